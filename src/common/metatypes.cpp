@@ -1,0 +1,12 @@
+#include "common/metatypes.h"
+
+#include "common/controlparams.h"
+#include "common/coord3d.h"
+#include "common/positem.h"
+
+void registerSharedMetaTypes()
+{
+    qRegisterMetaType<Coord3D>("Coord3D");
+    qRegisterMetaType<PosItem>("PosItem");
+    qRegisterMetaType<ControlParams>("ControlParams");
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// A command written in preload mode and not yet answered by the board.
+struct QueuedCommand
+{
+    QString text;       // as written, carriage return included, or "(CTRL-X)"
+    int length = 0;     // characters written for it, carriage return included
+    int lineNumber = 0; // file line number (0 outside a file job)
+    bool isM9 = false;  // the command is M9 (coolant off)
+};

@@ -1,0 +1,6 @@
+#include "link/gcode.h"
+
+void GCode::sendGcode(QString line)
+{
+    Q_UNUSED(line);
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "common/atomicflag.h"
+#include "common/controlparams.h"
+#include "common/coord3d.h"
+#include "common/queuedcommand.h"
+#include "common/stopwatch.h"
+#include "link/seriallink.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QTimerEvent;
+
+// The controller worker: owns the serial link and performs every exchange with
+// the Grbl board on a thread of its own. The window reaches it only through
+// queued signals and the three request flags, which the worker's wait loops read.
+//
+// Its source is split by concern: gcode.cpp (state, slots, timer), connection.cpp,
+// exchange.cpp, status.cpp, unitsettings.cpp, manualmotion.cpp,
+// linepreparation.cpp and filestreaming.cpp.
+class GCode : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit GCode(QObject *parent = nullptr);
+    ~GCode() override;
+
+    // Called directly from the window thread; each is one atomic exchange.
+    void raiseAbort() { abortFlag.set(1); }
+    void raiseReset() { resetFlag.set(1); }
+    void raiseShutdown() { shutdownFlag.set(1); }
+
+signals:
+    void addList(QString line);
+    void addListFull(QStringList list);
+    void addListOut(QString line);
+    void sendMsg(QString msg);
+    void stopSending();
+    void portIsClosed(bool reopen);
+    void portIsOpen(bool sendCode);
+    void setCommandText(QString value);
+    void adjustedAxis();
+    void gcodeResult(int id, QString result);
+    void setProgress(int);
+    void resetTimer(bool timeIt);
+    void enableGrblDialogButton();
+    void updateCoordinates(Coord3D machineCoord, Coord3D workCoord);
+    void setLastState(QString state);
+    void setUnitsWork(QString value);
+    void setUnitsMachine(QString value);
+    void setLivePoint(double x, double y, bool isMM);
+    void setVisCurrLine(int currLine);
+
+public slots:
+    void openPort(QString commPortStr, QString baudRate);
+    void closePort(bool reopen);
+    void sendGcode(QString line);
+    void sendGcodeAndGetResult(int id, QString line);
+    void sendFile(QString path);
+    void gotoXYZC(QString line);
+    void axisAdj(char axis, float coord, bool inv, bool absoluteAfterAxisAdj, int sliderZCount);
+    void setResponseWait(ControlParams controlParams);
+    void grblSetHome();
+    void sendGrblReset();
+    void sendGrblUnlock();
+    void goToHome();
+
+protected:
+    // Picks up whatever the board sends while no command runs (status.cpp).
+    void timerEvent(QTimerEvent *event) override;
+
+    // Connection and identification (connection.cpp).
+    void checkPresence(); // sendGcode with an empty line
+    bool awaitBanner(QString &result, int waitCount, bool closeOnFailure);
+    bool checkGrblVersion(const QString &text);
+    void announceUnits(bool mm);
+
+    // Command exchange (exchange.cpp).
+    bool transmitCommand(const QString &command, bool recordResponseOnFail, int waitCount,
+                         bool preload, int lineNumber);
+    bool exchangeCommand(const QString &command, QString &result, bool recordResponseOnFail,
+                         int waitCount, bool preload, int lineNumber);
+    bool awaitReply(QString &result, int waitCount, bool statusRequest, bool unitsQuery,
+                    bool preload);
+    void emitLines(const QStringList &lines);
+
+    // Status reports (status.cpp).
+    void decodeStatusReport(const QString &line, bool throttled);
+    void pollUntilIdle(bool checkUnits);
+
+    // Board settings and units (unitsettings.cpp).
+    void setReportInches(bool withModal);
+    void setReportMm(bool withModal);
+    void sendUnitsModal();
+    void checkAndFixUnits();
+    void scanSettingsReply(const QString &result);
+    void scanParserState(const QString &line);
+
+    // Manual motion (manualmotion.cpp).
+    bool jogRelative(const QString &command, bool restoreAbsolute);
+
+    // Line preparation (linepreparation.cpp).
+    static void truncateAtChar(QString &line, QChar c);
+    QString filterLineCommands(const QString &line);
+    QString reduceLinePrecision(const QString &line);
+    QStringList limitZRate(const QString &line, QString &message, bool &xyRatePending);
+
+    // Worker state; everything but the three flags is touched on the worker thread only.
+    SerialLink port;
+    AtomicFlag abortFlag;    // stop the running job
+    AtomicFlag resetFlag;    // interrupt every wait
+    AtomicFlag shutdownFlag; // the application is closing
+    ControlParams controlParams;
+    int errorCount = 0;
+    bool newerGrbl = false; // the board uses "$$", reports its state, newer status format
+    QString lastState;
+    bool parserUnitsMismatch = false;
+    bool reportUnitsMismatch = false;
+    Coord3D machineCoord;
+    Coord3D workCoord;
+    Coord3D prevMachineCoord;
+    Coord3D prevWorkCoord;
+    double maxZ = 0;
+    QList<QueuedCommand> preloadQueue;
+    Stopwatch statusThrottleClock;
+    bool sentSinceHome = false;
+    int lastSliderZCount = 0;
+    QStringList errorList;
+    QStringList filteredCommands;
+    int numAxis = 3;
+};

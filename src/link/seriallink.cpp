@@ -1,0 +1,7 @@
+#include "link/seriallink.h"
+
+#include "link/serialdevice.h"
+
+SerialLink::SerialLink() = default;
+
+SerialLink::~SerialLink() = default;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Gives a test process a home folder and settings store of its own (a temporary
+// folder removed at exit), so tests never touch the user's files.
+namespace testenv {
+
+// Points HOME and XDG_CONFIG_HOME at the temporary folder; call before the first
+// settings access. Returns the folder.
+QString isolateHome();
+
+} // namespace testenv
