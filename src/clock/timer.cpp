@@ -15,7 +15,9 @@ Timer::Timer(QObject *parent)
 QString Timer::formatElapsed(std::int64_t ms)
 {
     const std::int64_t s = ms / 1000;
-    const auto field = [](std::int64_t v) { return QString::number(v).rightJustified(2, '0'); };
+    const auto field = [](std::int64_t v) {
+        return QString::number(v).rightJustified(2, '0');
+    };
     return QStringLiteral("%1:%2:%3").arg(field(s / 3600), field((s / 60) % 60), field(s % 60));
 }
 

@@ -8,7 +8,9 @@
 class AtomicFlag
 {
 public:
-    explicit AtomicFlag(int value = 0) : value_(value) {}
+    explicit AtomicFlag(int value = 0)
+        : value_(value)
+    {}
 
     // Plain store; only before the other thread can see the flag.
     void init(int value) { value_.store(value, std::memory_order_relaxed); }

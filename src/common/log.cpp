@@ -99,7 +99,9 @@ void write(spdlog::logger *logger, spdlog::level::level_enum level, const char *
         return;
     // Trim one line end: a CR or LF in second-to-last place cuts the last two
     // characters; otherwise a final CR or LF goes.
-    auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    auto isLineEnd = [](char c) {
+        return c == '\r' || c == '\n';
+    };
     if (length >= 2 && isLineEnd(buffer[length - 2]))
         length -= 2;
     else if (isLineEnd(buffer[length - 1]))

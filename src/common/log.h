@@ -14,11 +14,12 @@
 #define VANTREL_PRINTF(a, b)
 #endif
 
-void logDiag(const char *format, ...) VANTREL_PRINTF(1, 2);   // DEBUG, only with diagnostics on
-void logInfo(const char *format, ...) VANTREL_PRINTF(1, 2);   // INFO
-void logWarn(const char *format, ...) VANTREL_PRINTF(1, 2);   // WARN
-void logError(const char *format, ...) VANTREL_PRINTF(1, 2);  // ERROR
-void logStatus(const char *format, ...) VANTREL_PRINTF(1, 2); // "STATUS" INFO, only with diagnostics on
+void logDiag(const char *format, ...) VANTREL_PRINTF(1, 2);  // DEBUG, only with diagnostics on
+void logInfo(const char *format, ...) VANTREL_PRINTF(1, 2);  // INFO
+void logWarn(const char *format, ...) VANTREL_PRINTF(1, 2);  // WARN
+void logError(const char *format, ...) VANTREL_PRINTF(1, 2); // ERROR
+void logStatus(const char *format, ...)
+    VANTREL_PRINTF(1, 2); // "STATUS" INFO, only with diagnostics on
 
 // Sets up the loggers and the console output; called first thing in main.
 // Calling it again does nothing.

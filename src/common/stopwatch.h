@@ -13,10 +13,7 @@ public:
     void start() { startMs_ = platform::nowMs(); }
     void restart() { start(); }
     bool isNull() const { return startMs_ < 0; }
-    std::int64_t elapsed() const
-    {
-        return isNull() ? INT64_MAX : platform::nowMs() - startMs_;
-    }
+    std::int64_t elapsed() const { return isNull() ? INT64_MAX : platform::nowMs() - startMs_; }
 
 private:
     std::int64_t startMs_ = -1;

@@ -2,8 +2,7 @@
 
 RenderArea::RenderArea(QWidget *parent)
     : QWidget(parent)
-{
-}
+{}
 
 void RenderArea::setItems(QList<PosItem> items)
 {

@@ -65,11 +65,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("line feed dropped") << "GOT:ok\n" << "GOT:ok";
-        QTest::newRow("CR LF dropped") << "GOT:ok\r\n" << "GOT:ok";
-        QTest::newRow("LF then one more char") << "abc\nx" << "abc";
-        QTest::newRow("lone line feed") << "\n" << "";
-        QTest::newRow("plain") << "plain" << "plain";
+        QTest::newRow("line feed dropped") << "GOT:ok\n"
+                                           << "GOT:ok";
+        QTest::newRow("CR LF dropped") << "GOT:ok\r\n"
+                                       << "GOT:ok";
+        QTest::newRow("LF then one more char") << "abc\nx"
+                                               << "abc";
+        QTest::newRow("lone line feed") << "\n"
+                                        << "";
+        QTest::newRow("plain") << "plain"
+                               << "plain";
         QTest::newRow("cut at 498") << QString(600, 'a') << QString(498, 'a');
     }
 

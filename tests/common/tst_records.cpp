@@ -28,8 +28,8 @@ private slots:
         QCOMPARE(p.zRateLimitAmount, 100.0);
         QCOMPARE(p.xyRateAmount, 2000.0);
         QCOMPARE(p.grblLineBufferLen, 50);
-        QVERIFY(!p.zRateLimit && !p.aggressivePreload && !p.filterFileCommands
-                && !p.reducePrecisionForLongLines && !p.fourAxis);
+        QVERIFY(!p.zRateLimit && !p.aggressivePreload && !p.filterFileCommands &&
+                !p.reducePrecisionForLongLines && !p.fourAxis);
 
         const PosItem item;
         QVERIFY(item.isMM && !item.arc && !item.cw);

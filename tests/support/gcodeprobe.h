@@ -1,0 +1,56 @@
+#pragma once
+
+#include "link/gcode.h"
+
+// The worker with its internal operations and state opened up for tests. Tests
+// call its slots directly on the test thread and watch its signals with QSignalSpy.
+class GCodeProbe : public GCode
+{
+public:
+    using GCode::GCode;
+
+    using GCode::awaitBanner;
+    using GCode::awaitReply;
+    using GCode::checkAndFixUnits;
+    using GCode::checkGrblVersion;
+    using GCode::checkPresence;
+    using GCode::decodeStatusReport;
+    using GCode::emitLines;
+    using GCode::exchangeCommand;
+    using GCode::filterLineCommands;
+    using GCode::jogRelative;
+    using GCode::limitZRate;
+    using GCode::pollUntilIdle;
+    using GCode::reduceLinePrecision;
+    using GCode::scanParserState;
+    using GCode::scanSettingsReply;
+    using GCode::sendUnitsModal;
+    using GCode::setReportInches;
+    using GCode::setReportMm;
+    using GCode::timerEvent;
+    using GCode::transmitCommand;
+    using GCode::truncateAtChar;
+
+    using GCode::abortFlag;
+    using GCode::controlParams;
+    using GCode::errorCount;
+    using GCode::errorList;
+    using GCode::filteredCommands;
+    using GCode::lastSliderZCount;
+    using GCode::lastState;
+    using GCode::machineCoord;
+    using GCode::maxZ;
+    using GCode::newerGrbl;
+    using GCode::numAxis;
+    using GCode::parserUnitsMismatch;
+    using GCode::port;
+    using GCode::preloadQueue;
+    using GCode::prevMachineCoord;
+    using GCode::prevWorkCoord;
+    using GCode::reportUnitsMismatch;
+    using GCode::resetFlag;
+    using GCode::sentSinceHome;
+    using GCode::shutdownFlag;
+    using GCode::statusThrottleClock;
+    using GCode::workCoord;
+};
