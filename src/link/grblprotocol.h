@@ -1,0 +1,100 @@
+#pragma once
+
+// What the program sends to a Grbl board and what it relies on in return. Every
+// text, limit and pattern of the board's serial protocol lives here, so a change
+// in the firmware's behaviour is a change in one place.
+namespace grbl {
+
+// --- Real-time bytes: acted on as they arrive, never queued as a line ---
+
+// Soft reset (CTRL-X): the board stops, clears its buffers and prints its banner.
+inline constexpr char resetByte = 0x18;
+// Status request: answered at once with one status report line.
+inline constexpr char statusRequest[] = "?";
+
+// --- Line commands (each sent with a carriage return) ---
+
+// Every command line ends with this; the board accepts a carriage return or a line feed.
+inline constexpr char lineTerminator = '\r';
+// Settings listing on boards before 0.8c.
+inline constexpr char settingsQueryOlder[] = "$";
+// Settings listing on 0.8c and later ("$" alone prints the help there).
+inline constexpr char settingsQueryNewer[] = "$$";
+// Parser state: the active modal words in square brackets, then "ok".
+inline constexpr char parserStateQuery[] = "$G";
+// Clears an alarm lock so the board accepts motion again.
+inline constexpr char unlock[] = "$X";
+// Setting 13 chooses the units of status reports: 0 millimetres, 1 inches.
+inline constexpr char reportUnitsSetting[] = "13";
+inline constexpr char reportInMm[] = "$13=0";
+inline constexpr char reportInInches[] = "$13=1";
+// Parser units: coordinates and feeds that follow are read in inches / millimetres.
+inline constexpr char modalInches[] = "G20";
+inline constexpr char modalMm[] = "G21";
+// Distance mode: coordinates are absolute / relative to the current position.
+inline constexpr char modalAbsolute[] = "G90";
+inline constexpr char modalRelative[] = "G91";
+
+// --- Replies ---
+
+// A line containing this answers one command as accepted.
+inline constexpr char replyOk[] = "ok";
+// A line containing this answers one command as rejected (the text follows).
+inline constexpr char replyError[] = "error";
+// Every banner contains this word; it identifies a Grbl board on the line.
+inline constexpr char bannerMarker[] = "Grbl";
+// The state word of a board executing motion blocks.
+inline constexpr char stateRun[] = "Run";
+
+// --- Limits ---
+
+// The board's serial receive buffer; bytes arriving while it is full are lost.
+inline constexpr int receiveBufferSize = 128;
+// Characters that may be outstanding without an answer (preload mode): one short
+// of the 127 the buffer safely holds, leaving room for a real-time "?" byte.
+inline constexpr int preloadRoom = 126;
+// Longest command, carriage return included, that the program sends.
+inline constexpr int maxCommandLength = 299;
+// Bytes taken from the serial line per read; a line longer than this is split.
+inline constexpr int readChunk = 300;
+
+static_assert(preloadRoom < receiveBufferSize,
+              "outstanding characters must fit the board's receive buffer with room to spare");
+static_assert(maxCommandLength < readChunk, "a whole command must fit one read buffer");
+
+// --- Timing of the line ---
+
+// Pause after each byte written, so the board's parser keeps up with any line.
+inline constexpr int bytePauseMs = 10;
+// Pause between polls of the line while waiting for a reply.
+inline constexpr int pollPauseMs = 100;
+// Empty polls per unit of a wait count; one unit is about two seconds of silence.
+inline constexpr int pollsPerWaitCount = 10;
+
+// --- Patterns (searched anywhere in a received line, case-sensitive) ---
+
+// Banner after a reset: major, minor and an optional letter suffix ("Grbl 0.9j").
+inline constexpr char bannerPattern[] = R"(Grbl (\d+)\.(\d+)(\w*))";
+
+// Status report pieces. Newer boards: "<Idle,MPos:0.000,0.000,0.000,WPos:...>",
+// the state word first. Older boards: "MPos:[0.000,0.000,0.000],WPos:[...]".
+inline constexpr char statusMachinePrefixNewer[] = R"(([a-zA-Z]+),MPos:)";
+inline constexpr char statusMachinePrefixOlder[] = "MPos:";
+inline constexpr char statusOpenBracketNewer[] = "";
+inline constexpr char statusOpenBracketOlder[] = R"(\[)";
+inline constexpr char statusCloseBracketNewer[] = "";
+inline constexpr char statusCloseBracketOlder[] = R"(\])";
+inline constexpr char statusWorkPrefix[] = "WPos:";
+// A coordinate always carries a decimal point; the first two of a position.
+inline constexpr char statusFirstTwoCoords[] = R"((-*\d+\.\d+),(-*\d+\.\d+))";
+// Each coordinate after the second (Z, then the fourth axis).
+inline constexpr char statusFurtherCoord[] = R"(,(-*\d+\.\d+))";
+// The older report's machine position begins with this; such lines are not shown.
+inline constexpr char statusOlderLineStart[] = "MPos:[";
+
+// One settings listing line: number, value and the description in parentheses.
+inline constexpr char settingsLinePattern[] = R"((\d+)\s*=\s*([\w\.]+)\s*\(([^\)]*)\))";
+// The "$G" reply: the modal words inside square brackets.
+inline constexpr char parserStatePattern[] = R"(\[([\s\w\.\d]+)\])";
+
+} // namespace grbl
