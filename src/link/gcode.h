@@ -108,6 +108,10 @@ protected:
     QString filterLineCommands(const QString &line);
     QString reduceLinePrecision(const QString &line);
     QStringList limitZRate(const QString &line, QString &message, bool &xyRatePending);
+    // The whole preparation of one job-file line: the lines to send in its place, in
+    // order (none when nothing is left to send), and the Z-rate report, if any.
+    QStringList prepareFileLine(const QString &fileLine, QString &zRateMessage,
+                                bool &xyRatePending);
 
     // Worker state; everything but the three flags is touched on the worker thread only.
     SerialLink port;

@@ -97,4 +97,37 @@ inline constexpr char settingsLinePattern[] = R"((\d+)\s*=\s*([\w\.]+)\s*\(([^\)
 // The "$G" reply: the modal words inside square brackets.
 inline constexpr char parserStatePattern[] = R"(\[([\s\w\.\d]+)\])";
 
+// --- Job lines ---
+
+// G codes Grbl executes; a job line's other G words are removed by the filter.
+// Compared as single-precision values, so G01 and G1 are the same code.
+inline constexpr float supportedGCodes[] = {0,  1,  2,     3,  4,     10, 17,    18, 19, 20,
+                                            21, 28, 28.1f, 30, 30.1f, 53, 54,    55, 56, 57,
+                                            58, 59, 80,    90, 91,    92, 92.1f, 93, 94};
+// M codes Grbl executes: program stop, spindle on/off, coolant on/off.
+inline constexpr float supportedMCodes[] = {0, 3, 4, 5, 8, 9};
+// Tool length offset: unsupported, and its arguments make the rest of the line
+// meaningless to the board.
+inline constexpr float toolLengthOffsetCodes[] = {43, 44};
+// Word letters the board reads as axis, arc, feed, loop or spindle values.
+inline constexpr char passThroughLetters[] = "XYZABCIJKFLS";
+// Line numbers: the board ignores them, so they are dropped without a report.
+inline constexpr char lineNumberLetter = 'N';
+
+// --- Manual motion ---
+
+// A jog: feed move of one axis by a distance, sent in incremental mode, at the
+// board's modal feed rate (Z jogs carry their own rate).
+inline constexpr char jogPrefix[] = "G01 ";
+// Makes the current position the work origin.
+inline constexpr char setHome3[] = "G92 x0 y0 z0";
+inline constexpr char setHome4[] = "G92 x0 y0 z0 c0";
+// Rapid lift above the highest point reached, then a feed move to the work origin.
+inline constexpr char liftPrefix[] = "G0 z";
+inline constexpr char goHome3[] = "G1 x0 y0 z0";
+inline constexpr char goHome4[] = "G1 x0 y0 z0 c0";
+// Height of that lift above the highest work Z: 5 mm, in the board's report units.
+inline constexpr double safeLiftMm = 5.0;
+inline constexpr double safeLiftInches = 0.1968503937007874;
+
 } // namespace grbl

@@ -21,6 +21,7 @@ public:
     using GCode::jogRelative;
     using GCode::limitZRate;
     using GCode::pollUntilIdle;
+    using GCode::prepareFileLine;
     using GCode::reduceLinePrecision;
     using GCode::scanParserState;
     using GCode::scanSettingsReply;
