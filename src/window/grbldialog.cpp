@@ -2,6 +2,7 @@
 
 #include "common/log.h"
 #include "link/gcode.h"
+#include "link/grblprotocol.h"
 #include "ui_grbldialog.h"
 
 #include <QFont>
@@ -16,10 +17,11 @@ constexpr int listingRequestId = 1;
 constexpr int settingWriteId = 2;
 
 // The worker turns this into the listing request that suits the board's version.
-const QString listingRequest = QStringLiteral("$");
+const QString listingRequest = QString::fromLatin1(grbl::settingsQueryOlder);
 
 // One listed setting: "$" number "=" value "(" description ")".
-const QRegularExpression settingLine(QStringLiteral(R"(\$(\d+)\s*=\s*([\w\.]+)\s*\(([^\)]*)\))"));
+const QRegularExpression settingLine(QStringLiteral("\\$") +
+                                     QString::fromLatin1(grbl::settingsLinePattern));
 
 constexpr int valueColumn = 0;
 constexpr int itemColumn = 1;
@@ -46,7 +48,6 @@ GrblDialog::GrblDialog(QWidget *parent, QObject *gcode)
     ui->btnCancel->setEnabled(false);
 
     ui->table->setHorizontalHeaderLabels({tr("Value"), tr("Item")});
-    ui->table->horizontalHeader()->setSectionResizeMode(valueColumn, QHeaderView::Stretch);
     ui->table->verticalHeader()->hide();
     ui->table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui->table->setShowGrid(true);
@@ -141,8 +142,8 @@ void GrblDialog::Ok()
                     qPrintable(settingNumbers.at(row)));
             continue;
         }
-        emit sendGcodeAndGetResult(settingWriteId,
-                                   "$" + settingNumbers.at(row) + "=" + value + QChar('\r'));
+        emit sendGcodeAndGetResult(settingWriteId, "$" + settingNumbers.at(row) + "=" + value +
+                                                       QChar(grbl::lineTerminator));
     }
     close();
 }
