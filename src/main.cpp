@@ -19,14 +19,15 @@ int main(int argc, char *argv[])
 
     auto *programCatalogue = new QTranslator;
     const QString programName = QStringLiteral("Vantrel_") + language;
+    // A catalogue that is found nowhere is skipped silently.
     if (!programCatalogue->load(programName, here + "/trlocale"))
-        programCatalogue->load(programName, here + "/../Moravik/trlocale");
+        (void)programCatalogue->load(programName, here + "/../Moravik/trlocale");
     QApplication::installTranslator(programCatalogue);
 
     auto *libraryCatalogue = new QTranslator;
     const QString libraryName = QStringLiteral("qt_") + language;
     if (!libraryCatalogue->load(libraryName, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        libraryCatalogue->load(libraryName, here + "/trlocale");
+        (void)libraryCatalogue->load(libraryName, here + "/trlocale");
     QApplication::installTranslator(libraryCatalogue);
 
     auto *window = new MainWindow;

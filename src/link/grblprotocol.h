@@ -34,6 +34,9 @@ inline constexpr char modalMm[] = "G21";
 // Distance mode: coordinates are absolute / relative to the current position.
 inline constexpr char modalAbsolute[] = "G90";
 inline constexpr char modalRelative[] = "G91";
+// Spindle on clockwise / spindle off, from the window's spindle switch.
+inline constexpr char spindleOn[] = "M03";
+inline constexpr char spindleOff[] = "M05";
 
 // --- Replies ---
 

@@ -7,6 +7,7 @@
 #include "common/metatypes.h"
 #include "common/platformtime.h"
 #include "link/gcode.h"
+#include "link/grblprotocol.h"
 #include "sim/simcatalog.h"
 #include "view/toolpathreader.h"
 #include "window/about.h"
@@ -74,11 +75,20 @@ MainWindow::MainWindow(QWidget *parent)
     logInfo("%s has started", productName);
     gcode->moveToThread(gcodeThread);
     runtimeTimer->moveToThread(runtimeTimerThread);
+    // When a thread ends, its object comes back to the window thread (pushed from
+    // its own thread, with its timers), so the destructor can delete it here.
+    QThread *windowThread = thread();
+    connect(
+        gcodeThread, &QThread::finished, gcode,
+        [this, windowThread] { gcode->moveToThread(windowThread); }, Qt::DirectConnection);
+    connect(
+        runtimeTimerThread, &QThread::finished, runtimeTimer,
+        [this, windowThread] { runtimeTimer->moveToThread(windowThread); }, Qt::DirectConnection);
 
     // 9-10.
-    for (QLCDNumber *lcd : {ui->lcdWorkNumberX, ui->lcdWorkNumberY, ui->lcdWorkNumberZ,
-                            ui->lcdWorkNumberC, ui->lcdMachNumberX, ui->lcdMachNumberY,
-                            ui->lcdMachNumberZ, ui->lcdMachNumberC})
+    for (QLCDNumber *lcd :
+         {ui->lcdWorkNumberX, ui->lcdWorkNumberY, ui->lcdWorkNumberZ, ui->lcdWorkNumberC,
+          ui->lcdMachNumberX, ui->lcdMachNumberY, ui->lcdMachNumberZ, ui->lcdMachNumberC})
         lcd->setDigitCount(coordinateDigits);
     if (!controlParams.fourAxis)
         showCAxisControls(false);
@@ -303,8 +313,9 @@ void MainWindow::enableCAxisControls(bool enable)
 void MainWindow::showCAxisControls(bool show)
 {
     // An explicit hide also keeps them hidden when the window is shown later.
-    for (QWidget *w : {ui->IncCBtn, ui->DecCBtn, ui->lblCJog, ui->lcdWorkNumberC,
-                       ui->lcdMachNumberC, ui->lblC})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ui->IncCBtn, ui->DecCBtn, ui->lblCJog, ui->lcdWorkNumberC,
+                                          ui->lcdMachNumberC, ui->lblC})
         w->setVisible(show);
 }
 
@@ -351,9 +362,9 @@ void MainWindow::portIsClosed(bool reopen)
     portConnected = false;
     ui->btnOpenPort->setText(openButtonText);
     ui->btnOpenPort->setStyleSheet(openButtonStyle);
-    setEnabledAll({ui->btnGRBL, ui->btnSetHome, ui->btnResetGrbl, ui->btnUnlockGrbl,
-                   ui->btnGoHomeSafe},
-                  false);
+    setEnabledAll(
+        {ui->btnGRBL, ui->btnSetHome, ui->btnResetGrbl, ui->btnUnlockGrbl, ui->btnGoHomeSafe},
+        false);
     if (reopen) {
         receiveList(tr("Resetting port to restart controller"));
         toggleOpenClose(false);
@@ -449,8 +460,7 @@ void MainWindow::begin()
 
     setEnabledAll({ui->tabAxisVisualizer, ui->comboCommand, ui->labelCommand, ui->Begin}, false);
     setEnabledAll({ui->Stop, ui->progressFileSend, ui->outputRuntime, ui->labelRuntime}, true);
-    setEnabledAll({ui->openFile, ui->btnGRBL, ui->btnUnlockGrbl, ui->btnSetHome,
-                   ui->btnGoHomeSafe},
+    setEnabledAll({ui->openFile, ui->btnGRBL, ui->btnUnlockGrbl, ui->btnSetHome, ui->btnGoHomeSafe},
                   false);
     emit sendFile(ui->filePath->text());
 }
@@ -460,9 +470,9 @@ void MainWindow::stop()
     gcode->raiseAbort();
     ui->Begin->setEnabled(true);
     ui->Stop->setEnabled(false);
-    setEnabledAll({ui->btnGRBL, ui->btnSetHome, ui->btnResetGrbl, ui->btnUnlockGrbl,
-                   ui->btnGoHomeSafe},
-                  true);
+    setEnabledAll(
+        {ui->btnGRBL, ui->btnSetHome, ui->btnResetGrbl, ui->btnUnlockGrbl, ui->btnGoHomeSafe},
+        true);
 }
 
 void MainWindow::stopSending()
@@ -511,16 +521,16 @@ void MainWindow::gotoXYZC()
 {
     const QString line = ui->comboCommand->currentText();
     if (!line.isEmpty())
-        emit gotoXYZC(line + "\r");
+        emit gotoXYZC(line + grbl::lineTerminator);
 }
 
 void MainWindow::toggleSpindle()
 {
     if (ui->SpindleOn->isChecked()) {
-        emit sendGcode(QStringLiteral("M03\r"), false, 2);
+        emit sendGcode(QString::fromLatin1(grbl::spindleOn) + grbl::lineTerminator, false, 2);
         receiveList(tr("Spindle On."));
     } else {
-        emit sendGcode(QStringLiteral("M05\r"), false, 2);
+        emit sendGcode(QString::fromLatin1(grbl::spindleOff) + grbl::lineTerminator, false, 2);
         receiveList(tr("Spindle Off."));
     }
 }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "window/mainwindow.h"
+
+#include "link/gcode.h"
+#include "support/gcodeprobe.h"
+
+#include <QWidget>
+
+// The main window with its internals opened for tests. Widgets are reached by
+// their object names (widget<T>("btnOpenPort")); the worker's request flags
+// through workerFlag().
+class MainWindowProbe : public MainWindow
+{
+public:
+    using MainWindow::MainWindow;
+
+    template <typename T>
+    T *widget(const char *name) const
+    {
+        return findChild<T *>(QString::fromLatin1(name));
+    }
+
+    // The worker's flags, read through the worker probe's member names.
+    const AtomicFlag &workerFlag(AtomicFlag GCode::*flag) const { return gcode->*flag; }
+    static constexpr AtomicFlag GCode::*abortFlag = &GCodeProbe::abortFlag;
+    static constexpr AtomicFlag GCode::*resetFlag = &GCodeProbe::resetFlag;
+    static constexpr AtomicFlag GCode::*shutdownFlag = &GCodeProbe::shutdownFlag;
+
+    using MainWindow::absoluteAfterAxisAdj;
+    using MainWindow::appendTraffic;
+    using MainWindow::closeButtonText;
+    using MainWindow::controlParams;
+    using MainWindow::directory;
+    using MainWindow::fileOpenDialogState;
+    using MainWindow::gcode;
+    using MainWindow::gcodeThread;
+    using MainWindow::invC;
+    using MainWindow::invX;
+    using MainWindow::invY;
+    using MainWindow::invZ;
+    using MainWindow::lastBaudRate;
+    using MainWindow::lastOpenPort;
+    using MainWindow::loadToolpath;
+    using MainWindow::nameFilter;
+    using MainWindow::openButtonStyle;
+    using MainWindow::openButtonText;
+    using MainWindow::portConnected;
+    using MainWindow::promptedAggrPreload;
+    using MainWindow::runtimeTimer;
+    using MainWindow::runtimeTimerThread;
+    using MainWindow::scrollPressed;
+    using MainWindow::scrollRequireMove;
+    using MainWindow::sliderZCount;
+    using MainWindow::toolpath;
+    using MainWindow::workCoord;
+    using MainWindow::zSliderBase;
+    using MainWindow::zSliderHeld;
+};
