@@ -548,6 +548,8 @@ void MainWindow::setGRBL()
 void MainWindow::getOptions()
 {
     auto *dialog = new Options(this);
+    // Accepting stores the options, then has the window re-apply them.
+    connect(dialog, &Options::setSettings, this, &MainWindow::setSettings);
     dialog->exec();
     delete dialog;
 }

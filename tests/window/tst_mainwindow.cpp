@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -720,6 +721,51 @@ private slots:
         QCOMPARE(items.count(), 0);
         QVERIFY(listLines(*w).last().contains("/nonexistent/folder/part.nc"));
         QVERIFY(listLines(*w).last().startsWith("Can't open file"));
+    }
+
+    void dialogsRunModallyAndGo_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QString>("dialogClass");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<int>("optionsHanded");
+
+        QTest::newRow("options accepted") << "getOptions"
+                                          << "Options" << true << 1;
+        QTest::newRow("options cancelled") << "getOptions"
+                                           << "Options" << false << 0;
+        QTest::newRow("controller settings") << "setGRBL"
+                                             << "GrblDialog" << false << 0;
+        QTest::newRow("about") << "showAbout"
+                               << "About" << false << 0;
+    }
+
+    void dialogsRunModallyAndGo()
+    {
+        QFETCH(QString, slot);
+        QFETCH(QString, dialogClass);
+        QFETCH(bool, accept);
+        QFETCH(int, optionsHanded);
+        auto w = makeWindow();
+        w->show();
+        QSignalSpy handed(w.get(), &MainWindow::setResponseWait);
+        QString seen;
+        QWidget *seenParent = nullptr;
+        ModalAnswer answer([&](QWidget *modal) {
+            seen = QString::fromLatin1(modal->metaObject()->className());
+            seenParent = modal->parentWidget();
+            auto *dialog = qobject_cast<QDialog *>(modal);
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        QVERIFY(QMetaObject::invokeMethod(w.get(), qPrintable(slot), Qt::DirectConnection));
+        QVERIFY(answer.answered());
+        QCOMPARE(seen, dialogClass);
+        QCOMPARE(seenParent, static_cast<QWidget *>(w.get()));
+        QCOMPARE(handed.count(), optionsHanded);
+        QVERIFY(w->findChildren<QDialog *>().isEmpty());
     }
 
     void statusMessageIsTheCentralTip()

@@ -1,0 +1,292 @@
+#include "support/mainwindowprobe.h"
+#include "support/testenv.h"
+
+#include "common/log.h"
+#include "common/platformtime.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Jog
+{
+    char axis;
+    float coord;
+    bool inv;
+    bool absolute;
+    int sliderZCount;
+};
+
+QList<Jog> jogs(const QSignalSpy &spy)
+{
+    QList<Jog> out;
+    for (const QVariantList &args : spy)
+        out.append({qvariant_cast<char>(args.at(0)), args.at(1).toFloat(), args.at(2).toBool(),
+                    args.at(3).toBool(), args.at(4).toInt()});
+    return out;
+}
+
+QByteArray logText()
+{
+    flushLog();
+    QFile log(logFilePath());
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestJogPanel : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MainWindowProbe> w;
+
+    QSlider *slider() const { return w->widget<QSlider>("verticalSliderZJog"); }
+    QString delta() const { return w->widget<QLabel>("currentZJogSliderDelta")->text(); }
+    QString predicted() const { return w->widget<QLabel>("resultingZJogSliderPosition")->text(); }
+
+    void machineAt(float z, bool stopped, int sliderZCount)
+    {
+        Coord3D work;
+        work.z = z;
+        work.stopped = stopped;
+        work.sliderZCount = sliderZCount;
+        w->updateCoordinates(Coord3D(), work);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        testenv::isolateHome();
+        configureLogging();
+        platform::setTimeScale(0);
+        QCoreApplication::setOrganizationName("Quenby");
+        QCoreApplication::setApplicationName("Vantrel");
+    }
+
+    void init()
+    {
+        QSettings().clear();
+        w = std::make_unique<MainWindowProbe>();
+        w->show();
+        w->widget<QPushButton>("btnOpenPort")->click();
+        w->enableGrblDialogButton();
+    }
+
+    void cleanup() { w.reset(); }
+
+    void stepButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<char>("axis");
+        QTest::addColumn<float>("coord");
+        QTest::addColumn<bool>("inv");
+        QTest::addColumn<int>("number");
+
+        // Only the inverted axis of each row is set, so a mixed-up flag shows.
+        QTest::newRow("incX") << "IncXBtn"
+                              << "10" << 'X' << 10.0f << true << 0;
+        QTest::newRow("decX") << "DecXBtn"
+                              << "10" << 'X' << -10.0f << true << 0;
+        QTest::newRow("incY") << "IncYBtn"
+                              << "0.01" << 'Y' << 0.01f << false << 0;
+        QTest::newRow("decY") << "DecYBtn"
+                              << "10" << 'Y' << -10.0f << false << 0;
+        QTest::newRow("incZ") << "IncZBtn"
+                              << "0.1" << 'Z' << 0.1f << true << 1;
+        QTest::newRow("decZ") << "DecZBtn"
+                              << "100" << 'Z' << -100.0f << false << 1;
+        QTest::newRow("incC") << "IncCBtn"
+                              << "1" << 'C' << 1.0f << true << 0;
+        QTest::newRow("decC") << "DecCBtn"
+                              << "1" << 'C' << -1.0f << false << 0;
+    }
+
+    void stepButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, step);
+        QFETCH(char, axis);
+        QFETCH(float, coord);
+        QFETCH(bool, inv);
+        QFETCH(int, number);
+        bool &flag = axis == 'X'   ? w->invX
+                     : axis == 'Y' ? w->invY
+                     : axis == 'Z' ? w->invZ
+                                   : w->invC;
+        flag = inv;
+        w->widget<QComboBox>("comboStep")->setCurrentText(step);
+        QSignalSpy spy(w.get(), &MainWindow::axisAdj);
+        // Direct call: the C buttons are hidden and disabled on three axes.
+        QVERIFY(QMetaObject::invokeMethod(w.get(),
+                                          qPrintable(button.left(3).toLower() + button.mid(3, 1)),
+                                          Qt::DirectConnection));
+        const QList<Jog> sent = jogs(spy);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].axis, axis);
+        QCOMPARE(sent[0].coord, coord);
+        QCOMPARE(sent[0].inv, inv);
+        QCOMPARE(sent[0].absolute, false);
+        QCOMPARE(sent[0].sliderZCount, number);
+    }
+
+    void zMovesAreNumberedAndAbsoluteFlagFollowsTheBox()
+    {
+        QSignalSpy spy(w.get(), &MainWindow::axisAdj);
+        auto *down = w->widget<QPushButton>("DecZBtn");
+        down->click();
+        // The buttons stay usable while moves are carried out.
+        QVERIFY(down->isEnabled());
+        w->widget<QCheckBox>("chkRestoreAbsolute")->setChecked(true);
+        down->click();
+        w->widget<QPushButton>("IncXBtn")->click();
+        const QList<Jog> sent = jogs(spy);
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent[0].sliderZCount, 1);
+        QCOMPARE(sent[0].absolute, false);
+        QCOMPARE(sent[1].sliderZCount, 2);
+        QCOMPARE(sent[1].absolute, true);
+        QCOMPARE(sent[2].sliderZCount, 0);
+
+        // The board reports the latest Z move done and at rest: the slider starts there.
+        machineAt(-20.0f, true, 2);
+        slider()->setSliderDown(true);
+        QCOMPARE(w->zSliderBase, -20.0);
+    }
+
+    void sliderDrag_data()
+    {
+        QTest::addColumn<bool>("mm");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<int>("reportedCount");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("deltaText");
+        QTest::addColumn<QString>("predictedText");
+        QTest::addColumn<float>("sent"); // 0: nothing sent
+        QTest::addColumn<QByteArray>("logged");
+
+        QTest::newRow("mm to the top") << true << true << 0 << 80 << "+40"
+                                       << "42.5" << 40.0f << QByteArray("Usr chg: pos=40 new=42");
+        QTest::newRow("inches to the top")
+            << false << true << 0 << 80 << "+4.0"
+            << "6.5" << 4.0f << QByteArray("Usr chg: pos=4.0 new=6.5");
+        QTest::newRow("inches down to 35")
+            << false << true << 0 << 35 << "-0.5"
+            << "2.0" << -0.5f << QByteArray("Usr chg: pos=-0.5 new=2.0");
+        QTest::newRow("mm down to 0")
+            << true << true << 0 << 0 << "-40"
+            << "-37.5" << -40.0f << QByteArray("Usr chg: pos=-40 new=-37");
+        QTest::newRow("machine still running keeps the base")
+            << true << false << 0 << 50 << "+10"
+            << "10.0" << 10.0f << QByteArray("Pressed not stopped");
+        QTest::newRow("latest Z move not yet reported keeps the base")
+            << true << true << 7 << 45 << "+5"
+            << "5.0" << 5.0f << QByteArray("Pressed not stopped");
+    }
+
+    void sliderDrag()
+    {
+        QFETCH(bool, mm);
+        QFETCH(bool, stopped);
+        QFETCH(int, reportedCount);
+        QFETCH(int, position);
+        QFETCH(QString, deltaText);
+        QFETCH(QString, predictedText);
+        QFETCH(float, sent);
+        QFETCH(QByteArray, logged);
+        w->controlParams.useMMForManualCommands = mm;
+        w->invZ = true;
+        machineAt(2.5f, stopped, reportedCount);
+        QSignalSpy spy(w.get(), &MainWindow::axisAdj);
+
+        slider()->setSliderDown(true);
+        slider()->setValue(position);
+        QCOMPARE(delta(), deltaText);
+        QCOMPARE(predicted(), predictedText);
+        QVERIFY(spy.isEmpty());
+        slider()->setSliderDown(false);
+
+        QCOMPARE(slider()->value(), 40);
+        QCOMPARE(delta(), QString("0"));
+        QCOMPARE(predicted(), predictedText); // kept until the next drag
+        const QList<Jog> moves = jogs(spy);
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(moves[0].axis, 'Z');
+        QCOMPARE(moves[0].coord, sent);
+        QVERIFY(moves[0].inv);
+        QCOMPARE(moves[0].sliderZCount, 1);
+        QCOMPARE(w->sliderZCount, 1);
+        QVERIFY(logText().contains(logged));
+    }
+
+    void sliderBaseAdvancesWithMovesSent()
+    {
+        machineAt(2.5f, true, 0);
+        slider()->setSliderDown(true);
+        slider()->setValue(60);
+        slider()->setSliderDown(false);
+        // The board has not reported move 1 yet: the next drag adds to the prediction.
+        slider()->setSliderDown(true);
+        QCOMPARE(w->zSliderBase, 22.5);
+        slider()->setValue(50);
+        QCOMPARE(predicted(), QString("32.5"));
+        slider()->setSliderDown(false);
+        QCOMPARE(w->zSliderBase, 32.5);
+    }
+
+    void releaseAtTheMiddleSendsNothing()
+    {
+        QSignalSpy spy(w.get(), &MainWindow::axisAdj);
+        slider()->setSliderDown(true);
+        slider()->setValue(70);
+        slider()->setValue(40);
+        QCOMPARE(delta(), QString("0"));
+        slider()->setSliderDown(false);
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(w->sliderZCount, 0);
+        QVERIFY(!w->zSliderHeld);
+    }
+
+    void moveWithoutDragSpringsBack()
+    {
+        QSignalSpy spy(w.get(), &MainWindow::axisAdj);
+        // Keyboard, wheel or a click on the groove change the value without a press.
+        slider()->setValue(55);
+        QCOMPARE(slider()->value(), 40);
+        QCOMPARE(delta(), QString("0"));
+        slider()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(slider()->value(), 40);
+        QVERIFY(spy.isEmpty());
+        QVERIFY(logText().contains("Usr chg no slider: 15"));
+    }
+
+    void jogDoneRestoresControls()
+    {
+        w->widget<QPushButton>("IncYBtn")->click();
+        QVERIFY(!w->widget<QPushButton>("btnSetHome")->isEnabled());
+        QVERIFY(!w->widget<QPushButton>("Begin")->isEnabled());
+        w->adjustedAxis();
+        QVERIFY(w->widget<QPushButton>("btnSetHome")->isEnabled());
+        // No file chosen: start stays off.
+        QVERIFY(!w->widget<QPushButton>("Begin")->isEnabled());
+        // A slider move does not disable anything.
+        slider()->setSliderDown(true);
+        slider()->setValue(45);
+        slider()->setSliderDown(false);
+        QVERIFY(w->widget<QPushButton>("btnSetHome")->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestJogPanel)
+#include "tst_jogpanel.moc"

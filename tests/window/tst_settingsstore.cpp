@@ -1,0 +1,165 @@
+#include "support/mainwindowprobe.h"
+#include "support/testenv.h"
+
+#include "common/log.h"
+#include "common/platformtime.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        testenv::isolateHome();
+        configureLogging();
+        platform::setTimeScale(0);
+        QCoreApplication::setOrganizationName("Quenby");
+        QCoreApplication::setApplicationName("Vantrel");
+    }
+
+    void init() { QSettings().clear(); }
+
+    // Runs first: the log file can be attached only once per process.
+    void diagnosticsFileOnlyAtTheFirstApplication()
+    {
+        QSettings().setValue("debugLog", false);
+        auto w = std::make_unique<MainWindowProbe>();
+        QVERIFY(!diagnosticsOn());
+
+        QSettings().setValue("debugLog", true);
+        w->setSettings();
+        QVERIFY(diagnosticsOn());
+        logInfo("after switching on");
+        flushLog();
+        QVERIFY(!QFile::exists(logFilePath()));
+
+        QSettings().setValue("debugLog", "True");
+        w->setSettings();
+        QVERIFY(!diagnosticsOn());
+    }
+
+    void storedValuesReachTheWindowAndTheWorker()
+    {
+        {
+            QSettings s;
+            s.setValue("inverse.x", "True"); // only the exact text counts
+            s.setValue("inverse.y", true);
+            s.setValue("inverse.z", "1");
+            s.setValue("inverse.c", "true");
+            s.setValue("responseWaitTime", "abc"); // does not convert: 0
+            s.setValue("zJogRate", 300.5);
+            s.setValue("useMMForManualCommands", false);
+            s.setValue("aggressivePreload", true);
+            s.setValue("fourAxis", true);
+            s.setValue("absCoordForManualAfterAxisAdj", true);
+            s.setValue("zRateLimit", true);
+            s.setValue("filterFileCommands", "true");
+            s.setValue("reducePrecisionForLongLines", "TRUE");
+            s.setValue("grblLineBufferLen", 120); // beyond the dialog's box, kept here
+            s.setValue("zRateLimitAmount", 12.5);
+            s.setValue("xyRateAmount", 1500.0);
+            s.setValue("port", "COM7");
+            s.setValue("baud", "57600");
+            s.setValue("directory", "/tmp/jobs");
+            s.setValue("namefilter", "All Files (*.*)");
+            s.setValue("fileopendialogstate", QByteArray("state"));
+            s.setValue("promptedAggrPreload", true);
+        }
+        auto w = std::make_unique<MainWindowProbe>();
+        QVERIFY(!w->invX);
+        QVERIFY(w->invY);
+        QVERIFY(!w->invZ);
+        QVERIFY(w->invC);
+        QVERIFY(w->absoluteAfterAxisAdj);
+        QVERIFY(w->widget<QCheckBox>("chkRestoreAbsolute")->isChecked());
+        QCOMPARE(w->lastOpenPort, QString("COM7"));
+        QCOMPARE(w->widget<QComboBox>("cmbPort")->currentText(), QString("COM7"));
+        QCOMPARE(w->widget<QComboBox>("comboBoxBaudRate")->currentText(), QString("57600"));
+        QCOMPARE(w->directory, QString("/tmp/jobs"));
+        QCOMPARE(w->nameFilter, QString("All Files (*.*)"));
+        QCOMPARE(w->fileOpenDialogState, QByteArray("state"));
+        QVERIFY(w->promptedAggrPreload);
+
+        QSignalSpy handed(w.get(), &MainWindow::setResponseWait);
+        w->setSettings();
+        QCOMPARE(handed.count(), 1);
+        const auto p = qvariant_cast<ControlParams>(handed.at(0).at(0));
+        QCOMPARE(p.responseWaitTime, 0);
+        QCOMPARE(p.zJogRate, 300.5);
+        QVERIFY(!p.useMMForManualCommands);
+        QVERIFY(p.aggressivePreload);
+        QVERIFY(p.fourAxis);
+        QVERIFY(p.zRateLimit);
+        QVERIFY(p.filterFileCommands);
+        QVERIFY(!p.reducePrecisionForLongLines);
+        QCOMPARE(p.grblLineBufferLen, 120);
+        QCOMPARE(p.zRateLimitAmount, 12.5);
+        QCOMPARE(p.xyRateAmount, 1500.0);
+
+        // Closing writes the window's own keys and leaves the options alone.
+        w->widget<QCheckBox>("chkRestoreAbsolute")->setChecked(false);
+        w->widget<QComboBox>("comboBoxBaudRate")->setCurrentText("19200");
+        w->widget<QComboBox>("cmbPort")->setEditText("COM9");
+        w->resize(800, 600);
+        w->close();
+        w.reset();
+
+        QSettings s;
+        QCOMPARE(s.value("port").toString(), QString("COM9"));
+        QCOMPARE(s.value("baud").toString(), QString("19200"));
+        QCOMPARE(s.value("absCoordForManualAfterAxisAdj").toString(), QString("false"));
+        QCOMPARE(s.value("promptedAggrPreload").toString(), QString("true"));
+        QCOMPARE(s.value("directory").toString(), QString("/tmp/jobs"));
+        QCOMPARE(s.value("namefilter").toString(), QString("All Files (*.*)"));
+        QCOMPARE(s.value("fileopendialogstate").toByteArray(), QByteArray("state"));
+        QCOMPARE(s.value("inverse.x").toString(), QString("True"));
+        QCOMPARE(s.value("responseWaitTime").toString(), QString("abc"));
+        QCOMPARE(s.value("mainwindow/size").toSize(), QSize(800, 600));
+        QVERIFY(s.contains("mainwindow/pos"));
+        QVERIFY(!s.value("mainwindow/geometry").toByteArray().isEmpty());
+        QVERIFY(s.contains("mainwindow/savestate"));
+        QCOMPARE(s.value("mainwindow/maximized").toString(), QString("false"));
+
+        // The next start takes the placement back.
+        auto again = std::make_unique<MainWindowProbe>();
+        QCOMPARE(again->size(), QSize(800, 600));
+        QCOMPARE(again->widget<QComboBox>("comboBoxBaudRate")->currentText(), QString("19200"));
+        QVERIFY(!again->widget<QCheckBox>("chkRestoreAbsolute")->isChecked());
+    }
+
+    void maximisedCloseKeepsPositionAndSize()
+    {
+        {
+            QSettings s;
+            s.setValue("mainwindow/size", QSize(700, 500));
+            s.setValue("mainwindow/pos", QPoint(30, 40));
+        }
+        auto w = std::make_unique<MainWindowProbe>();
+        w->show();
+        w->setWindowState(Qt::WindowMaximized);
+        QVERIFY(w->isMaximized());
+        w->close();
+        w.reset();
+
+        QSettings s;
+        QCOMPARE(s.value("mainwindow/maximized").toString(), QString("true"));
+        QCOMPARE(s.value("mainwindow/size").toSize(), QSize(700, 500));
+        QCOMPARE(s.value("mainwindow/pos").toPoint(), QPoint(30, 40));
+
+        auto again = std::make_unique<MainWindowProbe>();
+        QVERIFY(again->windowState() & Qt::WindowMaximized);
+    }
+};
+
+QTEST_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"
