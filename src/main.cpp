@@ -1,9 +1,9 @@
 #include "common/log.h"
+#include "window/catalogues.h"
 #include "window/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -12,22 +12,17 @@ int main(int argc, char *argv[])
     configureLogging();
     auto *app = new QApplication(argc, argv);
 
-    // "zh_CN" gives "zh"; a name without an underscore is used whole.
-    const QString language = QLocale::system().name().section('_', 0, 0);
-    // Catalogues are looked for beside the working directory, not the executable.
-    const QString here = QDir::currentPath();
+    const QString language = catalogueLanguage(QLocale::system().name());
+    // Catalogues are looked for from the working directory, not the executable's.
+    const QString workingDir = QDir::currentPath();
 
+    // Each translator is installed whether or not its catalogue was found.
     auto *programCatalogue = new QTranslator;
-    const QString programName = QStringLiteral("Vantrel_") + language;
-    // A catalogue that is found nowhere is skipped silently.
-    if (!programCatalogue->load(programName, here + "/trlocale"))
-        (void)programCatalogue->load(programName, here + "/../Moravik/trlocale");
+    loadProgramCatalogue(*programCatalogue, language, workingDir);
     QApplication::installTranslator(programCatalogue);
 
     auto *libraryCatalogue = new QTranslator;
-    const QString libraryName = QStringLiteral("qt_") + language;
-    if (!libraryCatalogue->load(libraryName, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        (void)libraryCatalogue->load(libraryName, here + "/trlocale");
+    loadLibraryCatalogue(*libraryCatalogue, language, workingDir);
     QApplication::installTranslator(libraryCatalogue);
 
     auto *window = new MainWindow;

@@ -768,6 +768,47 @@ private slots:
         QVERIFY(w->findChildren<QDialog *>().isEmpty());
     }
 
+    void workerAndClockReportsReachTheirDisplays()
+    {
+        auto w = makeWindow();
+        w->widget<QListWidget>("statusList")->clear();
+        GCode *g = w->gcode;
+        emit g->setLastState("Idle");
+        emit g->setUnitsWork("mm");
+        emit g->setUnitsMachine("inch");
+        emit g->setProgress(42);
+        emit g->setCommandText("G0 X1");
+        emit g->sendMsg("Port open");
+        emit g->addList("ok");
+        emit g->addListOut("G0 X1");
+        emit g->addListFull({"a", "b"});
+        emit w->runtimeTimer->setRuntime("00:00:07");
+        QCOMPARE(w->widget<QLabel>("outputLastState")->text(), QString("Idle"));
+        QCOMPARE(w->widget<QLabel>("outputUnitsWork")->text(), QString("mm"));
+        QCOMPARE(w->widget<QLabel>("outputUnitsMachine")->text(), QString("inch"));
+        QCOMPARE(w->widget<QProgressBar>("progressFileSend")->value(), 42);
+        QCOMPARE(w->widget<QComboBox>("comboCommand")->currentText(), QString("G0 X1"));
+        QCOMPARE(w->centralWidget()->statusTip(), QString("Port open"));
+        QCOMPARE(listLines(*w), QStringList({"ok", "> G0 X1", "a", "b"}));
+        QCOMPARE(w->widget<QLabel>("outputRuntime")->text(), QString("00:00:07"));
+
+        // The window's own resets reach the same displays.
+        w->setHome();
+        QCOMPARE(w->widget<QProgressBar>("progressFileSend")->value(), 0);
+        QVERIFY(w->widget<QLabel>("outputRuntime")->text().isEmpty());
+
+        // Connection reports drive the port button.
+        w->widget<QPushButton>("btnOpenPort")->click();
+        emit g->enableGrblDialogButton();
+        QVERIFY(w->portConnected);
+        emit g->portIsClosed(false);
+        QVERIFY(!w->portConnected);
+        Coord3D work;
+        work.x = 3.25f;
+        emit g->updateCoordinates(Coord3D(), work);
+        QCOMPARE(w->widget<QLCDNumber>("lcdWorkNumberX")->value(), 3.25);
+    }
+
     void statusMessageIsTheCentralTip()
     {
         auto w = makeWindow();
