@@ -22,6 +22,8 @@ const QColor labelFill(244, 237, 187);
 // Elements an arc adds to a path: moves, the line to its start and up to four
 // cubic segments of three elements each.
 constexpr qsizetype arcElements = 15;
+// Items drawn as one path; see drawItems.
+constexpr qsizetype itemsPerPiece = 1000;
 } // namespace
 
 RenderItemList::RenderItemList()
@@ -138,16 +140,27 @@ void RenderItemList::drawItems(QPainter &painter, bool doneOnly)
 {
     if (items.isEmpty())
         return;
+    // A wide pen strokes a path in time and memory that grow faster than its
+    // length, so a long toolpath goes to the painter in pieces, each starting
+    // where the last one ended. The pixels are the same but for the join at the
+    // seam between two pieces.
     QPainterPath path;
-    path.reserve(pathElements + 1);
+    path.reserve(std::min(pathElements, itemsPerPiece * arcElements) + 1);
     ItemToBase *first = items.first();
     pushMapping(*first);
     first->beginPath(path);
+    qsizetype inPiece = 0;
     for (ItemToBase *item : std::as_const(items)) {
         if (doneOnly && currLine < item->lineNum)
             break;
         pushMapping(*item);
         item->addToPath(path);
+        if (++inPiece == itemsPerPiece) {
+            painter.drawPath(path);
+            path.clear();
+            path.moveTo(item->screenX(), item->screenY());
+            inPiece = 0;
+        }
     }
     painter.drawPath(path);
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -17,6 +18,46 @@ bool isBlank(char16_t c)
 bool isAsciiDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+// Texts up to this length convert without Qt's locale machinery: they can
+// neither overflow nor underflow a double, and both conversions round
+// correctly, so the results are the same.
+constexpr qsizetype shortNumber = 18;
+
+// The double of a text already known to be a sign, digits, a point and digits;
+// 0 where that does not convert (an empty text, a lone sign or point).
+double convertDecimal(QStringView text)
+{
+    if (text.size() > shortNumber) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        return ok ? value : 0;
+    }
+    char ascii[shortNumber];
+    qsizetype n = 0;
+    for (QChar c : text) {
+        if (n == 0 && c == u'+')
+            continue;
+        ascii[n++] = char(c.unicode());
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii, ascii + n, value);
+    return error == std::errc() && end == ascii + n ? value : 0;
+}
+
+// The number of a G word's rest in base 10, 0 where it is none.
+int convertCode(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return text.toInt();
+    int value = 0;
+    for (QChar c : text) {
+        if (!isAsciiDigit(c.unicode()))
+            return text.toInt();
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
 }
 
 // Writes the prepared form of line into out, reusing out's storage so that a
@@ -91,9 +132,7 @@ double decodeNumber(QStringView text, bool &found)
     if (k != n)
         return 0;
     found = true;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? value : 0;
+    return convertDecimal(text);
 }
 
 bool parseLine(const QString &line, double &x, double &y, double &i, double &j, bool &arc, bool &cw,
@@ -138,7 +177,7 @@ bool parseLine(const QString &line, double &x, double &y, double &i, double &j, 
         const char16_t letter = word.front().unicode();
         const bool arcMode = mode == 2 || mode == 3;
         if (letter == u'G') {
-            const int code = word.mid(1).toInt();
+            const int code = convertCode(word.mid(1));
             if (code >= 0 && code <= 3) {
                 mode = code;
                 if (code == 2)

@@ -1,10 +1,12 @@
 #include "view/toolpathreader.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -109,6 +111,9 @@ private slots:
             << QByteArray("G2\nG X1 I1\n") << "0:0,0 0,0 | 2:1,0 0,0 W";
         QTest::newRow("fractional G selects G0")
             << QByteArray("G2\nG2.5 X1 I1\n") << "0:0,0 0,0 | 2:1,0 0,0 W";
+        QTest::newRow("signed and long G numbers")
+            << QByteArray("G+2 X1 I1\nG00000000003 X2 I2\nG-1 X3 I3\n")
+            << "0:0,0 0,0 | 1:1,0 1,0 AW | 2:2,0 2,0 A | 3:3,0 3,0 A";
         QTest::newRow("G20 on the first coordinate line")
             << QByteArray("g20 x1\n") << "0:0,0 0,0 in | 1:1,0 0,0 in";
         QTest::newRow("unit changes later") << QByteArray("X1\nG20 X2\nG21 X3\n")
@@ -208,6 +213,10 @@ private slots:
         QTest::newRow("lone point") << "." << 0.0 << true;
         QTest::newRow("lone sign") << "-" << 0.0 << true;
         QTest::newRow("empty") << "" << 0.0 << true;
+        QTest::newRow("many digits")
+            << "-123456789012345678901.5" << -123456789012345678901.5 << true;
+        QTest::newRow("long fraction") << "0.0000000000000000000000125" << 1.25e-23 << true;
+        QTest::newRow("too large for a double") << QString(400, u'9') << 0.0 << true;
         QTest::newRow("two points") << "1.2.3" << 0.0 << false;
         QTest::newRow("exponent") << "1e5" << 0.0 << false;
         QTest::newRow("letter") << "F100" << 0.0 << false;
@@ -224,6 +233,35 @@ private slots:
             bool found = before;
             QCOMPARE(decodeNumber(text, found), value);
             QCOMPARE(found, matches || before);
+        }
+    }
+
+    void decodesLikeQtsConversion()
+    {
+        // Random texts of the number form, short and long, against Qt's own
+        // conversion of the same text.
+        QRandomGenerator random(7);
+        for (int n = 0; n < 20000; ++n) {
+            QString text;
+            const int sign = random.bounded(3);
+            if (sign)
+                text += sign == 1 ? u'-' : u'+';
+            const int digits = random.bounded(26);
+            const int point = random.bounded(digits + 2);
+            for (int k = 0; k <= digits; ++k) {
+                if (k == point)
+                    text += u'.';
+                if (k < digits)
+                    text += QChar(u'0' + random.bounded(10));
+            }
+            bool ok = false;
+            const double expected = text.toDouble(&ok);
+            bool found = false;
+            const double value = decodeNumber(text, found);
+            QVERIFY2(found, qPrintable(text));
+            QVERIFY2(value == (ok ? expected : 0) &&
+                         std::signbit(value) == std::signbit(ok ? expected : 0),
+                     qPrintable(text));
         }
     }
 

@@ -1,0 +1,133 @@
+// Times the toolpath view on large jobs: reading the file, building the render
+// items, one full paint at 1000 x 700 (nothing sent yet, and all of it sent),
+// and the per-line lookup the job stream makes. Prints peak memory as well.
+
+#include "view/renderarea.h"
+#include "view/toolpathreader.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cmath>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+// A job of the given number of lines, as a CAM program writes it: mostly
+// feed moves along a spiral, with arcs, Z moves and comments between.
+void writeJob(const QString &path, int lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    QTextStream out(&file);
+    out << "(generated job)\nG21 G90\nG0 Z5\n";
+    double angle = 0;
+    double lastX = 10;
+    double lastY = 0;
+    for (int n = 3; n < lines; ++n) {
+        const double r = 10 + 80.0 * n / lines;
+        angle += 0.05;
+        const double x = r * std::cos(angle);
+        const double y = r * std::sin(angle);
+        switch (n % 10) {
+        case 0:
+            out << "(pass " << n << ")\n";
+            continue;
+        case 1:
+            out << "G0 Z1\n";
+            continue;
+        case 4:
+            // Counter-clockwise along the spiral, centred on the origin.
+            out << "G3 X" << QString::number(x, 'f', 3) << " Y" << QString::number(y, 'f', 3)
+                << " I" << QString::number(-lastX, 'f', 3) << " J"
+                << QString::number(-lastY, 'f', 3) << "\n";
+            break;
+        case 7:
+            out << "g1x" << QString::number(x, 'f', 4) << "y" << QString::number(y, 'f', 4)
+                << "f900\n";
+            break;
+        default:
+            out << "G1 X" << QString::number(x, 'f', 3) << " Y" << QString::number(y, 'f', 3)
+                << " F1200\n";
+        }
+        lastX = x;
+        lastY = y;
+    }
+}
+
+// Peak resident memory of the process so far, in KiB.
+long peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double msSince(QElapsedTimer &timer)
+{
+    const double ms = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    return ms;
+}
+
+void run(const QString &dir, int lines)
+{
+    const QString path = dir + QStringLiteral("/job%1.nc").arg(lines);
+    writeJob(path, lines);
+    const double sizeMiB = QFile(path).size() / 1048576.0;
+
+    QElapsedTimer timer;
+    timer.start();
+    QList<PosItem> items;
+    if (!readToolpath(path, items))
+        qFatal("cannot read %s", qPrintable(path));
+    const double readMs = msSince(timer);
+
+    RenderArea area;
+    area.resize(1000, 700);
+    area.setItems(items);
+    const double buildMs = msSince(timer);
+
+    QImage image(1000, 700, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    timer.restart();
+    area.render(&image);
+    const double paintMs = msSince(timer);
+
+    // The stream reports every line in turn.
+    for (int n = 1; n <= lines; ++n)
+        area.setVisCurrLine(n);
+    const double perLineUs = msSince(timer) * 1000 / lines;
+
+    area.render(&image);
+    const double paintDoneMs = msSince(timer);
+
+    std::printf("%8d lines (%5.1f MiB): %7zu records | read %7.1f ms | build %7.1f ms | paint "
+                "%7.1f ms | paint all sent %7.1f ms | line lookup %5.3f us | peak %6.1f MiB\n",
+                lines, sizeMiB, size_t(items.size()), readMs, buildMs, paintMs, paintDoneMs,
+                perLineUs, peakKiB() / 1024.0);
+    std::fflush(stdout);
+    QFile::remove(path);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        qFatal("no temporary folder");
+    std::printf("peak memory before: %.1f MiB\n", peakKiB() / 1024.0);
+    run(dir.path(), 100000);
+    run(dir.path(), 1000000);
+    return 0;
+}
