@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Takes the README's pictures under Xvfb: the main window connected to the
+# simulated 0.9j board during a job on the toolpath tab, the options dialog and
+# the board settings dialog, in English, and the main window in Chinese.
+# Writes them into docs/. Needs a build (./build.sh build) and xvfb-run.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${VANTREL_BUILD_DIR:-$here/build}"
+shots="$build_dir/vantrel-shots"
+[ -x "$shots" ] || { echo "build first: $shots is missing" >&2; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# The catalogues are found in trlocale/ below the working directory.
+cd "$build_dir"
+run() {
+    LANG="$1" LC_ALL="$1" xvfb-run -a -s "-screen 0 1280x800x24" \
+        "$shots" "$work" "$here/docs/sample-job.nc" "$2"
+}
+run en_US.UTF-8 ""
+run zh_CN.UTF-8 "zh-"
+
+cp "$work/mainwindow.png" "$work/options.png" "$work/grbl-settings.png" "$here/docs/"
+cp "$work/zh-mainwindow.png" "$here/docs/mainwindow-zh.png"
+echo "pictures in $here/docs"

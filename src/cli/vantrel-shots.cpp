@@ -1,0 +1,197 @@
+// Takes the pictures of the README: the main window connected to a simulated
+// board while a job runs on the toolpath tab, the options dialog and the board
+// settings dialog. It drives the window the way an operator does (port list,
+// buttons, menus, the file chooser and the zeroing question) and answers each
+// modal dialog from a timer, since a modal run blocks the script's own code.
+//
+//   vantrel-shots OUTDIR JOBFILE [PREFIX] [PORT]
+//
+// Run it from the build folder (the catalogues are in trlocale/) on a real X
+// display (Xvfb); scripts/screenshots.sh does both. It uses a settings store
+// of its own so that the operator's settings are neither used nor changed.
+
+#include "common/log.h"
+#include "window/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Runs the event loop until done() holds; false after the time-out.
+bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void pause(int ms)
+{
+    waitFor([] { return false; }, ms);
+}
+
+// Calls handle(dialog) once the next modal dialog of type T is up; start it
+// just before the action that opens the dialog.
+template <typename T>
+void whenModal(const std::function<void(T *)> &handle)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, handle] {
+        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            handle(dialog);
+        }
+    });
+    poll->start(50);
+}
+
+bool save(QWidget *widget, const QString &path)
+{
+    const bool ok = widget->grab().save(path);
+    std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+bool fail(const char *what)
+{
+    std::fprintf(stderr, "vantrel-shots: %s\n", what);
+    return false;
+}
+
+template <typename T>
+T *child(QWidget *window, const char *name)
+{
+    T *w = window->findChild<T *>(name);
+    if (!w)
+        std::fprintf(stderr, "vantrel-shots: no widget %s\n", name);
+    return w;
+}
+
+bool takePictures(MainWindow &window, const QString &outDir, const QString &job,
+                  const QString &prefix, const QString &port)
+{
+    auto *cmbPort = child<QComboBox>(&window, "cmbPort");
+    auto *btnOpenPort = child<QPushButton>(&window, "btnOpenPort");
+    auto *btnGRBL = child<QPushButton>(&window, "btnGRBL");
+    auto *openFile = child<QPushButton>(&window, "openFile");
+    auto *begin = child<QPushButton>(&window, "Begin");
+    auto *tabs = child<QTabWidget>(&window, "tabAxisVisualizer");
+    auto *progress = child<QProgressBar>(&window, "progressFileSend");
+    auto *actionOptions = window.findChild<QAction *>("actionOptions");
+    if (!cmbPort || !btnOpenPort || !btnGRBL || !openFile || !begin || !tabs || !progress ||
+        !actionOptions)
+        return false;
+
+    cmbPort->setCurrentText(port);
+    btnOpenPort->click();
+    if (!waitFor([btnGRBL] { return btnGRBL->isEnabled(); }, 30000))
+        return fail("the simulated board did not answer");
+
+    bool ok = true;
+
+    whenModal<QDialog>([&](QDialog *dialog) {
+        pause(300);
+        ok = save(dialog, outDir + "/" + prefix + "options.png") && ok;
+        dialog->reject();
+    });
+    actionOptions->trigger();
+
+    whenModal<QDialog>([&](QDialog *dialog) {
+        auto *table = dialog->findChild<QTableWidget *>("table");
+        if (!table || !waitFor([table] { return table->rowCount() > 0; }, 20000))
+            ok = fail("the settings listing did not arrive");
+        pause(200);
+        ok = save(dialog, outDir + "/" + prefix + "grbl-settings.png") && ok;
+        dialog->reject();
+    });
+    btnGRBL->click();
+
+    whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->setDirectory(QFileInfo(job).absolutePath());
+        dialog->selectFile(QFileInfo(job).absoluteFilePath());
+        dialog->accept();
+    });
+    openFile->click();
+    if (!waitFor([begin] { return begin->isEnabled(); }, 10000))
+        return fail("the job file did not load");
+
+    tabs->setCurrentIndex(1);
+    // The zeroing question: keep the present work position.
+    whenModal<QMessageBox>([](QMessageBox *box) {
+        if (QAbstractButton *no = box->button(QMessageBox::No))
+            no->click();
+        else
+            box->reject();
+    });
+    begin->click();
+    if (!waitFor([progress] { return progress->value() >= 55; }, 120000))
+        return fail("the job did not get under way");
+    pause(300);
+    return save(&window, outDir + "/" + prefix + "mainwindow.png") && ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: vantrel-shots OUTDIR JOBFILE [PREFIX] [PORT]\n");
+        return 2;
+    }
+
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+
+    configureLogging();
+    QApplication app(argc, argv);
+    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    const QString job = QString::fromLocal8Bit(argv[2]);
+    const QString prefix = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString port = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("sim:grbl-0.9j");
+
+    const QString language = QLocale::system().name().section('_', 0, 0);
+    QTranslator program;
+    if (!program.load("Vantrel_" + language, QDir::currentPath() + "/trlocale"))
+        std::fprintf(stderr, "vantrel-shots: no catalogue for %s\n", qPrintable(language));
+    app.installTranslator(&program);
+    QTranslator library;
+    if (library.load("qt_" + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&library);
+
+    int status = 1;
+    {
+        MainWindow window;
+        window.show();
+        QTimer::singleShot(0, &window, [&] {
+            status = takePictures(window, outDir, job, prefix, port) ? 0 : 1;
+            window.close();
+        });
+        app.exec();
+    }
+    return status;
+}
