@@ -133,7 +133,7 @@ bool takePictures(MainWindow &window, const QString &outDir, const QString &job,
     whenModal<QFileDialog>([&](QFileDialog *dialog) {
         dialog->setDirectory(QFileInfo(job).absolutePath());
         dialog->selectFile(QFileInfo(job).absoluteFilePath());
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept");
     });
     openFile->click();
     if (!waitFor([begin] { return begin->isEnabled(); }, 10000))
@@ -172,7 +172,8 @@ int main(int argc, char *argv[])
     const QString outDir = QString::fromLocal8Bit(argv[1]);
     const QString job = QString::fromLocal8Bit(argv[2]);
     const QString prefix = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-    const QString port = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("sim:grbl-0.9j");
+    const QString port =
+        argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("sim:grbl-0.9j");
 
     const QString language = QLocale::system().name().section('_', 0, 0);
     QTranslator program;
