@@ -128,6 +128,35 @@ private slots:
         QVERIFY(!hasColour(image, image.rect(), doneColour));
     }
 
+    void longToolpathHasNoGaps()
+    {
+        // The diagonal of the sample job in 2500 short moves.
+        QList<PosItem> job = records({{0, 0}});
+        for (int k = 1; k <= 2500; ++k) {
+            PosItem r;
+            r.x = k * 0.004;
+            r.y = k * 0.002;
+            r.lineNum = k;
+            job << r;
+        }
+        RenderArea area;
+        area.resize(200, 100);
+        area.setItems(job);
+        for (const QColor &colour : {pathColour, doneColour}) {
+            if (colour == doneColour)
+                area.setVisCurrLine(2500);
+            const QImage image = paint(area);
+            // The labels cover the ends of the diagonal.
+            for (int x = 40; x <= 160; ++x) {
+                const int y = int(92.5 - (x - 15) * 0.5);
+                QVERIFY2(hasColour(image, QRect(x, y - 2, 1, 5), colour),
+                         qPrintable(QString::number(x)));
+            }
+            QVERIFY(!hasColour(image, QRect(0, 20, 10, 40), colour));
+            QVERIFY(!hasColour(image, QRect(20, 0, 60, 40), colour));
+        }
+    }
+
     void drawsLivePointInTheFilesUnit_data()
     {
         QTest::addColumn<bool>("fileMM");

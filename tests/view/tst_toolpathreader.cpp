@@ -151,14 +151,16 @@ private slots:
         const int saved = dup(fileno(stdout));
         dup2(out.handle(), fileno(stdout));
         const bool ok = readToolpath(dir.filePath(QStringLiteral("absent.nc")), items);
+        const bool dirOk = readToolpath(dir.path(), items);
         std::fflush(stdout);
         dup2(saved, fileno(stdout));
         close(saved);
 
         QVERIFY(!ok);
+        QVERIFY(!dirOk);
         QCOMPARE(describe(items), QStringLiteral("0:3,0 0,0"));
         out.seek(0);
-        QCOMPARE(out.readAll(), QByteArray("Can't open file\n"));
+        QCOMPARE(out.readAll(), QByteArray("Can't open file\nCan't open file\n"));
     }
 
     void cleansLines_data()
