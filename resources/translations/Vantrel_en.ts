@@ -126,4 +126,23 @@
         <translation>Z jog rate (in or mm per min)</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source> inches</source>
+        <translation> inches</translation>
+    </message>
+    <message>
+        <source>  (Width-X: </source>
+        <translation>  (Width-X: </translation>
+    </message>
+    <message>
+        <source>  Height-Y: </source>
+        <translation>  Height-Y: </translation>
+    </message>
+</context>
 </TS>

@@ -126,4 +126,23 @@
         <translation>Z轴速率 (英寸 或 毫米/分钟)</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source> mm</source>
+        <translation> 毫米</translation>
+    </message>
+    <message>
+        <source> inches</source>
+        <translation> 英寸</translation>
+    </message>
+    <message>
+        <source>  (Width-X: </source>
+        <translation>  (宽度-X: </translation>
+    </message>
+    <message>
+        <source>  Height-Y: </source>
+        <translation>  高度-Y: </translation>
+    </message>
+</context>
 </TS>
