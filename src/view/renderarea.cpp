@@ -1,6 +1,7 @@
 #include "view/renderarea.h"
 
 #include <QPainter>
+#include <QPalette>
 
 namespace {
 QPen hairline(const QColor &colour)
@@ -20,6 +21,12 @@ RenderArea::RenderArea(QWidget *parent)
     , extentsPen(hairline(QColor(151, 111, 26)))
 {
     livePen.setCapStyle(Qt::RoundCap);
+
+    // The plot sits on the colour of its label boxes.
+    QPalette shade = palette();
+    shade.setColor(QPalette::Window, labelBackground);
+    setPalette(shade);
+    setAutoFillBackground(true);
 }
 
 void RenderArea::setItems(QList<PosItem> items)

@@ -17,8 +17,6 @@ namespace {
 constexpr double fillShare = 0.85;
 // Half length of the extent marks on the axes, in pixels.
 constexpr double tickHalfLength = 6.0;
-// Background of the number labels, the widget's own background colour.
-const QColor labelFill(244, 237, 187);
 // Elements an arc adds to a path: moves, the line to its start and up to four
 // cubic segments of three elements each.
 constexpr qsizetype arcElements = 15;
@@ -235,7 +233,7 @@ void RenderItemList::drawLabel(QPainter &painter, const QString &text, double x,
     QRect box = painter.fontMetrics().boundingRect(text);
     box.translate(ix, iy);
     box.setRight(box.right() + pad);
-    painter.fillRect(box, labelFill);
+    painter.fillRect(box, labelBackground);
     painter.drawText(QPoint(ix, iy), text);
 }
 

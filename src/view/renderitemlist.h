@@ -3,11 +3,15 @@
 #include "common/positem.h"
 #include "view/itemtobase.h"
 
+#include <QColor>
 #include <QFont>
 #include <QList>
 #include <QString>
 
 class QPainter;
+
+// Background of the plot and of its number labels.
+inline const QColor labelBackground(244, 237, 187);
 
 // The drawing model of the toolpath view: the render items made from the
 // toolpath records, their extents, the fit to the widget and the drawing steps.

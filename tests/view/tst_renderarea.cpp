@@ -11,13 +11,22 @@ const QColor axesColour(193, 97, 0);
 const QColor liveColour(Qt::red);
 const QColor labelColour(244, 237, 187);
 
-// The widget's own drawing over white, without its background.
-QImage paint(RenderArea &area)
+// The widget as shown, its own background included.
+QImage grabArea(RenderArea &area)
 {
     QImage image(area.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    area.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    image.fill(Qt::black);
+    area.render(&image);
     return image;
+}
+
+// The widget's drawing over a white background, where the label fill stands out.
+QImage paint(RenderArea &area)
+{
+    QPalette white = area.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    area.setPalette(white);
+    return grabArea(area);
 }
 
 bool hasColour(const QImage &image, const QRect &area, const QColor &colour)
@@ -30,11 +39,11 @@ bool hasColour(const QImage &image, const QRect &area, const QColor &colour)
     return false;
 }
 
-bool allWhite(const QImage &image)
+bool allOf(const QImage &image, const QColor &colour)
 {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y) != QColor(Qt::white))
+            if (image.pixelColor(x, y) != colour)
                 return false;
     return true;
 }
@@ -245,7 +254,8 @@ private slots:
         area.resize(200, 100);
         for (const QList<PosItem> &list : loads)
             area.setItems(list);
-        QVERIFY(allWhite(paint(area)));
+        QVERIFY(allOf(grabArea(area), labelColour)); // the background alone
+        QVERIFY(allOf(paint(area), Qt::white));
     }
 
     void repaintsOnlyForLinesThatDrew()
