@@ -21,6 +21,10 @@ public:
         return findChild<T *>(QString::fromLatin1(name));
     }
 
+    // Requests from the window no longer reach the worker, so a test can play the
+    // worker's answers itself without the real worker answering as well.
+    void detachWorkerRequests() { QObject::disconnect(this, nullptr, gcode, nullptr); }
+
     // The worker's flags, read through the worker probe's member names.
     const AtomicFlag &workerFlag(AtomicFlag GCode::*flag) const { return gcode->*flag; }
     static constexpr AtomicFlag GCode::*abortFlag = &GCodeProbe::abortFlag;

@@ -78,6 +78,7 @@ private slots:
     {
         QSettings().clear();
         w = std::make_unique<MainWindowProbe>();
+        w->detachWorkerRequests(); // the test plays the worker's answers
         w->show();
         w->widget<QPushButton>("btnOpenPort")->click();
         w->enableGrblDialogButton();

@@ -74,9 +74,12 @@ void clearStore()
     QSettings().clear();
 }
 
+// A window whose requests stay with the test, which plays the worker's answers.
 std::unique_ptr<MainWindowProbe> makeWindow()
 {
-    return std::make_unique<MainWindowProbe>();
+    auto w = std::make_unique<MainWindowProbe>();
+    w->detachWorkerRequests();
+    return w;
 }
 
 } // namespace
