@@ -21,6 +21,45 @@
     </message>
 </context>
 <context>
+    <name>GCode</name>
+    <message>
+        <source>Removed unsupported command &apos;%1&apos; part of &apos;%2&apos;</source>
+        <translation>Removed unsupported command &apos;%1&apos; part of &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>Removed unsupported G command &apos;%1&apos;</source>
+        <translation>Removed unsupported G command &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Removed unsupported M command &apos;%1&apos;</source>
+        <translation>Removed unsupported M command &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Removed unsupported command &apos;%1&apos;</source>
+        <translation>Removed unsupported command &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Error, insufficent reduction &apos;%1&apos;</source>
+        <translation>Error, insufficent reduction &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Precision reduced &apos;%1&apos;</source>
+        <translation>Precision reduced &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>XY-Rate Limit FIX: [%1]=&gt;[%2]</source>
+        <translation>XY-Rate Limit FIX: [%1]=&gt;[%2]</translation>
+    </message>
+    <message>
+        <source>Z-Rate Limit: [%1]=&gt;[%2]</source>
+        <translation>Z-Rate Limit: [%1]=&gt;[%2]</translation>
+    </message>
+    <message>
+        <source>Z-Rate Limit: [%1]=&gt;[%2,%3]</source>
+        <translation>Z-Rate Limit: [%1]=&gt;[%2,%3]</translation>
+    </message>
+</context>
+<context>
     <name>GrblDialog</name>
     <message>
         <source>Grbl Settings</source>
@@ -41,6 +80,213 @@
     <message>
         <source>Item</source>
         <translation>Item</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Vantrel</source>
+        <translation>Vantrel</translation>
+    </message>
+    <message>
+        <source>端口名称</source>
+        <translation>Port name</translation>
+    </message>
+    <message>
+        <source>打开端口</source>
+        <translation>Open port</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>上次状态:</source>
+        <translation>Last state:</translation>
+    </message>
+    <message>
+        <source>发送文件</source>
+        <translation>Send file</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>运行时间:</source>
+        <translation>Run time:</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>工作坐标</source>
+        <translation>Work coordinates</translation>
+    </message>
+    <message>
+        <source>机器坐标</source>
+        <translation>Machine coordinates</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>坐标轴调整</source>
+        <translation>Axis control</translation>
+    </message>
+    <message>
+        <source>C Jog</source>
+        <translation>C Jog</translation>
+    </message>
+    <message>
+        <source>Z Jog</source>
+        <translation>Z Jog</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>调整后恢复绝对坐标模式</source>
+        <translation>Restore absolute mode after jogging</translation>
+    </message>
+    <message>
+        <source>调整距离</source>
+        <translation>Step size</translation>
+    </message>
+    <message>
+        <source>打开主轴</source>
+        <translation>Spindle on</translation>
+    </message>
+    <message>
+        <source>可视化查看器</source>
+        <translation>Toolpath viewer</translation>
+    </message>
+    <message>
+        <source>高级设置</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>重置控制</source>
+        <translation>Reset control</translation>
+    </message>
+    <message>
+        <source>软件重置Grbl</source>
+        <translation>Soft reset Grbl</translation>
+    </message>
+    <message>
+        <source>解锁Grbl</source>
+        <translation>Unlock Grbl</translation>
+    </message>
+    <message>
+        <source>GRBL设置</source>
+        <translation>GRBL settings</translation>
+    </message>
+    <message>
+        <source>设为零点</source>
+        <translation>Set zero</translation>
+    </message>
+    <message>
+        <source>返回零点</source>
+        <translation>Go to zero</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>工具</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>选项</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Close / Reset</source>
+        <translation>Close / Reset</translation>
+    </message>
+    <message>
+        <source>You appear to have upgraded to the latest version of Vantrel. Please be aware that as of version 3.4 the default behavior of sending commands to Grbl has been changed to send them as fast as possible (Aggressive preload mode).
+
+Your settings have been changed to enable this mode. Why? Because it provides the most optimal use of Grbl and greatly reduces the time to finish a typical job.
+
+What does this mean to you? Arc commands will now run smoother and faster than before, which may cause your spindle to work slightly harder, so please run some tests first. Alternately, go to the Options dialog and manually disable Aggressive Preload</source>
+        <translation>You appear to have upgraded to the latest version of Vantrel. Please be aware that as of version 3.4 the default behavior of sending commands to Grbl has been changed to send them as fast as possible (Aggressive preload mode).
+
+Your settings have been changed to enable this mode. Why? Because it provides the most optimal use of Grbl and greatly reduces the time to finish a typical job.
+
+What does this mean to you? Arc commands will now run smoother and faster than before, which may cause your spindle to work slightly harder, so please run some tests first. Alternately, go to the Options dialog and manually disable Aggressive Preload</translation>
+    </message>
+    <message>
+        <source>User clicked Port Open/Close</source>
+        <translation>User clicked Port Open/Close</translation>
+    </message>
+    <message>
+        <source>Resetting port to restart controller</source>
+        <translation>Resetting port to restart controller</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>NC (*.nc);;All Files (*.*)</source>
+        <translation>NC (*.nc);;All Files (*.*)</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open file %1</source>
+        <translation>Can&apos;t open file %1</translation>
+    </message>
+    <message>
+        <source>Do you want to zero the displayed position before proceeding?</source>
+        <translation>Do you want to zero the displayed position before proceeding?</translation>
+    </message>
+    <message>
+        <source>Spindle On.</source>
+        <translation>Spindle On.</translation>
+    </message>
+    <message>
+        <source>Spindle Off.</source>
+        <translation>Spindle Off.</translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,45 @@
     </message>
 </context>
 <context>
+    <name>GCode</name>
+    <message>
+        <source>Removed unsupported command &apos;%1&apos; part of &apos;%2&apos;</source>
+        <translation>已删除不支持的命令“%1”（属于“%2”）</translation>
+    </message>
+    <message>
+        <source>Removed unsupported G command &apos;%1&apos;</source>
+        <translation>已删除不支持的 G 命令“%1”</translation>
+    </message>
+    <message>
+        <source>Removed unsupported M command &apos;%1&apos;</source>
+        <translation>已删除不支持的 M 命令“%1”</translation>
+    </message>
+    <message>
+        <source>Removed unsupported command &apos;%1&apos;</source>
+        <translation>已删除不支持的命令“%1”</translation>
+    </message>
+    <message>
+        <source>Error, insufficent reduction &apos;%1&apos;</source>
+        <translation>错误：精度降低后仍然过长“%1”</translation>
+    </message>
+    <message>
+        <source>Precision reduced &apos;%1&apos;</source>
+        <translation>已降低精度“%1”</translation>
+    </message>
+    <message>
+        <source>XY-Rate Limit FIX: [%1]=&gt;[%2]</source>
+        <translation>XY 速率恢复：[%1]=&gt;[%2]</translation>
+    </message>
+    <message>
+        <source>Z-Rate Limit: [%1]=&gt;[%2]</source>
+        <translation>Z 速率限制：[%1]=&gt;[%2]</translation>
+    </message>
+    <message>
+        <source>Z-Rate Limit: [%1]=&gt;[%2,%3]</source>
+        <translation>Z 速率限制：[%1]=&gt;[%2,%3]</translation>
+    </message>
+</context>
+<context>
     <name>GrblDialog</name>
     <message>
         <source>Grbl Settings</source>
@@ -41,6 +80,213 @@
     <message>
         <source>Item</source>
         <translation>项目</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Vantrel</source>
+        <translation>Vantrel</translation>
+    </message>
+    <message>
+        <source>端口名称</source>
+        <translation>端口名称</translation>
+    </message>
+    <message>
+        <source>打开端口</source>
+        <translation>打开端口</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>波特率</translation>
+    </message>
+    <message>
+        <source>上次状态:</source>
+        <translation>上次状态:</translation>
+    </message>
+    <message>
+        <source>发送文件</source>
+        <translation>发送文件</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>选择文件</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>运行时间:</source>
+        <translation>运行时间:</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>命令</translation>
+    </message>
+    <message>
+        <source>工作坐标</source>
+        <translation>工作坐标</translation>
+    </message>
+    <message>
+        <source>机器坐标</source>
+        <translation>机器坐标</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>坐标轴调整</source>
+        <translation>坐标轴调整</translation>
+    </message>
+    <message>
+        <source>C Jog</source>
+        <translation>C 轴点动</translation>
+    </message>
+    <message>
+        <source>Z Jog</source>
+        <translation>Z 轴点动</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>调整后恢复绝对坐标模式</source>
+        <translation>调整后恢复绝对坐标模式</translation>
+    </message>
+    <message>
+        <source>调整距离</source>
+        <translation>调整距离</translation>
+    </message>
+    <message>
+        <source>打开主轴</source>
+        <translation>打开主轴</translation>
+    </message>
+    <message>
+        <source>可视化查看器</source>
+        <translation>可视化查看器</translation>
+    </message>
+    <message>
+        <source>高级设置</source>
+        <translation>高级设置</translation>
+    </message>
+    <message>
+        <source>重置控制</source>
+        <translation>重置控制</translation>
+    </message>
+    <message>
+        <source>软件重置Grbl</source>
+        <translation>软件重置Grbl</translation>
+    </message>
+    <message>
+        <source>解锁Grbl</source>
+        <translation>解锁Grbl</translation>
+    </message>
+    <message>
+        <source>GRBL设置</source>
+        <translation>GRBL设置</translation>
+    </message>
+    <message>
+        <source>设为零点</source>
+        <translation>设为零点</translation>
+    </message>
+    <message>
+        <source>返回零点</source>
+        <translation>返回零点</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>工具</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>选项</source>
+        <translation>选项</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Close / Reset</source>
+        <translation>关闭 / 重置</translation>
+    </message>
+    <message>
+        <source>You appear to have upgraded to the latest version of Vantrel. Please be aware that as of version 3.4 the default behavior of sending commands to Grbl has been changed to send them as fast as possible (Aggressive preload mode).
+
+Your settings have been changed to enable this mode. Why? Because it provides the most optimal use of Grbl and greatly reduces the time to finish a typical job.
+
+What does this mean to you? Arc commands will now run smoother and faster than before, which may cause your spindle to work slightly harder, so please run some tests first. Alternately, go to the Options dialog and manually disable Aggressive Preload</source>
+        <translation>您似乎已升级到最新版本的 Vantrel。请注意，从 3.4 版起，向 Grbl 发送命令的默认方式已改为尽可能快地发送（积极预加载模式）。
+
+您的设置已改为启用此模式。为什么？因为它能最充分地发挥 Grbl 的性能，并大大缩短完成一般加工任务的时间。
+
+这对您意味着什么？圆弧命令现在会比以前运行得更平滑、更快，主轴的负荷可能略有增加，因此请先做一些测试。您也可以打开“选项”对话框，手动关闭积极预加载</translation>
+    </message>
+    <message>
+        <source>User clicked Port Open/Close</source>
+        <translation>用户点击了端口打开/关闭</translation>
+    </message>
+    <message>
+        <source>Resetting port to restart controller</source>
+        <translation>正在重置端口以重新启动控制器</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>NC (*.nc);;All Files (*.*)</source>
+        <translation>NC 文件 (*.nc);;所有文件 (*.*)</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open file %1</source>
+        <translation>无法打开文件 %1</translation>
+    </message>
+    <message>
+        <source>Do you want to zero the displayed position before proceeding?</source>
+        <translation>继续之前，是否将显示的位置设为零点？</translation>
+    </message>
+    <message>
+        <source>Spindle On.</source>
+        <translation>主轴已打开。</translation>
+    </message>
+    <message>
+        <source>Spindle Off.</source>
+        <translation>主轴已关闭。</translation>
     </message>
 </context>
 <context>
@@ -138,11 +384,11 @@
     </message>
     <message>
         <source>  (Width-X: </source>
-        <translation>  (宽度-X: </translation>
+        <translation>  （宽度-X：</translation>
     </message>
     <message>
         <source>  Height-Y: </source>
-        <translation>  高度-Y: </translation>
+        <translation>  高度-Y：</translation>
     </message>
 </context>
 </TS>

@@ -1,13 +1,18 @@
 #include "support/gcodeprobe.h"
+#include "support/testenv.h"
 #include "window/about.h"
 #include "window/grbldialog.h"
+#include "window/mainwindow.h"
 #include "window/options.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTranslator>
@@ -28,6 +33,13 @@ QStringList captions(QWidget *top)
         out << button->text();
     for (QGroupBox *box : top->findChildren<QGroupBox *>())
         out << box->title();
+    for (QTabWidget *tabs : top->findChildren<QTabWidget *>())
+        for (int t = 0; t < tabs->count(); ++t)
+            out << tabs->tabText(t);
+    for (QMenu *menu : top->findChildren<QMenu *>())
+        out << menu->title();
+    for (QAction *action : top->findChildren<QAction *>())
+        out << action->text();
     for (QTableWidget *table : top->findChildren<QTableWidget *>())
         for (int c = 0; c < table->columnCount(); ++c)
             if (table->horizontalHeaderItem(c))
@@ -53,10 +65,11 @@ class TestTranslations : public QObject
         QCoreApplication::installTranslator(translator.get());
     }
 
-    // The three dialogs, built after the catalogue is installed.
-    static std::vector<std::unique_ptr<QWidget>> dialogs(GCodeProbe &gcode)
+    // The window and the three dialogs, built after the catalogue is installed.
+    static std::vector<std::unique_ptr<QWidget>> forms(GCodeProbe &gcode)
     {
         std::vector<std::unique_ptr<QWidget>> out;
+        out.push_back(std::make_unique<MainWindow>());
         out.push_back(std::make_unique<Options>(nullptr));
         out.push_back(std::make_unique<GrblDialog>(nullptr, &gcode));
         out.push_back(std::make_unique<About>(nullptr));
@@ -64,6 +77,8 @@ class TestTranslations : public QObject
     }
 
 private slots:
+    void initTestCase() { testenv::isolateHome(); }
+
     void cleanup()
     {
         if (translator)
@@ -74,18 +89,19 @@ private slots:
     void untranslatedFormsAreChinese()
     {
         GCodeProbe gcode;
-        Options options(nullptr);
-        QVERIFY(captions(&options).join('\n').contains(chinese));
+        for (const auto &form : forms(gcode))
+            QVERIFY2(captions(form.get()).join('\n').contains(chinese),
+                     qPrintable(form->objectName()));
     }
 
     void englishCatalogueLeavesNoChineseCaption()
     {
         install("en");
         GCodeProbe gcode;
-        for (const auto &dialog : dialogs(gcode))
-            for (const QString &caption : captions(dialog.get()))
+        for (const auto &form : forms(gcode))
+            for (const QString &caption : captions(form.get()))
                 QVERIFY2(!caption.contains(chinese),
-                         qPrintable(dialog->objectName() + ": " + caption));
+                         qPrintable(form->objectName() + ": " + caption));
         Options options(nullptr);
         QCOMPARE(options.findChild<QGroupBox *>("groupBoxAxis")->title(),
                  QString("Invert axis direction"));
