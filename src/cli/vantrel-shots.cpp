@@ -11,6 +11,7 @@
 // of its own so that the operator's settings are neither used nor changed.
 
 #include "common/log.h"
+#include "window/catalogues.h"
 #include "window/mainwindow.h"
 
 #include <QAction>
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -175,14 +175,15 @@ int main(int argc, char *argv[])
     const QString port =
         argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("sim:grbl-0.9j");
 
-    const QString language = QLocale::system().name().section('_', 0, 0);
+    // The catalogues as the program itself finds them.
+    const QString language = catalogueLanguage(QLocale::system().name());
     QTranslator program;
-    if (!program.load("Vantrel_" + language, QDir::currentPath() + "/trlocale"))
+    if (!loadProgramCatalogue(program, language, QDir::currentPath()))
         std::fprintf(stderr, "vantrel-shots: no catalogue for %s\n", qPrintable(language));
-    app.installTranslator(&program);
+    QApplication::installTranslator(&program);
     QTranslator library;
-    if (library.load("qt_" + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&library);
+    loadLibraryCatalogue(library, language, QDir::currentPath());
+    QApplication::installTranslator(&library);
 
     int status = 1;
     {
