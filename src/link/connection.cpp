@@ -1,12 +1,173 @@
 #include "link/gcode.h"
 
+#include "common/log.h"
+#include "common/platformtime.h"
+#include "link/grblprotocol.h"
+
+#include <QRegularExpression>
+
 void GCode::openPort(QString commPortStr, QString baudRate)
 {
-    Q_UNUSED(commPortStr);
-    Q_UNUSED(baudRate);
+    numAxis = controlParams.fourAxis ? 4 : 3;
+    maxZ = 0;
+    sentSinceHome = false;
+
+    if (port.open(commPortStr, baudRate)) {
+        emit portIsOpen(true);
+        return;
+    }
+
+    emit portIsClosed(false);
+    const QString msg = tr("Can't open COM port ") + commPortStr;
+    emit sendMsg(msg);
+    emit addList(msg);
+    logWarn("%s", qPrintable(msg));
+    emit addList(tr("-Is hardware connected to USB?"));
+    emit addList(tr("-Is correct port chosen?"));
+    emit addList(tr("-Does current user have sufficient permissions?"));
 }
 
 void GCode::closePort(bool reopen)
 {
-    Q_UNUSED(reopen);
+    port.close();
+    emit portIsClosed(reopen);
+}
+
+// The board prints its banner after every reset; an Arduino also resets when the
+// port opens. A board that stays silent is already running: reset it and listen again.
+void GCode::checkPresence()
+{
+    resetFlag.set(0);
+
+    QString result;
+    if (awaitBanner(result, 2, false))
+        return;
+    if (shutdownFlag.isSet() || resetFlag.isSet())
+        return;
+
+    emit addListOut("(CTRL-X)");
+    logDiag("SENDING: 0x%02X (CTRL-X) to check presence of Grbl\n", grbl::resetByte);
+    const char reset = grbl::resetByte;
+    if (!port.write(&reset, 1)) {
+        const QString msg = tr("Sending to port failed");
+        logError("%s", qPrintable(msg));
+        emit addList(msg);
+        emit sendMsg(msg);
+        return;
+    }
+
+    awaitBanner(result, 2, true);
+}
+
+bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
+{
+    result.clear();
+    const int idleLimit = waitCount * grbl::pollsPerWaitCount;
+    int idleCount = 0;
+    bool ok = false;
+    char buffer[grbl::readChunk + 1];
+
+    for (;;) {
+        if (resetFlag.isSet()) {
+            ok = true;
+            break;
+        }
+
+        const int n = port.readLine(buffer, grbl::readChunk);
+        if (n == 0) {
+            ++idleCount;
+            platform::sleepMs(grbl::pollPauseMs);
+        } else if (n < 0) {
+            logError("Error reading data from COM port\n");
+        } else {
+            buffer[n] = 0;
+            const QString received = QString::fromLatin1(buffer, n);
+            result.append(received);
+            QString line = received;
+            const int at = port.lineEnding().isEmpty() ? -1 : line.indexOf(port.lineEnding());
+            if (at >= 0)
+                line.remove(at, port.lineEnding().size());
+            logDiag("GOT:%s\n", qPrintable(line));
+            if (!line.isEmpty()) {
+                if (checkGrblVersion(line)) {
+                    emit enableGrblDialogButton();
+                    ok = true;
+                } else if (closeOnFailure) {
+                    const QString msg =
+                        tr("Expecting Grbl version string. Unable to parse response.");
+                    emit addList(msg);
+                    emit sendMsg(msg);
+                    closePort(false);
+                }
+                break;
+            }
+        }
+
+        platform::sleepMs(grbl::pollPauseMs);
+        if (idleCount > idleLimit) {
+            if (closeOnFailure) {
+                const QString msg =
+                    tr("No data from COM port after connect. Expecting Grbl version string.");
+                emit addList(msg);
+                emit sendMsg(msg);
+                closePort(false);
+            }
+            break;
+        }
+    }
+
+    if (shutdownFlag.isSet())
+        return false;
+
+    if (ok && resetFlag.isSet()) {
+        const QString msg = tr("Wait interrupted by user (startup)");
+        logError("%s", qPrintable(msg));
+        emit addList(msg);
+    }
+
+    if (result.contains(QLatin1String(grbl::replyError)))
+        ++errorCount;
+
+    QStringList shown;
+    const QStringList parts = port.lineEnding().isEmpty()
+                                  ? QStringList(result)
+                                  : result.split(port.lineEnding(), Qt::KeepEmptyParts);
+    for (const QString &part : parts)
+        if (!part.isEmpty() && part != QLatin1String(grbl::replyOk))
+            shown << part;
+    emitLines(shown);
+
+    if (resetFlag.isSet())
+        ok = false;
+    return ok;
+}
+
+bool GCode::checkGrblVersion(const QString &text)
+{
+    if (!text.contains(QLatin1String(grbl::bannerMarker)))
+        return false;
+
+    static const QRegularExpression banner(QString::fromLatin1(grbl::bannerPattern));
+    const QRegularExpressionMatch m = banner.match(text);
+    if (m.hasMatch()) {
+        newerGrbl = false;
+        const int major = m.captured(1).toInt(nullptr, 10);
+        const int minor = m.captured(2).toInt(nullptr, 10);
+        const QString suffix = m.captured(3);
+        const char suffixChar = suffix.isEmpty() ? ' ' : suffix.at(0).toLatin1();
+        if (major > 0 || (minor >= 9 && minor <= 50) || static_cast<signed char>(suffixChar) > 'a')
+            newerGrbl = true;
+        logDiag("Got Grbl Version (Parsed:) %d.%d%c ($$=%d)\n", major, minor, suffixChar,
+                newerGrbl ? 1 : 0);
+        if (!newerGrbl)
+            announceUnits(true);
+    }
+    return true;
+}
+
+void GCode::announceUnits(bool mm)
+{
+    const QString label = mm ? tr("(mm)") : tr("(in)");
+    emit setUnitsWork(label);
+    emit setUnitsMachine(label);
 }

@@ -1,9 +1,31 @@
 #pragma once
 
+#include <QtGlobal>
+
 // A byte channel to the board: a real serial port or the simulated board. The
-// serial link opens one and cannot tell which it has.
+// serial link holds one and cannot tell which it has. Used on one thread, without
+// an event loop: every call pulls in what the system has received meanwhile.
 class SerialDevice
 {
 public:
     virtual ~SerialDevice() = default;
+
+    // False when opening failed, after close, and once the device has failed
+    // (unplugged, pseudo-terminal gone).
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+
+    // Received bytes waiting to be read; negative when the device has just failed.
+    virtual qint64 bytesAvailable() = 0;
+    // Copies up to maxCount waiting bytes without consuming them; negative on failure.
+    virtual qint64 peek(char *data, qint64 maxCount) = 0;
+    // Consumes up to maxCount waiting bytes; negative on failure.
+    virtual qint64 read(char *data, qint64 maxCount) = 0;
+
+    // Sends one byte: 1 when sent, 0 when the outgoing queue took nothing,
+    // negative on a device error.
+    virtual int writeByte(char byte) = 0;
+
+    // Rewinds the device; a serial line has no position, so nothing received is lost.
+    virtual void reset() = 0;
 };

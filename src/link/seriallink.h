@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -37,7 +38,12 @@ public:
     // The standard reset of the underlying device on the open port.
     void reset();
 
+    // The rate a baud text opens at: the number when it is a supported rate, else 9600.
+    static qint32 baudRateFor(const QString &baudText);
+
 private:
+    void learnLineEnding(const char *bytes, int count);
+
     std::unique_ptr<SerialDevice> device_;
     char terminator_ = 0;
     QString lineEnding_;

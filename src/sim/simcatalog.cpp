@@ -1,7 +1,11 @@
 #include "sim/simcatalog.h"
 
+#include "sim/grblgeneration.h"
+
 namespace {
 const QString simPrefix = QStringLiteral("sim:");
+const QString boardPrefix = QStringLiteral("grbl-");
+const QString fourAxisSuffix = QStringLiteral("-4axis");
 } // namespace
 
 QStringList simulatedPortNames()
@@ -14,3 +18,26 @@ bool isSimulatedPortName(const QString &portName)
 {
     return portName.startsWith(simPrefix);
 }
+
+namespace sim {
+
+bool boardOptionsFor(const QString &portName, GrblBoard::Options &options)
+{
+    if (!isSimulatedPortName(portName))
+        return false;
+    QString rest = portName.mid(simPrefix.size()).trimmed();
+    if (rest.startsWith(boardPrefix))
+        rest = rest.mid(boardPrefix.size());
+    int axes = 3;
+    if (rest.endsWith(fourAxisSuffix)) {
+        axes = 4;
+        rest.chop(fourAxisSuffix.size());
+    }
+    if (!knownGenerations().contains(rest))
+        return false;
+    options.version = rest;
+    options.axes = axes;
+    return true;
+}
+
+} // namespace sim

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/grblboard.h"
+
 #include <QStringList>
 
 // Port names under which the simulated Grbl boards are offered, after the real
@@ -9,3 +11,11 @@ QStringList simulatedPortNames();
 
 // True for a port name that opens a simulated board.
 bool isSimulatedPortName(const QString &portName);
+
+namespace sim {
+
+// The board a name describes: "sim:grbl-" (or "sim:"), a known version such as
+// "0.9j", and optionally "-4axis". False for any other name.
+bool boardOptionsFor(const QString &portName, GrblBoard::Options &options);
+
+} // namespace sim

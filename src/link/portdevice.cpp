@@ -1,0 +1,97 @@
+#include "link/portdevice.h"
+
+#include "common/log.h"
+
+namespace {
+// How long one write may take to leave for the system's driver.
+constexpr int writeTimeoutMs = 10;
+} // namespace
+
+PortDevice::PortDevice(const QString &portName)
+{
+    port_.setPortName(portName);
+}
+
+bool PortDevice::open(qint32 baudRate)
+{
+    failed_ = false;
+    if (!port_.open(QIODevice::ReadWrite))
+        return false;
+    port_.setBaudRate(baudRate);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    return true;
+}
+
+bool PortDevice::isOpen() const
+{
+    return port_.isOpen() && !failed_;
+}
+
+void PortDevice::close()
+{
+    port_.close();
+}
+
+// ReadError and ResourceError mean the device is gone: QSerialPort keeps saying
+// it is open, and every further wait would fail at once.
+bool PortDevice::noteFailure()
+{
+    const QSerialPort::SerialPortError error = port_.error();
+    if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError ||
+        error == QSerialPort::WriteError) {
+        if (!failed_)
+            logError("Serial device failed: %s\n", qPrintable(port_.errorString()));
+        failed_ = true;
+    } else if (error != QSerialPort::NoError) {
+        port_.clearError();
+    }
+    return failed_;
+}
+
+void PortDevice::pull()
+{
+    if (!port_.isOpen() || failed_)
+        return;
+    if (!port_.waitForReadyRead(0))
+        noteFailure();
+}
+
+qint64 PortDevice::bytesAvailable()
+{
+    if (failed_)
+        return -1;
+    pull();
+    return failed_ ? -1 : port_.bytesAvailable();
+}
+
+qint64 PortDevice::peek(char *data, qint64 maxCount)
+{
+    return failed_ ? -1 : port_.peek(data, maxCount);
+}
+
+qint64 PortDevice::read(char *data, qint64 maxCount)
+{
+    return failed_ ? -1 : port_.read(data, maxCount);
+}
+
+int PortDevice::writeByte(char byte)
+{
+    if (failed_)
+        return -1;
+    const qint64 written = port_.write(&byte, 1);
+    if (written < 0) {
+        noteFailure();
+        return -1;
+    }
+    if (written == 0)
+        return 0;
+    // A timeout leaves the byte queued; the next wait pushes it out.
+    if (!port_.waitForBytesWritten(writeTimeoutMs) && noteFailure())
+        return -1;
+    return 1;
+}
+
+void PortDevice::reset() {}

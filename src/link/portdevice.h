@@ -1,0 +1,32 @@
+#pragma once
+
+#include "link/serialdevice.h"
+
+#include <QSerialPort>
+
+// A serial port of the system (USB adapter, built-in port, pseudo-terminal) driven
+// without an event loop: reads and writes each push QSerialPort with a waitFor call.
+class PortDevice : public SerialDevice
+{
+public:
+    explicit PortDevice(const QString &portName);
+
+    // 8 data bits, no parity, 1 stop bit, no flow control, read and write.
+    bool open(qint32 baudRate);
+
+    bool isOpen() const override;
+    void close() override;
+    qint64 bytesAvailable() override;
+    qint64 peek(char *data, qint64 maxCount) override;
+    qint64 read(char *data, qint64 maxCount) override;
+    int writeByte(char byte) override;
+    void reset() override;
+
+private:
+    // Takes in what the system received; notes a vanished device.
+    void pull();
+    bool noteFailure();
+
+    QSerialPort port_;
+    bool failed_ = false;
+};

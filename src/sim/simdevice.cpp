@@ -1,0 +1,79 @@
+#include "sim/simdevice.h"
+
+#include "sim/grblboard.h"
+#include "sim/simcatalog.h"
+
+namespace sim {
+
+SimDevice::SimDevice(std::shared_ptr<GrblBoard> board, qint32 baudRate)
+    : board_(std::move(board))
+{
+    if (!board_)
+        return;
+    board_->portOpened(baudRate);
+    open_ = true;
+}
+
+SimDevice::~SimDevice()
+{
+    close();
+}
+
+bool SimDevice::isOpen() const
+{
+    return open_ && !failed_;
+}
+
+void SimDevice::close()
+{
+    if (open_ && board_)
+        board_->portClosed();
+    open_ = false;
+}
+
+bool SimDevice::check()
+{
+    if (!open_ || failed_)
+        return false;
+    if (board_->vanished())
+        failed_ = true;
+    return !failed_;
+}
+
+qint64 SimDevice::bytesAvailable()
+{
+    return check() ? board_->available() : -1;
+}
+
+qint64 SimDevice::peek(char *data, qint64 maxCount)
+{
+    return check() ? board_->peek(data, maxCount) : -1;
+}
+
+qint64 SimDevice::read(char *data, qint64 maxCount)
+{
+    return check() ? board_->read(data, maxCount) : -1;
+}
+
+int SimDevice::writeByte(char byte)
+{
+    if (!check())
+        return -1;
+    board_->receive(&byte, 1);
+    return 1;
+}
+
+void SimDevice::reset() {}
+
+std::unique_ptr<SerialDevice> openSimulatedDevice(const QString &portName, qint32 baudRate)
+{
+    GrblBoard::Options options;
+    std::shared_ptr<GrblBoard> board;
+    if (boardOptionsFor(portName, options))
+        board = GrblBoard::create(options);
+    if (board)
+        GrblBoard::setLastOpened(board);
+    return std::make_unique<SimDevice>(board, baudRate);
+}
+
+} // namespace sim

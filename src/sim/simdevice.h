@@ -1,0 +1,44 @@
+#pragma once
+
+#include "link/serialdevice.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace sim {
+
+class GrblBoard;
+
+// The serial device of a simulated board: what the link writes arrives at the
+// board, what the board sends is read back, and a vanished board fails like an
+// unplugged port.
+class SimDevice : public SerialDevice
+{
+public:
+    SimDevice(std::shared_ptr<GrblBoard> board, qint32 baudRate);
+    ~SimDevice() override;
+
+    bool isOpen() const override;
+    void close() override;
+    qint64 bytesAvailable() override;
+    qint64 peek(char *data, qint64 maxCount) override;
+    qint64 read(char *data, qint64 maxCount) override;
+    int writeByte(char byte) override;
+    void reset() override;
+
+    GrblBoard *board() const { return board_.get(); }
+
+private:
+    bool check();
+
+    std::shared_ptr<GrblBoard> board_;
+    bool open_ = false;
+    bool failed_ = false;
+};
+
+// Opens the board a "sim:" port name describes, at the baud rate, and makes it
+// the last opened board. The device is not open when the name describes no board.
+std::unique_ptr<SerialDevice> openSimulatedDevice(const QString &portName, qint32 baudRate);
+
+} // namespace sim

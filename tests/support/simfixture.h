@@ -1,0 +1,47 @@
+#pragma once
+
+#include "sim/grblboard.h"
+#include "support/gcodeprobe.h"
+
+#include <QString>
+
+#include <memory>
+
+class SerialLink;
+
+// Opens simulated Grbl boards for tests, through the same serial layer the program
+// uses. The board behind a link is the one GrblBoard::lastOpened() returns right
+// after the open: set its faults, then drive the worker, then inspect what the
+// board received (receivedBytes(), linesRun(), overflowed()).
+//
+//     simfixture::useVirtualClock();
+//     GCodeProbe probe;
+//     auto board = simfixture::connect(probe, "sim:grbl-0.9j");
+//     probe.transmitCommand("G0 X10", false, -1, false, 0);
+//     QCOMPARE(board->linesRun().last(), QByteArray("G0 X10"));
+namespace simfixture {
+
+// Every pause instantaneous on a virtual clock, for the rest of the process.
+void useVirtualClock();
+
+// openPort on the worker, as the window does; the board behind it, or null when
+// the port did not open. Nothing has been exchanged yet (the banner is still due).
+std::shared_ptr<sim::GrblBoard> open(GCodeProbe &probe,
+                                     const QString &portName = QStringLiteral("sim:grbl-0.9j"),
+                                     const QString &baudRate = QStringLiteral("115200"));
+
+// open plus the presence check: the board has printed its banner and the worker
+// has recognised it (newerGrbl set from it). Null when either failed.
+std::shared_ptr<sim::GrblBoard> connect(GCodeProbe &probe,
+                                        const QString &portName = QStringLiteral("sim:grbl-0.9j"));
+
+// Opens a bare serial link on a simulated board whose banner is already out.
+std::shared_ptr<sim::GrblBoard> openLink(SerialLink &link,
+                                         const QString &portName = QStringLiteral("sim:grbl-0.9j"),
+                                         const QString &baudRate = QStringLiteral("115200"));
+
+// Reads from the link until a complete line arrives or ms pass on the program's
+// clock; the line with its ending, or empty.
+QByteArray readLine(SerialLink &link, int ms = 3000);
+
+} // namespace simfixture
