@@ -9,6 +9,7 @@ class GCodeProbe : public GCode
 public:
     using GCode::GCode;
 
+    using GCode::announceUnits;
     using GCode::awaitBanner;
     using GCode::awaitReply;
     using GCode::checkAndFixUnits;

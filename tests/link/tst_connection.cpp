@@ -1,0 +1,304 @@
+#include "common/platformtime.h"
+#include "support/simfixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QStringList texts(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const QList<QVariant> &args : spy)
+        out << args.at(0).toString();
+    return out;
+}
+
+// Every signal of the connection sequence, by name, in the order emitted.
+class Trace
+{
+public:
+    explicit Trace(GCodeProbe &probe)
+        : list(&probe, &GCode::addList)
+        , full(&probe, &GCode::addListFull)
+        , out(&probe, &GCode::addListOut)
+        , msg(&probe, &GCode::sendMsg)
+        , closed(&probe, &GCode::portIsClosed)
+        , opened(&probe, &GCode::portIsOpen)
+        , recognised(&probe, &GCode::enableGrblDialogButton)
+        , unitsWork(&probe, &GCode::setUnitsWork)
+        , unitsMachine(&probe, &GCode::setUnitsMachine)
+    {}
+
+    QSignalSpy list, full, out, msg, closed, opened, recognised, unitsWork, unitsMachine;
+};
+
+} // namespace
+
+// Opening the port, finding the Grbl board behind it and telling its generation,
+// with every failure reported as the operator sees it.
+class TestConnection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { simfixture::useVirtualClock(); }
+
+    void openFailure()
+    {
+        GCodeProbe probe;
+        probe.controlParams.fourAxis = true;
+        probe.maxZ = 7;
+        probe.sentSinceHome = true;
+        Trace t(probe);
+        probe.openPort("/dev/vantrel-no-such-port", "115200");
+        QCOMPARE(probe.numAxis, 4);
+        QCOMPARE(probe.maxZ, 0.0);
+        QVERIFY(!probe.sentSinceHome);
+        QCOMPARE(t.opened.count(), 0);
+        QCOMPARE(t.closed.count(), 1);
+        QCOMPARE(t.closed.at(0).at(0).toBool(), false);
+        const QString msg = "Can't open COM port /dev/vantrel-no-such-port";
+        QCOMPARE(texts(t.msg), QStringList{msg});
+        QCOMPARE(texts(t.list),
+                 QStringList({msg, "-Is hardware connected to USB?", "-Is correct port chosen?",
+                              "-Does current user have sufficient permissions?"}));
+    }
+
+    void openAndClose()
+    {
+        GCodeProbe probe;
+        Trace t(probe);
+        probe.openPort("sim:grbl-0.9j", "115200");
+        QCOMPARE(t.opened.count(), 1);
+        QCOMPARE(t.opened.at(0).at(0).toBool(), true);
+        QCOMPARE(probe.numAxis, 3);
+        probe.closePort(true);
+        QVERIFY(!probe.port.isOpen());
+        QCOMPARE(t.closed.count(), 1);
+        QCOMPARE(t.closed.at(0).at(0).toBool(), true);
+    }
+
+    // A board that resets on opening: its banner ends the first wait.
+    void bannerAtOnce()
+    {
+        GCodeProbe probe;
+        auto board = simfixture::open(probe, "sim:grbl-0.9j");
+        QVERIFY(board);
+        Trace t(probe);
+        const std::int64_t start = platform::nowMs();
+        probe.sendGcode(QString());
+        QVERIFY(platform::nowMs() - start < 2000);
+        QCOMPARE(t.recognised.count(), 1);
+        QVERIFY(probe.newerGrbl);
+        QCOMPARE(texts(t.list), QStringList{"Grbl 0.9j ['$' for help]"});
+        QCOMPARE(t.out.count(), 0);
+        QVERIFY(board->receivedBytes().isEmpty());
+        QCOMPARE(t.unitsWork.count(), 0);
+        QVERIFY(probe.port.isOpen());
+    }
+
+    // An already running board: about four silent seconds, then CTRL-X and its banner.
+    void silentBoardIsReset()
+    {
+        GCodeProbe probe;
+        auto board = simfixture::open(probe, "sim:grbl-0.8c");
+        QVERIFY(board);
+        board->setSilentUntilReset(true);
+        Trace t(probe);
+        const std::int64_t start = platform::nowMs();
+        probe.sendGcode(QString());
+        const std::int64_t waited = platform::nowMs() - start;
+        QVERIFY2(waited >= 4000 && waited < 5000, qPrintable(QString::number(waited)));
+        QCOMPARE(texts(t.out), QStringList{"(CTRL-X)"});
+        QCOMPARE(board->receivedBytes(), QByteArray("\x18"));
+        QCOMPARE(board->resetCount(), 1);
+        QCOMPARE(t.recognised.count(), 1);
+        QCOMPARE(texts(t.list), QStringList{"Grbl 0.8c ['$' for help]"});
+        QVERIFY(probe.port.isOpen());
+    }
+
+    void foreignDeviceIsClosed()
+    {
+        GCodeProbe probe;
+        auto board = simfixture::open(probe);
+        QVERIFY(board);
+        board->setForeignBanner("start");
+        Trace t(probe);
+        probe.sendGcode(QString());
+        const QString msg = "Expecting Grbl version string. Unable to parse response.";
+        // The first wait gives up quietly and resets; the second closes the port.
+        QCOMPARE(texts(t.out), QStringList{"(CTRL-X)"});
+        QCOMPARE(texts(t.list), QStringList({"start", msg, "start"}));
+        QCOMPARE(texts(t.msg), QStringList{msg});
+        QCOMPARE(t.closed.count(), 1);
+        QCOMPARE(t.closed.at(0).at(0).toBool(), false);
+        QVERIFY(!probe.port.isOpen());
+        QCOMPARE(t.recognised.count(), 0);
+    }
+
+    void noDataIsClosed()
+    {
+        GCodeProbe probe;
+        auto board = simfixture::open(probe);
+        QVERIFY(board);
+        board->setMute(true);
+        Trace t(probe);
+        probe.sendGcode(QString());
+        const QString msg = "No data from COM port after connect. Expecting Grbl version string.";
+        QCOMPARE(texts(t.out), QStringList{"(CTRL-X)"});
+        QCOMPARE(texts(t.list), QStringList{msg});
+        QCOMPARE(texts(t.msg), QStringList{msg});
+        QCOMPARE(t.closed.count(), 1);
+        QVERIFY(!probe.port.isOpen());
+    }
+
+    // The reset byte cannot go out: reported, and the port is left as it is.
+    void resetByteNotWritten()
+    {
+        GCodeProbe probe;
+        auto board = simfixture::open(probe);
+        QVERIFY(board);
+        board->vanish();
+        Trace t(probe);
+        probe.sendGcode(QString());
+        QCOMPARE(texts(t.list), QStringList{"Sending to port failed"});
+        QCOMPARE(texts(t.msg), QStringList{"Sending to port failed"});
+        QCOMPARE(t.closed.count(), 0);
+    }
+
+    // The operator resets while the worker waits for the banner after CTRL-X.
+    void operatorResetDuringWait()
+    {
+        GCodeProbe probe;
+        auto board = simfixture::open(probe);
+        QVERIFY(board);
+        board->setSilentUntilReset(true);
+        board->setReplyDelayMs(1500);
+        connect(&probe, &GCode::addListOut, &probe, [&probe] { probe.raiseReset(); });
+        Trace t(probe);
+        probe.sendGcode(QString());
+        QCOMPARE(texts(t.list), QStringList{"Wait interrupted by user (startup)"});
+        QCOMPARE(t.recognised.count(), 0);
+        QCOMPARE(t.closed.count(), 0);
+        QVERIFY(probe.port.isOpen());
+    }
+
+    void shutdownDuringWait()
+    {
+        GCodeProbe probe;
+        auto board = simfixture::open(probe);
+        QVERIFY(board);
+        probe.raiseShutdown();
+        Trace t(probe);
+        QString result;
+        QVERIFY(!probe.awaitBanner(result, 2, true));
+        QVERIFY(result.contains("Grbl 0.9j"));
+        QCOMPARE(t.list.count() + t.full.count() + t.msg.count(), 0);
+    }
+
+    void waitOutcome_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("errors");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("ok is not shown") << QByteArray("G21\r") << QStringList() << 0 << false;
+        QTest::newRow("error counted")
+            << QByteArray("G99\r") << QStringList{"error: Unsupported command"} << 1 << false;
+        QTest::newRow("banner") << QByteArray("\x18") << QStringList{"Grbl 0.9j ['$' for help]"}
+                                << 0 << true;
+    }
+
+    // The first non-empty line ends the wait; what it was decides the outcome and
+    // what the window shows.
+    void waitOutcome()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(QStringList, shown);
+        QFETCH(int, errors);
+        QFETCH(bool, found);
+        GCodeProbe probe;
+        QVERIFY(simfixture::connect(probe));
+        Trace t(probe);
+        QCOMPARE(probe.port.write(sent.constData(), sent.size()), 1);
+        QString result;
+        QCOMPARE(probe.awaitBanner(result, 2, false), found);
+        QCOMPARE(texts(t.list), shown);
+        QCOMPARE(probe.errorCount, errors);
+        QVERIFY(probe.port.isOpen());
+    }
+
+    void versionRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("0.7") << "Grbl 0.7 ['$' for help]" << false;
+        QTest::newRow("0.8a") << "Grbl 0.8a ['$' for help]" << false;
+        QTest::newRow("0.51") << "Grbl 0.51" << false;
+        QTest::newRow("0.8c") << "Grbl 0.8c ['$' for help]" << true;
+        QTest::newRow("0.9j") << "Grbl 0.9j ['$' for help]" << true;
+        QTest::newRow("1.1f") << "Grbl 1.1f ['$' for help]" << true;
+        QTest::newRow("0.7d") << "Grbl 0.7d" << true;
+        QTest::newRow("0.50 bound") << "Grbl 0.50" << true;
+        QTest::newRow("0.8 no suffix") << "Grbl 0.8" << false;
+    }
+
+    void versionRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, newer);
+        GCodeProbe probe;
+        probe.newerGrbl = !newer;
+        Trace t(probe);
+        QVERIFY(probe.checkGrblVersion(text));
+        QCOMPARE(probe.newerGrbl, newer);
+        // Older boards get millimetre labels from the check; newer ones none.
+        const QStringList labels = newer ? QStringList() : QStringList{"(mm)"};
+        QCOMPARE(texts(t.unitsWork), labels);
+        QCOMPARE(texts(t.unitsMachine), labels);
+    }
+
+    void versionRuleWithoutVersion()
+    {
+        GCodeProbe probe;
+        probe.newerGrbl = true;
+        QVERIFY(probe.checkGrblVersion("Grbl"));
+        QVERIFY(probe.newerGrbl);
+        QVERIFY(!probe.checkGrblVersion("grbl 0.9j"));
+        QVERIFY(!probe.checkGrblVersion("ok"));
+    }
+
+    void simulatedGenerations_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("0.8a") << "sim:grbl-0.8a" << false;
+        QTest::newRow("0.8c") << "sim:grbl-0.8c" << true;
+        QTest::newRow("0.9j") << "sim:grbl-0.9j" << true;
+        QTest::newRow("0.9j 4 axes") << "sim:grbl-0.9j-4axis" << true;
+    }
+
+    void simulatedGenerations()
+    {
+        QFETCH(QString, port);
+        QFETCH(bool, newer);
+        GCodeProbe probe;
+        probe.newerGrbl = !newer;
+        QVERIFY(simfixture::connect(probe, port));
+        QCOMPARE(probe.newerGrbl, newer);
+    }
+
+    void announceUnits()
+    {
+        GCodeProbe probe;
+        Trace t(probe);
+        probe.announceUnits(false);
+        probe.announceUnits(true);
+        QCOMPARE(texts(t.unitsWork), QStringList({"(in)", "(mm)"}));
+        QCOMPARE(texts(t.unitsMachine), QStringList({"(in)", "(mm)"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "tst_connection.moc"

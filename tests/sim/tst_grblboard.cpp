@@ -1,0 +1,266 @@
+#include "common/platformtime.h"
+#include "sim/grblboard.h"
+#include "sim/simcatalog.h"
+
+#include <QTest>
+
+using sim::GrblBoard;
+
+namespace {
+
+std::shared_ptr<GrblBoard> bootedBoard(const QString &version = "0.9j", int axes = 3)
+{
+    GrblBoard::Options options;
+    options.version = version;
+    options.axes = axes;
+    options.bootDelayMs = 0;
+    std::shared_ptr<GrblBoard> board = GrblBoard::create(options);
+    board->portOpened(115200);
+    char skip[128];
+    board->read(skip, sizeof skip); // the banner
+    return board;
+}
+
+void send(GrblBoard &board, const QByteArray &bytes)
+{
+    board.receive(bytes.constData(), bytes.size());
+}
+
+QByteArray drain(GrblBoard &board)
+{
+    QByteArray out;
+    char buffer[512];
+    qint64 n;
+    while ((n = board.read(buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<int>(n));
+    return out;
+}
+
+QByteArray ask(GrblBoard &board, const QByteArray &line)
+{
+    send(board, line + "\r");
+    return drain(board);
+}
+
+} // namespace
+
+// The simulated board behaves on the line the way the firmware does.
+class TestGrblBoard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { platform::setTimeScale(0); }
+
+    void bannerAfterOpening()
+    {
+        GrblBoard::Options options;
+        auto board = GrblBoard::create(options);
+        board->portOpened(115200);
+        send(*board, "$$\r"); // lost to the bootloader
+        platform::sleepMs(999);
+        QVERIFY(drain(*board).isEmpty());
+        platform::sleepMs(1);
+        QCOMPARE(drain(*board), QByteArray("\r\nGrbl 0.9j ['$' for help]\r\n"));
+        QVERIFY(board->linesRun().isEmpty());
+    }
+
+    // "?" is answered as it arrives, even inside a line, and never enters the buffer.
+    void statusIsRealTime()
+    {
+        auto board = bootedBoard();
+        QCOMPARE(ask(*board, "?"),
+                 QByteArray("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>\r\nok\r\n"));
+        send(*board, "G0 X");
+        send(*board, "?");
+        QVERIFY(drain(*board).startsWith("<Idle,"));
+        QCOMPARE(ask(*board, "1"), QByteArray("ok\r\n"));
+        QCOMPARE(board->linesRun().last(), QByteArray("G0 X1"));
+    }
+
+    void motionRunsInTime()
+    {
+        auto board = bootedBoard();
+        const std::int64_t start = platform::nowMs();
+        QCOMPARE(ask(*board, "G0 X10"), QByteArray("ok\r\n"));
+        platform::sleepMs(1000);
+        const sim::StatusSnapshot mid = board->status();
+        QCOMPARE(mid.state, QByteArray("Run"));
+        QVERIFY(mid.machine[0] > 1 && mid.machine[0] < 9);
+        while (board->moving())
+            platform::sleepMs(10);
+        // 500 mm/min with 10 mm/s^2 of acceleration: about two seconds for 10 mm.
+        const std::int64_t took = platform::nowMs() - start;
+        QVERIFY2(took > 1900 && took < 2200, qPrintable(QString::number(took)));
+        QCOMPARE(ask(*board, "?"),
+                 QByteArray("<Idle,MPos:10.000,0.000,0.000,WPos:10.000,0.000,0.000>\r\nok\r\n"));
+    }
+
+    // A sender that does not count characters: the planner fills, the board stops
+    // reading, and what arrives after 127 bytes is lost.
+    void fullPlannerAndBufferOverflow()
+    {
+        auto board = bootedBoard();
+        QByteArray burst;
+        for (int n = 1; n <= 40; ++n)
+            burst += "G1 X" + QByteArray::number(n) + " F900\r";
+        send(*board, burst);
+        QCOMPARE(drain(*board).count("ok"), 17);
+        QVERIFY(board->overflowed());
+        platform::sleepMs(700); // the first block (1 mm) is done by now
+        QCOMPARE(drain(*board), QByteArray("ok\r\n"));
+    }
+
+    void staysWithinBuffer()
+    {
+        auto board = bootedBoard();
+        // Each line goes only when the previous one is answered.
+        for (int n = 1; n <= 40; ++n) {
+            send(*board, "G1 X" + QByteArray::number(n) + " F9000\r");
+            QByteArray reply;
+            while (!reply.contains("ok")) {
+                platform::sleepMs(10);
+                reply += drain(*board);
+            }
+        }
+        QVERIFY(!board->overflowed());
+        QCOMPARE(board->linesRun().size(), 40);
+    }
+
+    void generations_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QByteArray>("listing");
+        QTest::addColumn<QByteArray>("firstSetting");
+        QTest::addColumn<QByteArray>("idle");
+        QTest::addColumn<QByteArray>("parser");
+        QTest::addColumn<QByteArray>("unsupported");
+        QTest::addColumn<QByteArray>("repeatedWord");
+        QTest::newRow("0.8a") << "0.8a" << QByteArray("$") << QByteArray("$0=250.000 (x, step/mm)")
+                              << QByteArray("MPos:[0.000,0.000,0.000],WPos:[0.000,0.000,0.000]")
+                              << QByteArray("[G0 G54 G17 G21 G90 G94 M0 M5 M9 T0 F250.000]")
+                              << QByteArray("error: Unsupported statement") << QByteArray("ok");
+        QTest::newRow("0.8c") << "0.8c" << QByteArray("$$") << QByteArray("$0=250.000 (x, step/mm)")
+                              << QByteArray("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>")
+                              << QByteArray("[G0 G54 G17 G21 G90 G94 M0 M5 M9 T0 F250.000]")
+                              << QByteArray("error: Unsupported statement") << QByteArray("ok");
+        QTest::newRow("0.9j") << "0.9j" << QByteArray("$$")
+                              << QByteArray("$0=10 (step pulse, usec)")
+                              << QByteArray("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>")
+                              << QByteArray("[G0 G54 G17 G21 G90 G94 M0 M5 M9 T0 F0. S0.]")
+                              << QByteArray("error: Unsupported command")
+                              << QByteArray("error: Word repeated");
+    }
+
+    void generations()
+    {
+        QFETCH(QString, version);
+        QFETCH(QByteArray, listing);
+        QFETCH(QByteArray, firstSetting);
+        QFETCH(QByteArray, idle);
+        QFETCH(QByteArray, parser);
+        QFETCH(QByteArray, unsupported);
+        QFETCH(QByteArray, repeatedWord);
+        auto board = bootedBoard(version);
+        const QList<QByteArray> settings = ask(*board, listing).split('\n');
+        QCOMPARE(settings.first(), firstSetting + "\r");
+        QVERIFY(settings.contains("$13=0 (report inches, bool)\r"));
+        QCOMPARE(settings.at(settings.size() - 2), QByteArray("ok\r"));
+        QCOMPARE(ask(*board, "?"), idle + "\r\nok\r\n");
+        QCOMPARE(ask(*board, "$G"), parser + "\r\nok\r\n");
+        QCOMPARE(ask(*board, "G99"), unsupported + "\r\n");
+        QCOMPARE(ask(*board, "G1 X1 X2 F100"), repeatedWord + "\r\n");
+    }
+
+    void fourAxes()
+    {
+        auto board = bootedBoard("0.9j", 4);
+        ask(*board, "G1 C2 F6000");
+        platform::sleepMs(2000);
+        QCOMPARE(ask(*board, "?"),
+                 QByteArray("<Idle,MPos:0.000,0.000,0.000,2.000,WPos:0.000,0.000,0.000,2.000>"
+                            "\r\nok\r\n"));
+    }
+
+    // Work offsets, parser units and report units each change what "?" shows.
+    void offsetsAndUnits()
+    {
+        auto board = bootedBoard();
+        QCOMPARE(ask(*board, "G20 G91 G0 X1"), QByteArray("ok\r\n"));
+        QCOMPARE(ask(*board, "X1"), QByteArray("ok\r\n"));
+        QCOMPARE(ask(*board, "G92 X0"), QByteArray("ok\r\n"));
+        platform::sleepMs(10000);
+        QCOMPARE(ask(*board, "?"),
+                 QByteArray("<Idle,MPos:50.800,0.000,0.000,WPos:0.000,0.000,0.000>\r\nok\r\n"));
+        QCOMPARE(ask(*board, "$13=1"), QByteArray("ok\r\n"));
+        QCOMPARE(
+            ask(*board, "?"),
+            QByteArray("<Idle,MPos:2.0000,0.0000,0.0000,WPos:0.0000,0.0000,0.0000>\r\nok\r\n"));
+        QVERIFY(ask(*board, "$G").startsWith("[G0 G54 G17 G20 G91 "));
+        QVERIFY(ask(*board, "$$").contains("$13=1 (report inches, bool)"));
+    }
+
+    // CTRL-X while moving: the alarm, the banner, and a lock until "$X".
+    void resetWhileMoving()
+    {
+        auto board = bootedBoard();
+        ask(*board, "G0 X10");
+        platform::sleepMs(500);
+        send(*board, "\x18");
+        QCOMPARE(drain(*board), QByteArray("ALARM: Abort during cycle\r\n\r\nGrbl 0.9j ['$' for "
+                                           "help]\r\n['$H'|'$X' to unlock]\r\n"));
+        QVERIFY(ask(*board, "?").startsWith("<Alarm,"));
+        QCOMPARE(ask(*board, "G0 X0"), QByteArray("error: Alarm lock\r\n"));
+        QCOMPARE(ask(*board, "$X"), QByteArray("[Caution: Unlocked]\r\nok\r\n"));
+        QCOMPARE(ask(*board, "G0 X0"), QByteArray("ok\r\n"));
+    }
+
+    void injectedFaults()
+    {
+        auto board = bootedBoard();
+        board->setErrorRule([](int n, const QByteArray &line) { return n == 2 || line == "M3"; });
+        QCOMPARE(ask(*board, "G21"), QByteArray("ok\r\n"));
+        QCOMPARE(ask(*board, "G21"), QByteArray("error: Unsupported command\r\n"));
+        QCOMPARE(ask(*board, "M3"), QByteArray("error: Unsupported command\r\n"));
+        board->setReplyDelayMs(300);
+        send(*board, "G21\r");
+        platform::sleepMs(299);
+        QVERIFY(drain(*board).isEmpty());
+        platform::sleepMs(1);
+        QCOMPARE(drain(*board), QByteArray("ok\r\n"));
+    }
+
+    void portNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("axes");
+        for (const QString &name : simulatedPortNames()) {
+            sim::GrblBoard::Options options;
+            QVERIFY(sim::boardOptionsFor(name, options));
+            QTest::newRow(qPrintable(name)) << name << options.version << options.axes;
+        }
+        QTest::newRow("typed short") << "sim:0.8c"
+                                     << "0.8c" << 3;
+        QTest::newRow("unknown") << "sim:grbl-2.0" << QString() << 0;
+        QTest::newRow("not simulated") << "/dev/ttyUSB0" << QString() << 0;
+    }
+
+    void portNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, version);
+        QFETCH(int, axes);
+        sim::GrblBoard::Options options;
+        QCOMPARE(sim::boardOptionsFor(name, options), !version.isEmpty());
+        if (!version.isEmpty()) {
+            QCOMPARE(options.version, version);
+            QCOMPARE(options.axes, axes);
+            QVERIFY(name.contains(version));
+            QCOMPARE(name.endsWith("4axis"), axes == 4);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGrblBoard)
+#include "tst_grblboard.moc"

@@ -1,0 +1,85 @@
+#include "common/platformtime.h"
+#include "link/grblprotocol.h"
+#include "sim/grblboard.h"
+#include "sim/ptyserver.h"
+#include "support/gcodeprobe.h"
+#include "support/simfixture.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The whole real serial path: QSerialPort on a pseudo-terminal, bytes written one
+// by one, lines read without an event loop, the simulated board at the other end.
+class TestPtyServer : public QObject
+{
+    Q_OBJECT
+
+    std::shared_ptr<sim::GrblBoard> makeBoard()
+    {
+        sim::GrblBoard::Options options;
+        options.bootDelayMs = 200;
+        return sim::GrblBoard::create(options);
+    }
+
+private slots:
+    // Real pauses, twenty times shorter: the terminal hands bytes over in real time.
+    void initTestCase() { platform::setTimeScale(20); }
+
+    void workerFindsBoardOnTerminal()
+    {
+        auto board = makeBoard();
+        sim::PtyServer server(board);
+        QTemporaryDir dir;
+        const QString link = dir.filePath("grbl");
+        QVERIFY2(server.open(link), qPrintable(server.errorString()));
+        QVERIFY(QFileInfo(link).isSymLink());
+        server.start();
+
+        GCodeProbe probe;
+        QSignalSpy recognised(&probe, &GCode::enableGrblDialogButton);
+        QSignalSpy opened(&probe, &GCode::portIsOpen);
+        probe.openPort(link, "115200");
+        QCOMPARE(opened.count(), 1);
+        probe.sendGcode(QString());
+        QCOMPARE(recognised.count(), 1);
+        QVERIFY(probe.newerGrbl);
+        QCOMPARE(probe.port.lineEnding(), QString("\r\n"));
+
+        QCOMPARE(probe.port.write("?\r", 2), 1);
+        QCOMPARE(simfixture::readLine(probe.port),
+                 QByteArray("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>\r\n"));
+        QCOMPARE(simfixture::readLine(probe.port), QByteArray("ok\r\n"));
+        QCOMPARE(board->receivedBytes(), QByteArray("?\r"));
+
+        server.stop();
+        probe.closePort(false);
+    }
+
+    // The terminal closes under the worker: one read error, then the port counts as
+    // closed instead of failing every poll.
+    void vanishingTerminal()
+    {
+        auto board = makeBoard();
+        sim::PtyServer server(board);
+        QVERIFY2(server.open(), qPrintable(server.errorString()));
+        server.start();
+        SerialLink link;
+        QVERIFY(link.open(server.devicePath(), "9600"));
+        QCOMPARE(simfixture::readLine(link), QByteArray("\r\n"));
+        board->vanish();
+        char buffer[grbl::readChunk + 1];
+        int n = 0;
+        for (int i = 0; i < 500 && n >= 0; ++i) {
+            n = link.readLine(buffer, grbl::readChunk);
+            platform::sleepMs(10);
+        }
+        QVERIFY(n < 0);
+        QVERIFY(!link.isOpen());
+        QCOMPARE(link.write("?", 1), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPtyServer)
+#include "tst_ptyserver.moc"
