@@ -42,6 +42,6 @@ std::shared_ptr<sim::GrblBoard> openLink(SerialLink &link,
 
 // Reads from the link until a complete line arrives or ms pass on the program's
 // clock; the line with its ending, or empty.
-QByteArray readLine(SerialLink &link, int ms = 3000);
+QByteArray readLine(SerialLink &link, int ms = 10000);
 
 } // namespace simfixture

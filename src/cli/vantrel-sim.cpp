@@ -1,0 +1,86 @@
+// Puts a simulated Grbl board on a pseudo-terminal, so that this program's real
+// serial path, or any other program, can talk to it like a board on a USB port.
+//
+//   vantrel-sim [--grbl 0.9j] [--axes 3|4] [--time-scale N] [--link PATH]
+//
+// Prints the terminal's path and serves until interrupted (SIGINT, SIGTERM),
+// then removes the link.
+
+#include "common/platformtime.h"
+#include "sim/grblboard.h"
+#include "sim/grblgeneration.h"
+#include "sim/ptyserver.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+sim::PtyServer *servedBoard = nullptr;
+
+void stopServing(int)
+{
+    if (servedBoard)
+        servedBoard->stop();
+}
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "vantrel-sim: %s\n", qPrintable(message));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("A simulated Grbl board on a pseudo-terminal.");
+    parser.addHelpOption();
+    const QCommandLineOption grbl(
+        "grbl", "Grbl release: " + sim::knownGenerations().join(", ") + ".", "version", "0.9j");
+    const QCommandLineOption axes("axes", "Number of axes, 3 or 4 (a C axis).", "n", "3");
+    const QCommandLineOption scale("time-scale", "Run N times faster than real time (N > 0).", "N",
+                                   "1");
+    const QCommandLineOption link("link", "Also make a symbolic link to the terminal here.",
+                                  "path");
+    parser.addOptions({grbl, axes, scale, link});
+    parser.process(app);
+
+    sim::GrblBoard::Options options;
+    options.version = parser.value(grbl);
+    bool ok = false;
+    options.axes = parser.value(axes).toInt(&ok);
+    if (!ok || (options.axes != 3 && options.axes != 4))
+        return fail("--axes must be 3 or 4");
+    const double factor = parser.value(scale).toDouble(&ok);
+    // A virtual clock needs someone in this process to advance it; nobody here does.
+    if (!ok || factor <= 0)
+        return fail("--time-scale must be a number above 0");
+    platform::setTimeScale(factor);
+
+    std::shared_ptr<sim::GrblBoard> board = sim::GrblBoard::create(options);
+    if (!board)
+        return fail("unknown Grbl release " + options.version);
+
+    sim::PtyServer server(board);
+    if (!server.open(parser.value(link)))
+        return fail(server.errorString());
+    std::printf("%s\n", qPrintable(server.devicePath()));
+    std::fflush(stdout);
+
+    servedBoard = &server;
+    struct sigaction action = {};
+    action.sa_handler = stopServing;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    server.serve();
+    servedBoard = nullptr;
+    return 0;
+}

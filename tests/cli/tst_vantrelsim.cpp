@@ -1,0 +1,71 @@
+#include "common/platformtime.h"
+#include "link/seriallink.h"
+#include "support/simfixture.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The vantrel-sim tool: a board on a pseudo-terminal behind a symbolic link, gone
+// again when the tool is told to stop.
+class TestVantrelSim : public QObject
+{
+    Q_OBJECT
+
+    static QString tool() { return QCoreApplication::applicationDirPath() + "/../vantrel-sim"; }
+
+private slots:
+    void initTestCase() { platform::setTimeScale(20); }
+
+    void servesUntilTerminated()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath("grbl");
+        QProcess sim;
+        sim.start(tool(), {"--grbl", "0.8c", "--axes", "4", "--time-scale", "20", "--link", link});
+        QVERIFY(sim.waitForReadyRead(5000));
+        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        QVERIFY(device.startsWith("/dev/"));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), device);
+
+        SerialLink port;
+        QVERIFY(port.open(link, "115200"));
+        QCOMPARE(simfixture::readLine(port), QByteArray("\r\n"));
+        QCOMPARE(simfixture::readLine(port), QByteArray("Grbl 0.8c ['$' for help]\r\n"));
+        QCOMPARE(port.write("?", 1), 1);
+        QCOMPARE(
+            simfixture::readLine(port),
+            QByteArray("<Idle,MPos:0.000,0.000,0.000,0.000,WPos:0.000,0.000,0.000,0.000>\r\n"));
+        port.close();
+
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+        QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(sim.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
+    }
+
+    void refusesBadOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("unknown release") << QStringList{"--grbl", "2.0"};
+        QTest::newRow("five axes") << QStringList{"--axes", "5"};
+        QTest::newRow("virtual clock") << QStringList{"--time-scale", "0"};
+    }
+
+    void refusesBadOptions()
+    {
+        QFETCH(QStringList, args);
+        QProcess sim;
+        sim.start(tool(), args);
+        QVERIFY(sim.waitForFinished(5000));
+        QCOMPARE(sim.exitCode(), 2);
+        QVERIFY(sim.readAllStandardOutput().isEmpty());
+        QVERIFY(sim.readAllStandardError().startsWith("vantrel-sim: "));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVantrelSim)
+#include "tst_vantrelsim.moc"
