@@ -1,0 +1,101 @@
+#include "common/log.h"
+#include "common/platformtime.h"
+#include "sim/grblboard.h"
+#include "sim/ptyserver.h"
+#include "support/mainwindowprobe.h"
+#include "support/testenv.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+QStringList listLines(const MainWindowProbe &w)
+{
+    QStringList out;
+    auto *list = w.widget<QListWidget>("statusList");
+    for (int n = 0; n < list->count(); ++n)
+        out << list->item(n)->text();
+    return out;
+}
+
+} // namespace
+
+// The operator connects from the window, with the real worker on its thread:
+// to a simulated board, to a board on a pseudo-terminal, and to a port that
+// does not exist.
+class TestWindowConnection : public QObject
+{
+    Q_OBJECT
+
+    // Opens the port typed into the port field and waits for the outcome.
+    static void connectTo(MainWindowProbe &w, const QString &port)
+    {
+        w.widget<QComboBox>("cmbPort")->setEditText(port);
+        w.widget<QComboBox>("comboBoxBaudRate")->setCurrentText("115200");
+        w.widget<QPushButton>("btnOpenPort")->click();
+    }
+
+    static void connectAndClose(const QString &port, const QString &banner)
+    {
+        MainWindowProbe w;
+        w.show();
+        connectTo(w, port);
+        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected, 10000);
+        QVERIFY(listLines(w).contains(banner));
+        QVERIFY(w.widget<QPushButton>("btnGRBL")->isEnabled());
+        QVERIFY(!w.widget<QComboBox>("cmbPort")->isEnabled());
+
+        w.widget<QPushButton>("btnOpenPort")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.widget<QComboBox>("cmbPort")->isEnabled(), 10000);
+        QVERIFY(!w.portConnected);
+        QVERIFY(!w.widget<QPushButton>("btnGRBL")->isEnabled());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        testenv::isolateHome();
+        configureLogging();
+        QCoreApplication::setOrganizationName("Quenby");
+        QCoreApplication::setApplicationName("Vantrel");
+    }
+
+    void init() { QSettings().clear(); }
+
+    void simulatedBoard()
+    {
+        platform::setTimeScale(0);
+        connectAndClose("sim:grbl-0.8c", "Grbl 0.8c ['$' for help]");
+    }
+
+    void boardOnTerminal()
+    {
+        platform::setTimeScale(20);
+        sim::GrblBoard::Options options;
+        options.bootDelayMs = 100;
+        sim::PtyServer server(sim::GrblBoard::create(options));
+        QVERIFY2(server.open(), qPrintable(server.errorString()));
+        server.start();
+        connectAndClose(server.devicePath(), "Grbl 0.9j ['$' for help]");
+    }
+
+    void missingPort()
+    {
+        platform::setTimeScale(0);
+        MainWindowProbe w;
+        w.show();
+        connectTo(w, "/dev/vantrel-no-such-port");
+        QTRY_VERIFY_WITH_TIMEOUT(w.widget<QPushButton>("btnOpenPort")->isEnabled(), 10000);
+        QTRY_VERIFY(listLines(w).contains("-Does current user have sufficient permissions?"));
+        QVERIFY(listLines(w).contains("Can't open COM port /dev/vantrel-no-such-port"));
+        QVERIFY(!w.portConnected);
+    }
+};
+
+QTEST_MAIN(TestWindowConnection)
+#include "tst_windowconnection.moc"
