@@ -87,6 +87,12 @@ protected:
     bool awaitReply(QString &result, int waitCount, bool statusRequest, bool unitsQuery,
                     bool preload);
     void emitLines(const QStringList &lines);
+    // One failure shown once: error log, traffic list and status text.
+    void reportFailure(const QString &message);
+    // An unanswered exchange: logged, and shown unless a flag explains it.
+    bool failedWait(bool recordResponseOnFail);
+    // Received text cut into lines at the board's line ending.
+    QStringList splitReceived(const QString &text) const;
 
     // Status reports (status.cpp).
     void decodeStatusReport(const QString &line, bool throttled);
