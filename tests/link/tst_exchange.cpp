@@ -1,0 +1,261 @@
+#include "common/metatypes.h"
+#include "common/platformtime.h"
+#include "sim/grblboard.h"
+#include "support/gcodeprobe.h"
+#include "support/simfixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// The wait-for-ok exchange against the simulated board: what goes out on the
+// line, what the window is shown, and how each failure ends.
+class TestExchange : public QObject
+{
+    Q_OBJECT
+
+    static QStringList texts(const QSignalSpy &spy)
+    {
+        QStringList out;
+        for (const QList<QVariant> &args : spy)
+            out << args.at(0).toString();
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerSharedMetaTypes();
+        platform::setTimeScale(0);
+    }
+
+    void lineAndEcho_data()
+    {
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QStringList>("echo");
+        QTest::addColumn<bool>("answered");
+
+        QTest::newRow("motion line") << "0.9j" << "G0 X1" << QByteArray("G0 X1\r")
+                                     << QStringList{"G0 X1"} << true;
+        QTest::newRow("already terminated") << "0.9j" << "G0 X1\r" << QByteArray("G0 X1\r")
+                                            << QStringList{"G0 X1\r"} << true;
+        QTest::newRow("empty line") << "0.9j" << "" << QByteArray("\r") << QStringList{""} << true;
+        QTest::newRow("settings on a newer board")
+            << "0.9j" << "$" << QByteArray("$$\r") << QStringList{"$$"} << true;
+        QTest::newRow("settings on an older board")
+            << "0.8a" << "$" << QByteArray("$\r") << QStringList{"$"} << true;
+        QTest::newRow("$$ is not rewritten")
+            << "0.8c" << "$$" << QByteArray("$$\r") << QStringList{"$$"} << true;
+        QTest::newRow("status request, no echo")
+            << "0.9j" << "?" << QByteArray("?\r") << QStringList{} << true;
+        // The board answers a reset with its banner, never "ok".
+        QTest::newRow("reset byte alone")
+            << "0.9j" << QString(QChar(0x18)) << QByteArray("\x18") << QStringList{"(CTRL-X)"}
+            << false;
+        QTest::newRow("beyond Latin-1 goes out as zero")
+            << "0.9j" << QString::fromUtf8("(caf\u00e9 \u4e2d)")
+            << QByteArray("(caf\xe9 \0)\r", 9) << QStringList{QString::fromUtf8("(caf\u00e9 \u4e2d)")}
+            << true;
+    }
+
+    void lineAndEcho()
+    {
+        QFETCH(QString, board);
+        QFETCH(QString, command);
+        QFETCH(QByteArray, written);
+        QFETCH(QStringList, echo);
+        QFETCH(bool, answered);
+
+        GCodeProbe g;
+        SimRig rig(g, board);
+        QSignalSpy out(&g, &GCode::addListOut);
+
+        QCOMPARE(g.transmitCommand(command, true, 2, false, 0), answered);
+        QCOMPARE(rig.newBytes(), written);
+        QCOMPARE(texts(out), echo);
+    }
+
+    // Only commands that can change the machine count as sent since home.
+    void sentSinceHome_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("counts");
+        QTest::newRow("status") << "?" << false;
+        QTest::newRow("parser state") << "$G" << false;
+        QTest::newRow("settings") << "$" << false;
+        QTest::newRow("settings written out") << "$$" << true;
+        QTest::newRow("move") << "G0 X0" << true;
+    }
+
+    void sentSinceHome()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, counts);
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(g.transmitCommand(command, false, 2, false, 0));
+        QCOMPARE(g.sentSinceHome, counts);
+    }
+
+    // Everything but "ok" is shown; a status request shows nothing at all.
+    void repliesShown()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy full(&g, &GCode::addListFull);
+        QSignalSpy coords(&g, &GCode::updateCoordinates);
+
+        QVERIFY(g.transmitCommand("?", false, 2, false, 0));
+        QCOMPARE(list.count() + full.count(), 0);
+        QCOMPARE(coords.count(), 1); // the report was decoded all the same
+
+        QVERIFY(g.transmitCommand("$G", false, 2, false, 0));
+        QCOMPARE(texts(list), QStringList{"[G0 G54 G17 G21 G90 G94 M0 M5 M9 T0 F0. S0.]"});
+
+        QVERIFY(g.transmitCommand("$", false, 2, false, 0));
+        QCOMPARE(full.count(), 1);
+        const QStringList listing = full.at(0).at(0).toStringList();
+        QVERIFY(listing.contains("$13=0 (report inches, bool)"));
+        QVERIFY(!listing.contains("ok"));
+        QCOMPARE(g.errorCount, 0);
+    }
+
+    // An error answer completes the exchange and is counted once.
+    void errorAnswer()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        rig.board->setErrorRule([](int, const QByteArray &line) { return line == "G99"; });
+        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy stop(&g, &GCode::stopSending);
+
+        QVERIFY(g.transmitCommand("G99", false, 2, false, 0));
+        QCOMPARE(g.errorCount, 1);
+        QCOMPARE(texts(list), QStringList{"error: Unsupported command"});
+        QCOMPARE(stop.count(), 0);
+        QVERIFY(g.errorList.isEmpty()); // kept for preload mode only
+    }
+
+    // A silent board: wait count 2 gives up after 21 empty polls of 200 ms.
+    void timeOut()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        rig.board->setMute(true);
+        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy msg(&g, &GCode::sendMsg);
+        QSignalSpy stop(&g, &GCode::stopSending);
+
+        const qint64 start = platform::nowMs();
+        QVERIFY(!g.transmitCommand("G0 X1", false, 2, false, 0));
+        QCOMPARE(platform::nowMs() - start, 6 * 10 + 21 * 200); // six bytes written, then 21 polls
+        QCOMPARE(texts(list), QStringList{"Wait for ok failed"});
+        QCOMPARE(texts(msg), QStringList({"", "Wait for ok failed"}));
+        QCOMPARE(stop.count(), 1);
+    }
+
+    // Silence that is explained (an operator request, a caller that expects no
+    // "ok") fails quietly.
+    void quietTimeOut()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        rig.board->setMute(true);
+        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy stop(&g, &GCode::stopSending);
+
+        QVERIFY(!g.transmitCommand("G0 X1", true, 2, false, 0));
+        g.abortFlag.set(1);
+        QVERIFY(!g.transmitCommand("G0 X1", false, 2, false, 0));
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(stop.count(), 1); // the aborted one still stops the sending
+    }
+
+    void operatorResetDuringWait()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        rig.board->setMute(true);
+        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy stop(&g, &GCode::stopSending);
+        // The window raises the flag while the worker waits.
+        connect(&g, &GCode::addListOut, this, [&] { g.raiseReset(); }, Qt::DirectConnection);
+
+        const qint64 start = platform::nowMs();
+        QVERIFY(!g.transmitCommand("G0 X1", false, -1, false, 0));
+        QVERIFY(platform::nowMs() - start < 1000); // not the default wait of 200 s
+        QCOMPARE(texts(list), QStringList{"Wait interrupted by user"});
+        QCOMPARE(stop.count(), 0);
+        QCOMPARE(g.resetFlag.get(), 0);
+    }
+
+    void shutdownEndsSilently()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        rig.board->setMute(true);
+        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy stop(&g, &GCode::stopSending);
+        connect(&g, &GCode::addListOut, this, [&] { g.raiseShutdown(); }, Qt::DirectConnection);
+        QVERIFY(!g.transmitCommand("G0 X1", false, 2, false, 0));
+        QCOMPARE(list.count() + stop.count(), 0);
+    }
+
+    void portNotOpen()
+    {
+        GCodeProbe g;
+        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy msg(&g, &GCode::sendMsg);
+        QSignalSpy out(&g, &GCode::addListOut);
+        QVERIFY(!g.transmitCommand("G0 X1", false, 2, false, 0));
+        QCOMPARE(texts(list), QStringList{"Port not available yet"});
+        QCOMPARE(texts(msg).last(), QString("Port not available yet"));
+        QCOMPARE(out.count(), 0);
+    }
+
+    // 299 characters with the carriage return go out; one more is refused unsent.
+    void commandLengthLimit()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        rig.board->setMute(true);
+        QSignalSpy list(&g, &GCode::addList);
+
+        const QString longest = "(" + QString(296, 'x') + ")"; // 298 + CR
+        g.transmitCommand(longest, true, 0, false, 0);
+        QCOMPARE(rig.newBytes(), (longest + "\r").toLatin1());
+
+        const QString tooLong = "(" + QString(297, 'x') + ")";
+        QVERIFY(!g.transmitCommand(tooLong, false, 0, false, 0));
+        QCOMPARE(rig.newBytes(), QByteArray());
+        QCOMPARE(texts(list), QStringList{"Buffer size too small"});
+    }
+
+    void emitLinesByCount()
+    {
+        GCodeProbe g;
+        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy full(&g, &GCode::addListFull);
+        g.emitLines({});
+        QCOMPARE(list.count() + full.count(), 0);
+        g.emitLines({"one"});
+        QCOMPARE(texts(list), QStringList{"one"});
+        g.emitLines({"one", "two"});
+        QCOMPARE(full.count(), 1);
+        QCOMPARE(full.at(0).at(0).toStringList(), QStringList({"one", "two"}));
+    }
+
+    // The window's spindle buttons: wait for idle, send, wait for idle.
+    void sendGcodeAroundIdlePolls()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        g.sendGcode("M03");
+        QCOMPARE(rig.newBytes(), QByteArray("?\rM03\r?\r"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExchange)
+#include "tst_exchange.moc"

@@ -1,0 +1,248 @@
+#include "common/metatypes.h"
+#include "common/platformtime.h"
+#include "support/simrig.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// The character-counting preload against the simulated board's 128-byte receive
+// buffer: commands go as long as the unanswered characters fit in 126, answers
+// retire them strictly in order, and the buffer never overflows.
+class TestPreload : public QObject
+{
+    Q_OBJECT
+
+    // A comment line of exactly n characters with its carriage return.
+    static QString commentOf(int n, char fill)
+    {
+        return "(" + QString(n - 3, QLatin1Char(fill)) + ")";
+    }
+
+    static QStringList queuedTexts(const GCodeProbe &g)
+    {
+        QStringList out;
+        for (const QueuedCommand &c : g.preloadQueue)
+            out << c.text;
+        return out;
+    }
+
+    // Retires what is still queued, as the end of a job does.
+    static void drain(GCodeProbe &g)
+    {
+        QString result;
+        for (int pass = 0; pass < 50 && !g.preloadQueue.isEmpty(); ++pass) {
+            g.awaitReply(result, 2, false, false, true);
+            platform::sleepMs(100);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerSharedMetaTypes();
+        platform::setTimeScale(0);
+    }
+
+    // Three commands of 40 characters are outstanding; a fourth goes at once only
+    // if the sum stays within 126.
+    void roomForTheFourth_data()
+    {
+        QTest::addColumn<int>("fourthLength");
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("126 in flight") << 6 << false;
+        QTest::newRow("127 in flight") << 7 << true;
+        QTest::newRow("130 in flight") << 10 << true;
+    }
+
+    void roomForTheFourth()
+    {
+        QFETCH(int, fourthLength);
+        QFETCH(bool, waits);
+
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        const int delay = 3000;
+        rig.board->setReplyDelayMs(delay);
+
+        const QStringList first = {commentOf(40, 'a'), commentOf(40, 'b'), commentOf(40, 'c')};
+        for (const QString &c : first)
+            QVERIFY(g.transmitCommand(c, false, -1, true, 1));
+        QCOMPARE(g.preloadQueue.size(), 3);
+        QCOMPARE(rig.newBytes(), (first.join("\r") + "\r").toLatin1());
+
+        const QString fourth = commentOf(fourthLength, 'd');
+        const qint64 start = platform::nowMs();
+        QVERIFY(g.transmitCommand(fourth, false, -1, true, 2));
+        const qint64 took = platform::nowMs() - start;
+        QCOMPARE(rig.newBytes(), (fourth + "\r").toLatin1());
+
+        if (!waits) {
+            QCOMPARE(took, qint64(fourthLength) * 10); // only its own bytes
+            QCOMPARE(g.preloadQueue.size(), 4);
+        } else {
+            // It went after the first "ok", due 3 s after the first line was in.
+            QVERIFY(took >= 390 + delay - 1200);
+            QCOMPARE(queuedTexts(g),
+                     QStringList({first[1] + "\r", first[2] + "\r", fourth + "\r"}));
+        }
+        drain(g);
+        QVERIFY(g.preloadQueue.isEmpty());
+        QVERIFY(!rig.board->overflowed());
+    }
+
+    // A board that stops answering never gets more than the room: the held-back
+    // command is not written at all, and the failure is reported.
+    void heldBackWhileSilent()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        rig.board->setMute(true);
+        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy stop(&g, &GCode::stopSending);
+
+        for (char fill : {'a', 'b', 'c'})
+            QVERIFY(g.transmitCommand(commentOf(40, fill), false, 2, true, 1));
+        rig.newBytes();
+        QVERIFY(!g.transmitCommand(commentOf(10, 'd'), false, 2, true, 2));
+        QCOMPARE(rig.newBytes(), QByteArray());
+        QCOMPARE(g.preloadQueue.size(), 3);
+        QCOMPARE(list.at(0).at(0).toString(), QString("Wait for ok failed"));
+        QCOMPARE(stop.count(), 1);
+    }
+
+    // An outstanding M9 holds the next command until one answer arrives, however
+    // much room is left.
+    void m9WaitsForAnAnswer_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("M9") << "M9" << true;
+        QTest::newRow("M09") << "M09" << true;
+        QTest::newRow("M8") << "M8" << false;
+        QTest::newRow("M90 is not M9") << "M90" << false;
+        QTest::newRow("M9 with a word") << "M9 S0" << false;
+    }
+
+    void m9WaitsForAnAnswer()
+    {
+        QFETCH(QString, first);
+        QFETCH(bool, held);
+
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        rig.board->setReplyDelayMs(1000);
+
+        QVERIFY(g.transmitCommand(first, false, -1, true, 1));
+        // An M9 is waited for before its own exchange returns.
+        QCOMPARE(g.preloadQueue.size(), held ? 0 : 1);
+        QVERIFY(g.transmitCommand("G90", false, -1, true, 2));
+        QCOMPARE(queuedTexts(g), held ? QStringList{"G90\r"}
+                                      : QStringList({first + "\r", "G90\r"}));
+        drain(g);
+    }
+
+    // A job's worth of moves against the board's planner and receive buffer: every
+    // line arrives once, complete and in order, with status requests in between,
+    // and the buffer is never overrun.
+    void streamKeepsOrderAndBuffer()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        g.controlParams.responseWaitTime = 2;
+        const qsizetype linesBefore = rig.board->linesRun().size();
+
+        QStringList sent;
+        QByteArray expected;
+        for (int n = 1; n <= 60; ++n) {
+            const QString line = QString("G1 X%1 Y%2 F3000").arg(n % 7).arg(n % 5);
+            QVERIFY(g.transmitCommand(line, false, -1, true, n));
+            sent << line;
+            expected += line.toLatin1() + "\r";
+            if (n % 10 == 0) {
+                QVERIFY(g.transmitCommand("?", false, -1, true, 0));
+                sent << "";
+                expected += "?\r";
+            }
+            // Never more than the room outstanding.
+            int outstanding = 0;
+            for (const QueuedCommand &c : g.preloadQueue)
+                outstanding += c.length;
+            QVERIFY(outstanding <= 126);
+        }
+        drain(g);
+
+        QVERIFY(g.preloadQueue.isEmpty());
+        QCOMPARE(g.errorCount, 0);
+        QVERIFY(!rig.board->overflowed());
+        QCOMPARE(rig.newBytes(), expected);
+        QList<QByteArray> run = rig.board->linesRun().mid(linesBefore);
+        QStringList ran;
+        for (const QByteArray &l : run)
+            ran << QString::fromLatin1(l);
+        QCOMPARE(ran, sent);
+    }
+
+    // An error retires the command it answers and names it.
+    void errorAnswerNamesItsCommand()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        rig.board->setReplyDelayMs(500);
+        rig.board->setErrorRule([](int, const QByteArray &line) { return line == "G99"; });
+        QSignalSpy list(&g, &GCode::addList);
+
+        for (const QString &c : {"G90", "G99", "G90"})
+            QVERIFY(g.transmitCommand(c, false, -1, true, 1));
+        drain(g);
+
+        const QString entry = "error: Unsupported command\r\n [for G99\r]";
+        QCOMPARE(g.errorCount, 1);
+        QCOMPARE(g.errorList, QStringList{entry});
+        QCOMPARE(list.count(), 1);
+        QCOMPARE(list.at(0).at(0).toString(), entry);
+        QVERIFY(g.preloadQueue.isEmpty());
+    }
+
+    // An answer with nothing outstanding is not matched to anything.
+    void answerWithEmptyQueue()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        rig.board->setErrorRule([](int, const QByteArray &line) { return line == "G99"; });
+        // Written behind the exchange's back, so nothing is queued for them.
+        g.port.write("G90\rG99\r", 8);
+        platform::sleepMs(100);
+        QVERIFY(g.transmitCommand("G90", false, -1, true, 3));
+        drain(g);
+        QCOMPARE(g.errorCount, 1);
+        QCOMPARE(g.errorList, QStringList{"error: Unsupported command\r\n [for Error?]"});
+        QVERIFY(g.preloadQueue.isEmpty());
+    }
+
+    // A queued status request is answered like any other line; its report is
+    // decoded at most once per half second.
+    void statusRequestInPreload()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        QSignalSpy coords(&g, &GCode::updateCoordinates);
+        QSignalSpy out(&g, &GCode::addListOut);
+        QVERIFY(g.transmitCommand("?", false, -1, true, 0));
+        QVERIFY(g.transmitCommand("?", false, -1, true, 0));
+        drain(g);
+        QCOMPARE(rig.newBytes(), QByteArray("?\r?\r"));
+        QVERIFY(g.preloadQueue.isEmpty());
+        QCOMPARE(out.count(), 0);
+        QCOMPARE(coords.count(), 1); // the second came within 500 ms
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreload)
+#include "tst_preload.moc"

@@ -1,0 +1,181 @@
+#include "common/metatypes.h"
+#include "common/platformtime.h"
+#include "support/simrig.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimerEvent>
+
+// The wait for an idle machine and the idle timer, against the simulated board.
+class TestStatusPoll : public QObject
+{
+    Q_OBJECT
+
+    static QStringList texts(const QSignalSpy &spy)
+    {
+        QStringList out;
+        for (const QList<QVariant> &args : spy)
+            out << args.at(0).toString();
+        return out;
+    }
+
+    static void tick(GCodeProbe &g)
+    {
+        QTimerEvent event(0);
+        g.timerEvent(&event);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerSharedMetaTypes();
+        platform::setTimeScale(0);
+    }
+
+    // Newer boards are polled until their state is no longer "Run"; older ones,
+    // which report no state, until two reports in a row show the same positions.
+    void pollsUntilTheMoveEnds_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("newer") << "0.9j";
+        QTest::newRow("older") << "0.8a";
+    }
+
+    void pollsUntilTheMoveEnds()
+    {
+        QFETCH(QString, version);
+        GCodeProbe g;
+        SimRig rig(g, version);
+        QVERIFY(rig.board);
+        QSignalSpy states(&g, &GCode::setLastState);
+
+        QVERIFY(g.transmitCommand("G0 X10", false, -1, false, 0));
+        QVERIFY(rig.board->moving());
+        rig.newBytes();
+        g.pollUntilIdle(false);
+
+        QVERIFY(!rig.board->moving());
+        QCOMPARE(g.workCoord.x, 10.0f);
+        QCOMPARE(g.machineCoord.x, 10.0f);
+        const QByteArray polls = rig.newBytes();
+        QVERIFY(polls.count("?\r") > 2);
+        QCOMPARE(polls.count("?\r") * 2, polls.size()); // nothing else was sent
+        if (version == "0.9j") {
+            QCOMPARE(texts(states).first(), QString("Run"));
+            QCOMPARE(texts(states).count("Run"), states.count() - 1);
+            QCOMPARE(g.lastState, QString("Idle"));
+        } else {
+            QCOMPARE(g.prevWorkCoord, g.workCoord);
+            QCOMPARE(texts(states).count(""), states.count());
+        }
+    }
+
+    // A machine that never becomes idle: 10000 requests, then the units step.
+    void givesUpAfterTenThousandPolls()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        QVERIFY(g.transmitCommand("G1 X1000 F1", false, -1, false, 0)); // 1000 minutes
+        rig.newBytes();
+        g.pollUntilIdle(true);
+        const QByteArray sent = rig.newBytes();
+        QCOMPARE(sent.count("?\r"), 10000);
+        QVERIFY(sent.endsWith("?\r$G\r$$\r"));
+        QCOMPARE(g.lastState, QString("Run"));
+    }
+
+    // The units step follows the board's generation, and a failed poll skips it.
+    void unitsStep_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("mm");
+        QTest::addColumn<bool>("mute");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("newer") << "0.9j" << true << false << QByteArray("?\r$G\r$$\r");
+        QTest::newRow("older, mm") << "0.8a" << true << false << QByteArray("?\rG21\r");
+        QTest::newRow("older, inches") << "0.8a" << false << false << QByteArray("?\rG20\r");
+        QTest::newRow("failed poll") << "0.9j" << true << true << QByteArray("?\r");
+    }
+
+    void unitsStep()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, mm);
+        QFETCH(bool, mute);
+        QFETCH(QByteArray, sent);
+        GCodeProbe g;
+        SimRig rig(g, version);
+        QVERIFY(rig.board);
+        g.controlParams.useMMForManualCommands = mm;
+        g.controlParams.responseWaitTime = 2;
+        rig.board->setMute(mute);
+        g.pollUntilIdle(true);
+        QCOMPARE(rig.newBytes(), sent);
+    }
+
+    // Between commands the timer shows whatever the board said, except "ok";
+    // while a job is being stopped the "ok"s are shown too.
+    void timerShowsWhatArrived_data()
+    {
+        QTest::addColumn<bool>("aborting");
+        QTest::addColumn<QStringList>("shown");
+        const QString state = "[G0 G54 G17 G21 G90 G94 M0 M5 M9 T0 F0. S0.]";
+        QTest::newRow("idle") << false << QStringList{state};
+        QTest::newRow("aborting") << true << QStringList({state, "ok"});
+    }
+
+    void timerShowsWhatArrived()
+    {
+        QFETCH(bool, aborting);
+        QFETCH(QStringList, shown);
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        g.abortFlag.set(aborting ? 1 : 0);
+        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy full(&g, &GCode::addListFull);
+        QSignalSpy coords(&g, &GCode::updateCoordinates);
+
+        g.port.write("$G\r", 3);
+        platform::sleepMs(100);
+        tick(g);
+
+        const QStringList got = shown.size() == 1 ? texts(list) : full.at(0).at(0).toStringList();
+        QCOMPARE(got, shown);
+        QCOMPARE(coords.count(), 0); // the timer decodes nothing
+        QCOMPARE(g.port.bytesAvailable(), 0);
+    }
+
+    // Before any line was read the board's line ending is unknown; the timer then
+    // cuts at every carriage return or line feed.
+    void timerBeforeTheLineEndingIsKnown()
+    {
+        GCodeProbe g;
+        auto board = simfixture::open(g, "sim:grbl-0.9j");
+        QVERIFY(board);
+        QCOMPARE(g.port.lineEnding(), QString());
+        platform::sleepMs(1500); // the banner after the board's boot
+        QSignalSpy list(&g, &GCode::addList);
+        tick(g);
+        QCOMPARE(texts(list), QStringList{"Grbl 0.9j ['$' for help]"});
+    }
+
+    void timerIdleWhenClosedOrShuttingDown()
+    {
+        GCodeProbe g;
+        QSignalSpy list(&g, &GCode::addList);
+        tick(g); // closed port
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        g.port.write("$G\r", 3);
+        platform::sleepMs(100);
+        g.raiseShutdown();
+        tick(g);
+        QCOMPARE(list.count(), 0);
+        QVERIFY(g.port.bytesAvailable() > 0); // left for later
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStatusPoll)
+#include "tst_statuspoll.moc"

@@ -1,0 +1,281 @@
+#include "common/metatypes.h"
+#include "common/platformtime.h"
+#include "support/simrig.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// Keeping the board's parser and report units in line with the millimetre
+// option, the board's settings replies, and the small control commands.
+class TestUnitSettings : public QObject
+{
+    Q_OBJECT
+
+    static QStringList texts(const QSignalSpy &spy)
+    {
+        QStringList out;
+        for (const QList<QVariant> &args : spy)
+            out << args.at(0).toString();
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerSharedMetaTypes();
+        platform::setTimeScale(0);
+    }
+
+    void parserState_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("optionMm");
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<bool>("mismatch");
+
+        const QString inches = "[G0 G54 G17 G20 G90 G94 M0 M5 M9 T0 F250.000]";
+        const QString mm = "[G0 G54 G17 G21 G90 G94 M0 M5 M9 T0 F0. S0.]";
+        QTest::newRow("inches, option mm") << inches << true << false << true;
+        QTest::newRow("inches, option inches") << inches << false << true << false;
+        QTest::newRow("mm, option mm") << mm << true << true << false;
+        QTest::newRow("mm, option inches") << mm << false << false << true;
+        QTest::newRow("no unit word") << "[G0 G54 G17 G90]" << true << false << true;
+        QTest::newRow("not a parser state") << "ok" << true << true << true;
+        QTest::newRow("not a parser state, kept clear") << "Grbl 0.9j" << true << false << false;
+        // "G200" is not the inches word.
+        QTest::newRow("word match is exact") << "[G200 G21]" << true << true << false;
+    }
+
+    void parserState()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, optionMm);
+        QFETCH(bool, before);
+        QFETCH(bool, mismatch);
+
+        GCodeProbe g;
+        g.controlParams.useMMForManualCommands = optionMm;
+        g.parserUnitsMismatch = before;
+        g.scanParserState(reply);
+        QCOMPARE(g.parserUnitsMismatch, mismatch);
+    }
+
+    void settingsReply_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("optionMm");
+        QTest::addColumn<bool>("mismatch");
+
+        const QString listing09 = "$11=0.010 (junction deviation, mm)\r\n$12=0.002 (arc tolerance, "
+                                  "mm)\r\n$13=%1 (report inches, bool)\r\n$130=200.000 (x max "
+                                  "travel, mm)\r\nok\r\n";
+        QTest::newRow("mm reports, option mm") << listing09.arg(0) << true << false;
+        QTest::newRow("inch reports, option mm") << listing09.arg(1) << true << true;
+        QTest::newRow("mm reports, option inches") << listing09.arg(0) << false << true;
+        QTest::newRow("inch reports, option inches") << listing09.arg(1) << false << false;
+        QTest::newRow("older listing") << "$12=3 (n-decimals, int)\r\n$13=1 (report inches, "
+                                          "bool)\r\n$14=1 (auto start, bool)\r\nok\r\n"
+                                       << true << true;
+        // Only a line with a description counts.
+        QTest::newRow("bare listing") << "$12=0.002\r\n$13=1\r\n$20=0\r\nok\r\n" << true << false;
+        QTest::newRow("no setting 13") << "$130=1.000 (x max travel, mm)\r\nok\r\n"
+                                       << true << false;
+        QTest::newRow("value other than 0 means inches") << "$13=true (report inches, bool)\r\n"
+                                                         << true << true;
+    }
+
+    void settingsReply()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, optionMm);
+        QFETCH(bool, mismatch);
+
+        GCodeProbe g;
+        g.controlParams.useMMForManualCommands = optionMm;
+        g.scanSettingsReply(reply);
+        QCOMPARE(g.reportUnitsMismatch, mismatch);
+
+        // The scan raises the flag, never clears it.
+        g.reportUnitsMismatch = true;
+        g.scanSettingsReply(reply);
+        QCOMPARE(g.reportUnitsMismatch, true);
+    }
+
+    // The board is first put in the given units, then checked against the option.
+    void checkAndFix_data()
+    {
+        QTest::addColumn<bool>("optionMm");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("parser in inches, option mm")
+            << true << "G20" << QByteArray("$G\r$13=0\rG21\r?\r?\r")
+            << "Options specify use mm but Grbl parser set for inches. Fixing.";
+        QTest::newRow("parser in mm, option inches")
+            << false << "G21" << QByteArray("$G\r$13=1\rG20\r?\r?\r")
+            << "Options specify use inches but Grbl parser set for mm. Fixing.";
+        QTest::newRow("reports in inches, option mm")
+            << true << "$13=1" << QByteArray("$G\r$$\r$13=0\r?\r")
+            << "Options specify use mm but Grbl reporting set for inches. Fixing.";
+        QTest::newRow("reports in mm, option inches")
+            << false << "G20" << QByteArray("$G\r$$\r$13=1\r?\r")
+            << "Options specify use inches but Grbl reporting set for mm. Fixing.";
+        QTest::newRow("all in mm") << true << "G21" << QByteArray("$G\r$$\r") << "";
+    }
+
+    void checkAndFix()
+    {
+        QFETCH(bool, optionMm);
+        QFETCH(QString, setup);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, message);
+
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        g.controlParams.useMMForManualCommands = optionMm;
+        QVERIFY(g.transmitCommand(setup, false, -1, false, 0));
+        rig.newBytes();
+        QSignalSpy list(&g, &GCode::addList);
+
+        g.checkAndFixUnits();
+        QCOMPARE(rig.newBytes(), sent);
+        QCOMPARE(texts(list).contains(message), !message.isEmpty());
+        QVERIFY(!g.parserUnitsMismatch && !g.reportUnitsMismatch);
+
+        // Fixed for good: a second check finds nothing to do.
+        list.clear();
+        g.checkAndFixUnits();
+        QCOMPARE(rig.newBytes(), QByteArray("$G\r$$\r"));
+        QVERIFY(!texts(list).join('|').contains("Fixing"));
+    }
+
+    void changedOptionReachesTheBoard_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("toMm");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("newer, to inches") << "0.9j" << true << false
+                                          << QByteArray("$13=1\rG20\r?\r") << "(in)";
+        QTest::newRow("newer, back to mm") << "0.9j" << true << true
+                                           << QByteArray("$13=0\rG21\r?\r") << "(mm)";
+        QTest::newRow("older") << "0.8a" << true << false << QByteArray() << "(in)";
+        QTest::newRow("closed port") << "0.9j" << false << false << QByteArray() << "(in)";
+    }
+
+    void changedOptionReachesTheBoard()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, open);
+        QFETCH(bool, toMm);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, label);
+
+        GCodeProbe g;
+        SimRig rig(g, version);
+        QVERIFY(rig.board);
+        g.controlParams.useMMForManualCommands = !toMm;
+        if (!open)
+            g.closePort(false);
+        QSignalSpy work(&g, &GCode::setUnitsWork);
+        QSignalSpy machine(&g, &GCode::setUnitsMachine);
+
+        ControlParams params;
+        params.useMMForManualCommands = toMm;
+        params.fourAxis = true;
+        params.responseWaitTime = 3;
+        g.setResponseWait(params);
+
+        QCOMPARE(rig.newBytes(), sent);
+        QCOMPARE(texts(work), QStringList{label});
+        QCOMPARE(texts(machine), QStringList{label});
+        QCOMPARE(g.numAxis, 4);
+        QCOMPARE(g.controlParams.responseWaitTime, 3);
+
+        // The same option again sends nothing.
+        g.setResponseWait(params);
+        QCOMPARE(rig.newBytes(), QByteArray());
+    }
+
+    void getResult()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        QSignalSpy results(&g, &GCode::gcodeResult);
+
+        g.sendGcodeAndGetResult(3, "$");
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(results.at(0).at(0).toInt(), 3);
+        const QString listing = results.at(0).at(1).toString();
+        QVERIFY(listing.startsWith("$0=10 (step pulse, usec)\r\n"));
+        QVERIFY(listing.endsWith("ok\r\n"));
+        QCOMPARE(rig.newBytes(), QByteArray("$$\r"));
+    }
+
+    // A silent board still gets its request answered, empty, after the short wait.
+    void getResultFromSilentBoard()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        rig.board->setMute(true);
+        QSignalSpy results(&g, &GCode::gcodeResult);
+        QSignalSpy stop(&g, &GCode::stopSending);
+
+        const qint64 start = platform::nowMs();
+        g.sendGcodeAndGetResult(7, "$$");
+        QVERIFY(platform::nowMs() - start >= 4200);
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(results.at(0).at(0).toInt(), 7);
+        QCOMPARE(results.at(0).at(1).toString(), QString());
+        QCOMPARE(stop.count(), 0);
+
+        g.closePort(false);
+        g.sendGcodeAndGetResult(8, "$$");
+        QCOMPARE(results.count(), 2);
+        QCOMPARE(results.at(1).at(1).toString(), QString());
+    }
+
+    void unlock()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        QSignalSpy list(&g, &GCode::addList);
+        g.sendGrblUnlock();
+        QCOMPARE(rig.newBytes(), QByteArray("$X\r"));
+        QCOMPARE(texts(list), QStringList{"[Caution: Unlocked]"});
+    }
+
+    // The board answers a reset with its banner: no failure is shown, the banner
+    // is recognised again.
+    void reset()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        g.maxZ = 5;
+        g.newerGrbl = false;
+        const int resets = rig.board->resetCount();
+        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy recognised(&g, &GCode::enableGrblDialogButton);
+        QSignalSpy stop(&g, &GCode::stopSending);
+
+        g.sendGrblReset();
+        QCOMPARE(rig.newBytes(), QByteArray("\x18"));
+        QCOMPARE(rig.board->resetCount(), resets + 1);
+        QCOMPARE(g.maxZ, 0.0);
+        QVERIFY(g.newerGrbl);
+        QCOMPARE(recognised.count(), 1);
+        QCOMPARE(stop.count(), 0);
+        QVERIFY(texts(list).contains("Grbl 0.9j ['$' for help]"));
+        QVERIFY(!texts(list).contains("Wait for ok failed"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUnitSettings)
+#include "tst_unitsettings.moc"
