@@ -137,19 +137,25 @@ bool GCode::exchangeCommand(const QString &command, QString &result, bool record
         queued.text = isReset ? ctrlXEcho : QString::fromLatin1(bytes);
         queued.length = cmd.size();
         queued.lineNumber = lineNumber;
-        queued.isM9 = isM9Command(bytes);
         preloadQueue.append(queued);
 
         // Hold the command back until the board has room for it. If room never
         // came (time-out, reset, shutdown) it is not written at all: writing it
         // would overrun the board's receive buffer and corrupt the lines there.
+        // Answers retire the oldest entries first, so the new one is still queued
+        // unless stray answers emptied the queue.
         const bool room = awaitReply(result, waitCount, false, false, true);
         if (!room || shutdownFlag.isSet()) {
-            preloadQueue.removeLast();
+            if (!preloadQueue.isEmpty())
+                preloadQueue.removeLast();
             if (shutdownFlag.isSet())
                 return false;
             return failedWait(recordResponseOnFail);
         }
+        // Only an M9 on its way to the board holds the next command back; while it
+        // still waits here, nothing can answer it.
+        if (!preloadQueue.isEmpty())
+            preloadQueue.last().isM9 = isM9Command(bytes);
     }
 
     if (!port.write(bytes.constData(), bytes.size())) {
@@ -210,9 +216,8 @@ bool GCode::awaitReply(QString &result, int waitCount, bool statusRequest, bool 
 
         const int n = port.readLine(buffer, grbl::readChunk);
         if (n == 0) {
-            // Nothing is outstanding, so the board has all the room there is.
             if (preload && preloadQueue.isEmpty())
-                return true;
+                return false;
             ++idle;
             platform::sleepMs(grbl::pollPauseMs);
         } else if (n < 0) {

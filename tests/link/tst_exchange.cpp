@@ -1,8 +1,6 @@
 #include "common/metatypes.h"
 #include "common/platformtime.h"
-#include "sim/grblboard.h"
-#include "support/gcodeprobe.h"
-#include "support/simfixture.h"
+#include "support/simrig.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -36,27 +34,32 @@ private slots:
         QTest::addColumn<QStringList>("echo");
         QTest::addColumn<bool>("answered");
 
-        QTest::newRow("motion line") << "0.9j" << "G0 X1" << QByteArray("G0 X1\r")
-                                     << QStringList{"G0 X1"} << true;
-        QTest::newRow("already terminated") << "0.9j" << "G0 X1\r" << QByteArray("G0 X1\r")
-                                            << QStringList{"G0 X1\r"} << true;
-        QTest::newRow("empty line") << "0.9j" << "" << QByteArray("\r") << QStringList{""} << true;
+        QTest::newRow("motion line")
+            << "0.9j"
+            << "G0 X1" << QByteArray("G0 X1\r") << QStringList{"G0 X1"} << true;
+        QTest::newRow("already terminated")
+            << "0.9j"
+            << "G0 X1\r" << QByteArray("G0 X1\r") << QStringList{"G0 X1\r"} << true;
+        QTest::newRow("empty line") << "0.9j"
+                                    << "" << QByteArray("\r") << QStringList{""} << true;
         QTest::newRow("settings on a newer board")
-            << "0.9j" << "$" << QByteArray("$$\r") << QStringList{"$$"} << true;
+            << "0.9j"
+            << "$" << QByteArray("$$\r") << QStringList{"$$"} << true;
         QTest::newRow("settings on an older board")
-            << "0.8a" << "$" << QByteArray("$\r") << QStringList{"$"} << true;
+            << "0.8a"
+            << "$" << QByteArray("$\r") << QStringList{"$"} << true;
         QTest::newRow("$$ is not rewritten")
-            << "0.8c" << "$$" << QByteArray("$$\r") << QStringList{"$$"} << true;
+            << "0.8c"
+            << "$$" << QByteArray("$$\r") << QStringList{"$$"} << true;
         QTest::newRow("status request, no echo")
-            << "0.9j" << "?" << QByteArray("?\r") << QStringList{} << true;
+            << "0.9j"
+            << "?" << QByteArray("?\r") << QStringList{} << true;
         // The board answers a reset with its banner, never "ok".
-        QTest::newRow("reset byte alone")
-            << "0.9j" << QString(QChar(0x18)) << QByteArray("\x18") << QStringList{"(CTRL-X)"}
-            << false;
+        QTest::newRow("reset byte alone") << "0.9j" << QString(QChar(0x18)) << QByteArray("\x18")
+                                          << QStringList{"(CTRL-X)"} << false;
         QTest::newRow("beyond Latin-1 goes out as zero")
-            << "0.9j" << QString::fromUtf8("(caf\u00e9 \u4e2d)")
-            << QByteArray("(caf\xe9 \0)\r", 9) << QStringList{QString::fromUtf8("(caf\u00e9 \u4e2d)")}
-            << true;
+            << "0.9j" << QString::fromUtf8("(caf\u00e9 \u4e2d)") << QByteArray("(caf\xe9 \0)\r", 9)
+            << QStringList{QString::fromUtf8("(caf\u00e9 \u4e2d)")} << true;
     }
 
     void lineAndEcho()
@@ -181,7 +184,8 @@ private slots:
         QSignalSpy list(&g, &GCode::addList);
         QSignalSpy stop(&g, &GCode::stopSending);
         // The window raises the flag while the worker waits.
-        connect(&g, &GCode::addListOut, this, [&] { g.raiseReset(); }, Qt::DirectConnection);
+        connect(
+            &g, &GCode::addListOut, this, [&] { g.raiseReset(); }, Qt::DirectConnection);
 
         const qint64 start = platform::nowMs();
         QVERIFY(!g.transmitCommand("G0 X1", false, -1, false, 0));
@@ -198,7 +202,8 @@ private slots:
         rig.board->setMute(true);
         QSignalSpy list(&g, &GCode::addList);
         QSignalSpy stop(&g, &GCode::stopSending);
-        connect(&g, &GCode::addListOut, this, [&] { g.raiseShutdown(); }, Qt::DirectConnection);
+        connect(
+            &g, &GCode::addListOut, this, [&] { g.raiseShutdown(); }, Qt::DirectConnection);
         QVERIFY(!g.transmitCommand("G0 X1", false, 2, false, 0));
         QCOMPARE(list.count() + stop.count(), 0);
     }

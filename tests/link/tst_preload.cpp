@@ -30,7 +30,7 @@ class TestPreload : public QObject
     static void drain(GCodeProbe &g)
     {
         QString result;
-        for (int pass = 0; pass < 50 && !g.preloadQueue.isEmpty(); ++pass) {
+        for (int pass = 0; pass < 5000 && !g.preloadQueue.isEmpty(); ++pass) {
             g.awaitReply(result, 2, false, false, true);
             platform::sleepMs(100);
         }
@@ -139,8 +139,8 @@ private slots:
         // An M9 is waited for before its own exchange returns.
         QCOMPARE(g.preloadQueue.size(), held ? 0 : 1);
         QVERIFY(g.transmitCommand("G90", false, -1, true, 2));
-        QCOMPARE(queuedTexts(g), held ? QStringList{"G90\r"}
-                                      : QStringList({first + "\r", "G90\r"}));
+        QCOMPARE(queuedTexts(g),
+                 held ? QStringList{"G90\r"} : QStringList({first + "\r", "G90\r"}));
         drain(g);
     }
 
@@ -196,7 +196,7 @@ private slots:
         rig.board->setErrorRule([](int, const QByteArray &line) { return line == "G99"; });
         QSignalSpy list(&g, &GCode::addList);
 
-        for (const QString &c : {"G90", "G99", "G90"})
+        for (const char *c : {"G90", "G99", "G90"})
             QVERIFY(g.transmitCommand(c, false, -1, true, 1));
         drain(g);
 

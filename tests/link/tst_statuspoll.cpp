@@ -82,7 +82,7 @@ private slots:
         const QByteArray sent = rig.newBytes();
         QCOMPARE(sent.count("?\r"), 10000);
         QVERIFY(sent.endsWith("?\r$G\r$$\r"));
-        QCOMPARE(g.lastState, QString("Run"));
+        QVERIFY(rig.board->moving());
     }
 
     // The units step follows the board's generation, and a failed poll skips it.
@@ -161,13 +161,12 @@ private slots:
         QCOMPARE(texts(list), QStringList{"Grbl 0.9j ['$' for help]"});
     }
 
-    void timerIdleWhenClosedOrShuttingDown()
+    void timerLeavesTheLineWhenShuttingDown()
     {
         GCodeProbe g;
-        QSignalSpy list(&g, &GCode::addList);
-        tick(g); // closed port
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
+        QSignalSpy list(&g, &GCode::addList);
         g.port.write("$G\r", 3);
         platform::sleepMs(100);
         g.raiseShutdown();

@@ -158,10 +158,10 @@ private slots:
         QTest::addColumn<bool>("toMm");
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QString>("label");
-        QTest::newRow("newer, to inches") << "0.9j" << true << false
-                                          << QByteArray("$13=1\rG20\r?\r") << "(in)";
-        QTest::newRow("newer, back to mm") << "0.9j" << true << true
-                                           << QByteArray("$13=0\rG21\r?\r") << "(mm)";
+        QTest::newRow("newer, to inches")
+            << "0.9j" << true << false << QByteArray("$13=1\rG20\r?\r") << "(in)";
+        QTest::newRow("newer, back to mm")
+            << "0.9j" << true << true << QByteArray("$13=0\rG21\r?\r") << "(mm)";
         QTest::newRow("older") << "0.8a" << true << false << QByteArray() << "(in)";
         QTest::newRow("closed port") << "0.9j" << false << false << QByteArray() << "(in)";
     }
@@ -240,28 +240,21 @@ private slots:
         QCOMPARE(results.at(1).at(1).toString(), QString());
     }
 
-    void unlock()
+    // The board answers a reset with its banner: no failure is shown and the
+    // banner is recognised again. A reset during a move leaves the board locked
+    // until it is unlocked.
+    void resetAndUnlock()
     {
         GCodeProbe g;
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
-        QSignalSpy list(&g, &GCode::addList);
-        g.sendGrblUnlock();
-        QCOMPARE(rig.newBytes(), QByteArray("$X\r"));
-        QCOMPARE(texts(list), QStringList{"[Caution: Unlocked]"});
-    }
-
-    // The board answers a reset with its banner: no failure is shown, the banner
-    // is recognised again.
-    void reset()
-    {
-        GCodeProbe g;
-        SimRig rig(g, "0.9j");
-        QVERIFY(rig.board);
+        QVERIFY(g.transmitCommand("G0 X10", false, -1, false, 0));
+        rig.newBytes();
         g.maxZ = 5;
         g.newerGrbl = false;
         const int resets = rig.board->resetCount();
         QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy full(&g, &GCode::addListFull);
         QSignalSpy recognised(&g, &GCode::enableGrblDialogButton);
         QSignalSpy stop(&g, &GCode::stopSending);
 
@@ -272,8 +265,17 @@ private slots:
         QVERIFY(g.newerGrbl);
         QCOMPARE(recognised.count(), 1);
         QCOMPARE(stop.count(), 0);
-        QVERIFY(texts(list).contains("Grbl 0.9j ['$' for help]"));
-        QVERIFY(!texts(list).contains("Wait for ok failed"));
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(full.count(), 1);
+        const QStringList shown = full.at(0).at(0).toStringList();
+        QVERIFY(shown.contains("Grbl 0.9j ['$' for help]"));
+        QVERIFY(shown.first().startsWith("ALARM"));
+
+        g.sendGrblUnlock();
+        QCOMPARE(rig.newBytes(), QByteArray("$X\r"));
+        QCOMPARE(texts(list), QStringList{"[Caution: Unlocked]"});
+        QVERIFY(g.transmitCommand("G0 X1", false, -1, false, 0));
+        QVERIFY(rig.board->moving());
     }
 };
 
