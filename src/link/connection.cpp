@@ -40,8 +40,10 @@ void GCode::checkPresence()
     resetFlag.set(0);
 
     QString result;
-    if (awaitBanner(result, 2, false))
+    if (awaitBanner(result, 2, false)) {
+        pollUntilIdle(true);
         return;
+    }
     if (shutdownFlag.isSet() || resetFlag.isSet())
         return;
 
@@ -56,7 +58,8 @@ void GCode::checkPresence()
         return;
     }
 
-    awaitBanner(result, 2, true);
+    if (awaitBanner(result, 2, true))
+        pollUntilIdle(true);
 }
 
 bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
