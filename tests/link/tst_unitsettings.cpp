@@ -200,6 +200,23 @@ private slots:
         QCOMPARE(rig.newBytes(), QByteArray());
     }
 
+    // After the switch the board's reports, and so the displayed position, are in inches.
+    void reportsFollowTheOption()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        QVERIFY(g.transmitCommand("G0 X25.4", false, -1, false, 0));
+        g.pollUntilIdle(false);
+        QCOMPARE(g.workCoord.x, 25.4f);
+
+        ControlParams inches;
+        inches.useMMForManualCommands = false;
+        g.setResponseWait(inches);
+        QCOMPARE(g.workCoord.x, 1.0f);
+        QCOMPARE(g.machineCoord.x, 1.0f);
+    }
+
     void getResult()
     {
         GCodeProbe g;
