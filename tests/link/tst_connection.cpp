@@ -79,7 +79,8 @@ private slots:
         QCOMPARE(t.closed.at(0).at(0).toBool(), true);
     }
 
-    // A board that resets on opening: its banner ends the first wait.
+    // A board that resets on opening: its banner ends the first wait, then the
+    // machine is polled until idle and its units are checked.
     void bannerAtOnce()
     {
         GCodeProbe probe;
@@ -87,13 +88,16 @@ private slots:
         QVERIFY(board);
         Trace t(probe);
         const std::int64_t start = platform::nowMs();
+        std::int64_t recognisedAt = -1;
+        connect(&probe, &GCode::enableGrblDialogButton, &probe,
+                [&] { recognisedAt = platform::nowMs(); });
         probe.sendGcode(QString());
-        QVERIFY(platform::nowMs() - start < 2000);
+        QVERIFY(recognisedAt - start < 2000);
         QCOMPARE(t.recognised.count(), 1);
         QVERIFY(probe.newerGrbl);
-        QCOMPARE(texts(t.list), QStringList{"Grbl 0.9j ['$' for help]"});
-        QCOMPARE(t.out.count(), 0);
-        QVERIFY(board->receivedBytes().isEmpty());
+        QCOMPARE(texts(t.list).first(), QString("Grbl 0.9j ['$' for help]"));
+        QCOMPARE(t.out.count(), 2); // "$G" and "$$" of the units check
+        QCOMPARE(board->receivedBytes(), QByteArray("?\r$G\r$$\r"));
         QCOMPARE(t.unitsWork.count(), 0);
         QVERIFY(probe.port.isOpen());
     }
@@ -107,14 +111,19 @@ private slots:
         board->setSilentUntilReset(true);
         Trace t(probe);
         const std::int64_t start = platform::nowMs();
+        std::int64_t resetAt = -1;
+        connect(&probe, &GCode::addListOut, &probe, [&] {
+            if (resetAt < 0)
+                resetAt = platform::nowMs();
+        });
         probe.sendGcode(QString());
-        const std::int64_t waited = platform::nowMs() - start;
+        const std::int64_t waited = resetAt - start;
         QVERIFY2(waited >= 4000 && waited < 5000, qPrintable(QString::number(waited)));
-        QCOMPARE(texts(t.out), QStringList{"(CTRL-X)"});
-        QCOMPARE(board->receivedBytes(), QByteArray("\x18"));
+        QCOMPARE(texts(t.out), QStringList({"(CTRL-X)", "$G", "$$"}));
+        QCOMPARE(board->receivedBytes(), QByteArray("\x18?\r$G\r$$\r"));
         QCOMPARE(board->resetCount(), 1);
         QCOMPARE(t.recognised.count(), 1);
-        QCOMPARE(texts(t.list), QStringList{"Grbl 0.8c ['$' for help]"});
+        QCOMPARE(texts(t.list).first(), QString("Grbl 0.8c ['$' for help]"));
         QVERIFY(probe.port.isOpen());
     }
 

@@ -47,11 +47,13 @@ private slots:
         QVERIFY(probe.newerGrbl);
         QCOMPARE(probe.port.lineEnding(), QString("\r\n"));
 
+        const QByteArray presence = board->receivedBytes();
+        QCOMPARE(presence, QByteArray("?\r$G\r$$\r")); // idle poll and units check
         QCOMPARE(probe.port.write("?\r", 2), 1);
         QCOMPARE(simfixture::readLine(probe.port),
                  QByteArray("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>\r\n"));
         QCOMPARE(simfixture::readLine(probe.port), QByteArray("ok\r\n"));
-        QCOMPARE(board->receivedBytes(), QByteArray("?\r"));
+        QCOMPARE(board->receivedBytes().mid(presence.size()), QByteArray("?\r"));
 
         server.stop();
         probe.closePort(false);

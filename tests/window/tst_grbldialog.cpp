@@ -48,6 +48,12 @@ const QString listing09j = "$0=10 (step pulse, usec)\r\n"
 // worker's side by emitting its reply signal and watching the dialog's requests.
 struct Fixture
 {
+    Fixture()
+    {
+        // The worker lives on this thread, so its slot would answer at once.
+        QObject::disconnect(&dialog, &GrblDialog::sendGcodeAndGetResult, &gcode, nullptr);
+    }
+
     GCodeProbe gcode;
     GrblDialog dialog{nullptr, &gcode};
     QSignalSpy requests{&dialog, &GrblDialog::sendGcodeAndGetResult};
