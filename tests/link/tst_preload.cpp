@@ -112,6 +112,30 @@ private slots:
         QCOMPARE(stop.count(), 1);
     }
 
+    // The operator resets while a command is held back: it is dropped unsent.
+    void resetWhileHeldBack()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        rig.board->setMute(true);
+        for (char fill : {'a', 'b', 'c'})
+            QVERIFY(g.transmitCommand(commentOf(40, fill), false, -1, true, 1));
+        rig.newBytes();
+        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy stop(&g, &GCode::stopSending);
+        connect(
+            &g, &GCode::addListOut, this, [&] { g.raiseReset(); }, Qt::DirectConnection);
+
+        QVERIFY(!g.transmitCommand(commentOf(10, 'd'), false, -1, true, 2));
+        QCOMPARE(rig.newBytes(), QByteArray());
+        QCOMPARE(g.preloadQueue.size(), 3);
+        QCOMPARE(list.count(), 1);
+        QCOMPARE(list.at(0).at(0).toString(), QString("Wait interrupted by user"));
+        QCOMPARE(stop.count(), 0);
+        QCOMPARE(g.resetFlag.get(), 0);
+    }
+
     // An outstanding M9 holds the next command until one answer arrives, however
     // much room is left.
     void m9WaitsForAnAnswer_data()
