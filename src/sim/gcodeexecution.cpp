@@ -26,8 +26,22 @@ struct Word
 };
 
 // Groups of the G codes the board knows; two of a group in one block clash. The
-// non-modal group holds the codes that act for their own block only.
-enum class Group { Motion, NonModal, Plane, Units, Distance, FeedMode, CoordSystem, CutterComp };
+// non-modal group holds the codes that act for their own block only. Cutter
+// compensation off (G40), tool length offset off (G49), exact path (G61) and
+// incremental arc centres (G91.1) are accepted and change nothing here.
+enum class Group {
+    Motion,
+    NonModal,
+    Plane,
+    Units,
+    Distance,
+    FeedMode,
+    CoordSystem,
+    CutterComp,
+    ToolLength,
+    PathMode,
+    ArcDistance
+};
 
 // G codes by ten times their number (G92.1 is 921).
 std::optional<Group> groupOf(double code)
@@ -41,7 +55,8 @@ std::optional<Group> groupOf(double code)
         {210, Group::Units},       {400, Group::CutterComp},  {540, Group::CoordSystem},
         {550, Group::CoordSystem}, {560, Group::CoordSystem}, {570, Group::CoordSystem},
         {580, Group::CoordSystem}, {590, Group::CoordSystem}, {900, Group::Distance},
-        {910, Group::Distance},    {930, Group::FeedMode},    {940, Group::FeedMode}};
+        {910, Group::Distance},    {930, Group::FeedMode},    {940, Group::FeedMode},
+        {490, Group::ToolLength},  {610, Group::PathMode},    {911, Group::ArcDistance}};
     const auto it = groups.find(tenTimes(code));
     if (it == groups.end())
         return std::nullopt;

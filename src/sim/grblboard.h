@@ -66,8 +66,9 @@ public:
     void setForeignBanner(const QByteArray &line);
     // The board never sends anything.
     void setMute(bool on);
-    // Lines for which the rule is true (numbered from 1 since the port opened) are
-    // answered with the generation's "unsupported" error instead of being run.
+    // Lines for which the rule is true (numbered from 1 since the port opened,
+    // empty lines included; the line end removed) are answered with the generation's "unsupported"
+    // error instead of being run.
     void setErrorRule(std::function<bool(int lineNumber, const QByteArray &line)> rule);
     // Every reply leaves the board this much later (its order is kept).
     void setReplyDelayMs(int ms);
