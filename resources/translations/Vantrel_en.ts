@@ -58,6 +58,50 @@
         <source>Z-Rate Limit: [%1]=&gt;[%2,%3]</source>
         <translation>Z-Rate Limit: [%1]=&gt;[%2,%3]</translation>
     </message>
+    <message>
+        <source>Port not available yet</source>
+        <translation>Port not available yet</translation>
+    </message>
+    <message>
+        <source>Buffer size too small</source>
+        <translation>Buffer size too small</translation>
+    </message>
+    <message>
+        <source>Sending to port failed</source>
+        <translation>Sending to port failed</translation>
+    </message>
+    <message>
+        <source>Wait for ok failed</source>
+        <translation>Wait for ok failed</translation>
+    </message>
+    <message>
+        <source>Wait interrupted by user</source>
+        <translation>Wait interrupted by user</translation>
+    </message>
+    <message>
+        <source>Incorrect - extra axis not present in hardware but options set for &gt; 3 axes. Please fix options.</source>
+        <translation>Incorrect - extra axis not present in hardware but options set for &gt; 3 axes. Please fix options.</translation>
+    </message>
+    <message>
+        <source>Incorrect - extra axis present in hardware but options set for only 3 axes. Please fix options.</source>
+        <translation>Incorrect - extra axis present in hardware but options set for only 3 axes. Please fix options.</translation>
+    </message>
+    <message>
+        <source>Options specify use mm but Grbl parser set for inches. Fixing.</source>
+        <translation>Options specify use mm but Grbl parser set for inches. Fixing.</translation>
+    </message>
+    <message>
+        <source>Options specify use inches but Grbl parser set for mm. Fixing.</source>
+        <translation>Options specify use inches but Grbl parser set for mm. Fixing.</translation>
+    </message>
+    <message>
+        <source>Options specify use mm but Grbl reporting set for inches. Fixing.</source>
+        <translation>Options specify use mm but Grbl reporting set for inches. Fixing.</translation>
+    </message>
+    <message>
+        <source>Options specify use inches but Grbl reporting set for mm. Fixing.</source>
+        <translation>Options specify use inches but Grbl reporting set for mm. Fixing.</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

@@ -58,6 +58,50 @@
         <source>Z-Rate Limit: [%1]=&gt;[%2,%3]</source>
         <translation>Z 速率限制：[%1]=&gt;[%2,%3]</translation>
     </message>
+    <message>
+        <source>Port not available yet</source>
+        <translation>端口尚未可用</translation>
+    </message>
+    <message>
+        <source>Buffer size too small</source>
+        <translation>命令超过缓冲区大小</translation>
+    </message>
+    <message>
+        <source>Sending to port failed</source>
+        <translation>向端口发送失败</translation>
+    </message>
+    <message>
+        <source>Wait for ok failed</source>
+        <translation>等待 ok 应答失败</translation>
+    </message>
+    <message>
+        <source>Wait interrupted by user</source>
+        <translation>等待已被用户中断</translation>
+    </message>
+    <message>
+        <source>Incorrect - extra axis not present in hardware but options set for &gt; 3 axes. Please fix options.</source>
+        <translation>错误：硬件没有第四轴，但选项设为多于 3 轴。请修改选项。</translation>
+    </message>
+    <message>
+        <source>Incorrect - extra axis present in hardware but options set for only 3 axes. Please fix options.</source>
+        <translation>错误：硬件有第四轴，但选项只设为 3 轴。请修改选项。</translation>
+    </message>
+    <message>
+        <source>Options specify use mm but Grbl parser set for inches. Fixing.</source>
+        <translation>选项指定使用毫米，但 Grbl 解析器设为英寸。正在修正。</translation>
+    </message>
+    <message>
+        <source>Options specify use inches but Grbl parser set for mm. Fixing.</source>
+        <translation>选项指定使用英寸，但 Grbl 解析器设为毫米。正在修正。</translation>
+    </message>
+    <message>
+        <source>Options specify use mm but Grbl reporting set for inches. Fixing.</source>
+        <translation>选项指定使用毫米，但 Grbl 报告设为英寸。正在修正。</translation>
+    </message>
+    <message>
+        <source>Options specify use inches but Grbl reporting set for mm. Fixing.</source>
+        <translation>选项指定使用英寸，但 Grbl 报告设为毫米。正在修正。</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
