@@ -125,6 +125,8 @@ void GrblBoard::takeByte(char c)
     }
     if (c == '~' || c == '!')
         return; // cycle start and feed hold: taken out of the stream, not modelled
+    if (static_cast<unsigned char>(c) > 0x7F && machine_.generation().discardsHighBytes())
+        return; // 1.1: overrides and other real-time commands, not modelled
     if (rxBuffer_.size() >= receiveCapacity) {
         overflowed_ = true;
         return;

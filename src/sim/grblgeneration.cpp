@@ -195,6 +195,101 @@ public:
     }
 };
 
+// 1.1h: pipe-separated status with one position and a periodic offset, bare
+// settings listing, "[GC:...]" parser state, numbered errors and alarms, jogging.
+class Grbl11h : public Grbl09j
+{
+public:
+    QByteArray version() const override { return "1.1h"; }
+
+    QList<QByteArray> helpLines() const override
+    {
+        return {"[HLP:$$ $# $G $I $N $x=val $Nx=line $J=line $SLP $C $X $H ~ ! ? ctrl-x]"};
+    }
+
+    QByteArray statusReport(const StatusSnapshot &s) const override
+    {
+        const int decimals = s.inches ? 4 : 3;
+        QByteArray out = "<" + s.state + (s.workPosition ? "|WPos:" : "|MPos:");
+        out += coordinates(s.workPosition ? s.work : s.machine, s.axes, decimals);
+        out += "|FS:" + number(s.feed, 0) + "," + number(s.spindleSpeed, 0);
+        if (s.withOffset)
+            out += "|WCO:" + coordinates(s.offset, s.axes, decimals);
+        return out + ">";
+    }
+
+    QList<SettingDefault> defaultSettings() const override
+    {
+        QList<SettingDefault> settings;
+        for (SettingDefault s : Grbl09j::defaultSettings()) {
+            if (s.number == 10)
+                s.value = "1";
+            settings << s;
+            if (s.number == 27)
+                settings << SettingDefault{30, "1000", "spindle max rpm"}
+                         << SettingDefault{31, "0", "spindle min rpm"}
+                         << SettingDefault{32, "0", "laser mode"};
+        }
+        return settings;
+    }
+
+    QByteArray settingLine(const SettingDefault &setting) const override
+    {
+        return "$" + QByteArray::number(setting.number) + "=" + setting.value;
+    }
+
+    QByteArray parserState(const ModalState &m) const override
+    {
+        QByteArray words = modalWords(m);
+        words.replace(" M0", "");
+        return "[GC:" + words + " F" + number(m.feedMmPerMin, 0) + " S" +
+               number(m.spindleSpeed, 0) + "]";
+    }
+
+    QByteArray errorText(BoardError error) const override
+    {
+        switch (error) {
+        case BoardError::ExpectedCommandLetter:
+            return "error:1";
+        case BoardError::BadNumberFormat:
+            return "error:2";
+        case BoardError::InvalidStatement:
+            return "error:3";
+        case BoardError::SettingDisabled:
+            return "error:5";
+        case BoardError::AlarmLock:
+            return "error:9";
+        case BoardError::UnsupportedCommand:
+            return "error:20";
+        case BoardError::ModalGroupViolation:
+            return "error:21";
+        case BoardError::UndefinedFeedRate:
+            return "error:22";
+        case BoardError::WordRepeated:
+            return "error:25";
+        case BoardError::NotIdle:
+            return "error:8";
+        }
+        return "error:3";
+    }
+
+    QByteArray abortAlarm() const override { return "ALARM:3"; }
+    QByteArray unlockHint() const override { return "[MSG:'$H'|'$X' to unlock]"; }
+    QByteArray unlockedNotice() const override { return "[MSG:Caution: Unlocked]"; }
+    int plannerBlocks() const override { return 15; }
+    bool discardsHighBytes() const override { return true; }
+    bool acceptsJog() const override { return true; }
+    QList<QByteArray> buildInfo() const override
+    {
+        return {"[VER:1.1h.20190825:]", "[OPT:V,15,128]"};
+    }
+
+    bool reportsWorkPosition(const SettingsMap &settings) const override
+    {
+        return (static_cast<int>(settingValue(settings, 10, 1)) & 1) == 0;
+    }
+};
+
 } // namespace
 
 QByteArray GrblGeneration::banner() const
@@ -248,6 +343,7 @@ QByteArray GrblGeneration::errorText(BoardError error) const
     case BoardError::SettingDisabled:
         return "error: Setting disabled";
     case BoardError::InvalidStatement:
+    case BoardError::NotIdle:
     case BoardError::WordRepeated:
     case BoardError::UndefinedFeedRate:
         break;
@@ -269,12 +365,14 @@ std::unique_ptr<GrblGeneration> makeGeneration(const QString &version)
         return std::make_unique<Grbl08c>();
     if (version == QLatin1String("0.9j"))
         return std::make_unique<Grbl09j>();
+    if (version == QLatin1String("1.1h"))
+        return std::make_unique<Grbl11h>();
     return nullptr;
 }
 
 QStringList knownGenerations()
 {
-    return {"0.8a", "0.8c", "0.9j"};
+    return {"0.8a", "0.8c", "0.9j", "1.1h"};
 }
 
 } // namespace sim

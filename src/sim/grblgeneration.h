@@ -20,6 +20,7 @@ enum class BoardError {
     UndefinedFeedRate,
     AlarmLock,
     SettingDisabled,
+    NotIdle,
 };
 
 // One of the board's numbered settings with its listing description.
@@ -41,6 +42,12 @@ struct StatusSnapshot
     double work[4] = {0, 0, 0, 0};
     int axes = 3;
     bool inches = false;
+    // Reports that carry one position and the offset between them (1.1).
+    double offset[4] = {0, 0, 0, 0}; // work coordinate offset: work = machine - offset
+    bool withOffset = false;         // this report carries the offset
+    bool workPosition = false;       // the one position is the work position
+    double feed = 0;                 // current feed rate, report units per minute
+    double spindleSpeed = 0;
 };
 
 // The parser's modal state as "$G" shows it.
@@ -102,11 +109,19 @@ public:
     virtual bool feedStartsUndefined() const { return false; }
     virtual double startupFeed(const SettingsMap &settings) const = 0;
     virtual MotionLimits limits(const SettingsMap &settings) const = 0;
+    // 1.1 throws away bytes above 0x7F that are not its real-time commands.
+    virtual bool discardsHighBytes() const { return false; }
+    // "$J=" jogs (1.1): a move that leaves the parser's modal state alone.
+    virtual bool acceptsJog() const { return false; }
+    // The "$I" reply; empty where the release has none modelled.
+    virtual QList<QByteArray> buildInfo() const { return {}; }
+    // Which position a single-position report shows, from setting 10 (1.1).
+    virtual bool reportsWorkPosition(const SettingsMap &) const { return false; }
     // Reports are in inches when setting 13 is not zero (all generations here).
     bool reportsInches(const SettingsMap &settings) const;
 };
 
-// The release for a version text ("0.8a", "0.8c", "0.9j"); null when unknown.
+// The release for a version text ("0.8a", "0.8c", "0.9j", "1.1h"); null when unknown.
 std::unique_ptr<GrblGeneration> makeGeneration(const QString &version);
 
 // Versions makeGeneration knows.

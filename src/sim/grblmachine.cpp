@@ -37,13 +37,44 @@ void GrblMachine::answer(QList<QByteArray> &reply, BoardError error) const
 bool GrblMachine::runLine(const QByteArray &line, std::int64_t nowMs, QList<QByteArray> &reply)
 {
     if (line.startsWith('$'))
-        return runSystemCommand(line.trimmed(), reply);
+        return runSystemCommand(line.trimmed(), nowMs, reply);
+    if (!planner_.busy())
+        jogging_ = false;
+    if (jogging_ && !line.trimmed().isEmpty()) {
+        answer(reply, BoardError::AlarmLock); // G-code is locked out while jogging
+        return true;
+    }
     return runBlock(line, nowMs, reply);
 }
 
-bool GrblMachine::runSystemCommand(const QByteArray &line, QList<QByteArray> &reply)
+// A jog moves like a G-code block of its own but leaves the parser's modal state
+// (units, distance mode, feed rate) as it was.
+bool GrblMachine::runJog(const QByteArray &block, std::int64_t nowMs, QList<QByteArray> &reply)
+{
+    if (!planner_.busy())
+        jogging_ = false;
+    if (planner_.busy() && !jogging_) {
+        answer(reply, BoardError::NotIdle);
+        return true;
+    }
+    const ModalState modal = modal_;
+    const bool feedDefined = feedDefined_;
+    feedDefined_ = false;
+    const int before = planner_.blockCount();
+    const bool done = runBlock("G1" + block, nowMs, reply);
+    if (planner_.blockCount() > before)
+        jogging_ = true;
+    modal_ = modal;
+    feedDefined_ = feedDefined;
+    return done;
+}
+
+bool GrblMachine::runSystemCommand(const QByteArray &line, std::int64_t nowMs,
+                                   QList<QByteArray> &reply)
 {
     const bool older = generation_->listsSettingsOnDollar();
+    if (line.startsWith("$J=") && generation_->acceptsJog())
+        return runJog(line.mid(3), nowMs, reply);
     if ((line == "$" && older) || (line == "$$" && !older)) {
         for (SettingDefault s : settingOrder_) {
             s.value = settings_[s.number];
@@ -51,6 +82,8 @@ bool GrblMachine::runSystemCommand(const QByteArray &line, QList<QByteArray> &re
         }
     } else if (line == "$") {
         reply << generation_->helpLines();
+    } else if (line == "$I" && !generation_->buildInfo().isEmpty()) {
+        reply << generation_->buildInfo();
     } else if (line == "$G") {
         reply << generation_->parserState(modal_);
     } else if (line == "$X") {
@@ -96,6 +129,8 @@ QList<QByteArray> GrblMachine::reset(std::int64_t nowMs, QList<QByteArray> &afte
     planner_.abort(nowMs);
     planner_.position(nowMs, position_);
     startParser();
+    jogging_ = false;
+    reportsSinceOffset_ = -1;
     afterBanner.clear();
     if (alarm_ && !generation_->unlockHint().isEmpty())
         afterBanner << generation_->unlockHint();
@@ -109,6 +144,8 @@ void GrblMachine::powerOn()
     planner_.setPosition(zero);
     std::copy(zero, zero + maxAxes, position_);
     alarm_ = false;
+    jogging_ = false;
+    reportsSinceOffset_ = -1;
     startParser();
 }
 
@@ -125,22 +162,36 @@ bool GrblMachine::advance(std::int64_t nowMs)
 StatusSnapshot GrblMachine::status(std::int64_t nowMs) const
 {
     StatusSnapshot s;
-    s.state = alarm_ ? "Alarm" : planner_.busy() ? "Run" : "Idle";
+    const bool busy = planner_.busy();
+    s.state = alarm_ ? "Alarm" : !busy ? "Idle" : jogging_ ? "Jog" : "Run";
     s.axes = axes_;
     s.inches = generation_->reportsInches(settings_);
+    s.workPosition = generation_->reportsWorkPosition(settings_);
     double here[maxAxes];
     planner_.position(nowMs, here);
     const double scale = s.inches ? 1 / 25.4 : 1;
     for (int n = 0; n < maxAxes; ++n) {
         s.machine[n] = here[n] * scale;
         s.work[n] = (here[n] - g92_[n]) * scale;
+        s.offset[n] = g92_[n] * scale;
     }
+    s.feed = busy ? modal_.feedMmPerMin * scale : 0;
+    s.spindleSpeed = modal_.spindle == 5 ? 0 : modal_.spindleSpeed;
     return s;
 }
 
-QByteArray GrblMachine::statusReport(std::int64_t nowMs) const
+QByteArray GrblMachine::statusReport(std::int64_t nowMs)
 {
-    return generation_->statusReport(status(nowMs));
+    StatusSnapshot s = status(nowMs);
+    const bool changed = !std::equal(g92_, g92_ + maxAxes, reportedOffset_);
+    if (reportsSinceOffset_ < 0 || changed || reportsSinceOffset_ >= 9) {
+        s.withOffset = true;
+        reportsSinceOffset_ = 0;
+        std::copy(g92_, g92_ + maxAxes, reportedOffset_);
+    } else {
+        ++reportsSinceOffset_;
+    }
+    return generation_->statusReport(s);
 }
 
 } // namespace sim

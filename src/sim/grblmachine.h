@@ -42,8 +42,10 @@ public:
     bool advance(std::int64_t nowMs);
     std::int64_t nextCompletion() const { return planner_.nextCompletion(); }
 
-    // The status report line for nowMs.
-    QByteArray statusReport(std::int64_t nowMs) const;
+    // The status report line for nowMs, as the board answers "?" (1.1 adds the
+    // work offset to the first report after a reset, when it changed, and to
+    // every tenth).
+    QByteArray statusReport(std::int64_t nowMs);
     StatusSnapshot status(std::int64_t nowMs) const;
 
     const SettingsMap &settings() const { return settings_; }
@@ -57,7 +59,8 @@ private:
 
     void startParser();
     void applyLimits();
-    bool runSystemCommand(const QByteArray &line, QList<QByteArray> &reply);
+    bool runSystemCommand(const QByteArray &line, std::int64_t nowMs, QList<QByteArray> &reply);
+    bool runJog(const QByteArray &block, std::int64_t nowMs, QList<QByteArray> &reply);
     // G-code blocks (gcodeexecution.cpp).
     bool runBlock(const QByteArray &line, std::int64_t nowMs, QList<QByteArray> &reply);
     void answer(QList<QByteArray> &reply, BoardError error) const;
@@ -73,6 +76,9 @@ private:
     double position_[maxAxes] = {0, 0, 0, 0}; // parser position, machine mm
     double g92_[maxAxes] = {0, 0, 0, 0};      // work offset: work = machine - g92
     MotionPlanner planner_;
+    bool jogging_ = false;        // the queued motion is a jog ("$J=")
+    int reportsSinceOffset_ = -1; // -1: the next report carries the offset
+    double reportedOffset_[maxAxes] = {0, 0, 0, 0};
 };
 
 } // namespace sim

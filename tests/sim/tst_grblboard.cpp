@@ -136,20 +136,30 @@ private slots:
         QTest::addColumn<QByteArray>("parser");
         QTest::addColumn<QByteArray>("unsupported");
         QTest::addColumn<QByteArray>("repeatedWord");
+        QTest::addColumn<QByteArray>("unitsSetting");
+        const QByteArray described = "$13=0 (report inches, bool)";
         QTest::newRow("0.8a") << "0.8a" << QByteArray("$") << QByteArray("$0=250.000 (x, step/mm)")
                               << QByteArray("MPos:[0.000,0.000,0.000],WPos:[0.000,0.000,0.000]")
                               << QByteArray("[G0 G54 G17 G21 G90 G94 M0 M5 M9 T0 F250.000]")
-                              << QByteArray("error: Unsupported statement") << QByteArray("ok");
+                              << QByteArray("error: Unsupported statement") << QByteArray("ok")
+                              << described;
         QTest::newRow("0.8c") << "0.8c" << QByteArray("$$") << QByteArray("$0=250.000 (x, step/mm)")
                               << QByteArray("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>")
                               << QByteArray("[G0 G54 G17 G21 G90 G94 M0 M5 M9 T0 F250.000]")
-                              << QByteArray("error: Unsupported statement") << QByteArray("ok");
+                              << QByteArray("error: Unsupported statement") << QByteArray("ok")
+                              << described;
         QTest::newRow("0.9j") << "0.9j" << QByteArray("$$")
                               << QByteArray("$0=10 (step pulse, usec)")
                               << QByteArray("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>")
                               << QByteArray("[G0 G54 G17 G21 G90 G94 M0 M5 M9 T0 F0. S0.]")
                               << QByteArray("error: Unsupported command")
-                              << QByteArray("error: Word repeated");
+                              << QByteArray("error: Word repeated") << described;
+        QTest::newRow("1.1h") << "1.1h" << QByteArray("$$") << QByteArray("$0=10")
+                              << QByteArray(
+                                     "<Idle|MPos:0.000,0.000,0.000|FS:0,0|WCO:0.000,0.000,0.000>")
+                              << QByteArray("[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]")
+                              << QByteArray("error:20") << QByteArray("error:25")
+                              << QByteArray("$13=0");
     }
 
     void generations()
@@ -161,10 +171,11 @@ private slots:
         QFETCH(QByteArray, parser);
         QFETCH(QByteArray, unsupported);
         QFETCH(QByteArray, repeatedWord);
+        QFETCH(QByteArray, unitsSetting);
         auto board = bootedBoard(version);
         const QList<QByteArray> settings = ask(*board, listing).split('\n');
         QCOMPARE(settings.first(), firstSetting + "\r");
-        QVERIFY(settings.contains("$13=0 (report inches, bool)\r"));
+        QVERIFY(settings.contains(unitsSetting + "\r"));
         QCOMPARE(settings.at(settings.size() - 2), QByteArray("ok\r"));
         QCOMPARE(ask(*board, "?"), idle + "\r\nok\r\n");
         QCOMPARE(ask(*board, "$G"), parser + "\r\nok\r\n");
@@ -213,6 +224,34 @@ private slots:
         QCOMPARE(ask(*board, "G0 X0"), QByteArray("error: Alarm lock\r\n"));
         QCOMPARE(ask(*board, "$X"), QByteArray("[Caution: Unlocked]\r\nok\r\n"));
         QCOMPARE(ask(*board, "G0 X0"), QByteArray("ok\r\n"));
+    }
+
+    // 1.1h: one position per report with the offset now and then, jogs that leave
+    // the parser's modes alone, numbered alarms.
+    void grbl11()
+    {
+        auto board = bootedBoard("1.1h");
+        ask(*board, "?"); // the first report after the reset carries the offset
+        QCOMPARE(ask(*board, "?"), QByteArray("<Idle|MPos:0.000,0.000,0.000|FS:0,0>\r\nok\r\n"));
+        QCOMPARE(ask(*board, "G10"), QByteArray("error:20\r\n"));
+        QCOMPARE(ask(*board, "$J=G91 G20 X1 F20"), QByteArray("ok\r\n"));
+        QVERIFY(ask(*board, "?").startsWith("<Jog|"));
+        QCOMPARE(ask(*board, "G0 X0"), QByteArray("error:9\r\n"));
+        platform::sleepMs(5000);
+        QCOMPARE(ask(*board, "$G"),
+                 QByteArray("[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]\r\nok\r\n"));
+        QCOMPARE(ask(*board, "G92 X0"), QByteArray("ok\r\n"));
+        QCOMPARE(
+            ask(*board, "?"),
+            QByteArray("<Idle|MPos:25.400,0.000,0.000|FS:0,0|WCO:25.400,0.000,0.000>\r\nok\r\n"));
+        QCOMPARE(ask(*board, "$10=0"), QByteArray("ok\r\n"));
+        QVERIFY(ask(*board, "?").startsWith("<Idle|WPos:0.000,0.000,0.000|FS:0,0>"));
+        ask(*board, "G1 X10 F100");
+        send(*board, "\x18");
+        QCOMPARE(
+            drain(*board),
+            QByteArray("ALARM:3\r\n\r\nGrbl 1.1h ['$' for help]\r\n[MSG:'$H'|'$X' to unlock]\r\n"));
+        QCOMPARE(ask(*board, "$X"), QByteArray("[MSG:Caution: Unlocked]\r\nok\r\n"));
     }
 
     void injectedFaults()
