@@ -1,0 +1,426 @@
+// vantrel-send: streams a G-code job to a Grbl board from the command line, on
+// the same worker the window uses (the GCode object on a thread of its own,
+// driven through queued calls and watched through its signals).
+
+#include "common/controlparams.h"
+#include "common/coord3d.h"
+#include "common/metatypes.h"
+#include "common/platformtime.h"
+#include "common/traffictext.h"
+#include "link/gcode.h"
+#include "sim/simcatalog.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// Exit statuses.
+constexpr int exitSent = 0;        // every line sent, no error reply
+constexpr int exitErrors = 1;      // error replies, or the job was interrupted or incomplete
+constexpr int exitUnreachable = 2; // no board, unreadable file, or bad arguments
+
+GCode *interruptTarget = nullptr;
+
+// Ctrl-C stops the job as the window's stop button does: the line being exchanged
+// completes, then the job ends. A second Ctrl-C ends the program at once.
+extern "C" void onInterrupt(int)
+{
+    if (interruptTarget)
+        interruptTarget->raiseAbort();
+    static const char note[] = "\nvantrel-send: stopping after the current line\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, note, sizeof note - 1);
+    std::signal(SIGINT, SIG_DFL);
+}
+
+} // namespace
+
+// Drives one job: connect, check for the board, stream the file, report.
+class SendSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    SendSession(GCode *gcode, const ControlParams &params, const QString &port, const QString &baud,
+                const QString &path, bool progressBar)
+        : gcode_(gcode)
+        , params_(params)
+        , port_(port)
+        , baud_(baud)
+        , path_(path)
+        , progressBar_(progressBar)
+    {
+        // Worker -> session (queued: the worker lives on its own thread).
+        connect(gcode, &GCode::addList, this, &SendSession::receiveList);
+        connect(gcode, &GCode::addListFull, this, &SendSession::receiveListFull);
+        connect(gcode, &GCode::addListOut, this, &SendSession::receiveListOut);
+        connect(gcode, &GCode::portIsOpen, this, &SendSession::portIsOpen);
+        connect(gcode, &GCode::portIsClosed, this, &SendSession::portIsClosed);
+        connect(gcode, &GCode::enableGrblDialogButton, this, [this] { recognised_ = true; });
+        connect(gcode, &GCode::setProgress, this, &SendSession::showProgress);
+        connect(gcode, &GCode::setLastState, this, [this](const QString &s) { state_ = s; });
+        connect(gcode, &GCode::updateCoordinates, this,
+                [this](const Coord3D &machine, const Coord3D &work) {
+                    machine_ = machine;
+                    work_ = work;
+                });
+        // Session -> worker (queued).
+        connect(this, &SendSession::setResponseWait, gcode, &GCode::setResponseWait);
+        connect(this, &SendSession::openPort, gcode, &GCode::openPort);
+        connect(this, &SendSession::sendGcode, gcode, &GCode::sendGcode);
+        connect(this, &SendSession::sendFile, gcode, &GCode::sendFile);
+        connect(this, &SendSession::closePort, gcode, &GCode::closePort);
+    }
+
+    void start()
+    {
+        emit setResponseWait(params_);
+        emit openPort(port_, baud_);
+    }
+
+signals:
+    void setResponseWait(ControlParams controlParams);
+    void openPort(QString commPortStr, QString baudRate);
+    void sendGcode(QString line);
+    void sendFile(QString path);
+    void closePort(bool reopen);
+
+private:
+    enum class Phase { Connecting, Streaming, Summary, AfterSummary };
+
+    // Runs step on this thread once the worker has finished every call queued so
+    // far, and with it every signal those calls emitted.
+    void afterWorker(void (SendSession::*step)())
+    {
+        QMetaObject::invokeMethod(
+            gcode_,
+            [this, step] {
+                QMetaObject::invokeMethod(
+                    this, [this, step] { (this->*step)(); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    }
+
+    void portIsOpen(bool sendCode)
+    {
+        portOpen_ = true;
+        if (!sendCode || presencePending_)
+            return;
+        presencePending_ = true;
+        emit sendGcode(QString()); // the presence check
+        afterWorker(&SendSession::presenceChecked);
+    }
+
+    void portIsClosed()
+    {
+        portOpen_ = false;
+        // The port did not open at all; a failed presence check is judged when it ends.
+        if (phase_ == Phase::Connecting && !presencePending_ && !finishing_)
+            finish(exitUnreachable, QStringLiteral("can't open port %1").arg(port_));
+    }
+
+    void presenceChecked()
+    {
+        if (!recognised_ || !portOpen_) {
+            finish(exitUnreachable, QStringLiteral("no Grbl board answered on %1").arg(port_));
+            return;
+        }
+        phase_ = Phase::Streaming;
+        emit sendFile(path_);
+        afterWorker(&SendSession::jobEnded);
+    }
+
+    void jobEnded()
+    {
+        clearProgress();
+        for (const QString &line : summary_)
+            print(line);
+        print(machineStateLine(state_, machine_, work_, params_.fourAxis));
+        finish(outcome_, QString());
+    }
+
+    void finish(int code, const QString &problem)
+    {
+        finishing_ = true;
+        exitCode_ = code;
+        clearProgress();
+        if (!problem.isEmpty())
+            std::fprintf(stderr, "vantrel-send: %s\n", qPrintable(problem));
+        std::fflush(stdout);
+        emit closePort(false);
+        afterWorker(&SendSession::quit);
+    }
+
+    void quit() { QCoreApplication::exit(exitCode_); }
+
+    // The worker's summary opens with one of these; the rest of the summary
+    // (error and filter lists) follows until the next line is sent.
+    void noteSummary(const QString &line)
+    {
+        if (line == GCode::tr("Code sent successfully with no errors.")) {
+            outcome_ = exitSent;
+        } else if (line.startsWith(GCode::tr("Code sent successfully with %1 error(s):")
+                                       .section(QStringLiteral("%1"), 0, 0)) ||
+                   line == GCode::tr("Process interrupted.") ||
+                   line.startsWith(GCode::tr("Job incomplete: %1 line(s) were never "
+                                             "acknowledged by the board.")
+                                       .section(QStringLiteral("%1"), 0, 0))) {
+            outcome_ = exitErrors;
+        } else if (line == GCode::tr("Can't open file '%1'").arg(path_)) {
+            outcome_ = exitUnreachable;
+        } else {
+            return;
+        }
+        phase_ = Phase::Summary;
+    }
+
+    void receiveList(const QString &line)
+    {
+        const QString cleaned = cleanTrafficLine(line);
+        if (cleaned.isEmpty())
+            return;
+        if (phase_ == Phase::Streaming)
+            noteSummary(cleaned);
+        if (phase_ == Phase::Summary)
+            summary_ << cleaned;
+        else
+            print(cleaned);
+    }
+
+    void receiveListFull(const QStringList &lines)
+    {
+        for (const QString &line : lines)
+            receiveList(line);
+    }
+
+    void receiveListOut(const QString &line)
+    {
+        const QString cleaned = cleanTrafficLine(line);
+        if (cleaned.isEmpty())
+            return;
+        if (phase_ == Phase::Summary)
+            phase_ = Phase::AfterSummary;
+        print(QStringLiteral("> ") + cleaned);
+    }
+
+    void print(const QString &line)
+    {
+        clearProgress();
+        std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+        std::fflush(stdout);
+        drawProgress();
+    }
+
+    void showProgress(int percent)
+    {
+        percent_ = percent;
+        drawProgress();
+    }
+
+    void drawProgress()
+    {
+        if (!progressBar_ || percent_ < 0)
+            return;
+        constexpr int width = 30;
+        const int filled = qBound(0, percent_, 100) * width / 100;
+        std::fprintf(stderr, "\r[%s%s] %3d%%", QByteArray(filled, '#').constData(),
+                     QByteArray(width - filled, '.').constData(), percent_);
+        std::fflush(stderr);
+        barShown_ = true;
+    }
+
+    void clearProgress()
+    {
+        if (!barShown_)
+            return;
+        std::fprintf(stderr, "\r\033[K");
+        std::fflush(stderr);
+        barShown_ = false;
+    }
+
+    GCode *gcode_;
+    ControlParams params_;
+    QString port_;
+    QString baud_;
+    QString path_;
+    bool progressBar_;
+
+    Phase phase_ = Phase::Connecting;
+    bool portOpen_ = false;
+    bool recognised_ = false;
+    bool presencePending_ = false;
+    bool finishing_ = false;
+    int exitCode_ = exitErrors;
+    int outcome_ = exitErrors; // a job that ends without a summary did not complete
+    QStringList summary_;
+    QString state_;
+    Coord3D machine_;
+    Coord3D work_;
+    int percent_ = -1;
+    bool barShown_ = false;
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vantrel-send"));
+    registerSharedMetaTypes();
+
+    const ControlParams defaults;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Streams a G-code job file to a Grbl board and prints the traffic.\n\n"
+        "Lines sent are shown behind \"> \", everything else as the board or the program "
+        "wrote it. The output ends with the job's summary and a line with the last machine "
+        "state and the work and machine positions. A progress bar goes to standard error when "
+        "it is a terminal. Ctrl-C stops the job after the line being exchanged; a second "
+        "Ctrl-C ends the program at once.\n\n"
+        "Exit status: 0 when every line was sent without an error reply; 1 when the board "
+        "answered with errors or the job was interrupted or incomplete; 2 when the board "
+        "could not be reached, the file could not be read or the arguments are wrong."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The G-code job file."));
+
+    const QCommandLineOption portOpt(
+        QStringLiteral("port"),
+        QStringLiteral("Serial port, or a simulated board: %1 (default %2).")
+            .arg(simulatedPortNames().join(QStringLiteral(", ")), QStringLiteral("sim:grbl-0.9j")),
+        QStringLiteral("NAME"), QStringLiteral("sim:grbl-0.9j"));
+    const QCommandLineOption baudOpt(QStringLiteral("baud"),
+                                     QStringLiteral("Baud rate (default 115200)."),
+                                     QStringLiteral("N"), QStringLiteral("115200"));
+    const QCommandLineOption preloadOpt(
+        QStringLiteral("preload"),
+        QStringLiteral("Keep the board's input buffer full (character-counting preload) "
+                       "instead of waiting for each line's reply."));
+    const QCommandLineOption filterOpt(
+        QStringLiteral("filter"),
+        QStringLiteral("Remove comments and words the board does not support."));
+    const QCommandLineOption reduceOpt(
+        QStringLiteral("reduce-precision"),
+        QStringLiteral("Send lines without spaces and cut decimals from lines longer than "
+                       "the line buffer."));
+    const QCommandLineOption bufferOpt(
+        QStringLiteral("line-buffer"),
+        QStringLiteral("Longest line the board accepts, for --reduce-precision (default %1).")
+            .arg(defaults.grblLineBufferLen),
+        QStringLiteral("N"), QString::number(defaults.grblLineBufferLen));
+    const QCommandLineOption zLimitOpt(
+        QStringLiteral("z-rate-limit"),
+        QStringLiteral("Never let a move with Z run faster than the Z rate; combined XY+Z "
+                       "moves are split."));
+    const QCommandLineOption zRateOpt(
+        QStringLiteral("z-rate"),
+        QStringLiteral("Z feed-rate limit (default %1).").arg(defaults.zRateLimitAmount),
+        QStringLiteral("RATE"), QString::number(defaults.zRateLimitAmount));
+    const QCommandLineOption xyRateOpt(
+        QStringLiteral("xy-rate"),
+        QStringLiteral("XY feed rate given back after a limited Z move (default %1).")
+            .arg(defaults.xyRateAmount),
+        QStringLiteral("RATE"), QString::number(defaults.xyRateAmount));
+    const QCommandLineOption inchesOpt(
+        QStringLiteral("inches"),
+        QStringLiteral("Bring the board to inches (default: millimetres)."));
+    const QCommandLineOption fourAxisOpt(QStringLiteral("four-axis"),
+                                         QStringLiteral("The machine has a fourth (C) axis."));
+    const QCommandLineOption waitOpt(
+        QStringLiteral("wait"),
+        QStringLiteral("Response wait count: an exchange gives up after about N x 2 s of "
+                       "silence (default %1).")
+            .arg(defaults.responseWaitTime),
+        QStringLiteral("N"), QString::number(defaults.responseWaitTime));
+    const QCommandLineOption timeScaleOpt(
+        QStringLiteral("time-scale"),
+        QStringLiteral("Simulated boards only: run every pause F times faster, 0 for no "
+                       "pauses at all (default 1, real time)."),
+        QStringLiteral("F"), QStringLiteral("1"));
+    parser.addOptions({portOpt, baudOpt, preloadOpt, filterOpt, reduceOpt, bufferOpt, zLimitOpt,
+                       zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt, waitOpt, timeScaleOpt});
+
+    const auto usage = [](const QString &problem) {
+        std::fprintf(stderr, "vantrel-send: %s\nTry 'vantrel-send --help'.\n", qPrintable(problem));
+        return exitUnreachable;
+    };
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usage(parser.errorText());
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(exitSent);
+    if (parser.positionalArguments().size() != 1)
+        return usage(QStringLiteral("expected one job file"));
+
+    ControlParams params;
+    bool ok = true;
+    const auto number = [&](const QCommandLineOption &opt, auto convert) {
+        bool good = false;
+        const auto value = convert(parser.value(opt), &good);
+        if (!good) {
+            usage(QStringLiteral("--%1 needs a number").arg(opt.names().first()));
+            ok = false;
+        }
+        return value;
+    };
+    const auto toInt = [](const QString &s, bool *good) {
+        return s.toInt(good);
+    };
+    const auto toDouble = [](const QString &s, bool *good) {
+        return s.toDouble(good);
+    };
+    params.aggressivePreload = parser.isSet(preloadOpt);
+    params.filterFileCommands = parser.isSet(filterOpt);
+    params.reducePrecisionForLongLines = parser.isSet(reduceOpt);
+    params.grblLineBufferLen = number(bufferOpt, toInt);
+    params.zRateLimit = parser.isSet(zLimitOpt);
+    params.zRateLimitAmount = number(zRateOpt, toDouble);
+    params.xyRateAmount = number(xyRateOpt, toDouble);
+    params.useMMForManualCommands = !parser.isSet(inchesOpt);
+    params.fourAxis = parser.isSet(fourAxisOpt);
+    params.responseWaitTime = number(waitOpt, toInt);
+    const double timeScale = number(timeScaleOpt, toDouble);
+    if (!ok)
+        return exitUnreachable;
+
+    const QString port = parser.value(portOpt);
+    if (timeScale != 1) {
+        // A real board needs the program's pauses between bytes and polls.
+        if (!isSimulatedPortName(port))
+            return usage(QStringLiteral("--time-scale works with simulated boards only"));
+        platform::setTimeScale(timeScale);
+    }
+
+    const QString path = parser.positionalArguments().first();
+    if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "vantrel-send: can't read '%s': %s\n", qPrintable(path),
+                     qPrintable(file.errorString()));
+        return exitUnreachable;
+    }
+
+    QThread workerThread;
+    workerThread.setObjectName(QStringLiteral("worker"));
+    auto *gcode = new GCode;
+    gcode->moveToThread(&workerThread);
+
+    SendSession session(gcode, params, port, parser.value(baudOpt), path,
+                        ::isatty(STDERR_FILENO) == 1);
+    interruptTarget = gcode;
+    std::signal(SIGINT, onInterrupt);
+
+    workerThread.start();
+    session.start();
+    const int code = app.exec();
+
+    std::signal(SIGINT, SIG_DFL);
+    interruptTarget = nullptr;
+    gcode->raiseShutdown();
+    workerThread.quit();
+    workerThread.wait();
+    delete gcode;
+    return code;
+}
+
+#include "vantrel-send.moc"
