@@ -404,6 +404,8 @@ int main(int argc, char *argv[])
     workerThread.setObjectName(QStringLiteral("worker"));
     auto *gcode = new GCode;
     gcode->moveToThread(&workerThread);
+    // The worker's timer lives on its thread, so the worker is deleted there too.
+    QObject::connect(&workerThread, &QThread::finished, gcode, &QObject::deleteLater);
 
     SendSession session(gcode, params, port, parser.value(baudOpt), path,
                         ::isatty(STDERR_FILENO) == 1);
@@ -419,7 +421,6 @@ int main(int argc, char *argv[])
     gcode->raiseShutdown();
     workerThread.quit();
     workerThread.wait();
-    delete gcode;
     return code;
 }
 

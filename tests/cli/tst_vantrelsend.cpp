@@ -1,0 +1,189 @@
+#include "sim/grblboard.h"
+#include "sim/ptyserver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+// The headless streamer run as the operator runs it, against the simulated board.
+class TestVantrelSend : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    static QString program()
+    {
+        return QDir(QCoreApplication::applicationDirPath()).filePath("../vantrel-send");
+    }
+
+    QString writeJob(const QString &name, const QStringList &lines)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        for (const QString &line : lines)
+            file.write(line.toLatin1() + "\n");
+        return path;
+    }
+
+    struct Result
+    {
+        int exitCode = -1;
+        QStringList out;
+        QString err;
+    };
+
+    static Result run(const QStringList &args)
+    {
+        QProcess p;
+        p.start(program(), args);
+        Result r;
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY2(QFile::exists(program()), qPrintable(program()));
+    }
+
+    void cleanJob()
+    {
+        const QString path = writeJob("clean.gcode", {"G21 G90", "G1 X1.5 Y2 F600", "G1 Z-0.25"});
+        const Result r = run({"--time-scale", "0", path});
+
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QVERIFY(r.out.contains("> G1 X1.5 Y2 F600"));
+        QVERIFY(r.out.contains(QStringLiteral("Sending file '%1'").arg(path)));
+        QCOMPARE(r.out.size() >= 2, true);
+        QCOMPARE(r.out.at(r.out.size() - 2),
+                 QStringLiteral("Code sent successfully with no errors."));
+        QCOMPARE(r.out.last(), QStringLiteral("State: Idle  Work: X 1.500 Y 2.000 Z -0.250  "
+                                              "Machine: X 1.500 Y 2.000 Z -0.250"));
+        for (const QString &line : r.out)
+            QVERIFY2(line == line.trimmed() && !line.contains('\r'), qPrintable(line));
+    }
+
+    // The options reach the worker: filtering and the preload mode.
+    void filteredPreloadJob()
+    {
+        const QString path =
+            writeJob("filter.gcode", {"%", "N10 G90 G0 X2 (corner)", "N20 T1 M6", "%"});
+        const Result r = run({"--time-scale", "0", "--preload", "--filter", path});
+
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.contains("> G90 G0 X2"));
+        const int summary = int(r.out.indexOf("Code sent successfully with no errors."));
+        QVERIFY2(summary >= 0, qPrintable(r.out.join('\n')));
+        QCOMPARE(r.out.mid(summary + 1, 3),
+                 QStringList({"Filtered 2 commands:", "Removed unsupported command 'T1'",
+                              "Removed unsupported M command 'M6'"}));
+        QVERIFY(r.out.last().startsWith("State: Idle  Work: X 2.000"));
+    }
+
+    void errorReplies()
+    {
+        const QString path = writeJob("errors.gcode", {"G0 X1", "G99", "G0 X2"});
+        const Result r = run({"--time-scale", "0", path});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains("Code sent successfully with 1 error(s):"),
+                 qPrintable(r.out.join('\n')));
+        QVERIFY(r.out.contains("> G0 X2"));
+    }
+
+    void unreachable_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("missing file") << QStringList{"--time-scale", "0", "/nonexistent/job.nc"};
+        QTest::newRow("port that does not open")
+            << QStringList{"--port", "/dev/vantrel-no-such-port", "JOB"};
+        QTest::newRow("no file given") << QStringList{"--time-scale", "0"};
+        QTest::newRow("time scale on a real port")
+            << QStringList{"--port", "/dev/ttyS0", "--time-scale", "0", "JOB"};
+    }
+
+    void unreachable()
+    {
+        QFETCH(QStringList, args);
+        const QString job = writeJob("ok.gcode", {"G0 X1"});
+        args.replaceInStrings(QStringLiteral("JOB"), job);
+        const Result r = run(args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(!r.err.isEmpty());
+        QVERIFY(!r.out.contains("> G0 X1"));
+    }
+
+    // Through the real serial path: the simulated board on a pseudo-terminal, opened
+    // by name like any serial port, in real time.
+    void throughPseudoTerminal()
+    {
+        sim::GrblBoard::Options options;
+        options.bootDelayMs = 100;
+        auto board = sim::GrblBoard::create(options);
+        QVERIFY(board);
+        sim::PtyServer server(board);
+        QVERIFY2(server.open(), qPrintable(server.errorString()));
+        server.start();
+        const QString path = writeJob("pty.gcode", {"G21 G90", "G1 X0.5 F300"});
+
+        const Result r = run({"--port", server.devicePath(), path});
+
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains("Grbl 0.9j ['$' for help]"), qPrintable(r.out.join('\n')));
+        QVERIFY(r.out.contains("> G1 X0.5 F300"));
+        QCOMPARE(r.out.value(r.out.size() - 2),
+                 QStringLiteral("Code sent successfully with no errors."));
+        QVERIFY(r.out.last().startsWith("State: Idle  Work: X 0.500"));
+        QVERIFY(board->linesRun().contains("G1 X0.5 F300"));
+        server.stop();
+    }
+
+    // Ctrl-C stops the job as the window's stop does: the line being exchanged
+    // completes, then the job ends with "Process interrupted.".
+    void interrupt()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 400; ++i)
+            lines << QStringLiteral("G1 X%1 F6000").arg(i % 20);
+        lines << "G0 X99";
+        const QString path = writeJob("long.gcode", lines);
+
+        QProcess p;
+        p.start(program(), {"--time-scale", "20", path});
+        QVERIFY(p.waitForStarted());
+        QByteArray out;
+        while (!out.contains("> G1 X3 ") && p.state() == QProcess::Running) {
+            p.waitForReadyRead(1000);
+            out += p.readAllStandardOutput();
+        }
+        ::kill(pid_t(p.processId()), SIGINT);
+        QVERIFY(p.waitForFinished(30000));
+        out += p.readAllStandardOutput();
+
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QStringList shown = QString::fromLocal8Bit(out).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(shown.contains("Process interrupted."), qPrintable(shown.join('\n')));
+        QVERIFY(shown.last().startsWith("State: "));
+        QVERIFY(!shown.contains(QStringLiteral("> ") + lines.last()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVantrelSend)
+#include "tst_vantrelsend.moc"

@@ -1,0 +1,344 @@
+#include "support/gcodeprobe.h"
+#include "support/simfixture.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+// File jobs streamed to the simulated 0.9j board on the virtual clock, in both
+// streaming modes.
+class TestFileStreaming : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString writeJob(const QStringList &lines)
+    {
+        static int n = 0;
+        const QString path = dir.filePath(QStringLiteral("job%1.gcode").arg(++n));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        for (const QString &line : lines)
+            file.write(line.toLatin1() + "\n");
+        return path;
+    }
+
+    static QStringList numberedMoves(int count)
+    {
+        QStringList lines;
+        for (int i = 1; i <= count; ++i)
+            lines << QStringLiteral("G1 X%1 F1000").arg(i);
+        return lines;
+    }
+
+    static QStringList strings(const QSignalSpy &spy)
+    {
+        QStringList out;
+        for (const QList<QVariant> &args : spy)
+            out << args.at(0).toString();
+        return out;
+    }
+
+    static QList<int> ints(const QSignalSpy &spy)
+    {
+        QList<int> out;
+        for (const QList<QVariant> &args : spy)
+            out << args.at(0).toInt();
+        return out;
+    }
+
+    // The job lines the board ran after `from`: empty lines (the carriage return
+    // behind each "?") and the worker's own "$" queries left out.
+    static QStringList jobLinesRun(const sim::GrblBoard &board, int from)
+    {
+        QStringList out;
+        const QList<QByteArray> run = board.linesRun();
+        for (int i = from; i < run.size(); ++i)
+            if (!run.at(i).isEmpty() && !run.at(i).startsWith('$'))
+                out << QString::fromLatin1(run.at(i));
+        return out;
+    }
+
+    static void addModes()
+    {
+        QTest::addColumn<bool>("preload");
+        QTest::newRow("wait-for-ok") << false;
+        QTest::newRow("preload") << true;
+    }
+
+    struct Session
+    {
+        GCodeProbe g;
+        std::shared_ptr<sim::GrblBoard> board;
+        int linesBefore = 0;
+    };
+
+    static bool connect(Session &s, bool preload)
+    {
+        s.g.controlParams.aggressivePreload = preload;
+        s.board = simfixture::connect(s.g);
+        if (!s.board)
+            return false;
+        s.linesBefore = int(s.board->linesRun().size());
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        simfixture::useVirtualClock();
+        QVERIFY(dir.isValid());
+    }
+
+    void emptyFile()
+    {
+        Session s;
+        QVERIFY(connect(s, false));
+        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy vis(&s.g, &GCode::setVisCurrLine);
+        QSignalSpy progress(&s.g, &GCode::setProgress);
+        QSignalSpy timer(&s.g, &GCode::resetTimer);
+        QSignalSpy stop(&s.g, &GCode::stopSending);
+        const QString path = writeJob({});
+
+        s.g.sendFile(path);
+
+        QCOMPARE(ints(vis), QList<int>{1});
+        QCOMPARE(ints(progress), QList<int>({0, 0, 100}));
+        QCOMPARE(strings(list).first(), QStringLiteral("Sending file '%1'").arg(path));
+        QVERIFY(strings(list).contains(QStringLiteral("Code sent successfully with no errors.")));
+        QCOMPARE(timer.count(), 2);
+        QCOMPARE(timer.at(0).at(0).toBool(), true);
+        QCOMPARE(timer.at(1).at(0).toBool(), false);
+        QCOMPARE(stop.count(), 1);
+        QVERIFY(jobLinesRun(*s.board, s.linesBefore).isEmpty());
+    }
+
+    // Nothing is sent, yet every line is shown, counted and followed by a status
+    // request in wait-for-ok mode.
+    void commentsOnlyWithFilter()
+    {
+        Session s;
+        s.g.controlParams.filterFileCommands = true;
+        QVERIFY(connect(s, false));
+        QSignalSpy vis(&s.g, &GCode::setVisCurrLine);
+        QSignalSpy progress(&s.g, &GCode::setProgress);
+        QList<int> statusRequestsAtLine;
+        QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g,
+                         [&] { statusRequestsAtLine << int(s.board->receivedBytes().count('?')); });
+
+        s.g.sendFile(writeJob({"(first)", "; second", "% third"}));
+
+        QCOMPARE(ints(vis), QList<int>({1, 2, 3}));
+        QCOMPARE(ints(progress), QList<int>({0, 0, 33, 66, 100}));
+        QCOMPARE(statusRequestsAtLine.size(), 3);
+        QCOMPARE(statusRequestsAtLine[1] - statusRequestsAtLine[0], 1);
+        QCOMPARE(statusRequestsAtLine[2] - statusRequestsAtLine[1], 1);
+        QVERIFY(jobLinesRun(*s.board, s.linesBefore).isEmpty());
+    }
+
+    void progressOfFourLines_data() { addModes(); }
+    void progressOfFourLines()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        QVERIFY(connect(s, preload));
+        QSignalSpy progress(&s.g, &GCode::setProgress);
+        s.g.sendFile(writeJob(numberedMoves(4)));
+        QCOMPARE(ints(progress), QList<int>({0, 0, 25, 50, 75, 100}));
+        QCOMPARE(jobLinesRun(*s.board, s.linesBefore), numberedMoves(4));
+    }
+
+    void errorReplyOnLine7_data() { addModes(); }
+    void errorReplyOnLine7()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        QVERIFY(connect(s, preload));
+        s.board->setErrorRule([](int, const QByteArray &line) { return line.contains("X7 "); });
+        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy full(&s.g, &GCode::addListFull);
+
+        s.g.sendFile(writeJob(numberedMoves(10)));
+
+        QCOMPARE(jobLinesRun(*s.board, s.linesBefore), numberedMoves(10));
+        QCOMPARE(s.g.errorCount, 1);
+        const QStringList shown = strings(list);
+        const int summary = int(shown.indexOf("Code sent successfully with 1 error(s):"));
+        QVERIFY2(summary >= 0, qPrintable(shown.join('|')));
+        QVERIFY(!shown.contains("Code sent successfully with no errors."));
+        // The error list is the first list emitted (the units check may follow).
+        QVERIFY(!full.isEmpty());
+        const QStringList entries = full.at(0).at(0).toStringList();
+        if (preload) {
+            QCOMPARE(entries.size(), 1);
+            QVERIFY2(entries.first().contains("error") &&
+                         entries.first().contains(" [for G1 X7 F1000"),
+                     qPrintable(entries.first()));
+        } else {
+            QVERIFY(entries.isEmpty());
+        }
+    }
+
+    // Stop (abort only): the line being handled completes, nothing after it goes.
+    void stopDuringJob_data() { addModes(); }
+    void stopDuringJob()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        s.g.controlParams.filterFileCommands = true;
+        QVERIFY(connect(s, preload));
+        QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g, [&](int line) {
+            if (line == 3)
+                s.g.raiseAbort();
+        });
+        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy progress(&s.g, &GCode::setProgress);
+        QSignalSpy stop(&s.g, &GCode::stopSending);
+
+        QStringList lines = numberedMoves(6);
+        lines[0] += " T1"; // a filter report that the summary must not list
+        s.g.sendFile(writeJob(lines));
+
+        QCOMPARE(jobLinesRun(*s.board, s.linesBefore), numberedMoves(3));
+        const QStringList shown = strings(list);
+        QVERIFY(shown.contains(QStringLiteral("Process interrupted.")));
+        QVERIFY(std::none_of(shown.begin(), shown.end(), [](const QString &l) {
+            return l.startsWith("Filtered") || l.startsWith("Code sent");
+        }));
+        QVERIFY(!ints(progress).contains(100));
+        QCOMPARE(stop.count(), 1);
+    }
+
+    // Reset (abort and reset) cuts the wait for the line short; the exchange clears
+    // the reset once it has acted on it, so the job still ends with stopSending.
+    void resetDuringJob_data() { addModes(); }
+    void resetDuringJob()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        QVERIFY(connect(s, preload));
+        GCodeProbe &g = s.g;
+        s.board->setErrorRule([&g](int, const QByteArray &line) {
+            if (line.contains("X3 ")) {
+                g.raiseAbort();
+                g.raiseReset();
+            }
+            return false;
+        });
+        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy stop(&s.g, &GCode::stopSending);
+
+        s.g.sendFile(writeJob(numberedMoves(6)));
+
+        const QStringList run = jobLinesRun(*s.board, s.linesBefore);
+        QCOMPARE(run.mid(0, 3), numberedMoves(3));
+        QVERIFY2(!run.contains("G1 X4 F1000"), qPrintable(run.join('|')));
+        const QStringList shown = strings(list);
+        if (!preload)
+            QVERIFY2(shown.contains("Wait interrupted by user"), qPrintable(shown.join('|')));
+        QVERIFY(shown.contains(QStringLiteral("Process interrupted.")));
+        QCOMPARE(stop.count(), 1);
+        QCOMPARE(s.g.resetFlag.get(), 0);
+    }
+
+    void filteredJobSummary()
+    {
+        Session s;
+        s.g.controlParams.filterFileCommands = true;
+        QVERIFY(connect(s, false));
+        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy full(&s.g, &GCode::addListFull);
+
+        s.g.sendFile(writeJob({"%", "N10 G21 G90", "N20 T1 M6", "N30 G0 X2 (corner)",
+                               "N40 G43 H1 Z5", "N50 G1 X3 F500 Q7", "N60 M30", "%"}));
+
+        QCOMPARE(jobLinesRun(*s.board, s.linesBefore),
+                 QStringList({"G21 G90", "G0 X2", "G1 X3 F500"}));
+        const QStringList reports{"Removed unsupported command 'T1'",
+                                  "Removed unsupported M command 'M6'",
+                                  "Removed unsupported G command 'G43'",
+                                  "Removed unsupported command 'H1' part of 'G43'",
+                                  "Removed unsupported command 'Z5' part of 'G43'",
+                                  "Removed unsupported command 'Q7'",
+                                  "Removed unsupported M command 'M30'"};
+        const QStringList shown = strings(list);
+        const int summary = int(shown.indexOf("Code sent successfully with no errors."));
+        QVERIFY2(summary >= 0, qPrintable(shown.join('|')));
+        QCOMPARE(shown.value(summary + 1), QStringLiteral("Filtered 7 commands:"));
+        QVERIFY(!full.isEmpty());
+        QCOMPARE(full.at(0).at(0).toStringList(), reports);
+    }
+
+    // The character count keeps the board's 128-byte buffer from overflowing, and
+    // every line arrives whole and in order, with several lines in flight.
+    void preloadKeepsBufferAndOrder()
+    {
+        Session s;
+        QVERIFY(connect(s, true));
+        QStringList lines;
+        for (int i = 0; i < 150; ++i)
+            lines << QStringLiteral("G1 X%1 Y%2 F6000").arg(i % 17).arg((i * 7) % 13);
+        int mostInFlight = 0;
+        QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g, [&] {
+            mostInFlight = std::max(mostInFlight, int(s.g.preloadQueue.size()));
+        });
+
+        s.g.sendFile(writeJob(lines));
+
+        QVERIFY(!s.board->overflowed());
+        QCOMPARE(jobLinesRun(*s.board, s.linesBefore), lines);
+        QVERIFY2(mostInFlight > 3, qPrintable(QString::number(mostInFlight)));
+        QCOMPARE(s.g.errorCount, 0);
+    }
+
+    void unreadableFile()
+    {
+        Session s;
+        QVERIFY(connect(s, false));
+        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy timer(&s.g, &GCode::resetTimer);
+        QSignalSpy stop(&s.g, &GCode::stopSending);
+        const QString path = dir.filePath("missing.gcode");
+
+        s.g.sendFile(path);
+
+        const QStringList shown = strings(list);
+        QCOMPARE(shown.value(1), QStringLiteral("Can't open file '%1'").arg(path));
+        QVERIFY(std::none_of(shown.begin(), shown.end(),
+                             [](const QString &l) { return l.startsWith("Code sent"); }));
+        QCOMPARE(timer.count(), 0);
+        QCOMPARE(stop.count(), 1);
+    }
+
+    // Lines that were never answered may never have run: the job must not be
+    // reported as sent.
+    void unacknowledgedLines()
+    {
+        Session s;
+        s.g.controlParams.responseWaitTime = 1;
+        QVERIFY(connect(s, true));
+        s.board->setMute(true);
+        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy progress(&s.g, &GCode::setProgress);
+
+        s.g.sendFile(writeJob(numberedMoves(3)));
+
+        const QStringList shown = strings(list);
+        QVERIFY(s.g.preloadQueue.size() >= 3);
+        QVERIFY2(shown.contains(QStringLiteral("Job incomplete: %1 line(s) were never "
+                                               "acknowledged by the board.")
+                                    .arg(s.g.preloadQueue.size())),
+                 qPrintable(shown.join('|')));
+        QVERIFY(std::none_of(shown.begin(), shown.end(),
+                             [](const QString &l) { return l.startsWith("Code sent"); }));
+        QVERIFY(!ints(progress).contains(100));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileStreaming)
+#include "tst_filestreaming.moc"
