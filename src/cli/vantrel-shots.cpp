@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -131,9 +132,15 @@ bool takePictures(MainWindow &window, const QString &outDir, const QString &job,
     btnGRBL->click();
 
     whenModal<QFileDialog>([&](QFileDialog *dialog) {
-        dialog->setDirectory(QFileInfo(job).absolutePath());
-        dialog->selectFile(QFileInfo(job).absoluteFilePath());
+        // Typed into the name field, as an operator would; the dialog's folder
+        // view fills in the background and is not waited for.
+        if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+            name->setText(QFileInfo(job).absoluteFilePath());
         QMetaObject::invokeMethod(dialog, "accept");
+        if (dialog->isVisible()) {
+            fail("the file chooser did not take the job file");
+            dialog->reject();
+        }
     });
     openFile->click();
     if (!waitFor([begin] { return begin->isEnabled(); }, 10000))
