@@ -1,4 +1,5 @@
 #include "support/gcodeprobe.h"
+#include "support/simrig.h"
 #include "window/grbldialog.h"
 
 #include <QPushButton>
@@ -246,6 +247,35 @@ private slots:
         QCOMPARE(f.table()->rowCount(), 2);
         f.button("btnOk")->click();
         QCOMPARE(f.writes(), QStringList());
+    }
+
+    // Through the real worker (on this thread, so each request is answered at
+    // once) and a simulated 0.9j board: the listing fills the table, and an
+    // applied edit is what the board lists the next time.
+    void readsAndWritesThroughWorker()
+    {
+        simfixture::useVirtualClock();
+        GCodeProbe gcode;
+        SimRig rig(gcode, "0.9j");
+        QVERIFY(rig.board);
+
+        auto table = [](GrblDialog &d) {
+            return d.findChild<QTableWidget *>("table");
+        };
+        {
+            GrblDialog dialog(nullptr, &gcode);
+            dialog.requestSettings();
+            QCOMPARE(rig.newBytes(), QByteArray("$$\r"));
+            QCOMPARE(table(dialog)->rowCount(), 31);
+            QCOMPARE(table(dialog)->item(1, 0)->text(), QString("25"));
+            table(dialog)->item(1, 0)->setText("120");
+            dialog.findChild<QPushButton *>("btnOk")->click();
+            QCOMPARE(rig.newBytes(), QByteArray("$1=120\r"));
+        }
+        GrblDialog again(nullptr, &gcode);
+        again.requestSettings();
+        QCOMPARE(table(again)->item(1, 0)->text(), QString("120"));
+        QCOMPARE(table(again)->item(1, 1)->text(), QString("step idle delay, msec"));
     }
 };
 
