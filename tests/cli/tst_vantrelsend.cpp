@@ -1,6 +1,3 @@
-#include "sim/grblboard.h"
-#include "sim/ptyserver.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -129,20 +126,23 @@ private slots:
         QVERIFY(!r.out.contains("> G0 X1"));
     }
 
-    // Through the real serial path: the simulated board on a pseudo-terminal, opened
-    // by name like any serial port, in real time.
-    void throughPseudoTerminal()
+    // Through the real serial path: vantrel-sim puts the board on a pseudo-terminal
+    // and vantrel-send opens it by name like any serial port, in real time.
+    void throughVantrelSim()
     {
-        sim::GrblBoard::Options options;
-        options.bootDelayMs = 100;
-        auto board = sim::GrblBoard::create(options);
-        QVERIFY(board);
-        sim::PtyServer server(board);
-        QVERIFY2(server.open(), qPrintable(server.errorString()));
-        server.start();
+        QProcess simulator;
+        simulator.start(QDir(QCoreApplication::applicationDirPath()).filePath("../vantrel-sim"),
+                        {"--grbl", "0.9j"});
+        QVERIFY(simulator.waitForStarted());
+        QByteArray device;
+        while (!device.endsWith('\n') && simulator.waitForReadyRead(5000))
+            device += simulator.readAllStandardOutput();
+        QVERIFY2(device.startsWith("/dev/"), device.constData());
         const QString path = writeJob("pty.gcode", {"G21 G90", "G1 X0.5 F300"});
 
-        const Result r = run({"--port", server.devicePath(), path});
+        const Result r = run({"--port", QString::fromLocal8Bit(device.trimmed()), path});
+        simulator.terminate();
+        QVERIFY(simulator.waitForFinished(5000));
 
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.contains("Grbl 0.9j ['$' for help]"), qPrintable(r.out.join('\n')));
@@ -150,8 +150,6 @@ private slots:
         QCOMPARE(r.out.value(r.out.size() - 2),
                  QStringLiteral("Code sent successfully with no errors."));
         QVERIFY(r.out.last().startsWith("State: Idle  Work: X 0.500"));
-        QVERIFY(board->linesRun().contains("G1 X0.5 F300"));
-        server.stop();
     }
 
     // Ctrl-C stops the job as the window's stop does: the line being exchanged
