@@ -27,11 +27,13 @@ constexpr int exitErrors = 1;      // error replies, or the job was interrupted 
 constexpr int exitUnreachable = 2; // no board, unreadable file, or bad arguments
 
 GCode *interruptTarget = nullptr;
+volatile std::sig_atomic_t interruptRequested = 0;
 
 // Ctrl-C stops the job as the window's stop button does: the line being exchanged
 // completes, then the job ends. A second Ctrl-C ends the program at once.
 extern "C" void onInterrupt(int)
 {
+    interruptRequested = 1;
     if (interruptTarget)
         interruptTarget->raiseAbort();
     static const char note[] = "\nvantrel-send: stopping after the current line\n";
@@ -64,6 +66,12 @@ public:
         connect(gcode, &GCode::portIsClosed, this, &SendSession::portIsClosed);
         connect(gcode, &GCode::enableGrblDialogButton, this, [this] { recognised_ = true; });
         connect(gcode, &GCode::setProgress, this, &SendSession::showProgress);
+        // A job clears the abort flag when it starts, so a Ctrl-C that came just
+        // before is raised again once the job runs.
+        connect(gcode, &GCode::setVisCurrLine, this, [gcode] {
+            if (interruptRequested)
+                gcode->raiseAbort();
+        });
         connect(gcode, &GCode::setLastState, this, [this](const QString &s) { state_ = s; });
         connect(gcode, &GCode::updateCoordinates, this,
                 [this](const Coord3D &machine, const Coord3D &work) {
@@ -127,6 +135,10 @@ private:
 
     void presenceChecked()
     {
+        if (interruptRequested) {
+            finish(exitErrors, QStringLiteral("interrupted before the job started"));
+            return;
+        }
         if (!recognised_ || !portOpen_) {
             finish(exitUnreachable, QStringLiteral("no Grbl board answered on %1").arg(port_));
             return;

@@ -181,6 +181,28 @@ private slots:
         QVERIFY(shown.last().startsWith("State: "));
         QVERIFY(!shown.contains(QStringLiteral("> ") + lines.last()));
     }
+
+    // A Ctrl-C while the board is still being checked: no job starts.
+    void interruptBeforeJob()
+    {
+        const QString path = writeJob("never.gcode", {"G0 X1"});
+        QProcess p;
+        p.start(program(), {"--time-scale", "5", path});
+        QVERIFY(p.waitForStarted());
+        QByteArray out;
+        while (!out.contains("Grbl 0.9j") && p.state() == QProcess::Running) {
+            p.waitForReadyRead(1000);
+            out += p.readAllStandardOutput();
+        }
+        ::kill(pid_t(p.processId()), SIGINT);
+        QVERIFY(p.waitForFinished(30000));
+        out += p.readAllStandardOutput();
+
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(!out.contains("Sending file"), out.constData());
+        QVERIFY(!out.contains("> G0 X1"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestVantrelSend)
