@@ -59,6 +59,42 @@
         <translation>Z-Rate Limit: [%1]=&gt;[%2,%3]</translation>
     </message>
     <message>
+        <source>Sending file &apos;%1&apos;</source>
+        <translation>Sending file &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open file &apos;%1&apos;</source>
+        <translation>Can&apos;t open file &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Process interrupted.</source>
+        <translation>Process interrupted.</translation>
+    </message>
+    <message>
+        <source>Job incomplete: %1 line(s) were never acknowledged by the board.</source>
+        <translation>Job incomplete: %1 line(s) were never acknowledged by the board.</translation>
+    </message>
+    <message>
+        <source>%1 error(s):</source>
+        <translation>%1 error(s):</translation>
+    </message>
+    <message>
+        <source>Code sent successfully with %1 error(s):</source>
+        <translation>Code sent successfully with %1 error(s):</translation>
+    </message>
+    <message>
+        <source>Code sent successfully with no errors.</source>
+        <translation>Code sent successfully with no errors.</translation>
+    </message>
+    <message>
+        <source>Filtered %1 commands:</source>
+        <translation>Filtered %1 commands:</translation>
+    </message>
+    <message>
+        <source>Bad command: %1</source>
+        <translation>Bad command: %1</translation>
+    </message>
+    <message>
         <source>Port not available yet</source>
         <translation>Port not available yet</translation>
     </message>

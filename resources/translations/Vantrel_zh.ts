@@ -59,6 +59,42 @@
         <translation>Z 速率限制：[%1]=&gt;[%2,%3]</translation>
     </message>
     <message>
+        <source>Sending file &apos;%1&apos;</source>
+        <translation>正在发送文件“%1”</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open file &apos;%1&apos;</source>
+        <translation>无法打开文件“%1”</translation>
+    </message>
+    <message>
+        <source>Process interrupted.</source>
+        <translation>过程已中断。</translation>
+    </message>
+    <message>
+        <source>Job incomplete: %1 line(s) were never acknowledged by the board.</source>
+        <translation>作业未完成：控制板始终没有应答 %1 行。</translation>
+    </message>
+    <message>
+        <source>%1 error(s):</source>
+        <translation>%1 个错误：</translation>
+    </message>
+    <message>
+        <source>Code sent successfully with %1 error(s):</source>
+        <translation>代码发送成功，有 %1 个错误：</translation>
+    </message>
+    <message>
+        <source>Code sent successfully with no errors.</source>
+        <translation>代码发送成功，没有错误。</translation>
+    </message>
+    <message>
+        <source>Filtered %1 commands:</source>
+        <translation>已过滤 %1 条命令：</translation>
+    </message>
+    <message>
+        <source>Bad command: %1</source>
+        <translation>错误的命令：%1</translation>
+    </message>
+    <message>
         <source>Port not available yet</source>
         <translation>端口尚未可用</translation>
     </message>
