@@ -138,6 +138,42 @@
         <source>Options specify use inches but Grbl reporting set for mm. Fixing.</source>
         <translation>Options specify use inches but Grbl reporting set for mm. Fixing.</translation>
     </message>
+    <message>
+        <source>Can&apos;t open COM port </source>
+        <translation>Can&apos;t open COM port </translation>
+    </message>
+    <message>
+        <source>-Is hardware connected to USB?</source>
+        <translation>-Is hardware connected to USB?</translation>
+    </message>
+    <message>
+        <source>-Is correct port chosen?</source>
+        <translation>-Is correct port chosen?</translation>
+    </message>
+    <message>
+        <source>-Does current user have sufficient permissions?</source>
+        <translation>-Does current user have sufficient permissions?</translation>
+    </message>
+    <message>
+        <source>Expecting Grbl version string. Unable to parse response.</source>
+        <translation>Expecting Grbl version string. Unable to parse response.</translation>
+    </message>
+    <message>
+        <source>No data from COM port after connect. Expecting Grbl version string.</source>
+        <translation>No data from COM port after connect. Expecting Grbl version string.</translation>
+    </message>
+    <message>
+        <source>Wait interrupted by user (startup)</source>
+        <translation>Wait interrupted by user (startup)</translation>
+    </message>
+    <message>
+        <source>(mm)</source>
+        <translation>(mm)</translation>
+    </message>
+    <message>
+        <source>(in)</source>
+        <translation>(in)</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
@@ -174,7 +210,7 @@
     </message>
     <message>
         <source>打开端口</source>
-        <translation>Open port</translation>
+        <translation>Open</translation>
     </message>
     <message>
         <source>波特率</source>

@@ -68,7 +68,7 @@
     </message>
     <message>
         <source>Process interrupted.</source>
-        <translation>过程已中断。</translation>
+        <translation>作业已中断。</translation>
     </message>
     <message>
         <source>Job incomplete: %1 line(s) were never acknowledged by the board.</source>
@@ -92,7 +92,7 @@
     </message>
     <message>
         <source>Bad command: %1</source>
-        <translation>错误的命令：%1</translation>
+        <translation>无效命令：%1</translation>
     </message>
     <message>
         <source>Port not available yet</source>
@@ -137,6 +137,42 @@
     <message>
         <source>Options specify use inches but Grbl reporting set for mm. Fixing.</source>
         <translation>选项指定使用英寸，但 Grbl 报告设为毫米。正在修正。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open COM port </source>
+        <translation>无法打开串口 </translation>
+    </message>
+    <message>
+        <source>-Is hardware connected to USB?</source>
+        <translation>-硬件是否已连接到 USB？</translation>
+    </message>
+    <message>
+        <source>-Is correct port chosen?</source>
+        <translation>-是否选择了正确的端口？</translation>
+    </message>
+    <message>
+        <source>-Does current user have sufficient permissions?</source>
+        <translation>-当前用户是否有足够的权限？</translation>
+    </message>
+    <message>
+        <source>Expecting Grbl version string. Unable to parse response.</source>
+        <translation>应收到 Grbl 版本信息。无法解析应答。</translation>
+    </message>
+    <message>
+        <source>No data from COM port after connect. Expecting Grbl version string.</source>
+        <translation>连接后串口没有数据。应收到 Grbl 版本信息。</translation>
+    </message>
+    <message>
+        <source>Wait interrupted by user (startup)</source>
+        <translation>等待已被用户中断（启动时）</translation>
+    </message>
+    <message>
+        <source>(mm)</source>
+        <translation>(毫米)</translation>
+    </message>
+    <message>
+        <source>(in)</source>
+        <translation>(英寸)</translation>
     </message>
 </context>
 <context>
@@ -318,7 +354,7 @@
     </message>
     <message>
         <source>Open</source>
-        <translation>打开</translation>
+        <translation>打开端口</translation>
     </message>
     <message>
         <source>Close / Reset</source>
@@ -464,11 +500,11 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     </message>
     <message>
         <source>  (Width-X: </source>
-        <translation>  （宽度-X：</translation>
+        <translation>  (宽度-X: </translation>
     </message>
     <message>
         <source>  Height-Y: </source>
-        <translation>  高度-Y：</translation>
+        <translation>  高度-Y: </translation>
     </message>
 </context>
 </TS>
