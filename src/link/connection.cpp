@@ -11,6 +11,7 @@ void GCode::openPort(QString commPortStr, QString baudRate)
     numAxis = controlParams.fourAxis ? 4 : 3;
     maxZ = 0;
     sentSinceHome = false;
+    portGone = false;
 
     if (port.open(commPortStr, baudRate)) {
         emit portIsOpen(true);
@@ -30,7 +31,28 @@ void GCode::openPort(QString commPortStr, QString baudRate)
 void GCode::closePort(bool reopen)
 {
     port.close();
+    portGone = false;
     emit portIsClosed(reopen);
+}
+
+bool GCode::noticeLostPort()
+{
+    if (portGone)
+        return true;
+    if (!port.lost())
+        return false;
+    portGone = true;
+    // Nothing more can reach the board: a running job ends as if stopped.
+    abortFlag.set(1);
+    const QString msg =
+        tr("Lost the connection to COM port %1 (device unplugged?). The port is closed.")
+            .arg(port.portName());
+    logError("%s", qPrintable(msg));
+    emit addList(msg);
+    emit sendMsg(msg);
+    port.close();
+    emit portIsClosed(false);
+    return true;
 }
 
 // The board prints its banner after every reset; an Arduino also resets when the
@@ -44,13 +66,15 @@ void GCode::checkPresence()
         pollUntilIdle(true);
         return;
     }
-    if (shutdownFlag.isSet() || resetFlag.isSet())
+    if (shutdownFlag.isSet() || resetFlag.isSet() || portGone)
         return;
 
     emit addListOut("(CTRL-X)");
     logDiag("SENDING: 0x%02X (CTRL-X) to check presence of Grbl\n", grbl::resetByte);
     const char reset = grbl::resetByte;
     if (!port.write(&reset, 1)) {
+        if (noticeLostPort())
+            return;
         const QString msg = tr("Sending to port failed");
         logError("%s", qPrintable(msg));
         emit addList(msg);
@@ -77,12 +101,14 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
         }
 
         const int n = port.readLine(buffer, grbl::readChunk);
+        if (n < 0)
+            logError("Error reading data from COM port\n");
+        if (n <= 0 && noticeLostPort())
+            break;
         if (n == 0) {
             ++idleCount;
             platform::sleepMs(grbl::pollPauseMs);
-        } else if (n < 0) {
-            logError("Error reading data from COM port\n");
-        } else {
+        } else if (n > 0) {
             buffer[n] = 0;
             const QString received = QString::fromLatin1(buffer, n);
             result.append(received);

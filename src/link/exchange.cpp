@@ -69,7 +69,8 @@ bool GCode::transmitCommand(const QString &command, bool recordResponseOnFail, i
     if (ok || (recordResponseOnFail && !resetFlag.isSet())) {
         if (checkGrblVersion(result))
             emit enableGrblDialogButton();
-    } else if (!resetFlag.isSet()) {
+    } else if (!resetFlag.isSet() && !portGone) {
+        // A lost port has told the window already; the closed state stands.
         emit stopSending();
     } else {
         resetFlag.set(0);
@@ -91,7 +92,8 @@ bool GCode::exchangeCommand(const QString &command, QString &result, bool record
                             int waitCount, bool preload, int lineNumber)
 {
     if (!port.isOpen()) {
-        reportFailure(tr("Port not available yet"));
+        if (!noticeLostPort())
+            reportFailure(tr("Port not available yet"));
         return false;
     }
 
@@ -159,7 +161,8 @@ bool GCode::exchangeCommand(const QString &command, QString &result, bool record
     }
 
     if (!port.write(bytes.constData(), bytes.size())) {
-        reportFailure(tr("Sending to port failed"));
+        if (!noticeLostPort())
+            reportFailure(tr("Sending to port failed"));
         return false;
     }
 
@@ -174,7 +177,8 @@ bool GCode::exchangeCommand(const QString &command, QString &result, bool record
 bool GCode::failedWait(bool recordResponseOnFail)
 {
     logDiag("WAITFOROK FAILED\n");
-    if (shutdownFlag.isSet() || recordResponseOnFail || resetFlag.isSet() || abortFlag.isSet())
+    if (shutdownFlag.isSet() || recordResponseOnFail || resetFlag.isSet() || abortFlag.isSet() ||
+        portGone)
         return false;
     const QString message = tr("Wait for ok failed");
     emit addList(message);
@@ -192,7 +196,11 @@ bool GCode::awaitReply(QString &result, int waitCount, bool statusRequest, bool 
         return outstandingChars(preloadQueue) <= grbl::preloadRoom;
     };
 
-    if (preload && !bytesWaiting()) {
+    // Asking for waiting bytes also finds a device that has vanished meanwhile.
+    const bool waiting = bytesWaiting();
+    if (noticeLostPort())
+        return false;
+    if (preload && !waiting) {
         if (preloadQueue.isEmpty())
             return true;
         const bool m9Outstanding = std::any_of(preloadQueue.cbegin(), preloadQueue.cend(),
@@ -215,13 +223,16 @@ bool GCode::awaitReply(QString &result, int waitCount, bool statusRequest, bool 
         }
 
         const int n = port.readLine(buffer, grbl::readChunk);
+        if (n < 0)
+            logError("Error reading data from COM port\n");
+        if (n <= 0 && noticeLostPort())
+            break;
         if (n == 0) {
             if (preload && preloadQueue.isEmpty())
                 return false;
             ++idle;
             platform::sleepMs(grbl::pollPauseMs);
         } else if (n < 0) {
-            logError("Error reading data from COM port\n");
             if (preload && preloadQueue.isEmpty())
                 return false;
         } else {

@@ -160,6 +160,7 @@ void GCode::sendFile(QString path)
     }
 
     pollUntilIdle(true);
-    if (!resetFlag.isSet())
+    // A lost port has put the window into its closed state already.
+    if (!resetFlag.isSet() && !portGone)
         emit stopSending();
 }

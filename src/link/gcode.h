@@ -78,6 +78,10 @@ protected:
     bool awaitBanner(QString &result, int waitCount, bool closeOnFailure);
     bool checkGrblVersion(const QString &text);
     void announceUnits(bool mm);
+    // The device vanished under the open port (unplugged): reported once, the link
+    // closed, a running job stopped and the window told. True while that loss
+    // stands, until the next open or close; the exchanges then fail quietly.
+    bool noticeLostPort();
 
     // Command exchange (exchange.cpp).
     bool transmitCommand(const QString &command, bool recordResponseOnFail, int waitCount,
@@ -142,4 +146,5 @@ protected:
     QStringList errorList;
     QStringList filteredCommands;
     int numAxis = 3;
+    bool portGone = false; // the open port's device vanished; cleared by open and close
 };

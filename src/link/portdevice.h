@@ -16,6 +16,7 @@ public:
 
     bool isOpen() const override;
     void close() override;
+    bool failed() const override { return failed_; }
     qint64 bytesAvailable() override;
     qint64 peek(char *data, qint64 maxCount) override;
     qint64 read(char *data, qint64 maxCount) override;

@@ -14,6 +14,8 @@ public:
     // (unplugged, pseudo-terminal gone).
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
+    // True once the open device has failed: it vanished under the program.
+    virtual bool failed() const = 0;
 
     // Received bytes waiting to be read; negative when the device has just failed.
     virtual qint64 bytesAvailable() = 0;

@@ -43,6 +43,7 @@ SerialLink::~SerialLink() = default;
 bool SerialLink::open(const QString &portName, const QString &baudRate)
 {
     close();
+    portName_ = portName;
     const qint32 rate = baudRateFor(baudRate);
     if (isSimulatedPortName(portName)) {
         device_ = sim::openSimulatedDevice(portName, rate);
@@ -65,6 +66,16 @@ void SerialLink::close()
 bool SerialLink::isOpen() const
 {
     return device_ && device_->isOpen();
+}
+
+bool SerialLink::lost() const
+{
+    return device_ && device_->failed();
+}
+
+QString SerialLink::portName() const
+{
+    return portName_;
 }
 
 int SerialLink::write(const char *bytes, int count)

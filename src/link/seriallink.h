@@ -24,6 +24,11 @@ public:
     bool open(const QString &portName, const QString &baudRate);
     void close();
     bool isOpen() const;
+    // True when the device failed while open (unplugged, terminal gone): the link
+    // then counts as closed, and the next close or open forgets the device.
+    bool lost() const;
+    // The name of the port last opened.
+    QString portName() const;
 
     // 1 on success, 0 on failure; a count of zero or less writes nothing and succeeds.
     int write(const char *bytes, int count);
@@ -45,6 +50,7 @@ private:
     void learnLineEnding(const char *bytes, int count);
 
     std::unique_ptr<SerialDevice> device_;
+    QString portName_;
     char terminator_ = 0;
     QString lineEnding_;
 };

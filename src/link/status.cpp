@@ -155,8 +155,10 @@ void GCode::pollUntilIdle(bool checkUnits)
 void GCode::timerEvent(QTimerEvent *event)
 {
     Q_UNUSED(event);
-    if (!port.isOpen())
+    if (!port.isOpen()) {
+        noticeLostPort();
         return;
+    }
 
     QString collected;
     char buffer[grbl::readChunk + 1];
@@ -179,4 +181,7 @@ void GCode::timerEvent(QTimerEvent *event)
             shown.append(part);
     }
     emitLines(shown);
+    // A read of a vanished device returns nothing: find out why, so that an
+    // unplugged board is noticed while the worker is idle.
+    noticeLostPort();
 }

@@ -295,6 +295,18 @@ void GrblBoard::vanish()
     vanished_ = true;
 }
 
+void GrblBoard::setWritesRefused(bool on)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    writesRefused_ = on;
+}
+
+bool GrblBoard::writesRefused() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return writesRefused_;
+}
+
 // --- Inspection ---
 
 QByteArray GrblBoard::receivedBytes() const

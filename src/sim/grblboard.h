@@ -74,6 +74,10 @@ public:
     void setReplyDelayMs(int ms);
     // The device disappears (cable pulled): reads and writes fail from now on.
     void vanish();
+    // The port's outgoing queue takes nothing: every write of a byte sends nothing,
+    // while the device itself stays present.
+    void setWritesRefused(bool on);
+    bool writesRefused() const;
 
     // --- Inspection ---
 
@@ -135,6 +139,7 @@ private:
     std::function<bool(int, const QByteArray &)> errorRule_;
     int replyDelayMs_ = 0;
     bool vanished_ = false;
+    bool writesRefused_ = false;
 
     // Records.
     QByteArray received_;

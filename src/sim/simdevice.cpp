@@ -59,6 +59,8 @@ int SimDevice::writeByte(char byte)
 {
     if (!check())
         return -1;
+    if (board_->writesRefused())
+        return 0;
     board_->receive(&byte, 1);
     return 1;
 }

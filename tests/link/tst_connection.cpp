@@ -162,18 +162,23 @@ private slots:
         QVERIFY(!probe.port.isOpen());
     }
 
-    // The reset byte cannot go out: reported, and the port is left as it is.
+    // The reset byte cannot go out (the port's outgoing queue takes nothing):
+    // reported, and the port is left open.
     void resetByteNotWritten()
     {
         GCodeProbe probe;
         auto board = simfixture::open(probe);
         QVERIFY(board);
-        board->vanish();
+        board->setSilentUntilReset(true);
+        board->setWritesRefused(true);
         Trace t(probe);
         probe.sendGcode(QString());
+        QCOMPARE(texts(t.out), QStringList{"(CTRL-X)"});
         QCOMPARE(texts(t.list), QStringList{"Sending to port failed"});
         QCOMPARE(texts(t.msg), QStringList{"Sending to port failed"});
         QCOMPARE(t.closed.count(), 0);
+        QVERIFY(probe.port.isOpen());
+        QCOMPARE(board->resetCount(), 0);
     }
 
     // The operator resets while the worker waits for the banner after CTRL-X.

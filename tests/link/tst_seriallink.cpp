@@ -90,8 +90,16 @@ private slots:
         QCOMPARE(link.write("x", -3), 1);
         QCOMPARE(board->receivedBytes(), before);
         QCOMPARE(platform::nowMs(), start);
+        // An outgoing queue that takes nothing fails the write; the port stays open.
+        board->setWritesRefused(true);
+        QCOMPARE(link.write("?", 1), 0);
+        QCOMPARE(board->receivedBytes(), before);
+        QVERIFY(link.isOpen());
+        QVERIFY(!link.lost());
+        board->setWritesRefused(false);
         board->vanish();
         QCOMPARE(link.write("?", 1), 0);
+        QVERIFY(link.lost());
     }
 
     // A vanished device reports one read error, then counts as closed instead of

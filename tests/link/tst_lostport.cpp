@@ -1,0 +1,235 @@
+#include "common/metatypes.h"
+#include "common/platformtime.h"
+#include "sim/ptyserver.h"
+#include "support/simfixture.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimerEvent>
+
+namespace {
+
+QStringList texts(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const QList<QVariant> &args : spy)
+        out << args.at(0).toString();
+    return out;
+}
+
+QString lostMessage(const QString &portName)
+{
+    return QStringLiteral(
+               "Lost the connection to COM port %1 (device unplugged?). The port is closed.")
+        .arg(portName);
+}
+
+// What the window learns from the worker.
+struct Watch
+{
+    explicit Watch(GCodeProbe &g)
+        : list(&g, &GCode::addList)
+        , msg(&g, &GCode::sendMsg)
+        , out(&g, &GCode::addListOut)
+        , closed(&g, &GCode::portIsClosed)
+        , stop(&g, &GCode::stopSending)
+    {}
+
+    // The port was reported closed exactly once, as a closed port and not a reopen.
+    bool closedOnce() const { return closed.count() == 1 && !closed.at(0).at(0).toBool(); }
+
+    QSignalSpy list, msg, out, closed, stop;
+};
+
+void tick(GCodeProbe &g)
+{
+    QTimerEvent event(0);
+    g.timerEvent(&event);
+}
+
+} // namespace
+
+// The device vanishes under an open port (USB cable pulled): the operator is told
+// once, the link counts as closed, the window gets its closed report, and a
+// running job ends interrupted instead of waiting out its time-outs.
+class TestLostPort : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString writeJob(int lines)
+    {
+        const QString path = dir.filePath(QStringLiteral("job%1.gcode").arg(lines));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        for (int i = 1; i <= lines; ++i)
+            file.write(QStringLiteral("G1 X%1 F1000\n").arg(i).toLatin1());
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerSharedMetaTypes();
+        simfixture::useVirtualClock();
+        QVERIFY(dir.isValid());
+    }
+
+    // Unplugged between commands: the idle timer finds it. Afterwards the port is
+    // closed for good, commands fail without new messages, and opening again works.
+    void whileIdle()
+    {
+        GCodeProbe g;
+        auto board = simfixture::connect(g);
+        QVERIFY(board);
+        Watch w(g);
+        board->vanish();
+
+        tick(g);
+        QCOMPARE(texts(w.list), QStringList{lostMessage("sim:grbl-0.9j")});
+        QCOMPARE(texts(w.msg), QStringList{lostMessage("sim:grbl-0.9j")});
+        QVERIFY(w.closedOnce());
+        QVERIFY(!g.port.isOpen());
+
+        tick(g);
+        QVERIFY(!g.transmitCommand("G0 X1", false, -1, false, 0));
+        QCOMPARE(w.list.count(), 1);
+        QCOMPARE(w.closed.count(), 1);
+        QCOMPARE(w.stop.count(), 0);
+
+        QVERIFY(simfixture::connect(g));
+        QVERIFY(g.transmitCommand("G0 X1", false, -1, false, 0));
+        g.closePort(false);
+        QVERIFY(!g.transmitCommand("G0 X1", false, -1, false, 0));
+        QVERIFY(texts(w.list).contains("Port not available yet"));
+    }
+
+    // Unplugged while a window command waits for its answer: the wait ends at once
+    // (not after the default wait of 200 s), with no "Wait for ok failed" and no
+    // stopSending that would re-enable the board's controls after the closed report.
+    void duringCommand()
+    {
+        GCodeProbe g;
+        auto board = simfixture::connect(g);
+        QVERIFY(board);
+        board->setReplyDelayMs(1000);
+        Watch w(g);
+        connect(
+            &g, &GCode::addListOut, this, [&] { board->vanish(); }, Qt::DirectConnection);
+
+        const std::int64_t start = platform::nowMs();
+        g.sendGcode("M03");
+        QVERIFY(platform::nowMs() - start < 2000);
+        QCOMPARE(texts(w.out), QStringList{"M03"});
+        QCOMPARE(texts(w.list), QStringList{lostMessage("sim:grbl-0.9j")});
+        QVERIFY(!texts(w.msg).contains("Wait for ok failed"));
+        QVERIFY(w.closedOnce());
+        QCOMPARE(w.stop.count(), 0);
+        QVERIFY(!g.port.isOpen());
+    }
+
+    // Unplugged before the banner was read: no reset byte is tried on a dead port.
+    void duringPresenceCheck()
+    {
+        GCodeProbe g;
+        auto board = simfixture::open(g);
+        QVERIFY(board);
+        QSignalSpy recognised(&g, &GCode::enableGrblDialogButton);
+        Watch w(g);
+        board->vanish();
+
+        g.sendGcode(QString());
+        QCOMPARE(texts(w.list), QStringList{lostMessage("sim:grbl-0.9j")});
+        QCOMPARE(w.out.count(), 0);
+        QVERIFY(w.closedOnce());
+        QCOMPARE(recognised.count(), 0);
+    }
+
+    void duringJob_data()
+    {
+        QTest::addColumn<bool>("preload");
+        QTest::newRow("wait-for-ok") << false;
+        QTest::newRow("preload") << true;
+    }
+
+    // Unplugged at line 4 of 10: the job ends as interrupted, never with a success
+    // summary, the clock stops, and the window gets the closed report only.
+    void duringJob()
+    {
+        QFETCH(bool, preload);
+        GCodeProbe g;
+        g.controlParams.aggressivePreload = preload;
+        auto board = simfixture::connect(g);
+        QVERIFY(board);
+        Watch w(g);
+        QSignalSpy timer(&g, &GCode::resetTimer);
+        QSignalSpy progress(&g, &GCode::setProgress);
+        connect(
+            &g, &GCode::setVisCurrLine, this,
+            [&](int line) {
+                if (line == 4)
+                    board->vanish();
+            },
+            Qt::DirectConnection);
+
+        const std::int64_t start = platform::nowMs();
+        g.sendFile(writeJob(10));
+        QVERIFY(platform::nowMs() - start < 30000);
+
+        const QStringList list = texts(w.list);
+        QCOMPARE(list.count(lostMessage("sim:grbl-0.9j")), 1);
+        QCOMPARE(list.last(), QString("Process interrupted."));
+        for (const QString &line : list) {
+            QVERIFY2(!line.startsWith("Code sent successfully"), qPrintable(line));
+            QVERIFY2(!line.startsWith("Job incomplete"), qPrintable(line));
+            QVERIFY2(line != "Wait for ok failed" && line != "Port not available yet",
+                     qPrintable(line));
+        }
+        QVERIFY(w.closedOnce());
+        QCOMPARE(w.stop.count(), 0);
+        QVERIFY(timer.count() >= 2);
+        QCOMPARE(timer.last().at(0).toBool(), false);
+        QVERIFY(progress.last().at(0).toInt() < 100);
+        int jobLines = 0;
+        for (const QByteArray &line : board->linesRun())
+            jobLines += line.startsWith("G1 ") ? 1 : 0;
+        QVERIFY(jobLines <= 3);
+    }
+
+    // The real serial path: the pseudo-terminal closes under the open port, and the
+    // idle timer turns the device error into the closed report.
+    void terminalCloses()
+    {
+        platform::setTimeScale(20);
+        sim::GrblBoard::Options options;
+        options.bootDelayMs = 200;
+        auto board = sim::GrblBoard::create(options);
+        sim::PtyServer server(board);
+        QVERIFY2(server.open(), qPrintable(server.errorString()));
+        server.start();
+
+        GCodeProbe g;
+        QSignalSpy recognised(&g, &GCode::enableGrblDialogButton);
+        g.openPort(server.devicePath(), "115200");
+        g.sendGcode(QString());
+        QCOMPARE(recognised.count(), 1);
+        Watch w(g);
+
+        board->vanish();
+        for (int i = 0; i < 500 && w.closed.isEmpty(); ++i) {
+            tick(g);
+            platform::sleepMs(10);
+        }
+        QVERIFY(w.closedOnce());
+        QCOMPARE(texts(w.list).count(lostMessage(server.devicePath())), 1);
+        QVERIFY(!g.port.isOpen());
+        server.stop();
+        simfixture::useVirtualClock();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLostPort)
+#include "tst_lostport.moc"
