@@ -1,0 +1,134 @@
+#include "support/mainwindowprobe.h"
+#include "support/modalanswer.h"
+#include "support/testenv.h"
+
+#include "common/log.h"
+#include "common/platformtime.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLCDNumber>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QStringList listLines(const MainWindowProbe &w)
+{
+    QStringList out;
+    auto *list = w.widget<QListWidget>("statusList");
+    for (int n = 0; n < list->count(); ++n)
+        out << list->item(n)->text();
+    return out;
+}
+
+double lcd(const MainWindowProbe &w, const char *name)
+{
+    return w.widget<QLCDNumber>(name)->value();
+}
+
+} // namespace
+
+// The operator's road through the window, with the real worker on its thread and
+// the simulated board behind it: connect, move off the work zero, choose a job,
+// start it with zeroing, and see it finish.
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        testenv::isolateHome();
+        configureLogging();
+        platform::setTimeScale(0);
+        QSettings().clear();
+    }
+
+    void jobRunsToTheEnd()
+    {
+        QTemporaryDir dir;
+        const QString job = dir.filePath("square.nc");
+        QFile file(job);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("G21 G90\nG0 Z2\nG0 X0 Y0\nG1 Z-0.5 F100\nG1 X5 F300\nG1 Y5\nG1 X0\nG1 Y0\n"
+                   "G0 Z2\n");
+        file.close();
+
+        MainWindowProbe w;
+        w.show();
+        w.widget<QComboBox>("cmbPort")->setEditText("sim:grbl-0.9j");
+        w.widget<QPushButton>("btnOpenPort")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected, 10000);
+        QVERIFY(listLines(w).contains("Grbl 0.9j ['$' for help]"));
+
+        // Off the work zero, so that starting asks whether to zero here.
+        QLineEdit *command = w.widget<QComboBox>("comboCommand")->lineEdit();
+        command->setText("G0 X3 Y2");
+        QTest::keyClick(command, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(lcd(w, "lcdWorkNumberX"), 3.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lcd(w, "lcdWorkNumberY"), 2.0, 10000);
+
+        {
+            ModalAnswer choose(answers::chooseFile(job));
+            w.widget<QPushButton>("openFile")->click();
+            QVERIFY(choose.answered());
+        }
+        QCOMPARE(w.toolpath.size(), 6); // the origin and five XY moves
+        auto *begin = w.widget<QPushButton>("Begin");
+        QVERIFY(begin->isEnabled());
+
+        {
+            ModalAnswer zeroHere(answers::messageBoxButton(QMessageBox::Yes));
+            begin->click();
+            QVERIFY(zeroHere.answered());
+            QCOMPARE(zeroHere.text(),
+                     QString("Do you want to zero the displayed position before proceeding?"));
+        }
+        QCOMPARE(w.widget<QTabWidget>("tabAxisVisualizer")->currentIndex(), 1);
+        QVERIFY(!begin->isEnabled());
+        QVERIFY(w.widget<QPushButton>("Stop")->isEnabled());
+        QVERIFY(!w.widget<QPushButton>("openFile")->isEnabled());
+
+        const QString summary = "Code sent successfully with no errors.";
+        QTRY_VERIFY_WITH_TIMEOUT(listLines(w).contains(summary), 20000);
+        // Back in the connected state once the worker reports the end of the job.
+        QTRY_VERIFY_WITH_TIMEOUT(begin->isEnabled(), 20000);
+        QCOMPARE(w.widget<QProgressBar>("progressFileSend")->value(), 100);
+        for (const char *name : {"comboCommand", "labelCommand", "tabAxisVisualizer",
+                                 "groupBoxSendFile", "btnGRBL", "btnSetHome", "btnResetGrbl",
+                                 "btnUnlockGrbl", "btnGoHomeSafe", "openFile", "btnOpenPort"})
+            QVERIFY2(w.widget<QWidget>(name)->isEnabled(), name);
+        for (const char *name : {"Stop", "progressFileSend", "labelRuntime", "outputRuntime",
+                                 "cmbPort", "comboBoxBaudRate"})
+            QVERIFY2(!w.widget<QWidget>(name)->isEnabled(), name);
+        QCOMPARE(w.widget<QPushButton>("btnOpenPort")->text(), w.closeButtonText);
+
+        // The zeroing went to the board before the job's first line, and the job
+        // ran from the new zero: back at the work origin, 3 and 2 off the machine's.
+        const QStringList lines = listLines(w);
+        const int zeroed = lines.indexOf("> G92 x0 y0 z0");
+        const int firstLine = lines.indexOf("> G21 G90");
+        QVERIFY(zeroed >= 0);
+        QVERIFY(firstLine > zeroed);
+        QVERIFY(lines.indexOf("> G0 Z2", firstLine) > firstLine);
+        QVERIFY(lines.indexOf(summary) > lines.lastIndexOf("> G0 Z2"));
+        QTRY_COMPARE_WITH_TIMEOUT(lcd(w, "lcdWorkNumberZ"), 2.0, 10000);
+        QCOMPARE(lcd(w, "lcdWorkNumberX"), 0.0);
+        QCOMPARE(lcd(w, "lcdWorkNumberY"), 0.0);
+        QCOMPARE(lcd(w, "lcdMachNumberX"), 3.0);
+        QCOMPARE(lcd(w, "lcdMachNumberY"), 2.0);
+
+        QVERIFY(w.close());
+    }
+};
+
+QTEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
