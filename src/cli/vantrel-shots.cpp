@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -36,6 +37,8 @@
 #include <functional>
 
 namespace {
+
+constexpr int jobSecondsBeforePicture = 28;
 
 // Runs the event loop until done() holds; false after the time-out.
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
@@ -155,9 +158,10 @@ bool takePictures(MainWindow &window, const QString &outDir, const QString &job,
             box->reject();
     });
     begin->click();
-    if (!waitFor([progress] { return progress->value() >= 55; }, 120000))
+    if (!waitFor([progress] { return progress->value() > 0; }, 30000))
         return fail("the job did not get under way");
-    pause(300);
+    // Far enough for the tool to be out on the path, the cut part drawn over.
+    pause(jobSecondsBeforePicture * 1000);
     return save(&window, outDir + "/" + prefix + "mainwindow.png") && ok;
 }
 
@@ -170,14 +174,22 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QTemporaryDir home;
+    // A home of its own under a plain name: the job path shows in the picture.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/vantrel-XXXXXX"));
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
 
     configureLogging();
     QApplication app(argc, argv);
     const QString outDir = QString::fromLocal8Bit(argv[1]);
-    const QString job = QString::fromLocal8Bit(argv[2]);
+    // A copy in the temporary home, so no folder of this machine shows in the picture.
+    const QString job =
+        home.path() + "/jobs/" + QFileInfo(QString::fromLocal8Bit(argv[2])).fileName();
+    QDir().mkpath(home.path() + "/jobs");
+    if (!QFile::copy(QString::fromLocal8Bit(argv[2]), job)) {
+        std::fprintf(stderr, "vantrel-shots: cannot read %s\n", argv[2]);
+        return 1;
+    }
     const QString prefix = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const QString port =
         argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("sim:grbl-0.9j");
