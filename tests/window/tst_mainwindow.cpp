@@ -120,6 +120,10 @@ private slots:
         QCOMPARE(w->widget<QComboBox>("comboBoxBaudRate")->currentText(), QString("9600"));
         QCOMPARE(w->widget<QTabWidget>("tabAxisVisualizer")->currentIndex(), 0);
         QCOMPARE(w->widget<QLCDNumber>("lcdWorkNumberX")->digitCount(), 8);
+        // The built-in pictures are reachable from the program's resources.
+        QVERIFY(!w->windowIcon().pixmap(32, 32).isNull());
+        for (const char *name : {"IncXBtn", "DecXBtn", "IncYBtn", "DecYBtn", "IncZBtn", "DecZBtn"})
+            QVERIFY2(!w->widget<QPushButton>(name)->icon().pixmap(24, 24).isNull(), name);
 
         // Empty store: the fast mode ends up on without the notice.
         QVERIFY(w->controlParams.aggressivePreload);
