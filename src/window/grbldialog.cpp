@@ -48,6 +48,7 @@ GrblDialog::GrblDialog(QWidget *parent, QObject *gcode)
     ui->btnCancel->setEnabled(false);
 
     ui->table->setHorizontalHeaderLabels({tr("Value"), tr("Item")});
+    ui->table->horizontalHeader()->setSectionResizeMode(valueColumn, QHeaderView::Stretch);
     ui->table->verticalHeader()->hide();
     ui->table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui->table->setShowGrid(true);
