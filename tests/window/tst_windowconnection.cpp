@@ -7,10 +7,16 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -82,6 +88,60 @@ private slots:
         QVERIFY2(server.open(), qPrintable(server.errorString()));
         server.start();
         connectAndClose(server.devicePath(), "Grbl 0.9j ['$' for help]");
+    }
+
+    // A job file that cannot be read: the worker says so in the traffic list and
+    // the controls come back for another try.
+    void unreadableJobFile()
+    {
+        platform::setTimeScale(0);
+        MainWindowProbe w;
+        w.show();
+        const QString path = QStringLiteral("/nonexistent/folder/job.nc");
+        w.widget<QLineEdit>("filePath")->setText(path);
+        connectTo(w, "sim:grbl-0.9j");
+        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected, 10000);
+
+        auto *begin = w.widget<QPushButton>("Begin");
+        QVERIFY(begin->isEnabled());
+        begin->click();
+        QVERIFY(!begin->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(begin->isEnabled(), 10000);
+        QVERIFY(listLines(w).contains(QStringLiteral("Can't open file '%1'").arg(path)));
+        QVERIFY(!w.widget<QPushButton>("Stop")->isEnabled());
+        QVERIFY(w.widget<QTabWidget>("tabAxisVisualizer")->isEnabled());
+        QVERIFY(w.portConnected);
+    }
+
+    // Closing while a job's long move runs: the worker leaves whichever wait for
+    // the board it is in at its next check of the flags, and both threads end
+    // within a second.
+    void closeDuringJob()
+    {
+        platform::setTimeScale(10);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("slow.nc");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("G21\nG1 X50 F10\nG1 X0\nG1 Y50\nG1 Y0\n");
+        file.close();
+
+        MainWindowProbe w;
+        w.show();
+        w.widget<QLineEdit>("filePath")->setText(path);
+        connectTo(w, "sim:grbl-0.9j");
+        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected, 10000);
+        w.widget<QPushButton>("Begin")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(listLines(w).contains("> G1 X50 F10"), 10000);
+        // The move takes minutes on the board's clock: the job is still under way.
+        QVERIFY(w.widget<QPushButton>("Stop")->isEnabled());
+
+        QElapsedTimer closing;
+        closing.start();
+        QVERIFY(w.close());
+        QTRY_VERIFY_WITH_TIMEOUT(w.gcodeThread->isFinished(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.runtimeTimerThread->isFinished(), 1000);
+        QVERIFY2(closing.elapsed() < 1000, qPrintable(QString::number(closing.elapsed())));
     }
 
     void missingPort()
