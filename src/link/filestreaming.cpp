@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 // At the end of a preload job, passes spent waiting for the outstanding answers
@@ -99,12 +101,16 @@ void GCode::sendFile(QString path)
     }
     file.close();
 
-    bool unanswered = false;
+    int unanswered = 0;
     if (preload) {
         for (int pass = 0; !preloadQueue.isEmpty(); ++pass) {
             if (pass == drainPassBudget) {
                 logError("Gave up waiting for OK\n");
-                unanswered = true;
+                // Status requests in the queue are not job lines; answers come in
+                // order, so only the file lines still queued may not have run.
+                unanswered =
+                    int(std::count_if(preloadQueue.cbegin(), preloadQueue.cend(),
+                                      [](const QueuedCommand &c) { return c.lineNumber > 0; }));
                 break;
             }
             QString response;
@@ -116,7 +122,6 @@ void GCode::sendFile(QString path)
                 break;
         }
     }
-    const int unansweredCount = int(preloadQueue.size());
 
     transmitCommand(status, false, -1, false, 0);
     emit resetTimer(false);
@@ -136,10 +141,10 @@ void GCode::sendFile(QString path)
     if (abortFlag.isSet()) {
         announce(tr("Process interrupted."));
     } else {
-        if (unanswered) {
+        if (unanswered > 0) {
             // Lines the board never answered may never have run: not a success.
             announce(tr("Job incomplete: %1 line(s) were never acknowledged by the board.")
-                         .arg(unansweredCount));
+                         .arg(unanswered));
             if (errorCount > 0) {
                 announce(tr("%1 error(s):").arg(errorCount));
                 announceList(errorList);

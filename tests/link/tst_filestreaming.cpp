@@ -246,6 +246,42 @@ private slots:
         QCOMPARE(s.g.resetFlag.get(), 0);
     }
 
+    // Closing the application (all three flags): the job ends without a summary,
+    // without the idle wait and units check, and without stopSending.
+    void shutdownDuringJob_data() { addModes(); }
+    void shutdownDuringJob()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        QVERIFY(connect(s, preload));
+        QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g, [&](int line) {
+            if (line == 3) {
+                s.g.raiseAbort();
+                s.g.raiseReset();
+                s.g.raiseShutdown();
+            }
+        });
+        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy msg(&s.g, &GCode::sendMsg);
+        QSignalSpy stop(&s.g, &GCode::stopSending);
+        const qsizetype before = s.board->receivedBytes().size();
+
+        s.g.sendFile(writeJob(numberedMoves(6)));
+
+        const QStringList run = jobLinesRun(*s.board, s.linesBefore);
+        QVERIFY2(run.size() <= 3 && run == numberedMoves(int(run.size())),
+                 qPrintable(run.join('|')));
+        const QStringList shown = strings(list) + strings(msg);
+        QVERIFY2(std::none_of(shown.begin(), shown.end(),
+                              [](const QString &l) {
+                                  return l.startsWith("Code sent") || l.startsWith("Process") ||
+                                         l.startsWith("Job incomplete");
+                              }),
+                 qPrintable(shown.join('|')));
+        QVERIFY(!s.board->receivedBytes().mid(before).contains("$G"));
+        QCOMPARE(stop.count(), 0);
+    }
+
     void filteredJobSummary()
     {
         Session s;
@@ -326,13 +362,15 @@ private slots:
         QSignalSpy list(&s.g, &GCode::addList);
         QSignalSpy progress(&s.g, &GCode::setProgress);
 
-        s.g.sendFile(writeJob(numberedMoves(3)));
+        // Nine lines fit the board's buffer; a second of writing them brings a status
+        // request into the queue as well.
+        s.g.sendFile(writeJob(numberedMoves(9)));
 
+        QVERIFY(std::any_of(s.g.preloadQueue.cbegin(), s.g.preloadQueue.cend(),
+                            [](const QueuedCommand &c) { return c.lineNumber == 0; }));
         const QStringList shown = strings(list);
-        QVERIFY(s.g.preloadQueue.size() >= 3);
-        QVERIFY2(shown.contains(QStringLiteral("Job incomplete: %1 line(s) were never "
-                                               "acknowledged by the board.")
-                                    .arg(s.g.preloadQueue.size())),
+        QVERIFY2(shown.contains(QStringLiteral("Job incomplete: 9 line(s) were never "
+                                               "acknowledged by the board.")),
                  qPrintable(shown.join('|')));
         QVERIFY(std::none_of(shown.begin(), shown.end(),
                              [](const QString &l) { return l.startsWith("Code sent"); }));
