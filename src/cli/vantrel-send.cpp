@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <csignal>
@@ -39,6 +40,13 @@ extern "C" void onInterrupt(int)
     static const char note[] = "\nvantrel-send: stopping after the current line\n";
     [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, note, sizeof note - 1);
     std::signal(SIGINT, SIG_DFL);
+}
+
+// The slave side of a pseudo-terminal, where vantrel-sim serves its board (the
+// name may be a link to it). No serial adapter appears there.
+bool isPseudoTerminal(const QString &port)
+{
+    return QFileInfo(port).canonicalFilePath().startsWith(QLatin1String("/dev/pts/"));
 }
 
 } // namespace
@@ -350,7 +358,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption timeScaleOpt(
         QStringLiteral("time-scale"),
         QStringLiteral("Simulated boards only: run every pause F times faster, 0 for no "
-                       "pauses at all (default 1, real time)."),
+                       "pauses at all (default 1, real time). On vantrel-sim's "
+                       "pseudo-terminal give F above 0, the same as vantrel-sim's."),
         QStringLiteral("F"), QStringLiteral("1"));
     parser.addOptions({portOpt, baudOpt, preloadOpt, filterOpt, reduceOpt, bufferOpt, zLimitOpt,
                        zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt, waitOpt, timeScaleOpt});
@@ -399,9 +408,14 @@ int main(int argc, char *argv[])
 
     const QString port = parser.value(portOpt);
     if (timeScale != 1) {
-        // A real board needs the program's pauses between bytes and polls.
-        if (!isSimulatedPortName(port))
+        // A real board needs the program's pauses between bytes and polls. A
+        // simulated board on a pseudo-terminal (vantrel-sim) can share a faster
+        // clock, given the same scale; it has no virtual clock to share.
+        const bool simulated = isSimulatedPortName(port);
+        if (!simulated && !isPseudoTerminal(port))
             return usage(QStringLiteral("--time-scale works with simulated boards only"));
+        if (!simulated && timeScale <= 0)
+            return usage(QStringLiteral("--time-scale 0 needs a board in this program (sim:)"));
         platform::setTimeScale(timeScale);
     }
 

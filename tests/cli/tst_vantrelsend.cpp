@@ -127,12 +127,13 @@ private slots:
     }
 
     // Through the real serial path: vantrel-sim puts the board on a pseudo-terminal
-    // and vantrel-send opens it by name like any serial port, in real time.
+    // and vantrel-send opens it by name like any serial port. Both run ten times
+    // faster than real time, on clocks of their own.
     void throughVantrelSim()
     {
         QProcess simulator;
         simulator.start(QDir(QCoreApplication::applicationDirPath()).filePath("../vantrel-sim"),
-                        {"--grbl", "0.9j"});
+                        {"--grbl", "0.9j", "--time-scale", "10"});
         QVERIFY(simulator.waitForStarted());
         QByteArray device;
         while (!device.endsWith('\n') && simulator.waitForReadyRead(5000))
@@ -140,7 +141,8 @@ private slots:
         QVERIFY2(device.startsWith("/dev/"), device.constData());
         const QString path = writeJob("pty.gcode", {"G21 G90", "G1 X0.5 F300"});
 
-        const Result r = run({"--port", QString::fromLocal8Bit(device.trimmed()), path});
+        const Result r =
+            run({"--time-scale", "10", "--port", QString::fromLocal8Bit(device.trimmed()), path});
         simulator.terminate();
         QVERIFY(simulator.waitForFinished(5000));
 
