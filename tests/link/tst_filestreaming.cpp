@@ -1,6 +1,8 @@
 #include "support/gcodeprobe.h"
 #include "support/simfixture.h"
 
+#include "common/platformtime.h"
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -361,10 +363,22 @@ private slots:
         s.board->setMute(true);
         QSignalSpy list(&s.g, &GCode::addList);
         QSignalSpy progress(&s.g, &GCode::setProgress);
+        // The drain's budget on the virtual clock: from the last line to the clock's stop.
+        std::int64_t lastLineAt = 0, stoppedAt = 0;
+        QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g,
+                         [&] { lastLineAt = platform::nowMs(); });
+        QObject::connect(&s.g, &GCode::resetTimer, &s.g, [&](bool on) {
+            if (!on)
+                stoppedAt = platform::nowMs();
+        });
 
         // Nine lines fit the board's buffer; a second of writing them brings a status
         // request into the queue as well.
         s.g.sendFile(writeJob(numberedMoves(9)));
+
+        // 5000 passes of 100 ms, then the final status request's own short wait.
+        const std::int64_t waited = stoppedAt - lastLineAt;
+        QVERIFY2(waited >= 500000 && waited < 510000, qPrintable(QString::number(waited)));
 
         QVERIFY(std::any_of(s.g.preloadQueue.cbegin(), s.g.preloadQueue.cend(),
                             [](const QueuedCommand &c) { return c.lineNumber == 0; }));
