@@ -107,6 +107,10 @@ private slots:
         QTest::newRow("inches on a newer board")
             << "sim:grbl-0.9j" << false << false << 0.0 << QStringList{"G0 z0.19685", "G1 x0 y0 z0"}
             << true;
+        // Six significant digits would give 1e-05, which Grbl cannot read.
+        QTest::newRow("lift to just above zero")
+            << "sim:grbl-0.9j" << false << true << -4.99999
+            << QStringList{"G0 z0.00001", "G1 x0 y0 z0"} << true;
         QTest::newRow("older board lifts 5 whatever the units")
             << "sim:grbl-0.8a" << false << false << 0.0 << QStringList{"G0 z5", "G1 x0 y0 z0"}
             << false;
