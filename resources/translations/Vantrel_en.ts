@@ -174,6 +174,10 @@
         <source>(in)</source>
         <translation>(in)</translation>
     </message>
+    <message>
+        <source>Lost the connection to COM port %1 (device unplugged?). The port is closed.</source>
+        <translation>Lost the connection to COM port %1 (device unplugged?). The port is closed.</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

@@ -174,6 +174,10 @@
         <source>(in)</source>
         <translation>(英寸)</translation>
     </message>
+    <message>
+        <source>Lost the connection to COM port %1 (device unplugged?). The port is closed.</source>
+        <translation>与串口 %1 的连接已断开（设备被拔出？）。端口已关闭。</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
