@@ -48,7 +48,8 @@ GrblDialog::GrblDialog(QWidget *parent, QObject *gcode)
     ui->btnCancel->setEnabled(false);
 
     ui->table->setHorizontalHeaderLabels({tr("Value"), tr("Item")});
-    ui->table->horizontalHeader()->setSectionResizeMode(valueColumn, QHeaderView::Stretch);
+    // The value column is sized to its contents once filled and the description
+    // column takes the rest: a stretched value column would cut the descriptions.
     ui->table->verticalHeader()->hide();
     ui->table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui->table->setShowGrid(true);
