@@ -190,6 +190,11 @@ private slots:
         QCOMPARE(f.table()->item(7, 0)->text(), QString("3"));
         QCOMPARE(f.table()->item(7, 1)->text(), QString("status report mask:00000011"));
         QCOMPARE(f.table()->item(30, 1)->text(), QString("z max travel, mm"));
+        // The value column fits its values; the descriptions are not cut short.
+        QTableWidget *t = f.table();
+        const QAbstractItemView *view = t; // the size hints are public from here
+        QCOMPARE(t->columnWidth(0), view->sizeHintForColumn(0) + 10);
+        QVERIFY(t->columnWidth(1) >= view->sizeHintForColumn(1));
     }
 
     void severalEditsGoInTableOrder()
