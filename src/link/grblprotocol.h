@@ -53,8 +53,9 @@ inline constexpr char stateRun[] = "Run";
 
 // The board's serial receive buffer; bytes arriving while it is full are lost.
 inline constexpr int receiveBufferSize = 128;
-// Characters that may be outstanding without an answer (preload mode): one short
-// of the 127 the buffer safely holds, leaving room for a real-time "?" byte.
+// Characters that may be outstanding without an answer (preload mode). The buffer
+// holds 127 unanswered characters at most; real-time bytes such as "?" never enter
+// it, so this keeps one character in hand.
 inline constexpr int preloadRoom = 126;
 // Longest command, carriage return included, that the program sends.
 inline constexpr int maxCommandLength = 299;
