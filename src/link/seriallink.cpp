@@ -138,15 +138,16 @@ int SerialLink::readLine(char *buffer, int maxCount)
     if (copied <= 0)
         return static_cast<int>(copied);
     const int count = static_cast<int>(copied);
-    if (terminator_ == 0) {
+    if (terminator_ == 0)
         learnLineEnding(buffer, count);
-        if (terminator_ == 0)
-            return 0;
-    }
-    const void *end = std::memchr(buffer, terminator_, static_cast<size_t>(count));
-    if (!end)
+    const void *end =
+        terminator_ == 0 ? nullptr : std::memchr(buffer, terminator_, static_cast<size_t>(count));
+    // A line that does not fit the buffer can never be completed there: hand it
+    // over in pieces rather than leave it blocking everything behind it.
+    if (!end && count < maxCount)
         return 0;
-    const int lineLength = static_cast<int>(static_cast<const char *>(end) - buffer) + 1;
+    const int lineLength =
+        end ? static_cast<int>(static_cast<const char *>(end) - buffer) + 1 : count;
     const qint64 got = device_->read(buffer, lineLength);
     return static_cast<int>(got);
 }

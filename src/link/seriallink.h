@@ -35,7 +35,7 @@ public:
     // Bytes read (0 when nothing waits or the port is closed).
     int read(char *buffer, int maxCount);
     // One complete line, terminator included; 0 when none is complete; negative on
-    // a device error.
+    // a device error. A line longer than maxCount comes in pieces of maxCount.
     int readLine(char *buffer, int maxCount);
     int bytesAvailable();
     // The learned line ending; empty until the first line arrived.

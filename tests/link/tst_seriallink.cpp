@@ -202,6 +202,29 @@ private slots:
         QCOMPARE(readLineNow(link), QByteArray("ok\r\n"));
     }
 
+    // Bytes that fill the whole read buffer without a line end (noise at a wrong
+    // baud rate) come out as a piece, so they cannot block the line for good.
+    void overlongLineComesInPieces()
+    {
+        PtyPair pty;
+        QVERIFY(pty.isValid());
+        SerialLink link;
+        QVERIFY(link.open(pty.slavePath(), "115200"));
+        const QByteArray noise(grbl::readChunk + 50, 'x');
+        QVERIFY(pty.send(noise));
+        QVERIFY(waitForBytes(link, noise.size()));
+        QCOMPARE(readLineNow(link), noise.left(grbl::readChunk));
+        QVERIFY(link.lineEnding().isEmpty());
+        int n = -1;
+        readLineNow(link, &n);
+        QCOMPARE(n, 0); // the rest is an ordinary incomplete line
+        QVERIFY(pty.send("\r\nok\r\n"));
+        QVERIFY(waitForBytes(link, 56));
+        QCOMPARE(readLineNow(link), noise.mid(grbl::readChunk) + "\r\n");
+        QCOMPARE(link.lineEnding(), QString("\r\n"));
+        QCOMPARE(readLineNow(link), QByteArray("ok\r\n"));
+    }
+
     // Writes leave one byte at a time and arrive in order on a real terminal.
     void writesThroughTerminal()
     {
