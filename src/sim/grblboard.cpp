@@ -220,16 +220,15 @@ qint64 GrblBoard::available()
 
 qint64 GrblBoard::peek(char *data, qint64 maxCount)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (vanished_)
-        return -1;
-    advance();
-    const qint64 n = std::min<qint64>(maxCount, outBuffer_.size());
-    std::copy(outBuffer_.constData(), outBuffer_.constData() + n, data);
-    return n;
+    return copyOutput(data, maxCount, false);
 }
 
 qint64 GrblBoard::read(char *data, qint64 maxCount)
+{
+    return copyOutput(data, maxCount, true);
+}
+
+qint64 GrblBoard::copyOutput(char *data, qint64 maxCount, bool consume)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (vanished_)
@@ -237,14 +236,14 @@ qint64 GrblBoard::read(char *data, qint64 maxCount)
     advance();
     const qint64 n = std::min<qint64>(maxCount, outBuffer_.size());
     std::copy(outBuffer_.constData(), outBuffer_.constData() + n, data);
-    outBuffer_.remove(0, static_cast<int>(n));
+    if (consume)
+        outBuffer_.remove(0, static_cast<int>(n));
     return n;
 }
 
 bool GrblBoard::vanished() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return vanished_;
+    return locked(vanished_);
 }
 
 // --- Faults ---
@@ -264,8 +263,7 @@ void GrblBoard::setSilentUntilReset(bool on)
 
 void GrblBoard::setForeignBanner(const QByteArray &line)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    foreignBanner_ = line;
+    setLocked(foreignBanner_, line);
 }
 
 void GrblBoard::setMute(bool on)
@@ -279,70 +277,59 @@ void GrblBoard::setMute(bool on)
 
 void GrblBoard::setErrorRule(std::function<bool(int, const QByteArray &)> rule)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    errorRule_ = std::move(rule);
+    setLocked(errorRule_, std::move(rule));
 }
 
 void GrblBoard::setReplyDelayMs(int ms)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    replyDelayMs_ = std::max(0, ms);
+    setLocked(replyDelayMs_, std::max(0, ms));
 }
 
 void GrblBoard::vanish()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    vanished_ = true;
+    setLocked(vanished_, true);
 }
 
 void GrblBoard::setWritesRefused(bool on)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    writesRefused_ = on;
+    setLocked(writesRefused_, on);
 }
 
 bool GrblBoard::writesRefused() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return writesRefused_;
+    return locked(writesRefused_);
 }
 
 // --- Inspection ---
 
 QByteArray GrblBoard::receivedBytes() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return received_;
+    return locked(received_);
 }
 
 bool GrblBoard::overflowed() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return overflowed_;
+    return locked(overflowed_);
 }
 
 QList<QByteArray> GrblBoard::linesRun() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return linesRun_;
+    return locked(linesRun_);
 }
 
 QByteArray GrblBoard::sentBytes() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return sent_;
+    return locked(sent_);
 }
 
 qint32 GrblBoard::baudRate() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return baudRate_;
+    return locked(baudRate_);
 }
 
 int GrblBoard::resetCount() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return resetCount_;
+    return locked(resetCount_);
 }
 
 StatusSnapshot GrblBoard::status()

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace sim {
 
@@ -109,6 +110,22 @@ private:
     void printBanner();
     void print(const QByteArray &line);
     void releaseOutput();
+    // What peek and read share; consume takes the bytes off the outgoing buffer.
+    qint64 copyOutput(char *data, qint64 maxCount, bool consume);
+
+    // One field read or written under the board's lock.
+    template <typename T>
+    T locked(const T &field) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return field;
+    }
+    template <typename T, typename V>
+    void setLocked(T &field, V &&value)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        field = std::forward<V>(value);
+    }
 
     mutable std::mutex mutex_;
     Options options_;
