@@ -55,6 +55,32 @@ bool GCode::noticeLostPort()
     return true;
 }
 
+GCode::PortRead GCode::readFromPort(QString &received)
+{
+    char buffer[grbl::readChunk + 1];
+    const int n = port.readLine(buffer, grbl::readChunk);
+    if (n < 0)
+        logError("Error reading data from COM port\n");
+    if (n <= 0 && noticeLostPort())
+        return PortRead::Lost;
+    if (n < 0)
+        return PortRead::Failed;
+    if (n == 0)
+        return PortRead::Nothing;
+    received = QString::fromLatin1(buffer, n);
+    return PortRead::Received;
+}
+
+QString GCode::withoutLineEnd(const QString &received) const
+{
+    QString line = received;
+    const QString ending = port.lineEnding();
+    const int at = ending.isEmpty() ? -1 : line.indexOf(ending);
+    if (at >= 0)
+        line.remove(at, ending.size());
+    return line;
+}
+
 // The board prints its banner after every reset; an Arduino also resets when the
 // port opens. A board that stays silent is already running: reset it and listen again.
 void GCode::checkPresence()
@@ -92,7 +118,6 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
     const int idleLimit = waitCount * grbl::pollsPerWaitCount;
     int idleCount = 0;
     bool ok = false;
-    char buffer[grbl::readChunk + 1];
 
     for (;;) {
         if (resetFlag.isSet()) {
@@ -100,22 +125,16 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
             break;
         }
 
-        const int n = port.readLine(buffer, grbl::readChunk);
-        if (n < 0)
-            logError("Error reading data from COM port\n");
-        if (n <= 0 && noticeLostPort())
+        QString received;
+        const PortRead got = readFromPort(received);
+        if (got == PortRead::Lost)
             break;
-        if (n == 0) {
+        if (got == PortRead::Nothing) {
             ++idleCount;
             platform::sleepMs(grbl::pollPauseMs);
-        } else if (n > 0) {
-            buffer[n] = 0;
-            const QString received = QString::fromLatin1(buffer, n);
+        } else if (got == PortRead::Received) {
             result.append(received);
-            QString line = received;
-            const int at = port.lineEnding().isEmpty() ? -1 : line.indexOf(port.lineEnding());
-            if (at >= 0)
-                line.remove(at, port.lineEnding().size());
+            const QString line = withoutLineEnd(received);
             logDiag("GOT:%s\n", qPrintable(line));
             if (!line.isEmpty()) {
                 if (checkGrblVersion(line)) {

@@ -213,7 +213,6 @@ bool GCode::awaitReply(QString &result, int waitCount, bool statusRequest, bool 
     const int limit = waitCount * grbl::pollsPerWaitCount;
     int idle = 0;
     bool success = false;
-    char buffer[grbl::readChunk + 1];
 
     for (;;) {
         if (result.contains(QLatin1String(grbl::replyOk)) ||
@@ -222,27 +221,21 @@ bool GCode::awaitReply(QString &result, int waitCount, bool statusRequest, bool 
             break;
         }
 
-        const int n = port.readLine(buffer, grbl::readChunk);
-        if (n < 0)
-            logError("Error reading data from COM port\n");
-        if (n <= 0 && noticeLostPort())
+        QString line;
+        const PortRead got = readFromPort(line);
+        if (got == PortRead::Lost)
             break;
-        if (n == 0) {
+        if (got == PortRead::Nothing) {
             if (preload && preloadQueue.isEmpty())
                 return false;
             ++idle;
             platform::sleepMs(grbl::pollPauseMs);
-        } else if (n < 0) {
+        } else if (got == PortRead::Failed) {
             if (preload && preloadQueue.isEmpty())
                 return false;
         } else {
-            buffer[n] = '\0';
-            const QString line = QString::fromLatin1(buffer, n);
             result += line;
-            QString copy = line;
-            const QString ending = port.lineEnding();
-            if (!ending.isEmpty())
-                copy.replace(copy.indexOf(ending), ending.size(), QString());
+            const QString copy = withoutLineEnd(line);
 
             if (preload) {
                 if (line.contains(QLatin1String(grbl::replyOk))) {

@@ -82,6 +82,13 @@ protected:
     // closed, a running job stopped and the window told. True while that loss
     // stands, until the next open or close; the exchanges then fail quietly.
     bool noticeLostPort();
+    // One read from the port, as both waits do it: a piece of received text (a line
+    // with its line end, or a part of one longer than a read), nothing yet, a read
+    // that failed, or a lost port (already reported by noticeLostPort).
+    enum class PortRead { Received, Nothing, Failed, Lost };
+    PortRead readFromPort(QString &received);
+    // The received text without its first line end.
+    QString withoutLineEnd(const QString &received) const;
 
     // Command exchange (exchange.cpp).
     bool transmitCommand(const QString &command, bool recordResponseOnFail, int waitCount,
