@@ -286,6 +286,17 @@ private:
     bool barShown_ = false;
 };
 
+namespace {
+
+// An option with a value whose default is named in its description (as %1).
+QCommandLineOption valueOption(const QString &name, const QString &description,
+                               const QString &valueName, const QString &defaultValue)
+{
+    return QCommandLineOption(name, description.arg(defaultValue), valueName, defaultValue);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -312,9 +323,9 @@ int main(int argc, char *argv[])
         QStringLiteral("Serial port, or a simulated board: %1 (default %2).")
             .arg(simulatedPortNames().join(QStringLiteral(", ")), QStringLiteral("sim:grbl-0.9j")),
         QStringLiteral("NAME"), QStringLiteral("sim:grbl-0.9j"));
-    const QCommandLineOption baudOpt(QStringLiteral("baud"),
-                                     QStringLiteral("Baud rate (default 115200)."),
-                                     QStringLiteral("N"), QStringLiteral("115200"));
+    const QCommandLineOption baudOpt =
+        valueOption(QStringLiteral("baud"), QStringLiteral("Baud rate (default %1)."),
+                    QStringLiteral("N"), QStringLiteral("115200"));
     const QCommandLineOption preloadOpt(
         QStringLiteral("preload"),
         QStringLiteral("Keep the board's input buffer full (character-counting preload) "
@@ -326,34 +337,30 @@ int main(int argc, char *argv[])
         QStringLiteral("reduce-precision"),
         QStringLiteral("Send lines without spaces and cut decimals from lines longer than "
                        "the line buffer."));
-    const QCommandLineOption bufferOpt(
+    const QCommandLineOption bufferOpt = valueOption(
         QStringLiteral("line-buffer"),
-        QStringLiteral("Longest line the board accepts, for --reduce-precision (default %1).")
-            .arg(defaults.grblLineBufferLen),
+        QStringLiteral("Longest line the board accepts, for --reduce-precision (default %1)."),
         QStringLiteral("N"), QString::number(defaults.grblLineBufferLen));
     const QCommandLineOption zLimitOpt(
         QStringLiteral("z-rate-limit"),
         QStringLiteral("Never let a move with Z run faster than the Z rate; combined XY+Z "
                        "moves are split."));
-    const QCommandLineOption zRateOpt(
-        QStringLiteral("z-rate"),
-        QStringLiteral("Z feed-rate limit (default %1).").arg(defaults.zRateLimitAmount),
-        QStringLiteral("RATE"), QString::number(defaults.zRateLimitAmount));
-    const QCommandLineOption xyRateOpt(
-        QStringLiteral("xy-rate"),
-        QStringLiteral("XY feed rate given back after a limited Z move (default %1).")
-            .arg(defaults.xyRateAmount),
-        QStringLiteral("RATE"), QString::number(defaults.xyRateAmount));
+    const QCommandLineOption zRateOpt =
+        valueOption(QStringLiteral("z-rate"), QStringLiteral("Z feed-rate limit (default %1)."),
+                    QStringLiteral("RATE"), QString::number(defaults.zRateLimitAmount));
+    const QCommandLineOption xyRateOpt =
+        valueOption(QStringLiteral("xy-rate"),
+                    QStringLiteral("XY feed rate given back after a limited Z move (default %1)."),
+                    QStringLiteral("RATE"), QString::number(defaults.xyRateAmount));
     const QCommandLineOption inchesOpt(
         QStringLiteral("inches"),
         QStringLiteral("Bring the board to inches (default: millimetres)."));
     const QCommandLineOption fourAxisOpt(QStringLiteral("four-axis"),
                                          QStringLiteral("The machine has a fourth (C) axis."));
-    const QCommandLineOption waitOpt(
+    const QCommandLineOption waitOpt = valueOption(
         QStringLiteral("wait"),
         QStringLiteral("Response wait count: an exchange gives up after about N x 2 s of "
-                       "silence (default %1).")
-            .arg(defaults.responseWaitTime),
+                       "silence (default %1)."),
         QStringLiteral("N"), QString::number(defaults.responseWaitTime));
     const QCommandLineOption timeScaleOpt(
         QStringLiteral("time-scale"),
