@@ -1,18 +1,11 @@
 #include "common/platformtime.h"
 #include "support/simfixture.h"
+#include "support/spyargs.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-
-QStringList texts(const QSignalSpy &spy)
-{
-    QStringList out;
-    for (const QList<QVariant> &args : spy)
-        out << args.at(0).toString();
-    return out;
-}
 
 // Every signal of the connection sequence, by name, in the order emitted.
 class Trace

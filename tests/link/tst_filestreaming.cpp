@@ -1,5 +1,6 @@
 #include "support/gcodeprobe.h"
 #include "support/simfixture.h"
+#include "support/spyargs.h"
 
 #include "common/platformtime.h"
 
@@ -35,22 +36,6 @@ class TestFileStreaming : public QObject
         for (int i = 1; i <= count; ++i)
             lines << QStringLiteral("G1 X%1 F1000").arg(i);
         return lines;
-    }
-
-    static QStringList strings(const QSignalSpy &spy)
-    {
-        QStringList out;
-        for (const QList<QVariant> &args : spy)
-            out << args.at(0).toString();
-        return out;
-    }
-
-    static QList<int> ints(const QSignalSpy &spy)
-    {
-        QList<int> out;
-        for (const QList<QVariant> &args : spy)
-            out << args.at(0).toInt();
-        return out;
     }
 
     // The job lines the board ran after `from`: empty lines (the carriage return
@@ -111,8 +96,8 @@ private slots:
 
         QCOMPARE(ints(vis), QList<int>{1});
         QCOMPARE(ints(progress), QList<int>({0, 0, 100}));
-        QCOMPARE(strings(list).first(), QStringLiteral("Sending file '%1'").arg(path));
-        QVERIFY(strings(list).contains(QStringLiteral("Code sent successfully with no errors.")));
+        QCOMPARE(texts(list).first(), QStringLiteral("Sending file '%1'").arg(path));
+        QVERIFY(texts(list).contains(QStringLiteral("Code sent successfully with no errors.")));
         QCOMPARE(timer.count(), 2);
         QCOMPARE(timer.at(0).at(0).toBool(), true);
         QCOMPARE(timer.at(1).at(0).toBool(), false);
@@ -169,7 +154,7 @@ private slots:
 
         QCOMPARE(jobLinesRun(*s.board, s.linesBefore), numberedMoves(10));
         QCOMPARE(s.g.errorCount, 1);
-        const QStringList shown = strings(list);
+        const QStringList shown = texts(list);
         const int summary = int(shown.indexOf("Code sent successfully with 1 error(s):"));
         QVERIFY2(summary >= 0, qPrintable(shown.join('|')));
         QVERIFY(!shown.contains("Code sent successfully with no errors."));
@@ -207,7 +192,7 @@ private slots:
         s.g.sendFile(writeJob(lines));
 
         QCOMPARE(jobLinesRun(*s.board, s.linesBefore), numberedMoves(3));
-        const QStringList shown = strings(list);
+        const QStringList shown = texts(list);
         QVERIFY(shown.contains(QStringLiteral("Process interrupted.")));
         QVERIFY(std::none_of(shown.begin(), shown.end(), [](const QString &l) {
             return l.startsWith("Filtered") || l.startsWith("Code sent");
@@ -240,7 +225,7 @@ private slots:
         const QStringList run = jobLinesRun(*s.board, s.linesBefore);
         QCOMPARE(run.mid(0, 3), numberedMoves(3));
         QVERIFY2(!run.contains("G1 X4 F1000"), qPrintable(run.join('|')));
-        const QStringList shown = strings(list);
+        const QStringList shown = texts(list);
         if (!preload)
             QVERIFY2(shown.contains("Wait interrupted by user"), qPrintable(shown.join('|')));
         QVERIFY(shown.contains(QStringLiteral("Process interrupted.")));
@@ -273,7 +258,7 @@ private slots:
         const QStringList run = jobLinesRun(*s.board, s.linesBefore);
         QVERIFY2(run.size() <= 3 && run == numberedMoves(int(run.size())),
                  qPrintable(run.join('|')));
-        const QStringList shown = strings(list) + strings(msg);
+        const QStringList shown = texts(list) + texts(msg);
         QVERIFY2(std::none_of(shown.begin(), shown.end(),
                               [](const QString &l) {
                                   return l.startsWith("Code sent") || l.startsWith("Process") ||
@@ -304,7 +289,7 @@ private slots:
                                   "Removed unsupported command 'Z5' part of 'G43'",
                                   "Removed unsupported command 'Q7'",
                                   "Removed unsupported M command 'M30'"};
-        const QStringList shown = strings(list);
+        const QStringList shown = texts(list);
         const int summary = int(shown.indexOf("Code sent successfully with no errors."));
         QVERIFY2(summary >= 0, qPrintable(shown.join('|')));
         QCOMPARE(shown.value(summary + 1), QStringLiteral("Filtered 7 commands:"));
@@ -345,7 +330,7 @@ private slots:
 
         s.g.sendFile(path);
 
-        const QStringList shown = strings(list);
+        const QStringList shown = texts(list);
         QCOMPARE(shown.value(1), QStringLiteral("Can't open file '%1'").arg(path));
         QVERIFY(std::none_of(shown.begin(), shown.end(),
                              [](const QString &l) { return l.startsWith("Code sent"); }));
@@ -382,7 +367,7 @@ private slots:
 
         QVERIFY(std::any_of(s.g.preloadQueue.cbegin(), s.g.preloadQueue.cend(),
                             [](const QueuedCommand &c) { return c.lineNumber == 0; }));
-        const QStringList shown = strings(list);
+        const QStringList shown = texts(list);
         QVERIFY2(shown.contains(QStringLiteral("Job incomplete: 9 line(s) were never "
                                                "acknowledged by the board.")),
                  qPrintable(shown.join('|')));

@@ -1,4 +1,5 @@
 #include "support/gcodeprobe.h"
+#include "support/spyargs.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -10,14 +11,6 @@
 class TestLinePreparation : public QObject
 {
     Q_OBJECT
-
-    static QStringList spied(const QSignalSpy &spy)
-    {
-        QStringList out;
-        for (const QList<QVariant> &args : spy)
-            out << args.at(0).toString();
-        return out;
-    }
 
     // Grbl rejects a block that repeats a word or holds two motion commands.
     static void verifyOneWordEach(const QStringList &lines)
@@ -99,7 +92,7 @@ private slots:
         const QStringList lines = g.prepareFileLine(fileLine, message, pending);
 
         QCOMPARE(lines, sent.isEmpty() ? QStringList{} : QStringList{sent});
-        QCOMPARE(spied(list), reports);
+        QCOMPARE(texts(list), reports);
         QCOMPARE(g.filteredCommands, reports);
         QVERIFY(message.isEmpty());
     }
@@ -167,8 +160,8 @@ private slots:
         bool pending = false;
         QCOMPARE(g.prepareFileLine(line, message, pending), QStringList{sent});
         const QStringList expected = report.isEmpty() ? QStringList{} : QStringList{report};
-        QCOMPARE(spied(list), expected);
-        QCOMPARE(spied(msg), expected);
+        QCOMPARE(texts(list), expected);
+        QCOMPARE(texts(msg), expected);
     }
 
     void zRate_data()
@@ -278,7 +271,7 @@ private slots:
             QStringList({"G1Z-1.5F100", "G1X10.123Y20.123F500"}));
         QCOMPARE(message, QStringLiteral("Z-Rate Limit: [G1 X10.12345 Y20.1234 Z-1.5 F500]=>"
                                          "[G1 Z-1.5 F100,G1 X10.12345 Y20.1234 F500]"));
-        QCOMPARE(spied(list), QStringList{"Precision reduced 'G1X10.123Y20.123F500'"});
+        QCOMPARE(texts(list), QStringList{"Precision reduced 'G1X10.123Y20.123F500'"});
 
         QCOMPARE(g.prepareFileLine(QStringLiteral("G0Z2"), message, pending),
                  QStringList{"G1Z2F100"});

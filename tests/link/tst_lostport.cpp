@@ -2,6 +2,7 @@
 #include "common/platformtime.h"
 #include "sim/ptyserver.h"
 #include "support/simfixture.h"
+#include "support/spyargs.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -9,14 +10,6 @@
 #include <QTimerEvent>
 
 namespace {
-
-QStringList texts(const QSignalSpy &spy)
-{
-    QStringList out;
-    for (const QList<QVariant> &args : spy)
-        out << args.at(0).toString();
-    return out;
-}
 
 QString lostMessage(const QString &portName)
 {

@@ -1,6 +1,7 @@
 #include "common/metatypes.h"
 #include "common/platformtime.h"
 #include "support/simrig.h"
+#include "support/spyargs.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -10,14 +11,6 @@
 class TestUnitSettings : public QObject
 {
     Q_OBJECT
-
-    static QStringList texts(const QSignalSpy &spy)
-    {
-        QStringList out;
-        for (const QList<QVariant> &args : spy)
-            out << args.at(0).toString();
-        return out;
-    }
 
 private slots:
     void initTestCase()
