@@ -1,3 +1,5 @@
+#include "support/jobfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -20,13 +22,7 @@ class TestVantrelSend : public QObject
 
     QString writeJob(const QString &name, const QStringList &lines)
     {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(path));
-        for (const QString &line : lines)
-            file.write(line.toLatin1() + "\n");
-        return path;
+        return jobfile::write(dir.filePath(name), lines);
     }
 
     struct Result

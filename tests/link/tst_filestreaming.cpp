@@ -1,4 +1,5 @@
 #include "support/gcodeprobe.h"
+#include "support/jobfile.h"
 #include "support/simfixture.h"
 #include "support/spyargs.h"
 
@@ -21,33 +22,7 @@ class TestFileStreaming : public QObject
     QString writeJob(const QStringList &lines)
     {
         static int n = 0;
-        const QString path = dir.filePath(QStringLiteral("job%1.gcode").arg(++n));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(path));
-        for (const QString &line : lines)
-            file.write(line.toLatin1() + "\n");
-        return path;
-    }
-
-    static QStringList numberedMoves(int count)
-    {
-        QStringList lines;
-        for (int i = 1; i <= count; ++i)
-            lines << QStringLiteral("G1 X%1 F1000").arg(i);
-        return lines;
-    }
-
-    // The job lines the board ran after `from`: empty lines (the carriage return
-    // behind each "?") and the worker's own "$" queries left out.
-    static QStringList jobLinesRun(const sim::GrblBoard &board, int from)
-    {
-        QStringList out;
-        const QList<QByteArray> run = board.linesRun();
-        for (int i = from; i < run.size(); ++i)
-            if (!run.at(i).isEmpty() && !run.at(i).startsWith('$'))
-                out << QString::fromLatin1(run.at(i));
-        return out;
+        return jobfile::write(dir.filePath(QStringLiteral("job%1.gcode").arg(++n)), lines);
     }
 
     static void addModes()
@@ -102,7 +77,7 @@ private slots:
         QCOMPARE(timer.at(0).at(0).toBool(), true);
         QCOMPARE(timer.at(1).at(0).toBool(), false);
         QCOMPARE(stop.count(), 1);
-        QVERIFY(jobLinesRun(*s.board, s.linesBefore).isEmpty());
+        QVERIFY(simfixture::linesRunSince(*s.board, s.linesBefore).isEmpty());
     }
 
     // Nothing is sent, yet every line is shown, counted and followed by a status
@@ -125,7 +100,7 @@ private slots:
         QCOMPARE(statusRequestsAtLine.size(), 3);
         QCOMPARE(statusRequestsAtLine[1] - statusRequestsAtLine[0], 1);
         QCOMPARE(statusRequestsAtLine[2] - statusRequestsAtLine[1], 1);
-        QVERIFY(jobLinesRun(*s.board, s.linesBefore).isEmpty());
+        QVERIFY(simfixture::linesRunSince(*s.board, s.linesBefore).isEmpty());
     }
 
     void progressOfFourLines_data() { addModes(); }
@@ -135,9 +110,9 @@ private slots:
         Session s;
         QVERIFY(connect(s, preload));
         QSignalSpy progress(&s.g, &GCode::setProgress);
-        s.g.sendFile(writeJob(numberedMoves(4)));
+        s.g.sendFile(writeJob(jobfile::numberedMoves(4)));
         QCOMPARE(ints(progress), QList<int>({0, 0, 25, 50, 75, 100}));
-        QCOMPARE(jobLinesRun(*s.board, s.linesBefore), numberedMoves(4));
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), jobfile::numberedMoves(4));
     }
 
     void errorReplyOnLine7_data() { addModes(); }
@@ -150,9 +125,9 @@ private slots:
         QSignalSpy list(&s.g, &GCode::addList);
         QSignalSpy full(&s.g, &GCode::addListFull);
 
-        s.g.sendFile(writeJob(numberedMoves(10)));
+        s.g.sendFile(writeJob(jobfile::numberedMoves(10)));
 
-        QCOMPARE(jobLinesRun(*s.board, s.linesBefore), numberedMoves(10));
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), jobfile::numberedMoves(10));
         QCOMPARE(s.g.errorCount, 1);
         const QStringList shown = texts(list);
         const int summary = int(shown.indexOf("Code sent successfully with 1 error(s):"));
@@ -187,11 +162,11 @@ private slots:
         QSignalSpy progress(&s.g, &GCode::setProgress);
         QSignalSpy stop(&s.g, &GCode::stopSending);
 
-        QStringList lines = numberedMoves(6);
+        QStringList lines = jobfile::numberedMoves(6);
         lines[0] += " T1"; // a filter report that the summary must not list
         s.g.sendFile(writeJob(lines));
 
-        QCOMPARE(jobLinesRun(*s.board, s.linesBefore), numberedMoves(3));
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), jobfile::numberedMoves(3));
         const QStringList shown = texts(list);
         QVERIFY(shown.contains(QStringLiteral("Process interrupted.")));
         QVERIFY(std::none_of(shown.begin(), shown.end(), [](const QString &l) {
@@ -220,10 +195,10 @@ private slots:
         QSignalSpy list(&s.g, &GCode::addList);
         QSignalSpy stop(&s.g, &GCode::stopSending);
 
-        s.g.sendFile(writeJob(numberedMoves(6)));
+        s.g.sendFile(writeJob(jobfile::numberedMoves(6)));
 
-        const QStringList run = jobLinesRun(*s.board, s.linesBefore);
-        QCOMPARE(run.mid(0, 3), numberedMoves(3));
+        const QStringList run = simfixture::linesRunSince(*s.board, s.linesBefore);
+        QCOMPARE(run.mid(0, 3), jobfile::numberedMoves(3));
         QVERIFY2(!run.contains("G1 X4 F1000"), qPrintable(run.join('|')));
         const QStringList shown = texts(list);
         if (!preload)
@@ -253,10 +228,10 @@ private slots:
         QSignalSpy stop(&s.g, &GCode::stopSending);
         const qsizetype before = s.board->receivedBytes().size();
 
-        s.g.sendFile(writeJob(numberedMoves(6)));
+        s.g.sendFile(writeJob(jobfile::numberedMoves(6)));
 
-        const QStringList run = jobLinesRun(*s.board, s.linesBefore);
-        QVERIFY2(run.size() <= 3 && run == numberedMoves(int(run.size())),
+        const QStringList run = simfixture::linesRunSince(*s.board, s.linesBefore);
+        QVERIFY2(run.size() <= 3 && run == jobfile::numberedMoves(int(run.size())),
                  qPrintable(run.join('|')));
         const QStringList shown = texts(list) + texts(msg);
         QVERIFY2(std::none_of(shown.begin(), shown.end(),
@@ -280,7 +255,7 @@ private slots:
         s.g.sendFile(writeJob({"%", "N10 G21 G90", "N20 T1 M6", "N30 G0 X2 (corner)",
                                "N40 G43 H1 Z5", "N50 G1 X3 F500 Q7", "N60 M30", "%"}));
 
-        QCOMPARE(jobLinesRun(*s.board, s.linesBefore),
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore),
                  QStringList({"G21 G90", "G0 X2", "G1 X3 F500"}));
         const QStringList reports{"Removed unsupported command 'T1'",
                                   "Removed unsupported M command 'M6'",
@@ -314,7 +289,7 @@ private slots:
         s.g.sendFile(writeJob(lines));
 
         QVERIFY(!s.board->overflowed());
-        QCOMPARE(jobLinesRun(*s.board, s.linesBefore), lines);
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), lines);
         QVERIFY2(mostInFlight > 3, qPrintable(QString::number(mostInFlight)));
         QCOMPARE(s.g.errorCount, 0);
     }
@@ -359,7 +334,7 @@ private slots:
 
         // Nine lines fit the board's buffer; a second of writing them brings a status
         // request into the queue as well.
-        s.g.sendFile(writeJob(numberedMoves(9)));
+        s.g.sendFile(writeJob(jobfile::numberedMoves(9)));
 
         // 5000 passes of 100 ms, then the final status request's own short wait.
         const std::int64_t waited = stoppedAt - lastLineAt;

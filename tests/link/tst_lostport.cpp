@@ -1,13 +1,13 @@
 #include "common/metatypes.h"
 #include "common/platformtime.h"
 #include "sim/ptyserver.h"
+#include "support/jobfile.h"
 #include "support/simfixture.h"
 #include "support/spyargs.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimerEvent>
 
 namespace {
 
@@ -35,12 +35,6 @@ struct Watch
     QSignalSpy list, msg, out, closed, stop;
 };
 
-void tick(GCodeProbe &g)
-{
-    QTimerEvent event(0);
-    g.timerEvent(&event);
-}
-
 } // namespace
 
 // The device vanishes under an open port (USB cable pulled): the operator is told
@@ -54,13 +48,8 @@ class TestLostPort : public QObject
 
     QString writeJob(int lines)
     {
-        const QString path = dir.filePath(QStringLiteral("job%1.gcode").arg(lines));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(path));
-        for (int i = 1; i <= lines; ++i)
-            file.write(QStringLiteral("G1 X%1 F1000\n").arg(i).toLatin1());
-        return path;
+        return jobfile::write(dir.filePath(QStringLiteral("job%1.gcode").arg(lines)),
+                              jobfile::numberedMoves(lines));
     }
 
 private slots:
@@ -81,13 +70,13 @@ private slots:
         Watch w(g);
         board->vanish();
 
-        tick(g);
+        g.tick();
         QCOMPARE(texts(w.list), QStringList{lostMessage("sim:grbl-0.9j")});
         QCOMPARE(texts(w.msg), QStringList{lostMessage("sim:grbl-0.9j")});
         QVERIFY(w.closedOnce());
         QVERIFY(!g.port.isOpen());
 
-        tick(g);
+        g.tick();
         QVERIFY(!g.transmitCommand("G0 X1", false, -1, false, 0));
         QCOMPARE(w.list.count(), 1);
         QCOMPARE(w.closed.count(), 1);
@@ -213,7 +202,7 @@ private slots:
 
         board->vanish();
         for (int i = 0; i < 500 && w.closed.isEmpty(); ++i) {
-            tick(g);
+            g.tick();
             platform::sleepMs(10);
         }
         QVERIFY(w.closedOnce());

@@ -10,18 +10,6 @@ class TestManualMotion : public QObject
 {
     Q_OBJECT
 
-    // The lines the board ran after `from`, without the empty line behind each
-    // status request and without the worker's own "$" queries.
-    static QStringList linesSince(const sim::GrblBoard &board, int from)
-    {
-        QStringList out;
-        const QList<QByteArray> run = board.linesRun();
-        for (int i = from; i < run.size(); ++i)
-            if (!run.at(i).isEmpty() && !run.at(i).startsWith('$'))
-                out << QString::fromLatin1(run.at(i));
-        return out;
-    }
-
 private slots:
     void initTestCase() { simfixture::useVirtualClock(); }
 
@@ -65,7 +53,7 @@ private slots:
 
         g.axisAdj(axis, coord, inv, restoreAbsolute, 5);
 
-        QCOMPARE(linesSince(*board, from), sent);
+        QCOMPARE(simfixture::linesRunSince(*board, from), sent);
         QCOMPARE(g.lastSliderZCount, sliderAfter);
         QCOMPARE(adjusted.count(), 1);
         QVERIFY(!board->moving()); // the slot returns once the jog has finished
@@ -137,7 +125,7 @@ private slots:
 
         g.goToHome();
 
-        QCOMPARE(linesSince(*board, from), sent);
+        QCOMPARE(simfixture::linesRunSince(*board, from), sent);
         QCOMPARE(commandText.count(), 2);
         QVERIFY(!g.sentSinceHome);
         // The lift was reported at the safe height, so the bookkeeping is back at 0.
@@ -180,7 +168,7 @@ private slots:
 
         g.grblSetHome();
 
-        QCOMPARE(linesSince(*board, from), QStringList{sent});
+        QCOMPARE(simfixture::linesRunSince(*board, from), QStringList{sent});
         QCOMPARE(g.maxZ, 0.0);
         QVERIFY(g.sentSinceHome); // the G92 itself counts as sent
     }

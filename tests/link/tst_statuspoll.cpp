@@ -5,18 +5,11 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimerEvent>
 
 // The wait for an idle machine and the idle timer, against the simulated board.
 class TestStatusPoll : public QObject
 {
     Q_OBJECT
-
-    static void tick(GCodeProbe &g)
-    {
-        QTimerEvent event(0);
-        g.timerEvent(&event);
-    }
 
 private slots:
     void initTestCase()
@@ -132,7 +125,7 @@ private slots:
 
         g.port.write("$G\r", 3);
         platform::sleepMs(100);
-        tick(g);
+        g.tick();
 
         const QStringList got = shown.size() == 1 ? texts(list) : full.at(0).at(0).toStringList();
         QCOMPARE(got, shown);
@@ -150,7 +143,7 @@ private slots:
         QCOMPARE(g.port.lineEnding(), QString());
         platform::sleepMs(1500); // the banner after the board's boot
         QSignalSpy list(&g, &GCode::addList);
-        tick(g);
+        g.tick();
         QCOMPARE(texts(list), QStringList{"Grbl 0.9j ['$' for help]"});
     }
 
@@ -163,7 +156,7 @@ private slots:
         g.port.write("$G\r", 3);
         platform::sleepMs(100);
         g.raiseShutdown();
-        tick(g);
+        g.tick();
         QCOMPARE(list.count(), 0);
         QVERIFY(g.port.bytesAvailable() > 0); // left for later
     }

@@ -2,12 +2,21 @@
 
 #include "link/gcode.h"
 
+#include <QTimerEvent>
+
 // The worker with its internal operations and state opened up for tests. Tests
 // call its slots directly on the test thread and watch its signals with QSignalSpy.
 class GCodeProbe : public GCode
 {
 public:
     using GCode::GCode;
+
+    // One round of the idle timer: what the worker does when its timer fires.
+    void tick()
+    {
+        QTimerEvent event(0);
+        timerEvent(&event);
+    }
 
     using GCode::announceUnits;
     using GCode::awaitBanner;

@@ -65,4 +65,14 @@ QByteArray readLine(SerialLink &link, int ms)
     return QByteArray();
 }
 
+QStringList linesRunSince(const sim::GrblBoard &board, int from)
+{
+    QStringList out;
+    const QList<QByteArray> run = board.linesRun();
+    for (int i = from; i < run.size(); ++i)
+        if (!run.at(i).isEmpty() && !run.at(i).startsWith('$'))
+            out << QString::fromLatin1(run.at(i));
+    return out;
+}
+
 } // namespace simfixture

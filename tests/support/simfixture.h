@@ -4,6 +4,7 @@
 #include "support/gcodeprobe.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -43,5 +44,10 @@ std::shared_ptr<sim::GrblBoard> openLink(SerialLink &link,
 // Reads from the link until a complete line arrives or ms pass on the program's
 // clock; the line with its ending, or empty.
 QByteArray readLine(SerialLink &link, int ms = 10000);
+
+// The lines the board ran from index `from` on, without the empty line behind
+// each status request and without the worker's own "$" queries: the lines a job
+// or a manual command put on the line.
+QStringList linesRunSince(const sim::GrblBoard &board, int from);
 
 } // namespace simfixture

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Job files for the tests that stream them.
+namespace jobfile {
+
+// Writes the lines, each ended by "\n", to path and returns the path. A file that
+// cannot be written ends the test process: no test can go on without it.
+QString write(const QString &path, const QStringList &lines);
+
+// "G1 X1 F1000" up to "G1 X<count> F1000": a job whose lines can be told apart.
+QStringList numberedMoves(int count);
+
+} // namespace jobfile
