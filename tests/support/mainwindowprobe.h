@@ -5,6 +5,8 @@
 #include "link/gcode.h"
 #include "support/gcodeprobe.h"
 
+#include <QListWidget>
+#include <QStringList>
 #include <QWidget>
 
 // The main window with its internals opened for tests. Widgets are reached by
@@ -19,6 +21,16 @@ public:
     T *widget(const char *name) const
     {
         return findChild<T *>(QString::fromLatin1(name));
+    }
+
+    // The lines of the traffic and status list, top to bottom.
+    QStringList listLines() const
+    {
+        QStringList out;
+        auto *list = widget<QListWidget>("statusList");
+        for (int n = 0; n < list->count(); ++n)
+            out << list->item(n)->text();
+        return out;
     }
 
     // Requests from the window no longer reach the worker, so a test can play the

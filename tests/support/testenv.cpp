@@ -1,5 +1,7 @@
 #include "support/testenv.h"
 
+#include <QCoreApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace testenv {
@@ -10,6 +12,18 @@ QString isolateHome()
     qputenv("HOME", dir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (dir.path() + "/.config").toUtf8());
     return dir.path();
+}
+
+void isolateWindowSettings()
+{
+    isolateHome();
+    QCoreApplication::setOrganizationName("Quenby");
+    QCoreApplication::setApplicationName("Vantrel");
+}
+
+void clearWindowSettings()
+{
+    QSettings().clear();
 }
 
 } // namespace testenv

@@ -10,4 +10,11 @@ namespace testenv {
 // settings access. Returns the folder.
 QString isolateHome();
 
+// isolateHome, and the settings store named as the window names it, so that a
+// test reaches the window's settings before the first window exists.
+void isolateWindowSettings();
+
+// Empties the window's settings store: the next window starts from the defaults.
+void clearWindowSettings();
+
 } // namespace testenv

@@ -20,15 +20,6 @@
 
 namespace {
 
-QStringList listLines(const MainWindowProbe &w)
-{
-    QStringList out;
-    auto *list = w.widget<QListWidget>("statusList");
-    for (int n = 0; n < list->count(); ++n)
-        out << list->item(n)->text();
-    return out;
-}
-
 double lcd(const MainWindowProbe &w, const char *name)
 {
     return w.widget<QLCDNumber>(name)->value();
@@ -46,10 +37,10 @@ class TestEndToEnd : public QObject
 private slots:
     void initTestCase()
     {
-        testenv::isolateHome();
+        testenv::isolateWindowSettings();
         configureLogging();
         platform::setTimeScale(0);
-        QSettings().clear();
+        testenv::clearWindowSettings();
     }
 
     void jobRunsToTheEnd()
@@ -67,7 +58,7 @@ private slots:
         w.widget<QComboBox>("cmbPort")->setEditText("sim:grbl-0.9j");
         w.widget<QPushButton>("btnOpenPort")->click();
         QTRY_VERIFY_WITH_TIMEOUT(w.portConnected, 10000);
-        QVERIFY(listLines(w).contains("Grbl 0.9j ['$' for help]"));
+        QVERIFY(w.listLines().contains("Grbl 0.9j ['$' for help]"));
 
         // Off the work zero, so that starting asks whether to zero here.
         QLineEdit *command = w.widget<QComboBox>("comboCommand")->lineEdit();
@@ -98,7 +89,7 @@ private slots:
         QVERIFY(!w.widget<QPushButton>("openFile")->isEnabled());
 
         const QString summary = "Code sent successfully with no errors.";
-        QTRY_VERIFY_WITH_TIMEOUT(listLines(w).contains(summary), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.listLines().contains(summary), 20000);
         // Back in the connected state once the worker reports the end of the job.
         QTRY_VERIFY_WITH_TIMEOUT(begin->isEnabled(), 20000);
         QCOMPARE(w.widget<QProgressBar>("progressFileSend")->value(), 100);
@@ -113,7 +104,7 @@ private slots:
 
         // The zeroing went to the board before the job's first line, and the job
         // ran from the new zero: back at the work origin, 3 and 2 off the machine's.
-        const QStringList lines = listLines(w);
+        const QStringList lines = w.listLines();
         const int zeroed = lines.indexOf("> G92 x0 y0 z0");
         const int firstLine = lines.indexOf("> G21 G90");
         QVERIFY(zeroed >= 0);

@@ -67,16 +67,14 @@ class TestJogPanel : public QObject
 private slots:
     void initTestCase()
     {
-        testenv::isolateHome();
+        testenv::isolateWindowSettings();
         configureLogging();
         platform::setTimeScale(0);
-        QCoreApplication::setOrganizationName("Quenby");
-        QCoreApplication::setApplicationName("Vantrel");
     }
 
     void init()
     {
-        QSettings().clear();
+        testenv::clearWindowSettings();
         w = std::make_unique<MainWindowProbe>();
         w->detachWorkerRequests(); // the test plays the worker's answers
         w->show();

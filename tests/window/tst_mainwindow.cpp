@@ -60,20 +60,6 @@ QString controlStates(const MainWindowProbe &w)
     return out;
 }
 
-QStringList listLines(const MainWindowProbe &w)
-{
-    QStringList out;
-    auto *list = w.widget<QListWidget>("statusList");
-    for (int n = 0; n < list->count(); ++n)
-        out << list->item(n)->text();
-    return out;
-}
-
-void clearStore()
-{
-    QSettings().clear();
-}
-
 // A window whose requests stay with the test, which plays the worker's answers.
 std::unique_ptr<MainWindowProbe> makeWindow()
 {
@@ -91,14 +77,12 @@ class TestMainWindow : public QObject
 private slots:
     void initTestCase()
     {
-        testenv::isolateHome();
+        testenv::isolateWindowSettings();
         configureLogging();
         platform::setTimeScale(0);
-        QCoreApplication::setOrganizationName("Quenby");
-        QCoreApplication::setApplicationName("Vantrel");
     }
 
-    void init() { clearStore(); }
+    void init() { testenv::clearWindowSettings(); }
 
     void startsWithThreadsAndDefaults()
     {
@@ -402,7 +386,7 @@ private slots:
         QSignalSpy opens(w.get(), qOverload<QString, QString>(&MainWindow::openPort));
         w->portIsClosed(true);
         QCOMPARE(opens.count(), 1);
-        QCOMPARE(listLines(*w).last(), QString("Resetting port to restart controller"));
+        QCOMPARE(w->listLines().last(), QString("Resetting port to restart controller"));
     }
 
     void portAndBaudLists_data()
@@ -493,7 +477,7 @@ private slots:
             w->receiveListOut(input.first());
         else
             w->receiveListFull(input);
-        QCOMPARE(listLines(*w), shown);
+        QCOMPARE(w->listLines(), shown);
         QCOMPARE(w->scrollRequireMove, !shown.isEmpty());
     }
 
@@ -508,7 +492,7 @@ private slots:
         QCOMPARE(sent.count(), 2);
         QCOMPARE(sent.at(0).at(0).toString(), QString("M03\r"));
         QCOMPARE(sent.at(1).at(0).toString(), QString("M05\r"));
-        QCOMPARE(listLines(*w), QStringList({"Spindle On.", "Spindle Off."}));
+        QCOMPARE(w->listLines(), QStringList({"Spindle On.", "Spindle Off."}));
     }
 
     void manualCommandField()
@@ -726,8 +710,8 @@ private slots:
         QSignalSpy items(w.get(), &MainWindow::setItems);
         w->loadToolpath("/nonexistent/folder/part.nc");
         QCOMPARE(items.count(), 0);
-        QVERIFY(listLines(*w).last().contains("/nonexistent/folder/part.nc"));
-        QVERIFY(listLines(*w).last().startsWith("Can't open file"));
+        QVERIFY(w->listLines().last().contains("/nonexistent/folder/part.nc"));
+        QVERIFY(w->listLines().last().startsWith("Can't open file"));
     }
 
     void dialogsRunModallyAndGo_data()
@@ -796,7 +780,7 @@ private slots:
         QCOMPARE(w->widget<QProgressBar>("progressFileSend")->value(), 42);
         QCOMPARE(w->widget<QComboBox>("comboCommand")->currentText(), QString("G0 X1"));
         QCOMPARE(w->centralWidget()->statusTip(), QString("Port open"));
-        QCOMPARE(listLines(*w), QStringList({"ok", "> G0 X1", "a", "b"}));
+        QCOMPARE(w->listLines(), QStringList({"ok", "> G0 X1", "a", "b"}));
         QCOMPARE(w->widget<QLabel>("outputRuntime")->text(), QString("00:00:07"));
 
         // The window's own resets reach the same displays.

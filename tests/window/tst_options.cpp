@@ -33,14 +33,9 @@ class TestOptions : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        testenv::isolateHome();
-        QCoreApplication::setOrganizationName("Quenby");
-        QCoreApplication::setApplicationName("Vantrel");
-    }
+    void initTestCase() { testenv::isolateWindowSettings(); }
 
-    void init() { QSettings().clear(); }
+    void init() { testenv::clearWindowSettings(); }
 
     void formOnEmptyStore()
     {

@@ -20,14 +20,12 @@ class TestSettingsStore : public QObject
 private slots:
     void initTestCase()
     {
-        testenv::isolateHome();
+        testenv::isolateWindowSettings();
         configureLogging();
         platform::setTimeScale(0);
-        QCoreApplication::setOrganizationName("Quenby");
-        QCoreApplication::setApplicationName("Vantrel");
     }
 
-    void init() { QSettings().clear(); }
+    void init() { testenv::clearWindowSettings(); }
 
     // Runs first: the log file can be attached only once per process.
     void diagnosticsFileOnlyAtTheFirstApplication()

@@ -18,19 +18,6 @@
 #include <QTest>
 #include <QThread>
 
-namespace {
-
-QStringList listLines(const MainWindowProbe &w)
-{
-    QStringList out;
-    auto *list = w.widget<QListWidget>("statusList");
-    for (int n = 0; n < list->count(); ++n)
-        out << list->item(n)->text();
-    return out;
-}
-
-} // namespace
-
 // The operator connects from the window, with the real worker on its thread:
 // to a simulated board, to a board on a pseudo-terminal, and to a port that
 // does not exist.
@@ -52,7 +39,7 @@ class TestWindowConnection : public QObject
         w.show();
         connectTo(w, port);
         QTRY_VERIFY_WITH_TIMEOUT(w.portConnected, 10000);
-        QVERIFY(listLines(w).contains(banner));
+        QVERIFY(w.listLines().contains(banner));
         QVERIFY(w.widget<QPushButton>("btnGRBL")->isEnabled());
         QVERIFY(!w.widget<QComboBox>("cmbPort")->isEnabled());
 
@@ -65,13 +52,11 @@ class TestWindowConnection : public QObject
 private slots:
     void initTestCase()
     {
-        testenv::isolateHome();
+        testenv::isolateWindowSettings();
         configureLogging();
-        QCoreApplication::setOrganizationName("Quenby");
-        QCoreApplication::setApplicationName("Vantrel");
     }
 
-    void init() { QSettings().clear(); }
+    void init() { testenv::clearWindowSettings(); }
 
     void simulatedBoard()
     {
@@ -107,7 +92,7 @@ private slots:
         begin->click();
         QVERIFY(!begin->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(begin->isEnabled(), 10000);
-        QVERIFY(listLines(w).contains(QStringLiteral("Can't open file '%1'").arg(path)));
+        QVERIFY(w.listLines().contains(QStringLiteral("Can't open file '%1'").arg(path)));
         QVERIFY(!w.widget<QPushButton>("Stop")->isEnabled());
         QVERIFY(w.widget<QTabWidget>("tabAxisVisualizer")->isEnabled());
         QVERIFY(w.portConnected);
@@ -132,7 +117,7 @@ private slots:
         connectTo(w, "sim:grbl-0.9j");
         QTRY_VERIFY_WITH_TIMEOUT(w.portConnected, 10000);
         w.widget<QPushButton>("Begin")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(listLines(w).contains("> G1 X50 F10"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.listLines().contains("> G1 X50 F10"), 10000);
         // The move takes minutes on the board's clock: the job is still under way.
         QVERIFY(w.widget<QPushButton>("Stop")->isEnabled());
 
@@ -151,8 +136,8 @@ private slots:
         w.show();
         connectTo(w, "/dev/vantrel-no-such-port");
         QTRY_VERIFY_WITH_TIMEOUT(w.widget<QPushButton>("btnOpenPort")->isEnabled(), 10000);
-        QTRY_VERIFY(listLines(w).contains("-Does current user have sufficient permissions?"));
-        QVERIFY(listLines(w).contains("Can't open COM port /dev/vantrel-no-such-port"));
+        QTRY_VERIFY(w.listLines().contains("-Does current user have sufficient permissions?"));
+        QVERIFY(w.listLines().contains("Can't open COM port /dev/vantrel-no-such-port"));
         QVERIFY(!w.portConnected);
     }
 };
