@@ -12,6 +12,22 @@ class TestExchange : public QObject
 {
     Q_OBJECT
 
+    // A worker connected to a board that has stopped answering, with the failure
+    // reports the window would get watched.
+    struct SilentBoard
+    {
+        SilentBoard()
+        {
+            if (rig.board)
+                rig.board->setMute(true);
+        }
+
+        GCodeProbe g;
+        SimRig rig{g, "0.9j"};
+        QSignalSpy list{&g, &GCode::addList};
+        QSignalSpy stop{&g, &GCode::stopSending};
+    };
+
 private slots:
     void initTestCase()
     {
@@ -137,68 +153,52 @@ private slots:
     // A silent board: wait count 2 gives up after 21 empty polls of 200 ms.
     void timeOut()
     {
-        GCodeProbe g;
-        SimRig rig(g, "0.9j");
-        rig.board->setMute(true);
-        QSignalSpy list(&g, &GCode::addList);
-        QSignalSpy msg(&g, &GCode::sendMsg);
-        QSignalSpy stop(&g, &GCode::stopSending);
+        SilentBoard s;
+        QSignalSpy msg(&s.g, &GCode::sendMsg);
 
         const qint64 start = platform::nowMs();
-        QVERIFY(!g.transmitCommand("G0 X1", false, 2, false, 0));
+        QVERIFY(!s.g.transmitCommand("G0 X1", false, 2, false, 0));
         QCOMPARE(platform::nowMs() - start, 6 * 10 + 21 * 200); // six bytes written, then 21 polls
-        QCOMPARE(texts(list), QStringList{"Wait for ok failed"});
+        QCOMPARE(texts(s.list), QStringList{"Wait for ok failed"});
         QCOMPARE(texts(msg), QStringList({"", "Wait for ok failed"}));
-        QCOMPARE(stop.count(), 1);
+        QCOMPARE(s.stop.count(), 1);
     }
 
     // Silence that is explained (an operator request, a caller that expects no
     // "ok") fails quietly.
     void quietTimeOut()
     {
-        GCodeProbe g;
-        SimRig rig(g, "0.9j");
-        rig.board->setMute(true);
-        QSignalSpy list(&g, &GCode::addList);
-        QSignalSpy stop(&g, &GCode::stopSending);
+        SilentBoard s;
 
-        QVERIFY(!g.transmitCommand("G0 X1", true, 2, false, 0));
-        g.abortFlag.set(1);
-        QVERIFY(!g.transmitCommand("G0 X1", false, 2, false, 0));
-        QCOMPARE(list.count(), 0);
-        QCOMPARE(stop.count(), 1); // the aborted one still stops the sending
+        QVERIFY(!s.g.transmitCommand("G0 X1", true, 2, false, 0));
+        s.g.abortFlag.set(1);
+        QVERIFY(!s.g.transmitCommand("G0 X1", false, 2, false, 0));
+        QCOMPARE(s.list.count(), 0);
+        QCOMPARE(s.stop.count(), 1); // the aborted one still stops the sending
     }
 
     void operatorResetDuringWait()
     {
-        GCodeProbe g;
-        SimRig rig(g, "0.9j");
-        rig.board->setMute(true);
-        QSignalSpy list(&g, &GCode::addList);
-        QSignalSpy stop(&g, &GCode::stopSending);
+        SilentBoard s;
         // The window raises the flag while the worker waits.
         connect(
-            &g, &GCode::addListOut, this, [&] { g.raiseReset(); }, Qt::DirectConnection);
+            &s.g, &GCode::addListOut, this, [&] { s.g.raiseReset(); }, Qt::DirectConnection);
 
         const qint64 start = platform::nowMs();
-        QVERIFY(!g.transmitCommand("G0 X1", false, -1, false, 0));
+        QVERIFY(!s.g.transmitCommand("G0 X1", false, -1, false, 0));
         QVERIFY(platform::nowMs() - start < 1000); // not the default wait of 200 s
-        QCOMPARE(texts(list), QStringList{"Wait interrupted by user"});
-        QCOMPARE(stop.count(), 0);
-        QCOMPARE(g.resetFlag.get(), 0);
+        QCOMPARE(texts(s.list), QStringList{"Wait interrupted by user"});
+        QCOMPARE(s.stop.count(), 0);
+        QCOMPARE(s.g.resetFlag.get(), 0);
     }
 
     void shutdownEndsSilently()
     {
-        GCodeProbe g;
-        SimRig rig(g, "0.9j");
-        rig.board->setMute(true);
-        QSignalSpy list(&g, &GCode::addList);
-        QSignalSpy stop(&g, &GCode::stopSending);
+        SilentBoard s;
         connect(
-            &g, &GCode::addListOut, this, [&] { g.raiseShutdown(); }, Qt::DirectConnection);
-        QVERIFY(!g.transmitCommand("G0 X1", false, 2, false, 0));
-        QCOMPARE(list.count() + stop.count(), 0);
+            &s.g, &GCode::addListOut, this, [&] { s.g.raiseShutdown(); }, Qt::DirectConnection);
+        QVERIFY(!s.g.transmitCommand("G0 X1", false, 2, false, 0));
+        QCOMPARE(s.list.count() + s.stop.count(), 0);
     }
 
     void portNotOpen()
@@ -216,19 +216,16 @@ private slots:
     // 299 characters with the carriage return go out; one more is refused unsent.
     void commandLengthLimit()
     {
-        GCodeProbe g;
-        SimRig rig(g, "0.9j");
-        rig.board->setMute(true);
-        QSignalSpy list(&g, &GCode::addList);
+        SilentBoard s;
 
         const QString longest = "(" + QString(296, 'x') + ")"; // 298 + CR
-        g.transmitCommand(longest, true, 0, false, 0);
-        QCOMPARE(rig.newBytes(), (longest + "\r").toLatin1());
+        s.g.transmitCommand(longest, true, 0, false, 0);
+        QCOMPARE(s.rig.newBytes(), (longest + "\r").toLatin1());
 
         const QString tooLong = "(" + QString(297, 'x') + ")";
-        QVERIFY(!g.transmitCommand(tooLong, false, 0, false, 0));
-        QCOMPARE(rig.newBytes(), QByteArray());
-        QCOMPARE(texts(list), QStringList{"Buffer size too small"});
+        QVERIFY(!s.g.transmitCommand(tooLong, false, 0, false, 0));
+        QCOMPARE(s.rig.newBytes(), QByteArray());
+        QCOMPARE(texts(s.list), QStringList{"Buffer size too small"});
     }
 
     void emitLinesByCount()
