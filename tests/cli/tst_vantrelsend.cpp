@@ -36,6 +36,28 @@ class TestVantrelSend : public QObject
     {
         QProcess p;
         p.start(program(), args);
+        return finish(p);
+    }
+
+    // Runs the program and presses Ctrl-C once its output shows `marker`.
+    static Result runInterrupted(const QStringList &args, const QByteArray &marker)
+    {
+        QProcess p;
+        p.start(program(), args);
+        if (!p.waitForStarted())
+            return Result();
+        QByteArray out;
+        while (!out.contains(marker) && p.state() == QProcess::Running) {
+            p.waitForReadyRead(1000);
+            out += p.readAllStandardOutput();
+        }
+        ::kill(pid_t(p.processId()), SIGINT);
+        return finish(p, out);
+    }
+
+    // Waits for the end of the run; exit code -1 for a crash or a run that hangs.
+    static Result finish(QProcess &p, const QByteArray &outSoFar = QByteArray())
+    {
         Result r;
         if (!p.waitForFinished(30000)) {
             p.kill();
@@ -43,7 +65,8 @@ class TestVantrelSend : public QObject
             return r;
         }
         r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        r.out = QString::fromLocal8Bit(outSoFar + p.readAllStandardOutput())
+                    .split('\n', Qt::SkipEmptyParts);
         r.err = QString::fromLocal8Bit(p.readAllStandardError());
         return r;
     }
@@ -160,46 +183,23 @@ private slots:
         lines << "G0 X99";
         const QString path = writeJob("long.gcode", lines);
 
-        QProcess p;
-        p.start(program(), {"--time-scale", "20", path});
-        QVERIFY(p.waitForStarted());
-        QByteArray out;
-        while (!out.contains("> G1 X3 ") && p.state() == QProcess::Running) {
-            p.waitForReadyRead(1000);
-            out += p.readAllStandardOutput();
-        }
-        ::kill(pid_t(p.processId()), SIGINT);
-        QVERIFY(p.waitForFinished(30000));
-        out += p.readAllStandardOutput();
-
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 1);
-        const QStringList shown = QString::fromLocal8Bit(out).split('\n', Qt::SkipEmptyParts);
-        QVERIFY2(shown.contains("Process interrupted."), qPrintable(shown.join('\n')));
-        QVERIFY(shown.last().startsWith("State: "));
-        QVERIFY(!shown.contains(QStringLiteral("> ") + lines.last()));
+        const Result r = runInterrupted({"--time-scale", "20", path}, "> G1 X3 ");
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains("Process interrupted."), qPrintable(r.out.join('\n')));
+        QVERIFY(r.out.last().startsWith("State: "));
+        QVERIFY(!r.out.contains(QStringLiteral("> ") + lines.last()));
     }
 
     // A Ctrl-C while the board is still being checked: no job starts.
     void interruptBeforeJob()
     {
         const QString path = writeJob("never.gcode", {"G0 X1"});
-        QProcess p;
-        p.start(program(), {"--time-scale", "5", path});
-        QVERIFY(p.waitForStarted());
-        QByteArray out;
-        while (!out.contains("Grbl 0.9j") && p.state() == QProcess::Running) {
-            p.waitForReadyRead(1000);
-            out += p.readAllStandardOutput();
-        }
-        ::kill(pid_t(p.processId()), SIGINT);
-        QVERIFY(p.waitForFinished(30000));
-        out += p.readAllStandardOutput();
 
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 1);
-        QVERIFY2(!out.contains("Sending file"), out.constData());
-        QVERIFY(!out.contains("> G0 X1"));
+        const Result r = runInterrupted({"--time-scale", "5", path}, "Grbl 0.9j");
+        QCOMPARE(r.exitCode, 1);
+        const QString shown = r.out.join('\n');
+        QVERIFY2(!shown.contains("Sending file"), qPrintable(shown));
+        QVERIFY(!shown.contains("> G0 X1"));
     }
 };
 
