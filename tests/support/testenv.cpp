@@ -1,5 +1,8 @@
 #include "support/testenv.h"
 
+#include "common/log.h"
+#include "common/platformtime.h"
+
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -19,6 +22,13 @@ void isolateWindowSettings()
     isolateHome();
     QCoreApplication::setOrganizationName("Quenby");
     QCoreApplication::setApplicationName("Vantrel");
+}
+
+void prepareWindowTests()
+{
+    isolateWindowSettings();
+    configureLogging();
+    platform::setTimeScale(0);
 }
 
 void clearWindowSettings()

@@ -14,6 +14,10 @@ QString isolateHome();
 // test reaches the window's settings before the first window exists.
 void isolateWindowSettings();
 
+// The set-up of a process that tests the window: isolateWindowSettings, logging
+// set up as the program sets it up, and every pause on the virtual clock.
+void prepareWindowTests();
+
 // Empties the window's settings store: the next window starts from the defaults.
 void clearWindowSettings();
 

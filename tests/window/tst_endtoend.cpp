@@ -1,3 +1,4 @@
+#include "support/jobfile.h"
 #include "support/mainwindowprobe.h"
 #include "support/modalanswer.h"
 #include "support/testenv.h"
@@ -37,21 +38,16 @@ class TestEndToEnd : public QObject
 private slots:
     void initTestCase()
     {
-        testenv::isolateWindowSettings();
-        configureLogging();
-        platform::setTimeScale(0);
+        testenv::prepareWindowTests();
         testenv::clearWindowSettings();
     }
 
     void jobRunsToTheEnd()
     {
         QTemporaryDir dir;
-        const QString job = dir.filePath("square.nc");
-        QFile file(job);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("G21 G90\nG0 Z2\nG0 X0 Y0\nG1 Z-0.5 F100\nG1 X5 F300\nG1 Y5\nG1 X0\nG1 Y0\n"
-                   "G0 Z2\n");
-        file.close();
+        const QString job = jobfile::write(dir.filePath("square.nc"),
+                                           {"G21 G90", "G0 Z2", "G0 X0 Y0", "G1 Z-0.5 F100",
+                                            "G1 X5 F300", "G1 Y5", "G1 X0", "G1 Y0", "G0 Z2"});
 
         MainWindowProbe w;
         w.show();

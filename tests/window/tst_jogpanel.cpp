@@ -65,12 +65,7 @@ class TestJogPanel : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        testenv::isolateWindowSettings();
-        configureLogging();
-        platform::setTimeScale(0);
-    }
+    void initTestCase() { testenv::prepareWindowTests(); }
 
     void init()
     {

@@ -1,3 +1,4 @@
+#include "support/jobfile.h"
 #include "support/mainwindowprobe.h"
 #include "support/modalanswer.h"
 #include "support/testenv.h"
@@ -75,12 +76,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        testenv::isolateWindowSettings();
-        configureLogging();
-        platform::setTimeScale(0);
-    }
+    void initTestCase() { testenv::prepareWindowTests(); }
 
     void init() { testenv::clearWindowSettings(); }
 
@@ -664,11 +660,8 @@ private slots:
     void openFileRemembersAndDraws()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath("part.nc");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("G21\nG0 X1 Y2\nG1 X3 Y4\n");
-        file.close();
+        const QString path =
+            jobfile::write(dir.filePath("part.nc"), {"G21", "G0 X1 Y2", "G1 X3 Y4"});
 
         auto w = makeWindow();
         w->show();

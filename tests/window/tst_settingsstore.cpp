@@ -18,12 +18,7 @@ class TestSettingsStore : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        testenv::isolateWindowSettings();
-        configureLogging();
-        platform::setTimeScale(0);
-    }
+    void initTestCase() { testenv::prepareWindowTests(); }
 
     void init() { testenv::clearWindowSettings(); }
 

@@ -2,6 +2,7 @@
 #include "common/platformtime.h"
 #include "sim/grblboard.h"
 #include "sim/ptyserver.h"
+#include "support/jobfile.h"
 #include "support/mainwindowprobe.h"
 #include "support/testenv.h"
 
@@ -105,11 +106,8 @@ private slots:
     {
         platform::setTimeScale(10);
         QTemporaryDir dir;
-        const QString path = dir.filePath("slow.nc");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("G21\nG1 X50 F10\nG1 X0\nG1 Y50\nG1 Y0\n");
-        file.close();
+        const QString path = jobfile::write(dir.filePath("slow.nc"),
+                                            {"G21", "G1 X50 F10", "G1 X0", "G1 Y50", "G1 Y0"});
 
         MainWindowProbe w;
         w.show();
