@@ -1,32 +1,10 @@
 #include "common/platformtime.h"
 #include "support/simfixture.h"
 #include "support/spyargs.h"
+#include "support/workerspies.h"
 
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-
-// Every signal of the connection sequence, by name, in the order emitted.
-class Trace
-{
-public:
-    explicit Trace(GCodeProbe &probe)
-        : list(&probe, &GCode::addList)
-        , full(&probe, &GCode::addListFull)
-        , out(&probe, &GCode::addListOut)
-        , msg(&probe, &GCode::sendMsg)
-        , closed(&probe, &GCode::portIsClosed)
-        , opened(&probe, &GCode::portIsOpen)
-        , recognised(&probe, &GCode::enableGrblDialogButton)
-        , unitsWork(&probe, &GCode::setUnitsWork)
-        , unitsMachine(&probe, &GCode::setUnitsMachine)
-    {}
-
-    QSignalSpy list, full, out, msg, closed, opened, recognised, unitsWork, unitsMachine;
-};
-
-} // namespace
 
 // Opening the port, finding the Grbl board behind it and telling its generation,
 // with every failure reported as the operator sees it.
@@ -43,7 +21,7 @@ private slots:
         probe.controlParams.fourAxis = true;
         probe.maxZ = 7;
         probe.sentSinceHome = true;
-        Trace t(probe);
+        WorkerSpies t(probe);
         probe.openPort("/dev/vantrel-no-such-port", "115200");
         QCOMPARE(probe.numAxis, 4);
         QCOMPARE(probe.maxZ, 0.0);
@@ -61,7 +39,7 @@ private slots:
     void openAndClose()
     {
         GCodeProbe probe;
-        Trace t(probe);
+        WorkerSpies t(probe);
         probe.openPort("sim:grbl-0.9j", "115200");
         QCOMPARE(t.opened.count(), 1);
         QCOMPARE(t.opened.at(0).at(0).toBool(), true);
@@ -79,7 +57,7 @@ private slots:
         GCodeProbe probe;
         auto board = simfixture::open(probe, "sim:grbl-0.9j");
         QVERIFY(board);
-        Trace t(probe);
+        WorkerSpies t(probe);
         const std::int64_t start = platform::nowMs();
         std::int64_t recognisedAt = -1;
         connect(&probe, &GCode::enableGrblDialogButton, &probe,
@@ -102,7 +80,7 @@ private slots:
         auto board = simfixture::open(probe, "sim:grbl-0.8c");
         QVERIFY(board);
         board->setSilentUntilReset(true);
-        Trace t(probe);
+        WorkerSpies t(probe);
         const std::int64_t start = platform::nowMs();
         std::int64_t resetAt = -1;
         connect(&probe, &GCode::addListOut, &probe, [&] {
@@ -126,7 +104,7 @@ private slots:
         auto board = simfixture::open(probe);
         QVERIFY(board);
         board->setForeignBanner("start");
-        Trace t(probe);
+        WorkerSpies t(probe);
         probe.sendGcode(QString());
         const QString msg = "Expecting Grbl version string. Unable to parse response.";
         // The first wait gives up quietly and resets; the second closes the port.
@@ -145,7 +123,7 @@ private slots:
         auto board = simfixture::open(probe);
         QVERIFY(board);
         board->setMute(true);
-        Trace t(probe);
+        WorkerSpies t(probe);
         probe.sendGcode(QString());
         const QString msg = "No data from COM port after connect. Expecting Grbl version string.";
         QCOMPARE(texts(t.out), QStringList{"(CTRL-X)"});
@@ -164,7 +142,7 @@ private slots:
         QVERIFY(board);
         board->setSilentUntilReset(true);
         board->setWritesRefused(true);
-        Trace t(probe);
+        WorkerSpies t(probe);
         probe.sendGcode(QString());
         QCOMPARE(texts(t.out), QStringList{"(CTRL-X)"});
         QCOMPARE(texts(t.list), QStringList{"Sending to port failed"});
@@ -183,7 +161,7 @@ private slots:
         board->setSilentUntilReset(true);
         board->setReplyDelayMs(1500);
         connect(&probe, &GCode::addListOut, &probe, [&probe] { probe.raiseReset(); });
-        Trace t(probe);
+        WorkerSpies t(probe);
         probe.sendGcode(QString());
         QCOMPARE(texts(t.list), QStringList{"Wait interrupted by user (startup)"});
         QCOMPARE(t.recognised.count(), 0);
@@ -197,7 +175,7 @@ private slots:
         auto board = simfixture::open(probe);
         QVERIFY(board);
         probe.raiseShutdown();
-        Trace t(probe);
+        WorkerSpies t(probe);
         QString result;
         QVERIFY(!probe.awaitBanner(result, 2, true));
         QVERIFY(result.contains("Grbl 0.9j"));
@@ -227,7 +205,7 @@ private slots:
         QFETCH(bool, found);
         GCodeProbe probe;
         QVERIFY(simfixture::connect(probe));
-        Trace t(probe);
+        WorkerSpies t(probe);
         QCOMPARE(probe.port.write(sent.constData(), sent.size()), 1);
         QString result;
         QCOMPARE(probe.awaitBanner(result, 2, false), found);
@@ -257,7 +235,7 @@ private slots:
         QFETCH(bool, newer);
         GCodeProbe probe;
         probe.newerGrbl = !newer;
-        Trace t(probe);
+        WorkerSpies t(probe);
         QVERIFY(probe.checkGrblVersion(text));
         QCOMPARE(probe.newerGrbl, newer);
         // Older boards get millimetre labels from the check; newer ones none.
@@ -299,7 +277,7 @@ private slots:
     void announceUnits()
     {
         GCodeProbe probe;
-        Trace t(probe);
+        WorkerSpies t(probe);
         probe.announceUnits(false);
         probe.announceUnits(true);
         QCOMPARE(texts(t.unitsWork), QStringList({"(in)", "(mm)"}));

@@ -4,6 +4,7 @@
 #include "support/jobfile.h"
 #include "support/simfixture.h"
 #include "support/spyargs.h"
+#include "support/workerspies.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,23 +18,6 @@ QString lostMessage(const QString &portName)
                "Lost the connection to COM port %1 (device unplugged?). The port is closed.")
         .arg(portName);
 }
-
-// What the window learns from the worker.
-struct Watch
-{
-    explicit Watch(GCodeProbe &g)
-        : list(&g, &GCode::addList)
-        , msg(&g, &GCode::sendMsg)
-        , out(&g, &GCode::addListOut)
-        , closed(&g, &GCode::portIsClosed)
-        , stop(&g, &GCode::stopSending)
-    {}
-
-    // The port was reported closed exactly once, as a closed port and not a reopen.
-    bool closedOnce() const { return closed.count() == 1 && !closed.at(0).at(0).toBool(); }
-
-    QSignalSpy list, msg, out, closed, stop;
-};
 
 } // namespace
 
@@ -67,7 +51,7 @@ private slots:
         GCodeProbe g;
         auto board = simfixture::connect(g);
         QVERIFY(board);
-        Watch w(g);
+        WorkerSpies w(g);
         board->vanish();
 
         g.tick();
@@ -98,7 +82,7 @@ private slots:
         auto board = simfixture::connect(g);
         QVERIFY(board);
         board->setReplyDelayMs(1000);
-        Watch w(g);
+        WorkerSpies w(g);
         connect(
             &g, &GCode::addListOut, this, [&] { board->vanish(); }, Qt::DirectConnection);
 
@@ -119,15 +103,14 @@ private slots:
         GCodeProbe g;
         auto board = simfixture::open(g);
         QVERIFY(board);
-        QSignalSpy recognised(&g, &GCode::enableGrblDialogButton);
-        Watch w(g);
+        WorkerSpies w(g);
         board->vanish();
 
         g.sendGcode(QString());
         QCOMPARE(texts(w.list), QStringList{lostMessage("sim:grbl-0.9j")});
         QCOMPARE(w.out.count(), 0);
         QVERIFY(w.closedOnce());
-        QCOMPARE(recognised.count(), 0);
+        QCOMPARE(w.recognised.count(), 0);
     }
 
     void duringJob_data()
@@ -146,7 +129,7 @@ private slots:
         g.controlParams.aggressivePreload = preload;
         auto board = simfixture::connect(g);
         QVERIFY(board);
-        Watch w(g);
+        WorkerSpies w(g);
         QSignalSpy timer(&g, &GCode::resetTimer);
         QSignalSpy progress(&g, &GCode::setProgress);
         connect(
@@ -198,7 +181,7 @@ private slots:
         g.openPort(server.devicePath(), "115200");
         g.sendGcode(QString());
         QCOMPARE(recognised.count(), 1);
-        Watch w(g);
+        WorkerSpies w(g);
 
         board->vanish();
         for (int i = 0; i < 500 && w.closed.isEmpty(); ++i) {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "link/gcode.h"
+
+#include <QSignalSpy>
+
+// What the window learns from the worker about the port and the board: each
+// signal watched by a spy of its own, from construction on.
+struct WorkerSpies
+{
+    explicit WorkerSpies(GCode &worker)
+        : list(&worker, &GCode::addList)
+        , full(&worker, &GCode::addListFull)
+        , out(&worker, &GCode::addListOut)
+        , msg(&worker, &GCode::sendMsg)
+        , closed(&worker, &GCode::portIsClosed)
+        , opened(&worker, &GCode::portIsOpen)
+        , stop(&worker, &GCode::stopSending)
+        , recognised(&worker, &GCode::enableGrblDialogButton)
+        , unitsWork(&worker, &GCode::setUnitsWork)
+        , unitsMachine(&worker, &GCode::setUnitsMachine)
+    {}
+
+    // The port was reported closed exactly once, as a closed port and not a reopen.
+    bool closedOnce() const { return closed.count() == 1 && !closed.at(0).at(0).toBool(); }
+
+    QSignalSpy list, full, out, msg, closed, opened, stop, recognised, unitsWork, unitsMachine;
+};
