@@ -10,15 +10,16 @@ namespace {
 
 constexpr double pi = 3.14159265358979;
 
-// The box in four decimals, as "x y i j".
-QString boxText(const PosItem &b)
+// The box as "x y i j", in the given decimals, a negative zero shown as zero.
+QString boxText(const PosItem &b, int decimals = 4)
 {
+    const QString zero = QString::number(0.0, 'f', decimals);
     return QStringLiteral("%1 %2 %3 %4")
-        .arg(b.x, 0, 'f', 4)
-        .arg(b.y, 0, 'f', 4)
-        .arg(b.i, 0, 'f', 4)
-        .arg(b.j, 0, 'f', 4)
-        .replace(QStringLiteral("-0.0000"), QStringLiteral("0.0000"));
+        .arg(b.x, 0, 'f', decimals)
+        .arg(b.y, 0, 'f', decimals)
+        .arg(b.i, 0, 'f', decimals)
+        .arg(b.j, 0, 'f', decimals)
+        .replace('-' + zero, zero);
 }
 
 // With scale 1, height 0 and no offsets a screen point is (x, -y): the drawn
@@ -31,12 +32,7 @@ QString drawnModelBox(const QPainterPath &path)
     b.y = -r.bottom();
     b.i = r.right();
     b.j = -r.top();
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(b.x, 0, 'f', 1)
-        .arg(b.y, 0, 'f', 1)
-        .arg(b.i, 0, 'f', 1)
-        .arg(b.j, 0, 'f', 1)
-        .replace(QStringLiteral("-0.0"), QStringLiteral("0.0"));
+    return boxText(b, 1);
 }
 
 } // namespace
