@@ -57,7 +57,7 @@ bool GCode::noticeLostPort()
 
 GCode::PortRead GCode::readFromPort(QString &received)
 {
-    char buffer[grbl::readChunk + 1];
+    char buffer[grbl::readChunk];
     const int n = port.readLine(buffer, grbl::readChunk);
     if (n < 0)
         logError("Error reading data from COM port\n");
