@@ -113,7 +113,7 @@ void GrblBoard::receive(const char *bytes, qint64 count)
 
 void GrblBoard::takeByte(char c)
 {
-    if (vanished_ || now_ < bootUntil_)
+    if (goneLocked() || now_ < bootUntil_)
         return;
     if (c == grbl::resetByte) {
         softReset();
@@ -212,7 +212,7 @@ void GrblBoard::releaseOutput()
 qint64 GrblBoard::available()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (vanished_)
+    if (goneLocked())
         return -1;
     advance();
     return outBuffer_.size();
@@ -231,7 +231,7 @@ qint64 GrblBoard::read(char *data, qint64 maxCount)
 qint64 GrblBoard::copyOutput(char *data, qint64 maxCount, bool consume)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (vanished_)
+    if (goneLocked())
         return -1;
     advance();
     const qint64 n = std::min<qint64>(maxCount, outBuffer_.size());
@@ -243,7 +243,13 @@ qint64 GrblBoard::copyOutput(char *data, qint64 maxCount, bool consume)
 
 bool GrblBoard::vanished() const
 {
-    return locked(vanished_);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return goneLocked();
+}
+
+bool GrblBoard::goneLocked() const
+{
+    return vanished_ || (vanishAt_ >= 0 && platform::nowMs() >= vanishAt_);
 }
 
 // --- Faults ---
@@ -288,6 +294,11 @@ void GrblBoard::setReplyDelayMs(int ms)
 void GrblBoard::vanish()
 {
     setLocked(vanished_, true);
+}
+
+void GrblBoard::vanishAfterMs(int ms)
+{
+    setLocked(vanishAt_, platform::nowMs() + std::max(0, ms));
 }
 
 void GrblBoard::setWritesRefused(bool on)

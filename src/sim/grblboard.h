@@ -75,6 +75,8 @@ public:
     void setReplyDelayMs(int ms);
     // The device disappears (cable pulled): reads and writes fail from now on.
     void vanish();
+    // The device disappears once this much of the board's time has passed.
+    void vanishAfterMs(int ms);
     // The port's outgoing queue takes nothing: every write of a byte sends nothing,
     // while the device itself stays present.
     void setWritesRefused(bool on);
@@ -112,6 +114,8 @@ private:
     void releaseOutput();
     // What peek and read share; consume takes the bytes off the outgoing buffer.
     qint64 copyOutput(char *data, qint64 maxCount, bool consume);
+    // Whether the device has gone; the lock is held.
+    bool goneLocked() const;
 
     // One field read or written under the board's lock.
     template <typename T>
@@ -156,6 +160,7 @@ private:
     std::function<bool(int, const QByteArray &)> errorRule_;
     int replyDelayMs_ = 0;
     bool vanished_ = false;
+    std::int64_t vanishAt_ = -1;
     bool writesRefused_ = false;
 
     // Records.

@@ -97,6 +97,35 @@ private slots:
         QVERIFY(!g.port.isOpen());
     }
 
+    // Unplugged while the wait is already reading the port for the answer: the
+    // failed read ends the wait at once instead of polling a dead port until the
+    // time-out.
+    void duringWaitForAnswer()
+    {
+        GCodeProbe g;
+        auto board = simfixture::connect(g);
+        QVERIFY(board);
+        board->setReplyDelayMs(5000);
+        WorkerSpies w(g);
+        std::int64_t echoedAt = -1;
+        connect(
+            &g, &GCode::addListOut, this,
+            [&] {
+                echoedAt = platform::nowMs();
+                board->vanishAfterMs(500);
+            },
+            Qt::DirectConnection);
+
+        g.sendGcode("M03");
+        QVERIFY(echoedAt >= 0);
+        QVERIFY(platform::nowMs() - echoedAt < 1000);
+        QVERIFY(board->receivedBytes().endsWith("M03\r"));
+        QCOMPARE(texts(w.list), QStringList{lostMessage("sim:grbl-0.9j")});
+        QVERIFY(!texts(w.msg).contains("Wait for ok failed"));
+        QVERIFY(w.closedOnce());
+        QCOMPARE(w.stop.count(), 0);
+    }
+
     // Unplugged before the banner was read: no reset byte is tried on a dead port.
     void duringPresenceCheck()
     {
