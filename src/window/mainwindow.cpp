@@ -520,8 +520,11 @@ void MainWindow::grblUnlock()
 void MainWindow::gotoXYZC()
 {
     const QString line = ui->comboCommand->currentText();
-    if (!line.isEmpty())
-        emit gotoXYZC(line + grbl::lineTerminator);
+    if (line.isEmpty() || commandJustSent)
+        return;
+    commandJustSent = true;
+    QTimer::singleShot(0, this, [this] { commandJustSent = false; });
+    emit gotoXYZC(line + grbl::lineTerminator);
 }
 
 void MainWindow::toggleSpindle()

@@ -145,6 +145,10 @@ protected:
     // The port button offers to close: a board is connected. Kept apart from the
     // caption so that the button works whatever catalogue renders the captions.
     bool portConnected = false;
+    // A typed command went out during the event now being handled. An editable
+    // combo box hands one Return key to its line edit twice, so the field reports
+    // the end of editing twice for one key press.
+    bool commandJustSent = false;
 
     ControlParams controlParams;
     bool promptedAggrPreload = false;

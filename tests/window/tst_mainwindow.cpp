@@ -505,6 +505,24 @@ private slots:
         QCOMPARE(sent.at(0).at(0).toString(), QString("G0 X5\r"));
     }
 
+    // One Return in the field sends the command once, although the combo box hands
+    // the key to its line edit twice; a second Return later sends it again.
+    void returnSendsTypedCommandOnce()
+    {
+        auto w = makeWindow();
+        w->show();
+        w->enableGrblDialogButton();
+        QSignalSpy sent(w.get(), qOverload<QString>(&MainWindow::gotoXYZC));
+        QLineEdit *field = w->widget<QComboBox>("comboCommand")->lineEdit();
+        field->setText("G91 G0 X1");
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(sent.count(), 1);
+        QCOMPARE(sent.at(0).at(0).toString(), QString("G91 G0 X1\r"));
+        QTest::qWait(0);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(sent.count(), 2);
+    }
+
     void boardCommandsRaiseFlagsAndRequest()
     {
         auto w = makeWindow();
