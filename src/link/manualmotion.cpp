@@ -64,7 +64,7 @@ void GCode::grblSetHome()
 }
 
 // Rapid straight up to a safe height above the highest point the tool has been at,
-// then a feed move to the work origin.
+// then a feed move to the work origin, both in absolute mode (the board stays in it).
 void GCode::goToHome()
 {
     if (!sentSinceHome)
@@ -72,6 +72,10 @@ void GCode::goToHome()
     const double lift = newerGrbl && !controlParams.useMMForManualCommands ? grbl::safeLiftInches
                                                                            : grbl::safeLiftMm;
     const double safeZ = maxZ + lift;
+    // A jog may have left the board in incremental mode; the lift and the return
+    // are positions, not distances.
+    pollUntilIdle(false);
+    transmitCommand(line(grbl::modalAbsolute), false, -1, false, 0);
     gotoXYZC(QLatin1String(grbl::liftPrefix) + gcodeNumber(safeZ));
     gotoXYZC(QLatin1String(numAxis == 4 ? grbl::goHome4 : grbl::goHome3));
     // Status decoding raised maxZ to safeZ during the lift; this brings it back to 0.

@@ -89,19 +89,19 @@ private slots:
         QTest::addColumn<bool>("sameUnits"); // the board reports in the units it is sent
 
         QTest::newRow("millimetres") << "sim:grbl-0.9j" << false << true << 2.5
-                                     << QStringList{"G0 z7.5", "G1 x0 y0 z0"} << true;
+                                     << QStringList{"G90", "G0 z7.5", "G1 x0 y0 z0"} << true;
         QTest::newRow("four axes") << "sim:grbl-0.9j-4axis" << true << true << 2.5
-                                   << QStringList{"G0 z7.5", "G1 x0 y0 z0 c0"} << true;
+                                   << QStringList{"G90", "G0 z7.5", "G1 x0 y0 z0 c0"} << true;
         QTest::newRow("inches on a newer board")
-            << "sim:grbl-0.9j" << false << false << 0.0 << QStringList{"G0 z0.19685", "G1 x0 y0 z0"}
-            << true;
+            << "sim:grbl-0.9j" << false << false << 0.0
+            << QStringList{"G90", "G0 z0.19685", "G1 x0 y0 z0"} << true;
         // Six significant digits would give 1e-05, which Grbl cannot read.
         QTest::newRow("lift to just above zero")
             << "sim:grbl-0.9j" << false << true << -4.99999
-            << QStringList{"G0 z0.00001", "G1 x0 y0 z0"} << true;
+            << QStringList{"G90", "G0 z0.00001", "G1 x0 y0 z0"} << true;
         QTest::newRow("older board lifts 5 whatever the units")
-            << "sim:grbl-0.8a" << false << false << 0.0 << QStringList{"G0 z5", "G1 x0 y0 z0"}
-            << false;
+            << "sim:grbl-0.8a" << false << false << 0.0
+            << QStringList{"G90", "G0 z5", "G1 x0 y0 z0"} << false;
     }
 
     void goHome()
@@ -131,6 +131,25 @@ private slots:
         // The lift was reported at the safe height, so the bookkeeping is back at 0.
         if (sameUnits)
             QVERIFY2(qAbs(g.maxZ) < 1e-3, qPrintable(QString::number(g.maxZ)));
+    }
+
+    // A jog leaves the board incremental; going home still ends at the work origin
+    // rather than moving by the lift and by nothing.
+    void goHomeAfterIncrementalJog()
+    {
+        GCodeProbe g;
+        auto board = simfixture::connect(g);
+        QVERIFY(board);
+        g.axisAdj('Z', 2, false, false, 1); // sets the modal feed rate the X jog runs at
+        g.axisAdj('X', 3, false, false, 0);
+        QCOMPARE(board->status().work[0], 3.0);
+
+        g.goToHome();
+
+        const sim::StatusSnapshot at = board->status();
+        QCOMPARE(at.work[0], 0.0);
+        QCOMPARE(at.work[1], 0.0);
+        QCOMPARE(at.work[2], 0.0);
     }
 
     void goHomeNeedsACommandSinceHome()
