@@ -102,5 +102,9 @@ void MainWindow::setSettings()
 {
     QSettings settings;
     applyOptionSettings(settings);
+    // While a board is connected the C-axis controls are usable with the option,
+    // at once rather than from the next position report.
+    if (portConnected)
+        enableCAxisControls(controlParams.fourAxis);
     emit setResponseWait(controlParams);
 }

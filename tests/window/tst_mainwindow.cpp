@@ -142,10 +142,13 @@ private slots:
         QCOMPARE(w->widget<QWidget>("IncCBtn")->isEnabled(), shown);
         QCOMPARE(w->widget<QWidget>("lcdMachNumberC")->isEnabled(), shown);
 
-        // Re-applying the settings shows or hides them at once.
+        // Re-applying the settings while connected shows or hides them and makes
+        // them usable or not at once.
         QSettings().setValue("fourAxis", !shown);
         w->setSettings();
         QCOMPARE(w->widget<QWidget>("lblC")->isVisible(), !shown);
+        QCOMPARE(w->widget<QWidget>("IncCBtn")->isEnabled(), !shown);
+        QCOMPARE(w->widget<QWidget>("lcdWorkNumberC")->isEnabled(), !shown);
     }
 
     void fastSendingNotice_data()
