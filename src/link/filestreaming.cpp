@@ -114,11 +114,15 @@ void GCode::sendFile(QString path)
                 break;
             }
             QString response;
-            awaitReply(response, controlParams.responseWaitTime, false, false, true);
+            const bool answered =
+                awaitReply(response, controlParams.responseWaitTime, false, false, true);
             platform::sleepMs(drainPauseMs);
             if (shutdownFlag.isSet())
                 return;
-            if (abortFlag.isSet())
+            // After a stop the lines already in the board still run and answer;
+            // their answers are collected here, or the queries that follow would
+            // take them for their own. A reset or a silent board ends the wait.
+            if (abortFlag.isSet() && (resetFlag.isSet() || !answered || portGone))
                 break;
         }
     }

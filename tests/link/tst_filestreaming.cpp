@@ -176,6 +176,34 @@ private slots:
         QCOMPARE(stop.count(), 1);
     }
 
+    // Stop in preload mode: the lines already in the board still run and answer.
+    // The job collects those answers before its closing queries, so each later
+    // command gets its own reply rather than a stale "ok" of a job line.
+    void stopInPreloadCollectsOutstandingReplies()
+    {
+        Session s;
+        QVERIFY(connect(s, true));
+        QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g, [&](int line) {
+            if (line == 30)
+                s.g.raiseAbort();
+        });
+        QStringList lines;
+        for (int n = 1; n <= 60; ++n)
+            lines << QStringLiteral("G1 X%1 Y%2 F3000").arg(n % 7).arg(n % 5);
+        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy result(&s.g, &GCode::gcodeResult);
+
+        s.g.sendFile(writeJob(lines));
+
+        QVERIFY(texts(list).contains(QStringLiteral("Process interrupted.")));
+        QVERIFY(s.g.preloadQueue.isEmpty());
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), lines.mid(0, 30));
+        s.g.sendGcodeAndGetResult(1, QStringLiteral("$G"));
+        QCOMPARE(result.count(), 1);
+        QVERIFY2(result.at(0).at(1).toString().contains("[G1 G54"),
+                 qPrintable(result.at(0).at(1).toString()));
+    }
+
     // Reset (abort and reset) cuts the wait for the line short; the exchange clears
     // the reset once it has acted on it, so the job still ends with stopSending.
     void resetDuringJob_data() { addModes(); }
