@@ -57,6 +57,8 @@ bool GCode::transmitCommand(const QString &command, bool recordResponseOnFail, i
                             bool preload, int lineNumber)
 {
     emit sendMsg(QString());
+    if (resetFlag.isSet())
+        resetRequested = true;
     resetFlag.set(0);
 
     QString result;
@@ -73,6 +75,8 @@ bool GCode::transmitCommand(const QString &command, bool recordResponseOnFail, i
         // A lost port has told the window already; the closed state stands.
         emit stopSending();
     } else {
+        if (resetFlag.isSet())
+            resetRequested = true;
         resetFlag.set(0);
         port.reset();
     }

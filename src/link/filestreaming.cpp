@@ -31,6 +31,7 @@ void GCode::sendFile(QString path)
     filteredCommands.clear();
     errorCount = 0;
     abortFlag.set(0);
+    resetRequested = false;
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -122,7 +123,7 @@ void GCode::sendFile(QString path)
             // After a stop the lines already in the board still run and answer;
             // their answers are collected here, or the queries that follow would
             // take them for their own. A reset or a silent board ends the wait.
-            if (abortFlag.isSet() && (resetFlag.isSet() || !answered || portGone))
+            if (abortFlag.isSet() && (resetFlag.isSet() || resetRequested || !answered || portGone))
                 break;
         }
     }
@@ -168,7 +169,11 @@ void GCode::sendFile(QString path)
         }
     }
 
-    pollUntilIdle(true);
+    // After a reset or close request the board is not waited for: the reset (or
+    // the close) is next in the queue and must not wait until the machine has run
+    // out the lines it holds.
+    if (!resetRequested && !resetFlag.isSet())
+        pollUntilIdle(true);
     // A lost port has put the window into its closed state already.
     if (!resetFlag.isSet() && !portGone)
         emit stopSending();

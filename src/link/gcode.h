@@ -154,4 +154,8 @@ protected:
     QStringList filteredCommands;
     int numAxis = 3;
     bool portGone = false; // the open port's device vanished; cleared by open and close
+    // An exchange found the operator's reset (or close) request raised; a job clears
+    // it at its start, so that a reset during the job reaches the board without
+    // waiting for the machine to run out its buffer first.
+    bool resetRequested = false;
 };

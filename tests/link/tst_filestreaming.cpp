@@ -236,6 +236,39 @@ private slots:
         QCOMPARE(s.g.resetFlag.get(), 0);
     }
 
+    // A reset (or a close of the port) during a job does not wait until the board
+    // has run the lines it holds: the job ends with the machine still moving, so
+    // the reset that follows in the queue stops it.
+    void resetDoesNotWaitForTheBuffer_data() { addModes(); }
+    void resetDoesNotWaitForTheBuffer()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        QVERIFY(connect(s, preload));
+        GCodeProbe &g = s.g;
+        s.board->setErrorRule([&g](int, const QByteArray &line) {
+            if (line == "G1 X30 Y0 F3000") {
+                g.raiseAbort();
+                g.raiseReset();
+            }
+            return false;
+        });
+        QStringList lines;
+        for (int n = 1; n <= 60; ++n)
+            lines << QStringLiteral("G1 X%1 Y%2 F3000").arg(n).arg(n % 2 ? 5 : 0);
+        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy stop(&s.g, &GCode::stopSending);
+        const qsizetype before = s.board->receivedBytes().size();
+
+        s.g.sendFile(writeJob(lines));
+
+        QVERIFY(texts(list).contains(QStringLiteral("Process interrupted.")));
+        QVERIFY(s.board->moving());
+        // No idle wait and units check after the job.
+        QVERIFY(!s.board->receivedBytes().mid(before).contains("$G"));
+        QCOMPARE(stop.count(), 1);
+    }
+
     // Closing the application (all three flags): the job ends without a summary,
     // without the idle wait and units check, and without stopSending.
     void shutdownDuringJob_data() { addModes(); }
