@@ -57,9 +57,7 @@ bool GCode::transmitCommand(const QString &command, bool recordResponseOnFail, i
                             bool preload, int lineNumber)
 {
     emit sendMsg(QString());
-    if (resetFlag.isSet())
-        resetRequested = true;
-    resetFlag.set(0);
+    takeResetRequest();
 
     QString result;
     const bool ok =
@@ -75,14 +73,20 @@ bool GCode::transmitCommand(const QString &command, bool recordResponseOnFail, i
         // A lost port has told the window already; the closed state stands.
         emit stopSending();
     } else {
-        if (resetFlag.isSet())
-            resetRequested = true;
-        resetFlag.set(0);
+        takeResetRequest();
         port.reset();
     }
 
-    resetFlag.set(0);
+    takeResetRequest();
     return ok;
+}
+
+// Clears the operator's reset request, remembering that one came.
+void GCode::takeResetRequest()
+{
+    if (resetFlag.isSet())
+        resetRequested = true;
+    resetFlag.set(0);
 }
 
 void GCode::reportFailure(const QString &message)

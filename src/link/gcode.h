@@ -101,6 +101,7 @@ protected:
     // One failure shown once: error log, traffic list and status text.
     void reportFailure(const QString &message);
     // An unanswered exchange: logged, and shown unless a flag explains it.
+    void takeResetRequest();
     bool failedWait(bool recordResponseOnFail);
     // Received text cut into lines at the board's line ending.
     QStringList splitReceived(const QString &text) const;

@@ -238,21 +238,51 @@ private slots:
 
     // A reset (or a close of the port) during a job does not wait until the board
     // has run the lines it holds: the job ends with the machine still moving, so
-    // the reset that follows in the queue stops it.
-    void resetDoesNotWaitForTheBuffer_data() { addModes(); }
+    // the reset that follows in the queue stops it. The request may come during
+    // the wait for a line or between two lines.
+    void resetDoesNotWaitForTheBuffer_data()
+    {
+        QTest::addColumn<bool>("preload");
+        QTest::addColumn<int>("when");
+        for (const bool preload : {false, true}) {
+            const char *mode = preload ? "preload" : "wait-for-ok";
+            QTest::addRow("%s, during the wait for a line", mode) << preload << 0;
+            QTest::addRow("%s, between lines", mode) << preload << 1;
+            QTest::addRow("%s, as a line goes out", mode) << preload << 2;
+        }
+    }
     void resetDoesNotWaitForTheBuffer()
     {
         QFETCH(bool, preload);
+        QFETCH(int, when);
         Session s;
         QVERIFY(connect(s, preload));
         GCodeProbe &g = s.g;
-        s.board->setErrorRule([&g](int, const QByteArray &line) {
-            if (line == "G1 X30 Y0 F3000") {
-                g.raiseAbort();
-                g.raiseReset();
-            }
-            return false;
-        });
+        const QString cue = QStringLiteral("G1 X30 Y0 F3000");
+        const auto request = [&g] {
+            g.raiseAbort();
+            g.raiseReset();
+        };
+        if (when == 0) {
+            s.board->setErrorRule([&](int, const QByteArray &line) {
+                if (line == cue.toLatin1())
+                    request();
+                return false;
+            });
+        } else if (when == 1) {
+            QObject::connect(&g, &GCode::setVisCurrLine, &g, [&](int line) {
+                if (line == 30)
+                    request();
+            });
+        } else {
+            // Early in the job, with the answers late: the exchange finds room and
+            // nothing to read, so no wait loop looks at the request.
+            s.board->setReplyDelayMs(500);
+            QObject::connect(&g, &GCode::addListOut, &g, [&](const QString &line) {
+                if (line.trimmed() == QLatin1String("G1 X3 Y5 F3000"))
+                    request();
+            });
+        }
         QStringList lines;
         for (int n = 1; n <= 60; ++n)
             lines << QStringLiteral("G1 X%1 Y%2 F3000").arg(n).arg(n % 2 ? 5 : 0);
