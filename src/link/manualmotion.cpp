@@ -61,6 +61,9 @@ void GCode::grblSetHome()
     maxZ = 0;
     sentSinceHome = false;
     gotoXYZC(QLatin1String(numAxis == 4 ? grbl::setHome4 : grbl::setHome3));
+    // The idle wait before the G92 reported the tool in the old work frame; the
+    // highest point since the new zero is where the tool is now.
+    maxZ = workCoord.z;
 }
 
 // Rapid straight up to a safe height above the highest point the tool has been at,

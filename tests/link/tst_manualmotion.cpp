@@ -192,6 +192,23 @@ private slots:
         QVERIFY(g.sentSinceHome); // the G92 itself counts as sent
     }
 
+    // The tool was high in the old work frame: the next go-home lifts 5 above the
+    // new zero, not 5 above the old height.
+    void setHomeForgetsTheOldHeight()
+    {
+        GCodeProbe g;
+        auto board = simfixture::connect(g);
+        QVERIFY(board);
+        g.gotoXYZC("G0 Z30\r");
+        QCOMPARE(g.maxZ, 30.0);
+
+        g.grblSetHome();
+        QCOMPARE(g.maxZ, 0.0);
+        const int from = int(board->linesRun().size());
+        g.goToHome();
+        QCOMPARE(simfixture::linesRunSince(*board, from).value(1), QString("G0 z5"));
+    }
+
     void typedCommand_data()
     {
         QTest::addColumn<QString>("line");
