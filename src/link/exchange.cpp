@@ -81,12 +81,12 @@ bool GCode::transmitCommand(const QString &command, bool recordResponseOnFail, i
     return ok;
 }
 
-// Clears the operator's reset request, remembering that one came.
+// One exchange both reads and clears the flag, so a request raised in between
+// cannot be lost.
 void GCode::takeResetRequest()
 {
-    if (resetFlag.isSet())
+    if (resetFlag.set(0) != 0)
         resetRequested = true;
-    resetFlag.set(0);
 }
 
 void GCode::reportFailure(const QString &message)

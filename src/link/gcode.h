@@ -100,8 +100,9 @@ protected:
     void emitLines(const QStringList &lines);
     // One failure shown once: error log, traffic list and status text.
     void reportFailure(const QString &message);
-    // An unanswered exchange: logged, and shown unless a flag explains it.
+    // Clears the operator's reset request, remembering in resetRequested that one came.
     void takeResetRequest();
+    // An unanswered exchange: logged, and shown unless a flag explains it.
     bool failedWait(bool recordResponseOnFail);
     // Received text cut into lines at the board's line ending.
     QStringList splitReceived(const QString &text) const;
