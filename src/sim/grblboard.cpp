@@ -204,7 +204,6 @@ void GrblBoard::releaseOutput()
 {
     while (!pending_.empty() && pending_.front().dueMs <= now_) {
         outBuffer_ += pending_.front().bytes;
-        sent_ += pending_.front().bytes;
         pending_.pop_front();
     }
 }
@@ -326,11 +325,6 @@ bool GrblBoard::overflowed() const
 QList<QByteArray> GrblBoard::linesRun() const
 {
     return locked(linesRun_);
-}
-
-QByteArray GrblBoard::sentBytes() const
-{
-    return locked(sent_);
 }
 
 qint32 GrblBoard::baudRate() const

@@ -91,8 +91,6 @@ public:
     bool overflowed() const;
     // The lines the board ran (line ends removed), in order.
     QList<QByteArray> linesRun() const;
-    // Everything the board has sent so far (read by the host or not).
-    QByteArray sentBytes() const;
     qint32 baudRate() const;
     int resetCount() const;
     // The machine's state at the current time.
@@ -167,7 +165,6 @@ private:
     QByteArray received_;
     bool overflowed_ = false;
     QList<QByteArray> linesRun_;
-    QByteArray sent_;
     qint32 baudRate_ = 0;
     int resetCount_ = 0;
 };

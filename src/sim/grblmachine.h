@@ -48,11 +48,7 @@ public:
     QByteArray statusReport(std::int64_t nowMs);
     StatusSnapshot status(std::int64_t nowMs) const;
 
-    const SettingsMap &settings() const { return settings_; }
-    const ModalState &modal() const { return modal_; }
-    bool alarmed() const { return alarm_; }
     bool moving() const { return planner_.busy(); }
-    int plannedBlocks() const { return planner_.blockCount(); }
 
 private:
     static constexpr int maxAxes = MotionPlanner::maxAxes;
