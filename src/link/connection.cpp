@@ -205,6 +205,12 @@ bool GCode::checkGrblVersion(const QString &text)
         const char suffixChar = suffix.isEmpty() ? ' ' : suffix.at(0).toLatin1();
         if (major > 0 || (minor >= 9 && minor <= 50) || static_cast<signed char>(suffixChar) > 'a')
             newerGrbl = true;
+        if (!newerGrbl)
+            generation = grbl::Generation::Early;
+        else if (major >= 1)
+            generation = grbl::Generation::V11;
+        else
+            generation = minor >= 9 ? grbl::Generation::V09 : grbl::Generation::V08;
         logDiag("Got Grbl Version (Parsed:) %d.%d%c ($$=%d)\n", major, minor, suffixChar,
                 newerGrbl ? 1 : 0);
         if (!newerGrbl)

@@ -74,7 +74,6 @@ bool GCode::transmitCommand(const QString &command, bool recordResponseOnFail, i
         emit stopSending();
     } else {
         takeResetRequest();
-        port.reset();
     }
 
     takeResetRequest();

@@ -5,6 +5,7 @@
 #include "common/coord3d.h"
 #include "common/queuedcommand.h"
 #include "common/stopwatch.h"
+#include "link/grblprotocol.h"
 #include "link/seriallink.h"
 
 #include <QList>
@@ -140,6 +141,7 @@ protected:
     ControlParams controlParams;
     int errorCount = 0;
     bool newerGrbl = false; // the board uses "$$", reports its state, newer status format
+    grbl::Generation generation = grbl::Generation::Early; // from the last banner
     QString lastState;
     bool parserUnitsMismatch = false;
     bool reportUnitsMismatch = false;

@@ -5,6 +5,17 @@
 // in the firmware's behaviour is a change in one place.
 namespace grbl {
 
+// --- Generations ---
+
+// The protocol generations the program tells apart, recognised from the banner.
+// Each concern that differs between them keeps its differences in one place.
+enum class Generation {
+    Early, // 0.7, 0.8a: settings listed on "$", status without a state word
+    V08,   // 0.8c: "$$" listing with descriptions, "<State,MPos:...,WPos:...>"
+    V09,   // 0.9: as 0.8c with a stricter parser, probing and dynamic tool offsets
+    V11,   // 1.1 and the firmwares speaking its protocol (grblHAL, FluidNC)
+};
+
 // --- Real-time bytes: acted on as they arrive, never queued as a line ---
 
 // Soft reset (CTRL-X): the board stops, clears its buffers and prints its banner.

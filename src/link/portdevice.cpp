@@ -1,6 +1,9 @@
 #include "link/portdevice.h"
 
 #include "common/log.h"
+#include "common/platformtime.h"
+
+#include <algorithm>
 
 namespace {
 // How long one write may take to leave for the system's driver.
@@ -77,21 +80,36 @@ qint64 PortDevice::read(char *data, qint64 maxCount)
     return failed_ ? -1 : port_.read(data, maxCount);
 }
 
-int PortDevice::writeByte(char byte)
+bool PortDevice::waitForReadyRead(int ms)
+{
+    if (failed_ || !port_.isOpen())
+        return false;
+    if (port_.bytesAvailable() > 0)
+        return true;
+    // A faster program clock (a simulated board on a pseudo-terminal) shortens the
+    // wait in real time as it shortens every pause.
+    const double scale = platform::timeScale();
+    const int realMs = scale > 0 ? std::max(0, int(ms / scale)) : 0;
+    if (!port_.waitForReadyRead(realMs)) {
+        noteFailure();
+        return false;
+    }
+    return port_.bytesAvailable() > 0;
+}
+
+qint64 PortDevice::write(const char *data, qint64 count)
 {
     if (failed_)
         return -1;
-    const qint64 written = port_.write(&byte, 1);
+    const qint64 written = port_.write(data, count);
     if (written < 0) {
         noteFailure();
         return -1;
     }
     if (written == 0)
         return 0;
-    // A timeout leaves the byte queued; the next wait pushes it out.
+    // A timeout leaves the bytes queued; the next wait pushes them out.
     if (!port_.waitForBytesWritten(writeTimeoutMs) && noteFailure())
         return -1;
-    return 1;
+    return written;
 }
-
-void PortDevice::reset() {}

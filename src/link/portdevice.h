@@ -20,8 +20,8 @@ public:
     qint64 bytesAvailable() override;
     qint64 peek(char *data, qint64 maxCount) override;
     qint64 read(char *data, qint64 maxCount) override;
-    int writeByte(char byte) override;
-    void reset() override;
+    bool waitForReadyRead(int ms) override;
+    qint64 write(const char *data, qint64 count) override;
 
 private:
     // Takes in what the system received; notes a vanished device.

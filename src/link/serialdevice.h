@@ -24,10 +24,11 @@ public:
     // Consumes up to maxCount waiting bytes; negative on failure.
     virtual qint64 read(char *data, qint64 maxCount) = 0;
 
-    // Sends one byte: 1 when sent, 0 when the outgoing queue took nothing,
-    // negative on a device error.
-    virtual int writeByte(char byte) = 0;
+    // Waits up to ms on the program's clock for received bytes and returns as soon as
+    // one is there: true when bytes wait, false on time-out or failure.
+    virtual bool waitForReadyRead(int ms) = 0;
 
-    // Rewinds the device; a serial line has no position, so nothing received is lost.
-    virtual void reset() = 0;
+    // Sends count bytes in order: the number taken (0 when the outgoing queue took
+    // nothing), negative on a device error.
+    virtual qint64 write(const char *data, qint64 count) = 0;
 };

@@ -87,7 +87,7 @@ int SerialLink::write(const char *bytes, int count)
         return 1;
     }
     for (int n = 0; n < count; ++n) {
-        const int written = device_->writeByte(bytes[n]);
+        const qint64 written = device_->write(bytes + n, 1);
         if (written < 0) {
             logError("Error writing to port. Write data lost!");
             return 0;
@@ -162,10 +162,4 @@ int SerialLink::bytesAvailable()
 QString SerialLink::lineEnding() const
 {
     return lineEnding_;
-}
-
-void SerialLink::reset()
-{
-    if (isOpen())
-        device_->reset();
 }

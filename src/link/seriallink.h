@@ -40,8 +40,6 @@ public:
     int bytesAvailable();
     // The learned line ending; empty until the first line arrived.
     QString lineEnding() const;
-    // The standard reset of the underlying device on the open port.
-    void reset();
 
     // The rate a baud text opens at: the number when it is a supported rate, else 9600.
     static qint32 baudRateFor(const QString &baudText);

@@ -3,6 +3,8 @@
 #include "sim/grblboard.h"
 #include "sim/simcatalog.h"
 
+#include "common/platformtime.h"
+
 namespace sim {
 
 SimDevice::SimDevice(std::shared_ptr<GrblBoard> board, qint32 baudRate)
@@ -55,17 +57,28 @@ qint64 SimDevice::read(char *data, qint64 maxCount)
     return check() ? board_->read(data, maxCount) : -1;
 }
 
-int SimDevice::writeByte(char byte)
+bool SimDevice::waitForReadyRead(int ms)
+{
+    const std::int64_t until = platform::nowMs() + ms;
+    for (;;) {
+        const qint64 waiting = bytesAvailable();
+        if (waiting != 0)
+            return waiting > 0;
+        if (platform::nowMs() >= until)
+            return false;
+        platform::sleepMs(1);
+    }
+}
+
+qint64 SimDevice::write(const char *data, qint64 count)
 {
     if (!check())
         return -1;
     if (board_->writesRefused())
         return 0;
-    board_->receive(&byte, 1);
-    return 1;
+    board_->receive(data, count);
+    return count;
 }
-
-void SimDevice::reset() {}
 
 std::unique_ptr<SerialDevice> openSimulatedDevice(const QString &portName, qint32 baudRate)
 {

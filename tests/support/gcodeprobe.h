@@ -51,6 +51,7 @@ public:
     using GCode::lastState;
     using GCode::machineCoord;
     using GCode::maxZ;
+    using GCode::generation;
     using GCode::newerGrbl;
     using GCode::numAxis;
     using GCode::parserUnitsMismatch;
