@@ -1,7 +1,9 @@
 #include "common/metatypes.h"
 
+#include "common/boardsetting.h"
 #include "common/controlparams.h"
 #include "common/coord3d.h"
+#include "common/machinestatus.h"
 #include "common/positem.h"
 
 void registerSharedMetaTypes()
@@ -9,4 +11,7 @@ void registerSharedMetaTypes()
     qRegisterMetaType<Coord3D>("Coord3D");
     qRegisterMetaType<PosItem>("PosItem");
     qRegisterMetaType<ControlParams>("ControlParams");
+    qRegisterMetaType<MachineStatus>("MachineStatus");
+    qRegisterMetaType<BoardSetting>("BoardSetting");
+    qRegisterMetaType<QList<BoardSetting>>("QList<BoardSetting>");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
-// Registers Coord3D, PosItem and ControlParams under their own names so that they
-// travel by value through queued signals. Called before any connection is made.
+// Registers the records that travel by value through queued signals (Coord3D,
+// PosItem, ControlParams, MachineStatus, BoardSetting and lists of it) under their
+// own names. Called before any connection is made.
 void registerSharedMetaTypes();
