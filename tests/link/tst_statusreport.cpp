@@ -63,6 +63,11 @@ private slots:
         QTest::newRow("nan coordinate")
             << "<Idle,MPos:0.000,0.000,nan,WPos:0.000,0.000,0.000>" << true << false << "Idle" << 3
             << QList<float>{} << QList<float>{};
+        // Forty digits overflow a float to infinity: the lift above it would be "G0 zinf".
+        QTest::newRow("overflowing coordinate")
+            << "<Idle,MPos:0.000,0.000,1" + QString(40, '0') + ".000,WPos:0.000,0.000,1" +
+                   QString(40, '0') + ".000>"
+            << true << false << "Idle" << 3 << QList<float>{} << QList<float>{};
         QTest::newRow("settings line") << "$13=0 (report inches, bool)" << false << false << "" << 3
                                        << QList<float>{} << QList<float>{};
     }
