@@ -9,6 +9,7 @@
 #include "common/traffictext.h"
 #include "link/gcode.h"
 #include "sim/simcatalog.h"
+#include "sim/simports.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -300,6 +301,7 @@ QCommandLineOption valueOption(const QString &name, const QString &description,
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    sim::installSimulatedPorts();
     QCoreApplication::setApplicationName(QStringLiteral("vantrel-send"));
     registerSharedMetaTypes();
 

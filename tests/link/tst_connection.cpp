@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(t.recognised.count(), 1);
         QVERIFY(probe.newerGrbl);
         QCOMPARE(texts(t.list).first(), QString("Grbl 0.9j ['$' for help]"));
-        QCOMPARE(t.out.count(), 2); // "$G" and "$$" of the units check
+        QCOMPARE(t.out.count(), 0); // the units check ("$G", "$$") is not shown
         QCOMPARE(board->receivedBytes(), QByteArray("?\r$G\r$$\r"));
         QCOMPARE(t.unitsWork.count(), 0);
         QVERIFY(probe.port.isOpen());
@@ -90,7 +90,7 @@ private slots:
         probe.sendGcode(QString());
         const std::int64_t waited = resetAt - start;
         QVERIFY2(waited >= 4000 && waited < 5000, qPrintable(QString::number(waited)));
-        QCOMPARE(texts(t.out), QStringList({"(CTRL-X)", "$G", "$$"}));
+        QCOMPARE(texts(t.out), QStringList{"(CTRL-X)"});
         QCOMPARE(board->receivedBytes(), QByteArray("\x18?\r$G\r$$\r"));
         QCOMPARE(board->resetCount(), 1);
         QCOMPARE(t.recognised.count(), 1);
@@ -144,7 +144,7 @@ private slots:
         board->setWritesRefused(true);
         WorkerSpies t(probe);
         probe.sendGcode(QString());
-        QCOMPARE(texts(t.out), QStringList{"(CTRL-X)"});
+        QCOMPARE(t.out.count(), 0); // nothing went out, so nothing is shown as sent
         QCOMPARE(texts(t.list), QStringList{"Sending to port failed"});
         QCOMPARE(texts(t.msg), QStringList{"Sending to port failed"});
         QCOMPARE(t.closed.count(), 0);
@@ -177,9 +177,11 @@ private slots:
         probe.raiseShutdown();
         WorkerSpies t(probe);
         QString result;
+        const std::int64_t start = platform::nowMs();
         QVERIFY(!probe.awaitBanner(result, 2, true));
-        QVERIFY(result.contains("Grbl 0.9j"));
+        QCOMPARE(platform::nowMs(), start); // not a moment of the wait is spent
         QCOMPARE(t.list.count() + t.full.count() + t.msg.count(), 0);
+        QVERIFY(probe.port.isOpen());
     }
 
     void waitOutcome_data()

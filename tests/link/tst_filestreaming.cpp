@@ -69,8 +69,8 @@ private slots:
 
         s.g.sendFile(path);
 
-        QCOMPARE(ints(vis), QList<int>{1});
-        QCOMPARE(ints(progress), QList<int>({0, 0, 100}));
+        QCOMPARE(ints(vis), QList<int>{});
+        QCOMPARE(ints(progress), QList<int>({0, 100}));
         QCOMPARE(texts(list).first(), QStringLiteral("Sending file '%1'").arg(path));
         QVERIFY(texts(list).contains(QStringLiteral("Code sent successfully with no errors.")));
         QCOMPARE(timer.count(), 2);
@@ -80,8 +80,8 @@ private slots:
         QVERIFY(simfixture::linesRunSince(*s.board, s.linesBefore).isEmpty());
     }
 
-    // Nothing is sent, yet every line is shown, counted and followed by a status
-    // request in wait-for-ok mode.
+    // Nothing is sent, yet every line is shown and counted; no status request
+    // follows each line (the status is polled on a timer).
     void commentsOnlyWithFilter()
     {
         Session s;
@@ -98,8 +98,7 @@ private slots:
         QCOMPARE(ints(vis), QList<int>({1, 2, 3}));
         QCOMPARE(ints(progress), QList<int>({0, 0, 33, 66, 100}));
         QCOMPARE(statusRequestsAtLine.size(), 3);
-        QCOMPARE(statusRequestsAtLine[1] - statusRequestsAtLine[0], 1);
-        QCOMPARE(statusRequestsAtLine[2] - statusRequestsAtLine[1], 1);
+        QCOMPARE(statusRequestsAtLine[2], statusRequestsAtLine[0]);
         QVERIFY(simfixture::linesRunSince(*s.board, s.linesBefore).isEmpty());
     }
 
@@ -133,17 +132,11 @@ private slots:
         const int summary = int(shown.indexOf("Code sent successfully with 1 error(s):"));
         QVERIFY2(summary >= 0, qPrintable(shown.join('|')));
         QVERIFY(!shown.contains("Code sent successfully with no errors."));
-        // The error list is the first list emitted (the units check may follow).
+        // The error list is the first list emitted, in both modes: the line number,
+        // the board's answer and the line.
         QVERIFY(!full.isEmpty());
         const QStringList entries = full.at(0).at(0).toStringList();
-        if (preload) {
-            QCOMPARE(entries.size(), 1);
-            QVERIFY2(entries.first().contains("error") &&
-                         entries.first().contains(" [for G1 X7 F1000"),
-                     qPrintable(entries.first()));
-        } else {
-            QVERIFY(entries.isEmpty());
-        }
+        QCOMPARE(entries, QStringList{"Line 7: error: Unsupported command [for G1 X7 F1000]"});
     }
 
     // Stop (abort only): the line being handled completes, nothing after it goes.
@@ -176,10 +169,10 @@ private slots:
         QCOMPARE(stop.count(), 1);
     }
 
-    // Stop in preload mode: the lines already in the board still run and answer.
-    // The job collects those answers before its closing queries, so each later
-    // command gets its own reply rather than a stale "ok" of a job line.
-    void stopInPreloadCollectsOutstandingReplies()
+    // Stop in preload mode stops the machine: a feed hold, then a reset, so the
+    // lines already in the board do not run on. The queue is empty afterwards and
+    // each later command gets its own reply.
+    void stopInPreloadHaltsTheMachine()
     {
         Session s;
         QVERIFY(connect(s, true));
@@ -192,15 +185,22 @@ private slots:
             lines << QStringLiteral("G1 X%1 Y%2 F3000").arg(n % 7).arg(n % 5);
         QSignalSpy list(&s.g, &GCode::addList);
         QSignalSpy result(&s.g, &GCode::gcodeResult);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
 
         s.g.sendFile(writeJob(lines));
 
         QVERIFY(texts(list).contains(QStringLiteral("Process interrupted.")));
         QVERIFY(s.g.preloadQueue.isEmpty());
-        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), lines.mid(0, 30));
+        QVERIFY(!s.board->moving());
+        const QStringList run = simfixture::linesRunSince(*s.board, s.linesBefore);
+        QCOMPARE(run, lines.mid(0, run.size())); // in order, and nothing from line 30 on
+        QVERIFY(run.size() < 30);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).value<JobResult>().outcome, JobResult::Outcome::Stopped);
         s.g.sendGcodeAndGetResult(1, QStringLiteral("$G"));
         QCOMPARE(result.count(), 1);
-        QVERIFY2(result.at(0).at(1).toString().contains("[G1 G54"),
+        // The reset brought the parser back to its start-up state.
+        QVERIFY2(result.at(0).at(1).toString().startsWith("[G0 G54"),
                  qPrintable(result.at(0).at(1).toString()));
     }
 
@@ -423,20 +423,24 @@ private slots:
                 stoppedAt = platform::nowMs();
         });
 
-        // Nine lines fit the board's buffer; a second of writing them brings a status
-        // request into the queue as well.
+        // Nine lines fit the board's buffer.
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
         s.g.sendFile(writeJob(jobfile::numberedMoves(9)));
 
-        // 5000 passes of 100 ms, then the final status request's own short wait.
-        const std::int64_t waited = stoppedAt - lastLineAt;
-        QVERIFY2(waited >= 500000 && waited < 510000, qPrintable(QString::number(waited)));
+        // The drain ends on the board's silence for the response wait, and the
+        // machine is not waited for afterwards.
+        QCOMPARE(stoppedAt - lastLineAt, std::int64_t(2000));
 
-        QVERIFY(std::any_of(s.g.preloadQueue.cbegin(), s.g.preloadQueue.cend(),
-                            [](const QueuedCommand &c) { return c.lineNumber == 0; }));
         const QStringList shown = texts(list);
         QVERIFY2(shown.contains(QStringLiteral("Job incomplete: 9 line(s) were never "
                                                "acknowledged by the board.")),
                  qPrintable(shown.join('|')));
+        QVERIFY(shown.contains(QStringLiteral("Lines 1-9 were sent but not confirmed.")));
+        QCOMPARE(finished.count(), 1);
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QCOMPARE(r.outcome, JobResult::Outcome::Incomplete);
+        QCOMPARE(r.unanswered, 9);
+        QCOMPARE(r.linesSent, 9);
         QVERIFY(std::none_of(shown.begin(), shown.end(),
                              [](const QString &l) { return l.startsWith("Code sent"); }));
         QVERIFY(!ints(progress).contains(100));
