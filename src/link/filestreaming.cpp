@@ -29,12 +29,14 @@ void GCode::sendFile(QString path)
     errorCount = 0;
     resetRequested = false;
     boardResetSeen = false;
+    stopsTaken = 0;
     job = JobResult();
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         reportFailure(tr("Can't open file '%1'").arg(path));
         job.outcome = JobResult::Outcome::FileError;
+        stopsTaken = abortFlag.get(); // a stop meant for this job ends with it
         pollUntilIdle(true);
         finishJob();
         return;
@@ -78,12 +80,13 @@ void GCode::sendFile(QString path)
         }
         if (!zRateMessage.isEmpty())
             emit addList(zRateMessage);
+        // A line written whose answer never came was sent all the same.
+        if (!lines.isEmpty() && (sent || job.lastUnanswered == lineNumber))
+            ++job.linesSent;
         if (!sent || boardResetSeen) {
             failed = !abortFlag.isSet() && !resetFlag.isSet() && !resetRequested;
             break;
         }
-        if (!lines.isEmpty())
-            ++job.linesSent;
 
         // The line just handled is not counted yet: the last line shows less than 100.
         emit setProgress(int(100.0 * (lineNumber - 1) / lineCount));
@@ -109,6 +112,15 @@ void GCode::sendFile(QString path)
     }
     if (shutdownFlag.isSet())
         return;
+    // The machine runs out what it holds, and the run time includes that. After a
+    // reset or close request the board is not waited for: the reset (or the close)
+    // is next in the queue and must not wait until the machine has run out its
+    // lines. A board that fell silent is not waited for either.
+    const bool boardAnswers = !resetAsked && !portGone && !failed;
+    if (boardAnswers && !stopped && waitForRest(true) == Rest::Stopped)
+        stopped = true;
+    if (stopped)
+        stopsTaken = abortFlag.get();
     // Stop stops the machine too: the lines the board holds would otherwise run on.
     if (stopped && !resetAsked && job.linesSent > 0)
         haltMachine();
@@ -128,14 +140,7 @@ void GCode::sendFile(QString path)
     else if (failed || boardResetSeen || job.unanswered > 0)
         job.outcome = JobResult::Outcome::Incomplete;
 
-    // The run time ends with the machine at rest. After a reset or close request
-    // the board is not waited for: the reset (or the close) is next in the queue and
-    // must not wait until the machine has run out the lines it holds. A board that
-    // fell silent is not waited for either.
-    const bool boardAnswers = !resetAsked && !portGone && !failed;
     jobRunning = false;
-    if (boardAnswers)
-        pollUntilIdle(false);
     job.runMs = runClock.elapsed();
     emit resetTimer(false);
     if (shutdownFlag.isSet())
@@ -161,8 +166,11 @@ void GCode::noteUnanswered(int lineNumber)
 void GCode::finishJob()
 {
     jobRunning = false;
-    // The stop request has ended this job; the next one starts without it.
-    abortFlag.set(0);
+    // The stop requests this job acted on are done with; one that came while it was
+    // stopping stands for the next job.
+    if (stopsTaken > 0)
+        abortFlag.clearIf(stopsTaken);
+    stopsTaken = 0;
     emit jobFinished(job);
     // A lost port has put the window into its closed state already; a reset or
     // close request brings its own.

@@ -37,7 +37,9 @@ public:
     ~GCode() override;
 
     // Called directly from the window thread; each is one atomic exchange.
-    void raiseAbort() { abortFlag.set(1); }
+    // A stop counts: one raised while a job is already stopping is kept for the
+    // next job, which then ends before its first line.
+    void raiseAbort() { abortFlag.add(); }
     void raiseReset() { resetFlag.set(1); }
     void raiseShutdown() { shutdownFlag.set(1); }
     // Safe from any thread: a real-time byte (feed hold, resume, overrides...) goes
@@ -179,6 +181,10 @@ protected:
     // work (moving, held, homing), or, on boards without a state word, moving.
     void takeStatusReport(const QString &line);
     bool machineAtWork() const;
+    // Polls until the machine has come to rest (no longer at work); with stoppable,
+    // a stop request ends the wait.
+    enum class Rest { AtRest, Stopped, Failed };
+    Rest waitForRest(bool stoppable);
     void pollUntilIdle(bool checkUnits);
     // Reads and handles what the board sends for ms, polling its status.
     void pauseReading(int ms);
@@ -253,6 +259,7 @@ protected:
     bool jobRunning = false;
     JobResult job;
     bool boardResetSeen = false; // a banner arrived while commands were queued
+    int stopsTaken = 0;          // the stop requests the running job has acted on
     // An exchange found the operator's reset (or close) request raised; a job clears
     // it at its start, so that a reset during the job reaches the board without
     // waiting for the machine to run out its buffer first.

@@ -149,15 +149,14 @@ bool GCode::machineAtWork() const
         [this](const char *state) { return lastState.startsWith(QLatin1String(state)); });
 }
 
-void GCode::pollUntilIdle(bool checkUnits)
+GCode::Rest GCode::waitForRest(bool stoppable)
 {
     // Older boards: the first report is compared with nothing, so a move that has
     // only just begun is not taken for a machine at rest.
-    const float unknown = std::numeric_limits<float>::quiet_NaN();
-    prevMachineCoord.x = unknown;
+    prevMachineCoord.x = std::numeric_limits<float>::quiet_NaN();
     for (int pass = 0; pass < maxIdlePolls; ++pass) {
         if (!sendStatusRequest())
-            return;
+            return Rest::Failed;
         if (newerGrbl) {
             if (!machineAtWork())
                 break;
@@ -169,10 +168,18 @@ void GCode::pollUntilIdle(bool checkUnits)
             prevWorkCoord = workCoord;
         }
         if (shutdownFlag.isSet() || resetFlag.isSet())
-            return;
+            return Rest::Failed;
+        if (stoppable && abortFlag.isSet())
+            return Rest::Stopped;
         pauseReading(grbl::statusPollIntervalMs);
     }
+    return Rest::AtRest;
+}
 
+void GCode::pollUntilIdle(bool checkUnits)
+{
+    if (waitForRest(false) == Rest::Failed)
+        return;
     if (checkUnits) {
         // The automatic check after connecting and after each job is the program's
         // own business: the log has it, the traffic list does not.

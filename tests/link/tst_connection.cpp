@@ -1,10 +1,16 @@
 #include "common/platformtime.h"
+#include "link/serialdevice.h"
+#include "link/seriallink.h"
+#include "sim/simdevice.h"
+#include "sim/simports.h"
 #include "support/simfixture.h"
 #include "support/spyargs.h"
 #include "support/workerspies.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 // Opening the port, finding the Grbl board behind it and telling its generation,
 // with every failure reported as the operator sees it.
@@ -167,6 +173,62 @@ private slots:
         QCOMPARE(t.recognised.count(), 0);
         QCOMPARE(t.closed.count(), 0);
         QVERIFY(probe.port.isOpen());
+    }
+
+    // A board that was moving when the program connected: it says nothing, the
+    // presence check resets it, and its alarm comes before the banner. The banner
+    // is recognised all the same, the operator is told to unlock or home, and the
+    // port stays open.
+    void movingBoardAtConnect_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("alarm");
+        QTest::newRow("0.9j") << "0.9j"
+                              << "ALARM: Abort during cycle";
+        QTest::newRow("1.1h") << "1.1h"
+                              << "ALARM:3";
+    }
+
+    void movingBoardAtConnect()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, alarm);
+        sim::GrblBoard::Options options;
+        options.version = version;
+        std::shared_ptr<sim::GrblBoard> board = sim::GrblBoard::create(options);
+        QVERIFY(board);
+        board->portOpened(115200);
+        platform::sleepMs(options.bootDelayMs + 10);
+        char sink[512];
+        board->read(sink, sizeof sink);
+        const QByteArray move = "G1 X100 F100\r";
+        board->receive(move.constData(), move.size());
+        QVERIFY(board->moving());
+        board->setSilentUntilReset(true); // the next open resets nothing
+
+        GCodeProbe probe;
+        WorkerSpies t(probe);
+        SerialLink::setDeviceFactory([&board](const QString &, qint32 rate) {
+            return std::unique_ptr<SerialDevice>(new sim::SimDevice(board, rate));
+        });
+        probe.openPort("sim:grbl-" + version, "115200");
+        sim::installSimulatedPorts();
+        probe.sendGcode(QString());
+
+        QCOMPARE(t.recognised.count(), 1);
+        QVERIFY(probe.port.isOpen());
+        QCOMPARE(t.closed.count(), 0);
+        QStringList shown = texts(t.list);
+        for (const QList<QVariant> &args : t.full)
+            shown += args.at(0).toStringList();
+        QVERIFY2(std::any_of(shown.begin(), shown.end(),
+                             [&](const QString &l) { return l.startsWith(alarm); }),
+                 qPrintable(shown.join('|')));
+        QVERIFY2(std::any_of(shown.begin(), shown.end(),
+                             [](const QString &l) {
+                                 return l.contains("in alarm: unlock it ($X) or home it ($H)");
+                             }),
+                 qPrintable(shown.join('|')));
     }
 
     void shutdownDuringWait()

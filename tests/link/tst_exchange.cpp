@@ -168,6 +168,44 @@ private slots:
         QCOMPARE(s.stop.count(), 1);
     }
 
+    // A reply is taken the moment it arrives: no fixed step of the wait shows.
+    void replyTakenAtOnce_data()
+    {
+        QTest::addColumn<int>("delay");
+        QTest::newRow("3 ms") << 3;
+        QTest::newRow("37 ms") << 37;
+        QTest::newRow("1234 ms") << 1234;
+    }
+
+    void replyTakenAtOnce()
+    {
+        QFETCH(int, delay);
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        rig.board->setReplyDelayMs(delay);
+        const qint64 start = platform::nowMs();
+        QVERIFY(g.sendCommand("G90"));
+        QCOMPARE(platform::nowMs() - start, qint64(delay));
+    }
+
+    // Nothing is shown or logged as sent that did not reach the device.
+    void echoFollowsTheWrite()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        QSignalSpy out(&g, &GCode::addListOut);
+        QSignalSpy list(&g, &GCode::addList);
+        rig.board->setWritesRefused(true);
+        QVERIFY(!g.sendCommand("G0 X1"));
+        QCOMPARE(out.count(), 0);
+        QCOMPARE(texts(list), QStringList{"Sending to port failed"});
+        rig.board->setWritesRefused(false);
+        QVERIFY(g.sendCommand("G0 X2"));
+        QCOMPARE(texts(out), QStringList{"G0 X2"});
+    }
+
     // Silence that is explained (an operator request, a caller that expects no
     // "ok") fails quietly.
     void quietTimeOut()

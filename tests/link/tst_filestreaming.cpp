@@ -385,6 +385,124 @@ private slots:
         QCOMPARE(s.g.errorCount, 0);
     }
 
+    // A stop asked for before the job began ends it before its first line, and is
+    // used up with it: the next job runs.
+    void stopBeforeTheFirstLine_data() { addModes(); }
+    void stopBeforeTheFirstLine()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        QVERIFY(connect(s, preload));
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+        QSignalSpy list(&s.g, &GCode::addList);
+
+        s.g.raiseAbort();
+        s.g.sendFile(writeJob(jobfile::numberedMoves(5)));
+
+        QVERIFY(simfixture::linesRunSince(*s.board, s.linesBefore).isEmpty());
+        QCOMPARE(finished.count(), 1);
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QCOMPARE(r.outcome, JobResult::Outcome::Stopped);
+        QCOMPARE(r.linesSent, 0);
+        QVERIFY(texts(list).contains(QStringLiteral("Process interrupted.")));
+
+        s.g.sendFile(writeJob(jobfile::numberedMoves(5)));
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), jobfile::numberedMoves(5));
+    }
+
+    // Stop, Start, Stop: a stop raised while the first job is still stopping (its
+    // machine being held and reset) is kept for the job asked for next, which then
+    // ends before its first line.
+    void stopStartStop()
+    {
+        Session s;
+        QVERIFY(connect(s, true));
+        QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g, [&](int line) {
+            if (line == 3)
+                s.g.raiseAbort();
+        });
+        bool secondStop = false;
+        QObject::connect(&s.g, &GCode::addList, &s.g, [&](const QString &line) {
+            if (!secondStop && line.startsWith(QLatin1String("Stopped: feed hold"))) {
+                secondStop = true;
+                s.g.raiseAbort();
+            }
+        });
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+
+        s.g.sendFile(writeJob(jobfile::numberedMoves(10)));
+        QVERIFY(secondStop);
+        const int before = int(s.board->linesRun().size());
+        s.g.sendFile(writeJob(jobfile::numberedMoves(10)));
+
+        QVERIFY(simfixture::linesRunSince(*s.board, before).isEmpty());
+        QCOMPARE(finished.count(), 2);
+        QCOMPARE(finished.at(1).at(0).value<JobResult>().outcome, JobResult::Outcome::Stopped);
+        QCOMPARE(finished.at(1).at(0).value<JobResult>().linesSent, 0);
+    }
+
+    // Long moves: the board keeps reporting that it runs, so waits that span
+    // several moves (far longer than the response wait) never fail.
+    void slowMovesSucceed_data() { addModes(); }
+    void slowMovesSucceed()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        s.g.controlParams.responseWaitTime = 5; // 10 s of silence allowed
+        QVERIFY(connect(s, preload));
+        QStringList lines;
+        for (int n = 0; n < 40; ++n) // 19 mm at F60: 19 s each
+            lines << QString::fromLatin1(n % 2 ? "G1 X0 F60" : "G1 X19 F60");
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+        QSignalSpy list(&s.g, &GCode::addList);
+
+        const std::int64_t start = platform::nowMs();
+        s.g.sendFile(writeJob(lines));
+
+        QVERIFY(platform::nowMs() - start > 40 * 19000);
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), lines);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(finished.at(0).at(0).value<JobResult>().succeeded());
+        QVERIFY(texts(list).contains(QStringLiteral("Code sent successfully with no errors.")));
+        QVERIFY(!texts(list).contains(QStringLiteral("Wait for ok failed")));
+    }
+
+    // A board that falls silent mid-job: no line waiting for room is written, the
+    // job ends within the response wait (no drain, no wait for the machine), and
+    // its summary says how far it got.
+    void silentBoardEndsTheJobWithinTheWait_data() { addModes(); }
+    void silentBoardEndsTheJobWithinTheWait()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        s.g.controlParams.responseWaitTime = 1;
+        QVERIFY(connect(s, preload));
+        std::int64_t mutedAt = -1, endedAt = -1;
+        QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g, [&](int line) {
+            if (line == 20) {
+                s.board->setMute(true);
+                mutedAt = platform::nowMs();
+            }
+        });
+        QObject::connect(&s.g, &GCode::jobFinished, &s.g, [&] { endedAt = platform::nowMs(); });
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+        QSignalSpy list(&s.g, &GCode::addList);
+
+        s.g.sendFile(writeJob(jobfile::numberedMoves(60)));
+
+        QVERIFY2(endedAt - mutedAt <= 2000, qPrintable(QString::number(endedAt - mutedAt)));
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QCOMPARE(r.outcome, JobResult::Outcome::Incomplete);
+        QVERIFY(r.unanswered >= 1);
+        QVERIFY(r.lastLineTaken < 60);
+        QCOMPARE(r.linesSent + (preload ? 1 : 0), r.lastLineTaken);
+        const QStringList shown = texts(list);
+        QVERIFY(shown.contains(QStringLiteral("Wait for ok failed")));
+        QVERIFY(std::any_of(shown.begin(), shown.end(), [](const QString &l) {
+            return l.startsWith(QLatin1String("Stopped after line"));
+        }));
+    }
+
     void unreadableFile()
     {
         Session s;
