@@ -146,12 +146,13 @@ void GCode::sendFile(QString path)
     if (shutdownFlag.isSet())
         return;
 
+    // The units check comes first, so the summary is the last thing the job shows.
+    if (boardAnswers)
+        pollUntilIdle(true);
     job.errorReplies = errorCount - job.rejectedLines;
     job.errors = errorList;
     job.filterNotes = filteredCommands;
     announceJobResult(job);
-    if (boardAnswers)
-        pollUntilIdle(true);
     finishJob();
 }
 
