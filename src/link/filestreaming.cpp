@@ -1,11 +1,12 @@
 #include "link/gcode.h"
 
+#include "common/gcodelines.h"
 #include "common/log.h"
 #include "link/grblprotocol.h"
 
-#include <QFile>
 #include <QLocale>
-#include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,8 +33,8 @@ void GCode::sendFile(QString path)
     stopsTaken = 0;
     job = JobResult();
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    GCodeLines in;
+    if (!in.open(path)) {
         reportFailure(tr("Can't open file '%1'").arg(path));
         job.outcome = JobResult::Outcome::FileError;
         stopsTaken = abortFlag.get(); // a stop meant for this job ends with it
@@ -42,15 +43,11 @@ void GCode::sendFile(QString path)
         return;
     }
 
-    QTextStream in(&file);
-    int counted = 0;
-    while (!in.atEnd()) {
-        in.readLine();
-        ++counted;
-    }
+    // A carriage return alone ends a line as the board reads it, so the job's
+    // lines and the board's agree.
+    const int counted = std::max(0, in.countLines());
     job.fileLines = counted;
     const double lineCount = counted > 0 ? double(counted) : 1.0;
-    in.seek(0);
 
     const bool preload = controlParams.aggressivePreload;
     preloadQueue.clear();
@@ -62,10 +59,11 @@ void GCode::sendFile(QString path)
 
     // A command could not go out: the board fell silent, reset itself or vanished.
     bool failed = false;
+    QString fileLine;
     for (int lineNumber = 1; !in.atEnd(); ++lineNumber) {
         if (abortFlag.isSet() || resetFlag.isSet() || shutdownFlag.isSet())
             break;
-        const QString fileLine = in.readLine();
+        in.next(fileLine);
         emit setVisCurrLine(lineNumber);
         job.lastLineTaken = lineNumber;
 
@@ -91,7 +89,6 @@ void GCode::sendFile(QString path)
         // The line just handled is not counted yet: the last line shows less than 100.
         emit setProgress(int(100.0 * (lineNumber - 1) / lineCount));
     }
-    file.close();
     if (shutdownFlag.isSet())
         return;
 

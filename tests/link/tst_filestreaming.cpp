@@ -5,6 +5,7 @@
 
 #include "common/platformtime.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -501,6 +502,54 @@ private slots:
         QVERIFY(std::any_of(shown.begin(), shown.end(), [](const QString &l) {
             return l.startsWith(QLatin1String("Stopped after line"));
         }));
+    }
+
+    // A carriage return alone ends a line wherever it stands, as it does for the
+    // board: lines with carriage returns inside, or a file of carriage returns
+    // only, go out as the board will read them, and preload counts what is really
+    // in flight, so a full buffer never overflows.
+    void loneCarriageReturnsEndLines_data()
+    {
+        QTest::addColumn<QByteArray>("ending");
+        QTest::addColumn<QByteArray>("inside");
+        QTest::newRow("CR inside LF lines") << QByteArray("\n") << QByteArray("\r");
+        QTest::newRow("CR only") << QByteArray("\r") << QByteArray("\r");
+        QTest::newRow("CR LF") << QByteArray("\r\n") << QByteArray("\r");
+    }
+    void loneCarriageReturnsEndLines()
+    {
+        QFETCH(QByteArray, ending);
+        QFETCH(QByteArray, inside);
+        Session s;
+        QVERIFY(connect(s, true));
+        QByteArray bytes;
+        QStringList expected;
+        for (int n = 1; n <= 200; ++n) {
+            const QByteArray first = "G1 X" + QByteArray::number(n % 11) + " F6000";
+            const QByteArray second = "G1 Y" + QByteArray::number(n % 7);
+            if (n % 10 == 0) {
+                bytes += first + inside + second + ending;
+                expected << QString::fromLatin1(first) << QString::fromLatin1(second);
+            } else {
+                bytes += first + ending;
+                expected << QString::fromLatin1(first);
+            }
+        }
+        const QString path =
+            dir.filePath(QStringLiteral("cr-%1.gcode").arg(QTest::currentDataTag()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+
+        s.g.sendFile(path);
+
+        QVERIFY(!s.board->overflowed());
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), expected);
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QVERIFY(r.succeeded());
+        QCOMPARE(r.fileLines, int(expected.size()));
     }
 
     void unreadableFile()
