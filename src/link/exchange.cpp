@@ -272,6 +272,8 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
             noteUnanswered(how.lineNumber);
         return failedWait(how);
     }
+    if (jobRunning && how.lineNumber > 0)
+        tracker.lineAnswered(how.lineNumber);
 
     if (settingsQuery)
         scanSettingsReply(result);
@@ -293,6 +295,8 @@ bool GCode::writeCommand(const QByteArray &bytes, const QString &echo, const Exc
         logDiag("SENDING[%d]: %s\n", how.lineNumber, bytes.constData());
     if (!echo.isNull() && !how.quiet)
         emit addListOut(echo);
+    if (jobRunning && how.lineNumber > 0)
+        tracker.commandSent(QString::fromLatin1(bytes), how.lineNumber);
     return true;
 }
 
@@ -529,6 +533,8 @@ void GCode::takeQueuedReply(const QString &received)
             const QueuedCommand done = preloadQueue.takeFirst();
             logDiag("GOT[%d]:%s for %s\n", done.lineNumber, text.toUtf8().constData(),
                     done.text.toUtf8().constData());
+            if (jobRunning && done.lineNumber > 0)
+                tracker.lineAnswered(done.lineNumber);
             if (error) {
                 const QString command = done.text.trimmed();
                 const QString entry =

@@ -45,12 +45,12 @@ void GCode::sendFile(QString path)
 
     // A carriage return alone ends a line as the board reads it, so the job's
     // lines and the board's agree.
-    const int counted = std::max(0, in.countLines());
-    job.fileLines = counted;
-    const double lineCount = counted > 0 ? double(counted) : 1.0;
+    job.fileLines = std::max(0, in.countLines());
 
     const bool preload = controlParams.aggressivePreload;
     preloadQueue.clear();
+    tracker.start(workCoord.x, workCoord.y, workCoord.z,
+                  newerGrbl && !controlParams.useMMForManualCommands);
     jobRunning = true;
     emit resetTimer(true);
     Stopwatch runClock;
@@ -85,9 +85,6 @@ void GCode::sendFile(QString path)
             failed = !abortFlag.isSet() && !resetFlag.isSet() && !resetRequested;
             break;
         }
-
-        // The line just handled is not counted yet: the last line shows less than 100.
-        emit setProgress(int(100.0 * (lineNumber - 1) / lineCount));
     }
     if (shutdownFlag.isSet())
         return;

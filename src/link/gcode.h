@@ -8,6 +8,7 @@
 #include "common/stopwatch.h"
 #include "link/grblprotocol.h"
 #include "link/seriallink.h"
+#include "link/tooltracker.h"
 
 #include <QList>
 #include <QObject>
@@ -66,7 +67,10 @@ signals:
     void setUnitsWork(QString value);
     void setUnitsMachine(QString value);
     void setLivePoint(double x, double y, bool isMM);
+    // The file line being sent.
     void setVisCurrLine(int currLine);
+    // The last file line the machine has finished, from where it reports the tool.
+    void setDoneLine(int doneLine);
     // A file job has ended (however it ended), with what the worker counted.
     void jobFinished(JobResult result);
 
@@ -181,6 +185,8 @@ protected:
     // work (moving, held, homing), or, on boards without a state word, moving.
     void takeStatusReport(const QString &line);
     bool machineAtWork() const;
+    // During a job: the done line and the progress follow the reported tool.
+    void followTool();
     // Polls until the machine has come to rest (no longer at work); with stoppable,
     // a stop request ends the wait.
     enum class Rest { AtRest, Stopped, Failed };
@@ -258,6 +264,7 @@ protected:
     // The job being streamed; its counts grow as answers come.
     bool jobRunning = false;
     JobResult job;
+    ToolTracker tracker;
     bool boardResetSeen = false; // a banner arrived while commands were queued
     int stopsTaken = 0;          // the stop requests the running job has acted on
     // An exchange found the operator's reset (or close) request raised; a job clears

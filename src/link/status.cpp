@@ -137,6 +137,20 @@ void GCode::takeStatusReport(const QString &line)
     reportMoved = machineCoord != before;
     if (machineAtWork())
         noteLife();
+    if (jobRunning)
+        followTool();
+}
+
+void GCode::followTool()
+{
+    const int before = tracker.finishedLine();
+    const int done =
+        tracker.positionReported(workCoord.x, workCoord.y, workCoord.z, !machineAtWork());
+    if (done == before)
+        return;
+    emit setDoneLine(done);
+    // A hundred only once the job has ended well.
+    emit setProgress(std::min(99, int(100.0 * done / std::max(1, job.fileLines))));
 }
 
 bool GCode::machineAtWork() const

@@ -97,22 +97,49 @@ private slots:
         s.g.sendFile(writeJob({"(first)", "; second", "% third"}));
 
         QCOMPARE(ints(vis), QList<int>({1, 2, 3}));
-        QCOMPARE(ints(progress), QList<int>({0, 0, 33, 66, 100}));
+        QCOMPARE(ints(progress), QList<int>({0, 100}));
         QCOMPARE(statusRequestsAtLine.size(), 3);
         QCOMPARE(statusRequestsAtLine[2], statusRequestsAtLine[0]);
         QVERIFY(simfixture::linesRunSince(*s.board, s.linesBefore).isEmpty());
     }
 
-    void progressOfFourLines_data() { addModes(); }
-    void progressOfFourLines()
+    // The done line and the progress follow the tool, not the lines sent: each
+    // line reported done has been run to its end by the board, while the board
+    // already holds lines beyond it.
+    void progressFollowsTheTool_data() { addModes(); }
+    void progressFollowsTheTool()
     {
         QFETCH(bool, preload);
         Session s;
         QVERIFY(connect(s, preload));
+        QStringList lines;
+        for (int n = 1; n <= 30; ++n) // 5 mm steps along X, each about 0.6 s
+            lines << QStringLiteral("G1 X%1 F500").arg(5 * n);
+        QList<int> done;
+        int sentWhenFirstDone = 0, lastSent = 0;
+        bool ahead = false;
+        QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g, [&](int line) { lastSent = line; });
+        QObject::connect(&s.g, &GCode::setDoneLine, &s.g, [&](int line) {
+            if (done.isEmpty())
+                sentWhenFirstDone = lastSent;
+            done << line;
+            // Line n ends at X = 5 n: the tool is there or beyond.
+            ahead = ahead || s.board->status().work[0] < 5.0 * line - 0.01;
+        });
         QSignalSpy progress(&s.g, &GCode::setProgress);
-        s.g.sendFile(writeJob(jobfile::numberedMoves(4)));
-        QCOMPARE(ints(progress), QList<int>({0, 0, 25, 50, 75, 100}));
-        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), jobfile::numberedMoves(4));
+
+        s.g.sendFile(writeJob(lines));
+
+        QVERIFY(!ahead);
+        QVERIFY(done.size() > 10); // step by step, not all at the end
+        QCOMPARE(done.last(), 30);
+        QVERIFY(std::is_sorted(done.begin(), done.end()));
+        QVERIFY2(sentWhenFirstDone > done.first() + 5,
+                 qPrintable(QString::number(sentWhenFirstDone)));
+        const QList<int> percents = ints(progress);
+        QVERIFY(std::is_sorted(percents.begin(), percents.end()));
+        QCOMPARE(percents.last(), 100);
+        QCOMPARE(percents.count(100), 1);
     }
 
     void errorReplyOnLine7_data() { addModes(); }

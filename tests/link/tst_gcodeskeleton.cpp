@@ -41,6 +41,7 @@ private slots:
                                                             "setUnitsMachine(QString)",
                                                             "setLivePoint(double,double,bool)",
                                                             "setVisCurrLine(int)",
+                                                            "setDoneLine(int)",
                                                             "jobFinished(JobResult)"}));
     }
 
