@@ -269,7 +269,7 @@ private:
     void addLine(double x, double y, int lineNum);
     void refuse(ArcFault fault, int lineNum);
     // Returns false when the board would refuse the arc.
-    bool arc(const Block &block, const Modes &modes, const double target[3], int lineNum);
+    bool arc(const Block &block, const Modes &next, const double target[3], int lineNum);
 
     QList<PosItem> &items;
     QStringList *faults;
