@@ -551,4 +551,27 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <translation>  Height-Y: </translation>
     </message>
 </context>
+<context>
+    <name>ToolpathReader</name>
+    <message>
+        <source>Line %1: arc without an axis word in its plane; the board refuses it, so it is not drawn.</source>
+        <translation>Line %1: arc without an axis word in its plane; the board refuses it, so it is not drawn.</translation>
+    </message>
+    <message>
+        <source>Line %1: arc without a centre offset in its plane; the board refuses it, so it is not drawn.</source>
+        <translation>Line %1: arc without a centre offset in its plane; the board refuses it, so it is not drawn.</translation>
+    </message>
+    <message>
+        <source>Line %1: arc given by R ends where it starts; the board refuses it, so it is not drawn.</source>
+        <translation>Line %1: arc given by R ends where it starts; the board refuses it, so it is not drawn.</translation>
+    </message>
+    <message>
+        <source>Line %1: arc radius R too short to reach the end point; the board refuses it, so it is not drawn.</source>
+        <translation>Line %1: arc radius R too short to reach the end point; the board refuses it, so it is not drawn.</translation>
+    </message>
+    <message>
+        <source>Line %1: arc end point is not on the arc&apos;s circle; the board refuses it, so it is not drawn.</source>
+        <translation>Line %1: arc end point is not on the arc&apos;s circle; the board refuses it, so it is not drawn.</translation>
+    </message>
+</context>
 </TS>

@@ -551,4 +551,27 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <translation>  高度-Y: </translation>
     </message>
 </context>
+<context>
+    <name>ToolpathReader</name>
+    <message>
+        <source>Line %1: arc without an axis word in its plane; the board refuses it, so it is not drawn.</source>
+        <translation>第 %1 行：圆弧在其平面内没有坐标轴字；控制板会拒绝执行，因此不予绘制。</translation>
+    </message>
+    <message>
+        <source>Line %1: arc without a centre offset in its plane; the board refuses it, so it is not drawn.</source>
+        <translation>第 %1 行：圆弧在其平面内没有圆心偏移；控制板会拒绝执行，因此不予绘制。</translation>
+    </message>
+    <message>
+        <source>Line %1: arc given by R ends where it starts; the board refuses it, so it is not drawn.</source>
+        <translation>第 %1 行：以 R 给定的圆弧终点与起点相同；控制板会拒绝执行，因此不予绘制。</translation>
+    </message>
+    <message>
+        <source>Line %1: arc radius R too short to reach the end point; the board refuses it, so it is not drawn.</source>
+        <translation>第 %1 行：圆弧半径 R 太小，到不了终点；控制板会拒绝执行，因此不予绘制。</translation>
+    </message>
+    <message>
+        <source>Line %1: arc end point is not on the arc&apos;s circle; the board refuses it, so it is not drawn.</source>
+        <translation>第 %1 行：圆弧终点不在圆弧所在的圆上；控制板会拒绝执行，因此不予绘制。</translation>
+    </message>
+</context>
 </TS>
