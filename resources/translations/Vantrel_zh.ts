@@ -178,6 +178,26 @@
         <source>Lost the connection to COM port %1 (device unplugged?). The port is closed.</source>
         <translation>与串口 %1 的连接已断开（设备被拔出？）。端口已关闭。</translation>
     </message>
+    <message>
+        <source>Line %1 not sent: %2</source>
+        <translation>第 %1 行未发送：%2</translation>
+    </message>
+    <message>
+        <source>the board does not support &apos;%1&apos;, and the rest of the line would move the machine without it</source>
+        <translation>控制板不支持“%1”，若将其删除，该行其余部分仍会移动机器</translation>
+    </message>
+    <message>
+        <source>%1 (%2 times)</source>
+        <translation>%1（%2 次）</translation>
+    </message>
+    <message>
+        <source>%1 more note(s) of other kinds</source>
+        <translation>另有 %1 条其他类型的过滤记录</translation>
+    </message>
+    <message>
+        <source>Only the first %1 notes were shown as they happened; %2 more were counted.</source>
+        <translation>仅实时显示了前 %1 条过滤记录；另有 %2 条只做了计数。</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
@@ -200,6 +220,21 @@
     <message>
         <source>Item</source>
         <translation>项目</translation>
+    </message>
+</context>
+<context>
+    <name>LineText</name>
+    <message>
+        <source>contains the real-time character %1 outside a comment</source>
+        <translation>在注释之外含有实时字符 %1</translation>
+    </message>
+    <message>
+        <source>contains the control character %1 outside a comment</source>
+        <translation>在注释之外含有控制字符 %1</translation>
+    </message>
+    <message>
+        <source>contains the character %1 outside a comment</source>
+        <translation>在注释之外含有字符 %1</translation>
     </message>
 </context>
 <context>

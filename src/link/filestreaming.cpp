@@ -62,7 +62,7 @@ void GCode::sendFile(QString path)
     statusThrottleClock.restart();
     Stopwatch pollClock;
     pollClock.start();
-    bool xyRatePending = false;
+    ZRateMemory zRateMemory;
     const QString status = QLatin1String(grbl::statusRequest);
 
     // The first line is read without an end test, so an empty file makes one pass.
@@ -71,17 +71,26 @@ void GCode::sendFile(QString path)
         const int lineNumber = lineIndex + 1;
         emit setVisCurrLine(lineNumber);
 
-        QString zRateMessage;
-        const QStringList lines = prepareFileLine(fileLine, zRateMessage, xyRatePending);
+        const PreparedLine prepared = prepareFileLine(fileLine, zRateMemory);
+        // A line that preparation refuses is not sent: it is an error of the job,
+        // reported with its number, and the job goes on with the next line.
+        if (!prepared.rejection.isEmpty()) {
+            const QString entry =
+                tr("Line %1 not sent: %2").arg(lineNumber).arg(prepared.rejection);
+            logError("%s", qPrintable(entry));
+            ++errorCount;
+            errorList.append(entry);
+            emit addList(entry);
+        }
         bool sent = true;
-        for (const QString &l : lines) {
+        for (const QString &l : prepared.lines) {
             if (!transmitCommand(l, false, -1, preload, lineNumber)) {
                 sent = false;
                 break;
             }
         }
-        if (!zRateMessage.isEmpty())
-            emit addList(zRateMessage);
+        if (!prepared.zRateMessage.isEmpty())
+            emit addList(prepared.zRateMessage);
         if (!sent) {
             abortFlag.set(1);
             break;
@@ -164,8 +173,8 @@ void GCode::sendFile(QString path)
             }
         }
         if (!filteredCommands.isEmpty()) {
-            announce(tr("Filtered %1 commands:").arg(filteredCommands.size()));
-            announceList(filteredCommands);
+            announce(tr("Filtered %1 commands:").arg(filteredCommands.total()));
+            announceList(filterSummary());
         }
     }
 
