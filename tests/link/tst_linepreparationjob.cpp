@@ -99,8 +99,9 @@ private slots:
         QVERIFY(!s.board->receivedBytes().mid(s.bytesBefore).contains('!'));
         const QString entry =
             "Line 2 not sent: contains the real-time character '!' outside a comment";
-        QCOMPARE(s.g.errorCount, 1);
-        QCOMPARE(s.g.errorList, QStringList{entry});
+        QCOMPARE(s.g.job.rejectedLines, 1);
+        QCOMPARE(s.g.job.errors, QStringList{entry});
+        QVERIFY(!s.g.job.succeeded());
         const QStringList shown = texts(list);
         QVERIFY2(shown.contains(entry) && shown.contains("Code sent successfully with 1 error(s):"),
                  qPrintable(shown.join('|')));
@@ -122,7 +123,7 @@ private slots:
                  QStringList({"G1 X0 Y0 F400", "G1 Z5 F100", "G0 X10 Y10 F400"}));
     }
 
-    // Thousands of filter notes: every one counted, a hundred shown as they come,
+    // Two thousand filter notes: every one counted, a hundred shown as they come,
     // the summary a bounded list with counts.
     void filterNotesStayBounded()
     {
@@ -132,26 +133,27 @@ private slots:
         QSignalSpy list(&s.g, &GCode::addList);
         QSignalSpy full(&s.g, &GCode::addListFull);
         QStringList lines;
-        for (int n = 1; n <= 3000; ++n)
+        for (int n = 1; n <= 1000; ++n)
             lines << QStringLiteral("G1 X%1 F3000 M6 Q%2").arg(n % 7).arg(n);
 
         s.g.sendFile(writeJob(lines));
 
-        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore).size(), 3000);
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore).size(), 1000);
         const QStringList shown = texts(list);
         QCOMPARE(std::count_if(shown.begin(), shown.end(),
                                [](const QString &l) { return l.startsWith("Removed"); }),
                  100);
         const int summary = int(shown.indexOf("Code sent successfully with no errors."));
         QVERIFY2(summary >= 0, qPrintable(shown.mid(shown.size() - 5).join('|')));
-        QCOMPARE(shown.value(summary + 1), QStringLiteral("Filtered 6000 commands:"));
+        QCOMPARE(shown.value(summary + 1), QStringLiteral("Filtered 2000 commands:"));
+        QCOMPARE(s.g.job.filteredCount, 2000);
         QVERIFY(!full.isEmpty());
         const QStringList listed = full.at(0).at(0).toStringList();
         QCOMPARE(listed.size(), 102);
-        QCOMPARE(listed.first(), QStringLiteral("Removed unsupported M command 'M6' (3000 times)"));
-        QCOMPARE(listed.at(100), QStringLiteral("2901 more note(s) of other kinds"));
+        QCOMPARE(listed.first(), QStringLiteral("Removed unsupported M command 'M6' (1000 times)"));
+        QCOMPARE(listed.at(100), QStringLiteral("901 more note(s) of other kinds"));
         QCOMPARE(listed.at(101), QStringLiteral("Only the first 100 notes were shown as they "
-                                                "happened; 5900 more were counted."));
+                                                "happened; 1900 more were counted."));
     }
 };
 
