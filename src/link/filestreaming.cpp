@@ -55,7 +55,7 @@ void GCode::sendFile(QString path)
     emit resetTimer(true);
     Stopwatch runClock;
     runClock.start();
-    bool xyRatePending = false;
+    ZRateMemory zRateMemory;
 
     // A command could not go out: the board fell silent, reset itself or vanished.
     bool failed = false;
@@ -67,19 +67,29 @@ void GCode::sendFile(QString path)
         emit setVisCurrLine(lineNumber);
         job.lastLineTaken = lineNumber;
 
-        QString zRateMessage;
-        const QStringList lines = prepareFileLine(fileLine, zRateMessage, xyRatePending);
+        const PreparedLine prepared = prepareFileLine(fileLine, zRateMemory);
+        // A line that preparation refuses is not sent: it is an error of the job,
+        // reported with its number, and the job goes on with the next line.
+        if (!prepared.rejection.isEmpty()) {
+            const QString entry =
+                tr("Line %1 not sent: %2").arg(lineNumber).arg(prepared.rejection);
+            logError("%s", qPrintable(entry));
+            ++errorCount;
+            ++job.rejectedLines;
+            errorList.append(entry);
+            emit addList(entry);
+        }
         bool sent = true;
-        for (const QString &l : lines) {
+        for (const QString &l : prepared.lines) {
             if (!sendJobLine(l, lineNumber)) {
                 sent = false;
                 break;
             }
         }
-        if (!zRateMessage.isEmpty())
-            emit addList(zRateMessage);
+        if (!prepared.zRateMessage.isEmpty())
+            emit addList(prepared.zRateMessage);
         // A line written whose answer never came was sent all the same.
-        if (!lines.isEmpty() && (sent || job.lastUnanswered == lineNumber))
+        if (!prepared.lines.isEmpty() && (sent || job.lastUnanswered == lineNumber))
             ++job.linesSent;
         if (!sent || boardResetSeen) {
             failed = !abortFlag.isSet() && !resetFlag.isSet() && !resetRequested;
@@ -145,7 +155,8 @@ void GCode::sendFile(QString path)
         pollUntilIdle(true);
     job.errorReplies = errorCount - job.rejectedLines;
     job.errors = errorList;
-    job.filterNotes = filteredCommands;
+    job.filterNotes = filterSummary();
+    job.filteredCount = filteredCommands.total();
     announceJobResult(job);
     finishJob();
 }
@@ -239,7 +250,7 @@ void GCode::announceJobResult(const JobResult &r)
         return;
     }
     if (!r.filterNotes.isEmpty()) {
-        announce(tr("Filtered %1 commands:").arg(r.filterNotes.size()));
+        announce(tr("Filtered %1 commands:").arg(r.filteredCount));
         announceList(r.filterNotes);
     }
 }

@@ -7,6 +7,7 @@
 #include "common/queuedcommand.h"
 #include "common/stopwatch.h"
 #include "link/grblprotocol.h"
+#include "link/linepreparation.h"
 #include "link/seriallink.h"
 #include "link/tooltracker.h"
 
@@ -220,13 +221,19 @@ protected:
 
     // Line preparation (linepreparation.cpp).
     static void truncateAtChar(QString &line, QChar c);
-    QString filterLineCommands(const QString &line);
+    // The words of the line the board executes, for the board's generation; a line
+    // whose meaning would change without a removed word is rejected instead.
+    FilteredLine filterLineCommands(const QString &line);
     QString reduceLinePrecision(const QString &line);
-    QStringList limitZRate(const QString &line, QString &message, bool &xyRatePending);
-    // The whole preparation of one job-file line: the lines to send in its place, in
-    // order (none when nothing is left to send), and the Z-rate report, if any.
-    QStringList prepareFileLine(const QString &fileLine, QString &zRateMessage,
-                                bool &xyRatePending);
+    // The line with its Z moves at the limit rate, and the file's feed and motion
+    // mode given back after them; message reports a rewrite.
+    QStringList limitZRate(const QString &line, ZRateMemory &memory, QString &message);
+    // The whole preparation of one job-file line: its text made safe for the board,
+    // filtered, Z-rate limited and shortened as the options ask. The memory is the
+    // job's; the filter's first notes are also shown and logged as they happen.
+    PreparedLine prepareFileLine(const QString &fileLine, ZRateMemory &memory);
+    // The job's filter notes as its summary lists them, with their counts.
+    QStringList filterSummary() const;
 
     // Worker state; everything but the three flags is touched on the worker thread only.
     SerialLink port;
@@ -250,7 +257,7 @@ protected:
     bool sentSinceHome = false;
     int lastSliderZCount = 0;
     QStringList errorList;
-    QStringList filteredCommands;
+    FilterNotes filteredCommands; // the running job's filter notes
     int numAxis = 3;
     bool portGone = false;      // the open port's device vanished; cleared by open and close
     bool boardKnown = false;    // a banner was recognised on the open port: status polls go out

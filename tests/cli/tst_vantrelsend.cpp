@@ -101,7 +101,7 @@ private slots:
     void filteredPreloadJob()
     {
         const QString path =
-            writeJob("filter.gcode", {"%", "N10 G90 G0 X2 (corner)", "N20 T1 M6", "%"});
+            writeJob("filter.gcode", {"%", "N10 G90 G0 X2 (corner)", "N20 M6 Q7", "%"});
         const Result r = run({"--time-scale", "0", "--preload", "--filter", path});
 
         QCOMPARE(r.exitCode, 0);
@@ -109,8 +109,8 @@ private slots:
         const int summary = int(r.out.indexOf("Code sent successfully with no errors."));
         QVERIFY2(summary >= 0, qPrintable(r.out.join('\n')));
         QCOMPARE(r.out.mid(summary + 1, 3),
-                 QStringList({"Filtered 2 commands:", "Removed unsupported command 'T1'",
-                              "Removed unsupported M command 'M6'"}));
+                 QStringList({"Filtered 2 commands:", "Removed unsupported M command 'M6'",
+                              "Removed unsupported command 'Q7'"}));
         QVERIFY(r.out.last().startsWith("State: Idle  Work: X 2.000"));
     }
 

@@ -184,7 +184,7 @@ private slots:
         QSignalSpy stop(&s.g, &GCode::stopSending);
 
         QStringList lines = jobfile::numberedMoves(6);
-        lines[0] += " T1"; // a filter report that the summary must not list
+        lines[0] += " Q1"; // a filter report that the summary must not list
         s.g.sendFile(writeJob(lines));
 
         QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), jobfile::numberedMoves(3));
@@ -363,6 +363,8 @@ private slots:
         QCOMPARE(stop.count(), 0);
     }
 
+    // The filter removes what the board does not execute, rejects a line whose
+    // meaning would change without its removed word, and lists its notes.
     void filteredJobSummary()
     {
         Session s;
@@ -375,20 +377,19 @@ private slots:
                                "N40 G43 H1 Z5", "N50 G1 X3 F500 Q7", "N60 M30", "%"}));
 
         QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore),
-                 QStringList({"G21 G90", "G0 X2", "G1 X3 F500"}));
-        const QStringList reports{"Removed unsupported command 'T1'",
-                                  "Removed unsupported M command 'M6'",
-                                  "Removed unsupported G command 'G43'",
-                                  "Removed unsupported command 'H1' part of 'G43'",
-                                  "Removed unsupported command 'Z5' part of 'G43'",
-                                  "Removed unsupported command 'Q7'",
-                                  "Removed unsupported M command 'M30'"};
+                 QStringList({"G21 G90", "T1", "G0 X2", "G1 X3 F500", "M30"}));
+        const QString rejected = "Line 5 not sent: the board does not support 'G43', and the "
+                                 "rest of the line would move the machine without it";
         const QStringList shown = texts(list);
-        const int summary = int(shown.indexOf("Code sent successfully with no errors."));
+        QVERIFY2(shown.contains(rejected), qPrintable(shown.join('|')));
+        const int summary = int(shown.indexOf("Code sent successfully with 1 error(s):"));
         QVERIFY2(summary >= 0, qPrintable(shown.join('|')));
-        QCOMPARE(shown.value(summary + 1), QStringLiteral("Filtered 7 commands:"));
-        QVERIFY(!full.isEmpty());
-        QCOMPARE(full.at(0).at(0).toStringList(), reports);
+        QCOMPARE(shown.value(summary + 1), QStringLiteral("Filtered 2 commands:"));
+        QVERIFY(full.size() >= 2);
+        QCOMPARE(full.at(0).at(0).toStringList(), QStringList{rejected});
+        QCOMPARE(full.at(1).at(0).toStringList(),
+                 QStringList(
+                     {"Removed unsupported M command 'M6'", "Removed unsupported command 'Q7'"}));
     }
 
     // The character count keeps the board's 128-byte buffer from overflowing, and

@@ -32,6 +32,7 @@ public:
     using GCode::emitLines;
     using GCode::exchangeCommand;
     using GCode::filterLineCommands;
+    using GCode::filterSummary;
     using GCode::jogRelative;
     using GCode::limitZRate;
     using GCode::pollUntilIdle;
