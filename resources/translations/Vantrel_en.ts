@@ -238,6 +238,10 @@
         <source>Only the first %1 notes were shown as they happened; %2 more were counted.</source>
         <translation>Only the first %1 notes were shown as they happened; %2 more were counted.</translation>
     </message>
+    <message>
+        <source>Not sent: &apos;%1&apos; %2</source>
+        <translation>Not sent: &apos;%1&apos; %2</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

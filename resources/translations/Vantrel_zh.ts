@@ -238,6 +238,10 @@
         <source>Only the first %1 notes were shown as they happened; %2 more were counted.</source>
         <translation>仅实时显示了前 %1 条过滤记录；另有 %2 条只做了计数。</translation>
     </message>
+    <message>
+        <source>Not sent: &apos;%1&apos; %2</source>
+        <translation>未发送：“%1” %2</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
