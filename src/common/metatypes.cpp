@@ -3,6 +3,7 @@
 #include "common/boardsetting.h"
 #include "common/controlparams.h"
 #include "common/coord3d.h"
+#include "common/jobresult.h"
 #include "common/machinestatus.h"
 #include "common/positem.h"
 
@@ -14,4 +15,5 @@ void registerSharedMetaTypes()
     qRegisterMetaType<MachineStatus>("MachineStatus");
     qRegisterMetaType<BoardSetting>("BoardSetting");
     qRegisterMetaType<QList<BoardSetting>>("QList<BoardSetting>");
+    qRegisterMetaType<JobResult>("JobResult");
 }

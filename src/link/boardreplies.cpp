@@ -50,9 +50,15 @@ BoardReply classifyReply(QStringView line)
 {
     const QStringView t = line.trimmed();
     BoardReply reply;
-    const auto coded = [&](ReplyKind kind, const char *prefix) {
+    // "error:20", "ALARM: Abort during cycle": the word, the colon, a code or a text.
+    const auto coded = [&](const char *word) {
+        const qsizetype at = qstrlen(word);
+        return t.startsWith(QLatin1String(word)) && t.size() > at &&
+               t[at] == grbl::replyCodeSeparator;
+    };
+    const auto codedReply = [&](ReplyKind kind, const char *word) {
         reply.kind = kind;
-        const QStringView rest = t.mid(qstrlen(prefix)).trimmed();
+        const QStringView rest = t.mid(qstrlen(word) + 1).trimmed();
         reply.code = codeOf(rest);
         reply.text = rest.toString();
         return reply;
@@ -65,11 +71,12 @@ BoardReply classifyReply(QStringView line)
         reply.kind = ReplyKind::Ok;
         return reply;
     }
-    if (t.startsWith(QLatin1String(grbl::replyErrorPrefix)))
-        return coded(ReplyKind::Error, grbl::replyErrorPrefix);
-    if (t.startsWith(QLatin1String(grbl::replyAlarmPrefix)))
-        return coded(ReplyKind::Alarm, grbl::replyAlarmPrefix);
-    if ((t.startsWith(grbl::statusOpen) && t.endsWith(grbl::statusClose)) ||
+    if (coded(grbl::replyError))
+        return codedReply(ReplyKind::Error, grbl::replyError);
+    if (coded(grbl::alarmPrefix))
+        return codedReply(ReplyKind::Alarm, grbl::alarmPrefix);
+    if ((t.startsWith(QLatin1Char(grbl::statusReportOpen)) &&
+         t.endsWith(QLatin1Char(grbl::statusReportClose))) ||
         t.startsWith(QLatin1String(grbl::statusOlderLineStart))) {
         reply.kind = ReplyKind::Status;
         return reply;

@@ -3,6 +3,9 @@
 #include "link/boardcodes.h"
 #include "link/grblprotocol.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int maxSettingDigits = 6;
@@ -138,9 +141,10 @@ bool settingValueIsSafe(QStringView value)
     if (value.isEmpty())
         return false;
     for (QChar c : value) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+        if (c.unicode() < grbl::firstTextChar || c.unicode() > grbl::highestTextChar)
             return false;
-        if (QLatin1String(grbl::settingValueForbidden).contains(c))
+        if (std::find(std::begin(grbl::realTimeInLine), std::end(grbl::realTimeInLine),
+                      c.unicode()) != std::end(grbl::realTimeInLine))
             return false;
     }
     return true;

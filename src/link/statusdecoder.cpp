@@ -267,9 +267,9 @@ StatusReport readStatusReport(QStringView line, StatusMemory &memory)
 {
     StatusReport report;
     StatusMemory next = memory;
-    const qsizetype open = line.indexOf(grbl::statusOpen);
+    const qsizetype open = line.indexOf(QLatin1Char(grbl::statusReportOpen));
     if (open >= 0) {
-        const qsizetype close = line.indexOf(grbl::statusClose, open + 1);
+        const qsizetype close = line.indexOf(QLatin1Char(grbl::statusReportClose), open + 1);
         if (close < 0)
             return report;
         const QStringView body = line.mid(open + 1, close - open - 1);

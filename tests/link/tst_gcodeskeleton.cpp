@@ -42,6 +42,8 @@ private slots:
                               "setUnitsMachine(QString)",
                               "setLivePoint(double,double,bool)",
                               "setVisCurrLine(int)",
+                              "setDoneLine(int)",
+                              "jobFinished(JobResult)",
                               "statusDetails(MachineStatus)",
                               "boardIdentified(QString)",
                               "settingsListed(QList<BoardSetting>)",

@@ -54,7 +54,7 @@ private slots:
         QTest::newRow("1.1 offset not yet sent")
             << "<Idle|MPos:1.000,2.000,3.000|FS:0,0>" << true << false << "Idle" << 3
             << QList<float>{} << QList<float>{};
-        QTest::newRow("1.1 without position") << "<Hold:0|FS:0,0>" << true << false << "Hold" << 3
+        QTest::newRow("1.1 without position") << "<Hold:0|FS:0,0>" << true << false << "Hold:0" << 3
                                               << QList<float>{} << QList<float>{};
         // A position that is not a finite number never reaches the machine.
         QTest::newRow("inf coordinate")

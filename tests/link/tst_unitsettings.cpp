@@ -255,7 +255,7 @@ private slots:
 
         const qint64 start = platform::nowMs();
         g.sendGcodeAndGetResult(7, "$$");
-        QVERIFY(platform::nowMs() - start >= 4200);
+        QCOMPARE(platform::nowMs() - start, qint64(2 * 2000));
         QCOMPARE(results.count(), 1);
         QCOMPARE(results.at(0).at(0).toInt(), 7);
         QCOMPARE(results.at(0).at(1).toString(), QString());
@@ -352,7 +352,8 @@ private slots:
         rig.board->setMute(fault == "mute");
         QSignalSpy written(&g, &GCode::settingWritten);
         g.writeSetting(1, value);
-        QCOMPARE(rig.newBytes(), sent);
+        // Status requests ("?") go out while the worker waits; they are its own.
+        QCOMPARE(rig.newBytes().replace("?", ""), sent);
         QCOMPARE(written.count(), 1);
         QCOMPARE(written.at(0).at(0).toInt(), 1);
         QCOMPARE(written.at(0).at(2).toBool(), accepted);

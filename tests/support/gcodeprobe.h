@@ -19,27 +19,37 @@ public:
     }
 
     using GCode::announceUnits;
+    using GCode::awaitAnswer;
     using GCode::awaitBanner;
-    using GCode::awaitReply;
+    using GCode::awaitRoom;
     using GCode::checkAndFixUnits;
     using GCode::checkGrblVersion;
     using GCode::checkPresence;
     using GCode::decodeStatusReport;
+    using GCode::drainQueue;
     using GCode::emitLines;
     using GCode::exchangeCommand;
     using GCode::filterLineCommands;
+    using GCode::filterSummary;
+    using GCode::haltMachine;
     using GCode::identifyBoard;
     using GCode::jogRelative;
     using GCode::limitZRate;
+    using GCode::nextLine;
     using GCode::pollUntilIdle;
     using GCode::prepareFileLine;
     using GCode::reduceLinePrecision;
     using GCode::scanParserState;
     using GCode::scanSettingsReply;
+    using GCode::sendCommand;
+    using GCode::sendJobLine;
+    using GCode::sendQuietly;
+    using GCode::sendStatusRequest;
     using GCode::sendUnitsModal;
     using GCode::setReportInches;
     using GCode::setReportMm;
     using GCode::timerEvent;
+    using GCode::transmit;
     using GCode::transmitCommand;
     using GCode::truncateAtChar;
 
@@ -52,6 +62,8 @@ public:
     using GCode::filteredCommands;
     using GCode::firmware;
     using GCode::generation;
+    using GCode::job;
+    using GCode::jobRunning;
     using GCode::lastSliderZCount;
     using GCode::lastState;
     using GCode::machineCoord;
