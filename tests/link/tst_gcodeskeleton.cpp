@@ -42,6 +42,7 @@ private slots:
                                                             "setLivePoint(double,double,bool)",
                                                             "setVisCurrLine(int)",
                                                             "setDoneLine(int)",
+                                                            "pauseTimer(bool)",
                                                             "jobFinished(JobResult)"}));
     }
 
