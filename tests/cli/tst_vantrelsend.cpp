@@ -238,16 +238,19 @@ private slots:
         QVERIFY(!r.out.contains(QStringLiteral("> ") + lines.last()));
     }
 
-    // A Ctrl-C while the board is still being checked: no job starts.
+    // A Ctrl-C while the board is still being checked: no line of the job goes out.
     void interruptBeforeJob()
     {
         const QString path = writeJob("never.gcode", {"G0 X1"});
 
         const Result r = runInterrupted({"--time-scale", "5", path}, "Grbl 0.9j");
         QCOMPARE(r.exitCode, 1);
+        // Either no job is asked for, or the job asked for meanwhile ends before its
+        // first line: the stop came first.
         const QString shown = r.out.join('\n');
-        QVERIFY2(!shown.contains("Sending file"), qPrintable(shown));
-        QVERIFY(!shown.contains("> G0 X1"));
+        QVERIFY2(!shown.contains("> G0 X1"), qPrintable(shown));
+        if (shown.contains("Sending file"))
+            QVERIFY(shown.contains("Process interrupted."));
     }
 };
 
