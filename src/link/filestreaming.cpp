@@ -52,6 +52,8 @@ void GCode::sendFile(QString path)
     tracker.start(workCoord.x, workCoord.y, workCoord.z,
                   newerGrbl && !controlParams.useMMForManualCommands);
     jobRunning = true;
+    jobHeld = false;
+    heldMs = 0;
     emit resetTimer(true);
     Stopwatch runClock;
     runClock.start();
@@ -145,7 +147,10 @@ void GCode::sendFile(QString path)
         job.outcome = JobResult::Outcome::Incomplete;
 
     jobRunning = false;
-    job.runMs = runClock.elapsed();
+    if (jobHeld)
+        heldMs += heldClock.elapsed();
+    // The run time counts the machine at work, not the time it stood held.
+    job.runMs = runClock.elapsed() - heldMs;
     emit resetTimer(false);
     if (shutdownFlag.isSet())
         return;

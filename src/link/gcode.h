@@ -78,6 +78,8 @@ signals:
     void setVisCurrLine(int currLine);
     // The last file line the machine has finished, from where it reports the tool.
     void setDoneLine(int doneLine);
+    // A running job was held by the operator, or runs again: its clock stands still meanwhile.
+    void pauseTimer(bool paused);
     // A file job has ended (however it ended), with what the worker counted.
     void jobFinished(JobResult result);
     // With every decoded status report, after the state: feed, speed, overrides,
@@ -305,6 +307,9 @@ protected:
     bool jobRunning = false;
     JobResult job;
     ToolTracker tracker;
+    bool jobHeld = false;        // the running job's machine is held
+    Stopwatch heldClock;         // since the hold began
+    std::int64_t heldMs = 0;     // time the job has spent held
     bool boardResetSeen = false; // a banner arrived while commands were queued
     int stopsTaken = 0;          // the stop requests the running job has acted on
     // An exchange found the operator's reset (or close) request raised; a job clears

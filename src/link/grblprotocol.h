@@ -134,6 +134,9 @@ inline constexpr char stateRun[] = "Run";
 // or held with its motion still queued. An exchange that waits on such a machine
 // is not waiting on a silent board. 0.8c says "Queue" once a hold has stopped.
 inline constexpr const char *statesAtWork[] = {"Run", "Jog", "Home", "Hold", "Door", "Queue"};
+// States of a machine held by the operator (feed hold, safety door): a job's clock
+// stands still while it is in one.
+inline constexpr const char *statesHeld[] = {"Hold", "Door", "Queue"};
 // Error and alarm lines carry a code after this on 1.1 boards ("error:20", "ALARM:3"),
 // a text on older ones ("error: Bad number format", "ALARM: Abort during cycle").
 inline constexpr char16_t replyCodeSeparator = u':';

@@ -107,8 +107,22 @@ void GCode::takeStatusReport(const QString &line)
     reportMoved = machineCoord != before;
     if (machineAtWork())
         noteLife();
-    if (jobRunning)
+    if (jobRunning) {
         followTool();
+        const bool held =
+            newerGrbl && std::any_of(std::begin(grbl::statesHeld), std::end(grbl::statesHeld),
+                                     [this](const char *state) {
+                                         return lastState.startsWith(QLatin1String(state));
+                                     });
+        if (held != jobHeld) {
+            jobHeld = held;
+            if (held)
+                heldClock.restart();
+            else
+                heldMs += heldClock.elapsed();
+            emit pauseTimer(held);
+        }
+    }
 }
 
 void GCode::followTool()

@@ -43,6 +43,7 @@ private slots:
                               "setLivePoint(double,double,bool)",
                               "setVisCurrLine(int)",
                               "setDoneLine(int)",
+                              "pauseTimer(bool)",
                               "jobFinished(JobResult)",
                               "statusDetails(MachineStatus)",
                               "boardIdentified(QString)",
