@@ -19,6 +19,7 @@ void GCode::openPort(QString commPortStr, QString baudRate)
     preloadRoom = grbl::preloadRoom;
     boardDescription.clear();
     boardVersion.clear();
+    buildInfoRead = false;
     statusMemory = StatusMemory();
 
     if (port.open(commPortStr, baudRate)) {
@@ -216,6 +217,7 @@ bool GCode::checkGrblVersion(const QString &text)
     if (boardDescription != banner->description) {
         preloadRoom = grbl::preloadRoom;
         boardVersion.clear();
+        buildInfoRead = false;
     }
     boardDescription = banner->description;
     logDiag("Got Grbl Version (Parsed:) %s, generation %d ($$=%d)\n",
@@ -227,7 +229,8 @@ bool GCode::checkGrblVersion(const QString &text)
 
 void GCode::identifyBoard()
 {
-    if (generation == grbl::Generation::V11) {
+    // Once per board: a reset (a stop) of the same board changes neither.
+    if (generation == grbl::Generation::V11 && !buildInfoRead) {
         // Asking moves nothing: the work origin question is not raised by it.
         const bool sent = sentSinceHome;
         QString reply;
@@ -235,6 +238,7 @@ void GCode::identifyBoard()
             const BuildInfo info = readBuildInfo(reply);
             preloadRoom = info.preloadRoom();
             boardVersion = info.version;
+            buildInfoRead = true;
             logDiag("Build info: version %s, preload room %d\n", qPrintable(boardVersion),
                     preloadRoom);
         }

@@ -272,8 +272,9 @@ protected:
     bool newerGrbl = false; // the board uses "$$", reports its state, newer status format
     grbl::Generation generation = grbl::Generation::Early; // from the last banner
     grbl::Firmware firmware = grbl::Firmware::Grbl;        // from the last banner
-    QString boardDescription; // firmware and version from the banner: "Grbl 1.1h"
-    QString boardVersion;     // the "$I" version of a 1.1-protocol board: "1.1h.20190825"
+    QString boardDescription;   // firmware and version from the banner: "Grbl 1.1h"
+    QString boardVersion;       // the "$I" version of a 1.1-protocol board: "1.1h.20190825"
+    bool buildInfoRead = false; // this board has answered "$I"
     // Characters that may be outstanding in preload mode: the board's receive buffer
     // ("$I") less the reserve; the classic board's room until a board says otherwise.
     int preloadRoom = grbl::preloadRoom;

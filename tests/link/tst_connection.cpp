@@ -374,6 +374,14 @@ private slots:
         QCOMPARE(texts(identified), QStringList{description});
         QCOMPARE(probe.preloadRoom, room);
         QVERIFY(!probe.sentSinceHome);
+
+        // A reset of the same board (as a stop ends) is not asked again.
+        const char reset = grbl::resetByte;
+        QCOMPARE(probe.port.write(&reset, 1), 1);
+        QString banner;
+        QVERIFY(probe.awaitBanner(banner, 2, false));
+        QCOMPARE(board->receivedBytes(), sent + reset);
+        QCOMPARE(texts(identified), QStringList({description, description}));
     }
 
     // A grblHAL board, played by hand on a terminal: recognised from its banner as a
