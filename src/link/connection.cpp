@@ -158,7 +158,7 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
         if (line.isEmpty())
             continue;
         if (line != QLatin1String(grbl::replyOk))
-            shown << line;
+            shown << shownReply(line);
         if (line.startsWith(QLatin1String(grbl::replyError)))
             ++errorCount;
         if (line.startsWith(QLatin1String(grbl::alarmPrefix))) {

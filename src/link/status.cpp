@@ -1,5 +1,6 @@
 #include "common/log.h"
 #include "common/platformtime.h"
+#include "link/boardreplies.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
 
@@ -232,8 +233,7 @@ void GCode::haltMachine()
         if (got != PortRead::Received)
             continue;
         const QString text = withoutLineEnd(line);
-        const bool status = text.startsWith(QLatin1Char(grbl::statusReportOpen)) ||
-                            text.startsWith(QLatin1String(grbl::statusOlderLineStart));
+        const bool status = classifyReply(text).kind == ReplyKind::Status;
         if (preloadQueue.isEmpty() || status)
             takeStrayLine(line);
         else
