@@ -200,6 +200,8 @@ void GrblBoard::receive(const char *bytes, qint64 count)
         rxWire_.append(bytes, static_cast<qsizetype>(count));
     }
     transmitUntil(eventAt_);
+    // A waiter on another thread reckons with the events this adds.
+    outputArrived_.notify_all();
 }
 
 qint64 GrblBoard::incomingInTransit()
@@ -321,7 +323,7 @@ void GrblBoard::finishLine(QByteArray line, QByteArray received)
     const bool overflow = lineOverflow_;
     lineOverflow_ = false;
     comment_ = Comment::None;
-    const int number = ++linesSinceOpen_;
+    const int number = static_cast<int>(std::min<std::int64_t>(++linesSinceOpen_, INT_MAX));
     if (swallowRule_ && swallowRule_(number, received))
         return;
     const auto answerNow = [&](BoardError error) {
@@ -562,6 +564,7 @@ void GrblBoard::silenceFor(int afterMs, int durationMs)
     advance();
     silenceFrom_ = now_ + std::max(0, afterMs);
     silenceUntil_ = silenceFrom_ + std::max(0, durationMs);
+    outputArrived_.notify_all();
 }
 
 void GrblBoard::setReplyDelayMs(int ms)
@@ -578,6 +581,7 @@ void GrblBoard::vanish()
 void GrblBoard::vanishAfterMs(int ms)
 {
     setLocked(vanishAt_, platform::nowMs() + std::max(0, ms));
+    outputArrived_.notify_all();
 }
 
 void GrblBoard::setWritesRefused(bool on)

@@ -219,9 +219,9 @@ private:
     bool lineOverflow_ = false;
     TakenLine blocked_; // a line waiting for room in the planner
     bool haveBlocked_ = false;
-    std::int64_t bootUntil_ = 0; // bytes before this are lost to the bootloader
-    std::int64_t bannerAt_ = -1; // pending banner of an open
-    int linesSinceOpen_ = 0;
+    std::int64_t bootUntil_ = 0;      // bytes before this are lost to the bootloader
+    std::int64_t bannerAt_ = -1;      // pending banner of an open
+    std::int64_t linesSinceOpen_ = 0; // a long session passes any int
 
     // Board to host: lines printed but not yet due, the line being sent (its byte
     // txPos_ starts at txNextStart_), and the bytes that have reached the host.

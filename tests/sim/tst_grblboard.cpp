@@ -47,7 +47,7 @@ QByteArray ask(GrblBoard &board, const QByteArray &line)
     return drain(board);
 }
 
-// Through the serial link, as the program sends: byte by byte.
+// Through the serial link, as the program sends.
 bool sendLines(SerialLink &link, const QByteArray &lines)
 {
     return link.write(lines.constData(), static_cast<int>(lines.size())) == 1;

@@ -106,28 +106,41 @@ private slots:
         QCOMPARE(device->failed(), setup == Board::Vanishing);
     }
 
-    // Output that another thread causes (here a status request handed straight to
-    // the board) ends a wait in real time long before its deadline.
+    // Bytes that another thread hands straight to the board end a wait in real
+    // time long before its deadline: a status request answered at once, or a line
+    // on a modelled line whose answer comes only after both have crossed it.
+    void waitWokenByAnotherThread_data()
+    {
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("status at once") << 0 << QByteArray("?") << QByteArray("<Idle,");
+        QTest::newRow("line at 9600 baud") << 9600 << QByteArray("G21\r") << QByteArray("ok\r\n");
+    }
+
     void waitWokenByAnotherThread()
     {
+        QFETCH(int, baud);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, answer);
         platform::setTimeScale(1);
         GrblBoard::Options options;
         options.bootDelayMs = 0;
+        options.baud = baud;
         auto board = GrblBoard::create(options);
         sim::SimDevice device(board, 115200);
         QVERIFY(simfixture::readUntil(device, bannerEnd).endsWith(bannerEnd));
-        std::thread other([&board] {
+        std::thread other([&board, &bytes] {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            board->receive("?", 1);
+            board->receive(bytes.constData(), bytes.size());
         });
         const auto start = std::chrono::steady_clock::now();
-        const bool ready = device.waitForReadyRead(5000);
+        const QByteArray got = simfixture::readUntil(device, "\n", 5000);
         const auto waited = std::chrono::steady_clock::now() - start;
         other.join();
         simfixture::useVirtualClock();
-        QVERIFY(ready);
+        QVERIFY(got.startsWith(answer));
         QVERIFY(waited < std::chrono::milliseconds(2500));
-        QVERIFY(simfixture::readUntil(device, ">\r\n").startsWith("<Idle,"));
     }
 
     // Ten bit times a byte in both directions: the 28 bytes of the banner after the
