@@ -82,10 +82,8 @@ GCode::PortRead GCode::readFromPort(QString &received)
 QString GCode::withoutLineEnd(const QString &received) const
 {
     QString line = received;
-    const QString ending = port.lineEnding();
-    const int at = ending.isEmpty() ? -1 : line.indexOf(ending);
-    if (at >= 0)
-        line.remove(at, ending.size());
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
     return line;
 }
 
