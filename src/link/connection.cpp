@@ -23,6 +23,16 @@ void GCode::openPort(QString commPortStr, QString baudRate)
     emit sendMsg(msg);
     emit addList(msg);
     logWarn("%s", qPrintable(msg));
+    if (port.openDenied()) {
+        // The device is there but this user may not use it: say how to get the right.
+        const QString hint =
+            tr("Permission denied for %1. On Linux, add your user to the dialout group "
+               "(sudo usermod -aG dialout $USER), then log out and in again.")
+                .arg(commPortStr);
+        emit sendMsg(hint);
+        emit addList(hint);
+        return;
+    }
     emit addList(tr("-Is hardware connected to USB?"));
     emit addList(tr("-Is correct port chosen?"));
     emit addList(tr("-Does current user have sufficient permissions?"));

@@ -22,6 +22,8 @@ public:
     // Opens a serial device, or the simulated board for a "sim:" name, at the
     // baud rate (9600 when the text is not a supported rate). True when open.
     bool open(const QString &portName, const QString &baudRate);
+    // The last open failed because the system refused this user the device.
+    bool openDenied() const { return openDenied_; }
     void close();
     bool isOpen() const;
     // True when the device failed while open (unplugged, terminal gone): the link
@@ -49,6 +51,7 @@ private:
 
     std::unique_ptr<SerialDevice> device_;
     QString portName_;
+    bool openDenied_ = false;
     char terminator_ = 0;
     QString lineEnding_;
 };

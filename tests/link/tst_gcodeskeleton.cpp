@@ -35,12 +35,13 @@ private slots:
 
     void slotsInOrder()
     {
-        QCOMPARE(methods(QMetaMethod::Slot),
-                 QStringList({"openPort(QString,QString)", "closePort(bool)", "sendGcode(QString)",
-                              "sendGcodeAndGetResult(int,QString)", "sendFile(QString)",
-                              "gotoXYZC(QString)", "axisAdj(char,float,bool,bool,int)",
-                              "setResponseWait(ControlParams)", "grblSetHome()", "sendGrblReset()",
-                              "sendGrblUnlock()", "goToHome()"}));
+        QCOMPARE(
+            methods(QMetaMethod::Slot),
+            QStringList({"openPort(QString,QString)", "closePort(bool)", "sendGcode(QString)",
+                         "sendGcodeAndGetResult(int,QString)", "sendFile(QString)",
+                         "gotoXYZC(QString)", "axisAdj(char,float,bool,int)",
+                         "setResponseWait(ControlParams)", "grblSetHome()", "sendGrblReset()",
+                         "sendGrblUnlock()", "goToHome()", "zeroAxis(char)", "setSpindle(bool)"}));
     }
 
     void initialState()
