@@ -47,13 +47,17 @@ void MainWindow::sendTypedCommand()
     if (command.isEmpty())
         return;
     if (!commandSendAllowed()) {
-        statusBar()->showMessage(
-            tr("The board is busy: the command stays in the field until you send it again."));
+        statusBar()->showMessage(busyNotice());
         return;
     }
     rememberCommand(command);
     ui->comboCommand->setEditText(QString());
     requestWorker([&] { emit gotoXYZC(command); });
+}
+
+QString MainWindow::busyNotice()
+{
+    return tr("The board is busy: the command stays in the field until you send it again.");
 }
 
 void MainWindow::rememberCommand(const QString &command)

@@ -134,5 +134,7 @@ void MainWindow::applyControlState()
                          (state == ControlState::CommandRunning && wasIdle) ||
                          (was == ControlState::Connecting && state != ControlState::Disconnected)))
         statusBar()->clearMessage();
+    if (row.commandSend && statusBar()->currentMessage() == busyNotice())
+        statusBar()->clearMessage();
     appliedState = state;
 }

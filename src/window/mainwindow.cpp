@@ -459,10 +459,13 @@ void MainWindow::begin()
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::Cancel);
         const int answer = box.exec();
+        if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+            return;
+        // The board may have gone or become busy while the question was open.
+        if (controlState() != ControlState::Connected)
+            return;
         if (answer == QMessageBox::Yes)
             setHome();
-        else if (answer != QMessageBox::No)
-            return;
     }
 
     const QString path = ui->filePath->text();

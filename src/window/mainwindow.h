@@ -160,6 +160,8 @@ protected:
 
     // Typed commands (commandfield.cpp).
     void setUpCommandField();
+    // Shown when a command cannot go yet; cleared once it can.
+    static QString busyNotice();
     void rememberCommand(const QString &command);
     void recallCommand(int step); // -1 older, +1 newer
     void fillCommandList();

@@ -107,6 +107,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.workerIdle(), 10000);
         QTest::qWait(50);
         QCOMPARE(field(w)->text(), QString("G0 Y2"));
+        QVERIFY(w.statusBar()->currentMessage().isEmpty()); // the notice has passed
 
         QTest::keyClick(field(w), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(w.workerIdle(), 10000);
