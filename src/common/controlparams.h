@@ -20,7 +20,7 @@ struct ControlParams
     int grblLineBufferLen = 50;               // longest file line the board accepts
     bool fourAxis = false;                    // the machine has a fourth (C) axis
     double spindleSpeed = 1000.0;             // S word sent with the spindle switch
-    int bytePauseMs = 0;                      // pause after each byte written (0: whole lines)
+    int bytePauseMs = 0; // pause after each byte written, for adapters that need it (0 to 20)
 };
 
 // Rates are options in the units of manual commands, per minute. The jog rate an

@@ -202,7 +202,8 @@ void MainWindow::makeConnections()
     connect(this, &MainWindow::setItems, ui->wgtVisualizer, &RenderArea::setItems);
 
     // Worker reports to the window (queued from the worker thread). The end of a
-    // job and of every other request is known from its marker (requestWorker).
+    // job comes with its result, and the end of every request with its marker
+    // (requestWorker).
     connect(gcode, &GCode::sendMsg, this, &MainWindow::receiveMsg);
     connect(gcode, &GCode::portIsClosed, this, &MainWindow::portIsClosed);
     connect(gcode, &GCode::portIsOpen, this, &MainWindow::portIsOpen);
@@ -211,13 +212,16 @@ void MainWindow::makeConnections()
     connect(gcode, &GCode::addListOut, this, &MainWindow::receiveListOut);
     connect(gcode, &GCode::setProgress, this, &MainWindow::showProgress);
     connect(gcode, &GCode::resetTimer, runtimeTimer, &Timer::resetTimer);
+    connect(gcode, &GCode::pauseTimer, runtimeTimer, &Timer::pauseTimer);
+    connect(gcode, &GCode::jobFinished, this, &MainWindow::jobEnded);
     connect(gcode, &GCode::enableGrblDialogButton, this, &MainWindow::enableGrblDialogButton);
     connect(gcode, &GCode::updateCoordinates, this, &MainWindow::updateCoordinates);
     connect(gcode, &GCode::setLastState, this, &MainWindow::showMachineState);
     connect(gcode, &GCode::setUnitsWork, ui->outputUnitsWork, &QLabel::setText);
     connect(gcode, &GCode::setUnitsMachine, ui->outputUnitsMachine, &QLabel::setText);
     connect(gcode, &GCode::setLivePoint, this, &MainWindow::showLivePoint);
-    connect(gcode, &GCode::setVisCurrLine, ui->wgtVisualizer, &RenderArea::setVisCurrLine);
+    // The done part of the drawing follows the lines the machine has finished.
+    connect(gcode, &GCode::setDoneLine, ui->wgtVisualizer, &RenderArea::setVisCurrLine);
 
     // Clock to the window (queued from the clock thread).
     connect(runtimeTimer, &Timer::setRuntime, ui->outputRuntime, &QLabel::setText);
@@ -353,7 +357,7 @@ void MainWindow::toggleOpenClose(bool reopen)
         return;
     }
     // Raised at every press: they interrupt whatever wait the worker is in.
-    gcode->raiseAbort();
+    stopJob();
     gcode->raiseReset();
     if (portClosing)
         return;
@@ -475,9 +479,25 @@ void MainWindow::begin()
 // Stop only asks; the controls come back when the worker has ended the job.
 void MainWindow::stop()
 {
+    stopJob();
+    applyControlState();
+}
+
+// The worker keeps a stop for the job it was meant for, even one that has not begun
+// yet; with no job asked for there is nothing to stop, and a stop raised then
+// would end the next job before its first line.
+void MainWindow::stopJob()
+{
+    if (!jobActive)
+        return;
     gcode->raiseAbort();
-    if (jobActive)
-        stopRequested = true;
+    stopRequested = true;
+}
+
+void MainWindow::jobEnded()
+{
+    jobActive = false;
+    stopRequested = false;
     applyControlState();
 }
 
@@ -503,10 +523,8 @@ void MainWindow::goHomeSafe()
 
 void MainWindow::grblReset()
 {
-    gcode->raiseAbort();
+    stopJob();
     gcode->raiseReset();
-    if (jobActive)
-        stopRequested = true;
     requestWorker([this] { emit sendGrblReset(); });
 }
 

@@ -88,6 +88,8 @@ public slots:
     void openFile();
     void begin();
     void stop();
+    // The worker has ended the job (its result is announced by the worker).
+    void jobEnded();
     // Board commands.
     void setHome();
     void goHomeSafe();
@@ -140,6 +142,8 @@ protected:
     void showFastSendingNotice();
     void toggleOpenClose(bool reopen);
     void resetProgress();
+    // Raises the stop for the job asked for, if there is one.
+    void stopJob();
     void loadToolpath(const QString &fileName);
     void showCAxisControls(bool show);
     static void setEnabledAll(std::initializer_list<QWidget *> widgets, bool enable);

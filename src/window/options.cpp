@@ -20,6 +20,8 @@ bool storedFlag(const QSettings &settings, const QString &key, const char *fallb
 
 // Rates are shown per minute in the units of manual commands.
 constexpr double mmPerInch = 25.4;
+// The store counts a response wait in units of about two seconds of silence.
+constexpr int secondsPerWaitCount = grbl::silencePerWaitCountMs / 1000;
 
 const ControlParams defaults;
 
@@ -78,10 +80,8 @@ Options::Options(QWidget *parent)
         (ui->*o.box)->setChecked(storedFlag(settings, o.key, o.fallback));
     for (const IntOption &o : intOptions)
         (ui->*o.box)->setValue(settings.value(o.key, o.fallback).toInt());
-    // The store counts the wait in units of about two seconds each.
     ui->spinResponseWaitSec->setValue(
-        settings.value(responseWaitKey, defaults.responseWaitTime).toInt() *
-        grbl::secondsPerWaitCount);
+        settings.value(responseWaitKey, defaults.responseWaitTime).toInt() * secondsPerWaitCount);
 
     const bool mm = ui->checkBoxUseMmManualCmds->isChecked();
     const struct
@@ -159,7 +159,7 @@ void Options::accept()
         if (changed(responseWaitKey))
             settings.setValue(responseWaitKey,
                               std::max(1, int(std::lround(double(ui->spinResponseWaitSec->value()) /
-                                                          grbl::secondsPerWaitCount))));
+                                                          secondsPerWaitCount))));
         // New units make every rate new, converted from the unrounded value.
         const bool unitsChanged = changed(useMmKey);
         for (const Rate &r : rates)

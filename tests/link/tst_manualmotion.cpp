@@ -1,5 +1,6 @@
 #include "support/gcodeprobe.h"
 #include "support/simfixture.h"
+#include "support/simrig.h"
 #include "support/spyargs.h"
 
 #include <QSignalSpy>
@@ -93,7 +94,7 @@ private slots:
 
         g.axisAdj('X', 1, false, 0);
 
-        const QByteArray received = board->receivedBytes().mid(before);
+        const QByteArray received = SimRig::withoutPolls(board->receivedBytes().mid(before));
         QVERIFY(received.contains("G91 G1 X1 F1000\r"));
         QVERIFY(received.endsWith("G90\r"));
         QCOMPARE(adjusted.count(), 1);

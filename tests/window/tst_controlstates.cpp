@@ -194,6 +194,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(begin->isEnabled(), 10000);
         QVERIFY(!stop->isEnabled());
         QCOMPARE(w.controlState(), State::Connected);
+        // The worker ended the job before its first line.
+        QVERIFY(!w.listLines().contains("> G1 X1 F1000"));
+    }
+
+    // A soft reset with no job asked for stops nothing that comes after it: the next
+    // job runs whole.
+    void resetWithoutAJobLeavesTheNextJobWhole()
+    {
+        QTemporaryDir dir;
+        const QString job = jobfile::write(dir.filePath("job.nc"), jobfile::numberedMoves(3));
+        MainWindowProbe w;
+        w.show();
+        w.widget<QComboBox>("cmbPort")->setEditText("sim:grbl-0.9j");
+        w.widget<QLineEdit>("filePath")->setText(job);
+        w.widget<QPushButton>("btnOpenPort")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected && w.workerIdle(), 10000);
+
+        w.widget<QPushButton>("btnResetGrbl")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.workerIdle(), 10000);
+        w.widget<QPushButton>("Begin")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.workerIdle(), 10000);
+        QVERIFY(w.listLines().contains("Code sent successfully with no errors."));
+        QVERIFY(w.listLines().contains("> G1 X3 F1000"));
     }
 };
 

@@ -268,9 +268,6 @@ private slots:
         QCOMPARE(closes.count(), 1);
         QCOMPARE(closes.at(0).at(0).toBool(), false);
         QCOMPARE(progress.count(), 1);
-        QVERIFY(w->workerFlag(MainWindowProbe::abortFlag).isSet());
-        QVERIFY(w->workerFlag(MainWindowProbe::resetFlag).isSet());
-        QVERIFY(!w->workerFlag(MainWindowProbe::shutdownFlag).isSet());
 
         w->portIsClosed(false);
         button->click();
@@ -437,8 +434,6 @@ private slots:
         QCOMPARE(progress.count(), 1);
         QCOMPARE(runtime.at(0).at(0).toString(), QString());
         w->grblReset();
-        QVERIFY(w->workerFlag(MainWindowProbe::abortFlag).isSet());
-        QVERIFY(w->workerFlag(MainWindowProbe::resetFlag).isSet());
         QCOMPARE(reset.count() + unlock.count() + home.count() + goHome.count(), 4);
         QStringList axes;
         for (const QVariantList &args : zero)
@@ -446,12 +441,45 @@ private slots:
         QCOMPARE(axes, QStringList({"X", "Y", "Z", "C"}));
     }
 
-    void stopRaisesOnlyAbort()
+    // Stop, reset and close raise the worker's flags at once, so that its waits end.
+    // The stop goes only to a job asked for: the worker keeps a stop for the next
+    // job, which would then end before its first line.
+    void requestFlags_data()
     {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("job");
+        QTest::addColumn<bool>("abort");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("stop, no job") << "stop" << false << false << false;
+        QTest::newRow("stop during a job") << "stop" << true << true << false;
+        QTest::newRow("reset, no job") << "btnResetGrbl" << false << false << true;
+        QTest::newRow("reset during a job") << "btnResetGrbl" << true << true << true;
+        QTest::newRow("close, no job") << "btnOpenPort" << false << false << true;
+        QTest::newRow("close during a job") << "btnOpenPort" << true << true << true;
+    }
+
+    void requestFlags()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, job);
+        QFETCH(bool, abort);
+        QFETCH(bool, reset);
         auto w = makeWindow();
-        w->stop();
-        QVERIFY(w->workerFlag(MainWindowProbe::abortFlag).isSet());
-        QVERIFY(!w->workerFlag(MainWindowProbe::resetFlag).isSet());
+        w->show();
+        w->widget<QLineEdit>("filePath")->setText("/tmp/job.nc");
+        w->widget<QPushButton>("btnOpenPort")->click();
+        w->enableGrblDialogButton();
+        QVERIFY(w->settle());
+        auto hold = w->holdWorker();
+        if (job)
+            w->widget<QPushButton>("Begin")->click();
+        if (action == "stop")
+            w->stop();
+        else
+            w->widget<QPushButton>(qPrintable(action))->click();
+        QCOMPARE(w->workerFlag(MainWindowProbe::abortFlag).isSet(), abort);
+        QCOMPARE(w->workerFlag(MainWindowProbe::resetFlag).isSet(), reset);
+        QVERIFY(!w->workerFlag(MainWindowProbe::shutdownFlag).isSet());
     }
 
     // Zeroing moves the job's origin, so only an explicit Yes zeroes: Return takes No.
