@@ -35,7 +35,8 @@ struct ControlRow
 // order, as the Z slider's count of moves expects; anything else that would wait
 // behind the worker is refused until it is idle.
 constexpr ControlRow controlTable[] = {
-    //  port  button file  start stop  field send  jog   setup reset zero
+    // portChoice, portButton, fileChoice, start, stop, commandField, commandSend, jog,
+    // boardSetup, reset, zero
     {true, true, true, false, false, false, false, false, false, false, false},   // Disconnected
     {false, false, true, false, false, false, false, false, false, false, false}, // Connecting
     {false, true, true, true, false, true, true, true, true, true, true},         // Connected
