@@ -96,6 +96,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.portConnected && w.workerIdle(), 10000);
         auto board = sim::GrblBoard::lastOpened();
         QVERIFY(board);
+        board->setTap(true);
         const int from = int(board->linesRun().size());
 
         type(w, "$$");

@@ -56,6 +56,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.portConnected && w.workerIdle(), 10000);
         auto board = sim::GrblBoard::lastOpened();
         QVERIFY(board);
+        board->setTap(true);
 
         w.widget<QComboBox>("comboStep")->setCurrentText("10");
         w.widget<QPushButton>("IncXBtn")->click();
