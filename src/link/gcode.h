@@ -106,12 +106,14 @@ public slots:
     void writeSetting(int number, QString value);
     void sendFile(QString path);
     void gotoXYZC(QString line);
-    void axisAdj(char axis, float coord, bool inv, bool absoluteAfterAxisAdj, int sliderZCount);
+    void axisAdj(char axis, float coord, bool inv, int sliderZCount);
     void setResponseWait(ControlParams controlParams);
     void grblSetHome();
     void sendGrblReset();
     void sendGrblUnlock();
     void goToHome();
+    void zeroAxis(char axis);
+    void setSpindle(bool on);
 
 protected:
     // Picks up whatever the board sends while no command runs (status.cpp).
@@ -235,7 +237,15 @@ protected:
     void scanParserState(const QString &line);
 
     // Manual motion (manualmotion.cpp).
-    bool jogRelative(const QString &command, bool restoreAbsolute);
+    // The lines of one jog: the move, then the line that puts the parser back as a
+    // typed command expects it (empty when the move leaves nothing to undo).
+    struct JogLines
+    {
+        QString move;
+        QString restore;
+    };
+    JogLines jogLines(char axis, double distance, double rate) const;
+    bool runJog(const JogLines &lines);
 
     // File jobs (filestreaming.cpp).
     // A job line written and never acknowledged.

@@ -58,8 +58,9 @@ private slots:
             QStringList({"openPort(QString,QString)", "closePort(bool)", "sendGcode(QString)",
                          "sendGcodeAndGetResult(int,QString)", "listSettings()",
                          "writeSetting(int,QString)", "sendFile(QString)", "gotoXYZC(QString)",
-                         "axisAdj(char,float,bool,bool,int)", "setResponseWait(ControlParams)",
-                         "grblSetHome()", "sendGrblReset()", "sendGrblUnlock()", "goToHome()"}));
+                         "axisAdj(char,float,bool,int)", "setResponseWait(ControlParams)",
+                         "grblSetHome()", "sendGrblReset()", "sendGrblUnlock()", "goToHome()",
+                         "zeroAxis(char)", "setSpindle(bool)"}));
     }
 
     void initialState()
