@@ -620,6 +620,14 @@
         <source>Permission denied for %1. On Linux, add your user to the dialout group (sudo usermod -aG dialout $USER), then log out and in again.</source>
         <translation>Permission denied for %1. On Linux, add your user to the dialout group (sudo usermod -aG dialout $USER), then log out and in again.</translation>
     </message>
+    <message>
+        <source>Check finished: the board refused %1 line(s):</source>
+        <translation>Check finished: the board refused %1 line(s):</translation>
+    </message>
+    <message>
+        <source>Check finished: the board accepted every line.</source>
+        <translation>Check finished: the board accepted every line.</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

@@ -620,6 +620,14 @@
         <source>Permission denied for %1. On Linux, add your user to the dialout group (sudo usermod -aG dialout $USER), then log out and in again.</source>
         <translation>没有打开 %1 的权限。在 Linux 上请把当前用户加入 dialout 组（sudo usermod -aG dialout $USER），然后注销并重新登录。</translation>
     </message>
+    <message>
+        <source>Check finished: the board refused %1 line(s):</source>
+        <translation>检查完成：控制板拒绝了 %1 行：</translation>
+    </message>
+    <message>
+        <source>Check finished: the board accepted every line.</source>
+        <translation>检查完成：控制板接受了所有行。</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

@@ -169,6 +169,7 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
             ++errorCount;
         if (line.startsWith(QLatin1String(grbl::alarmPrefix))) {
             alarm = true;
+            noteAlarm(line);
             noteLife();
             continue;
         }
@@ -255,6 +256,7 @@ void GCode::identifyBoard()
     if (!boardVersion.isEmpty())
         description += QStringLiteral(" (%1)").arg(boardVersion);
     emit boardIdentified(description);
+    announceFeatures();
 }
 
 void GCode::announceUnits(bool mm)

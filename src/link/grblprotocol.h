@@ -104,6 +104,28 @@ inline constexpr char parserStateQuery[] = "$G";
 inline constexpr char buildInfoQuery[] = "$I";
 // Clears an alarm lock so the board accepts motion again.
 inline constexpr char unlock[] = "$X";
+// Runs the homing cycle (refused unless homing is enabled in the settings); the
+// "ok" comes once the machine has found its switches, the state meanwhile "Home".
+inline constexpr char homingCycle[] = "$H";
+// Toggles check mode: lines are parsed and answered but nothing moves. Leaving it
+// resets a 1.1 board (its banner follows).
+inline constexpr char checkModeToggle[] = "$C";
+// 1.1: puts the board to sleep (steppers and spindle off) until a reset.
+inline constexpr char sleepCommand[] = "$SLP";
+// 1.1 jog: a motion line that leaves the parser's modal state alone, at its own
+// feed, cancelled by the jog-cancel byte ("$J=G91 G21 X10 F1000").
+inline constexpr char jogCommandPrefix[] = "$J=";
+// The distance of a jog meant to run until it is cancelled: further than any
+// small machine travels, in millimetres.
+inline constexpr double continuousJogMm = 1000.0;
+// Millimetres in an inch, for distances given in the manual-command units.
+inline constexpr double mmPerInch = 25.4;
+
+// The setting that enables homing, by generation; -1 where the program does not know it.
+constexpr int homingEnableSetting(Generation g)
+{
+    return g == Generation::V08 ? 17 : (g == Generation::V09 || g == Generation::V11) ? 22 : -1;
+}
 // Setting 13 chooses the units of status reports: 0 millimetres, 1 inches.
 inline constexpr int reportUnitsSetting = 13;
 inline constexpr char reportInMm[] = "$13=0";

@@ -14,6 +14,17 @@ constexpr int defaultWait = -1;
 GCode::JogLines GCode::jogLines(char axis, double distance, double rate) const
 {
     JogLines lines;
+    if (generation == grbl::Generation::V11) {
+        // A "$J=" jog leaves the parser's modal state alone: nothing to put back, and
+        // the jog cancel byte stops it.
+        lines.move = QLatin1String(grbl::jogCommandPrefix) + QLatin1String(grbl::modalRelative) +
+                     QLatin1Char(' ') +
+                     QLatin1String(controlParams.useMMForManualCommands ? grbl::modalMm
+                                                                        : grbl::modalInches) +
+                     QLatin1Char(' ') + QLatin1Char(axis) + gcodeNumber(distance) +
+                     QLatin1String(grbl::feedWord) + gcodeNumber(rate);
+        return lines;
+    }
     lines.move = QLatin1String(grbl::jogPrefix) + QLatin1Char(axis) + gcodeNumber(distance) +
                  QLatin1String(grbl::feedWord) + gcodeNumber(rate);
     lines.restore = QLatin1String(grbl::modalAbsolute);
