@@ -120,13 +120,15 @@ void GrblBoard::takeByte(char c)
         return;
     }
     if (c == grbl::statusRequest[0]) {
-        print(machine_.statusReport(now_));
+        print(machine_.statusReport(now_, static_cast<int>(rxBuffer_.size())));
         return;
     }
-    if (c == '~' || c == '!')
-        return; // cycle start and feed hold: taken out of the stream, not modelled
-    if (static_cast<unsigned char>(c) > 0x7F && machine_.generation().discardsHighBytes())
-        return; // 1.1: overrides and other real-time commands, not modelled
+    // Feed hold, cycle start and (1.1) the bytes above 0x7F act at once.
+    if (machine_.realtime(static_cast<unsigned char>(c), now_)) {
+        if (machine_.resetRequested())
+            softReset();
+        return;
+    }
     if (rxBuffer_.size() >= receiveCapacity) {
         overflowed_ = true;
         return;
@@ -162,6 +164,10 @@ void GrblBoard::runPendingLines()
         linesRun_ << blockedLine_;
         for (const QByteArray &line : reply)
             print(line);
+        if (machine_.resetRequested()) {
+            softReset(); // leaving check mode on 1.1
+            return;
+        }
     }
 }
 
