@@ -4,11 +4,14 @@
 
 #include "common/controlparams.h"
 #include "common/coord3d.h"
+#include "common/jobresult.h"
 #include "common/metatypes.h"
 #include "common/platformtime.h"
 #include "common/traffictext.h"
 #include "link/gcode.h"
+#include "link/grblprotocol.h"
 #include "sim/simcatalog.h"
+#include "sim/simports.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -30,14 +33,14 @@ constexpr int exitUnreachable = 2; // no board, unreadable file, or bad argument
 GCode *interruptTarget = nullptr;
 volatile std::sig_atomic_t interruptRequested = 0;
 
-// Ctrl-C stops the job as the window's stop button does: the line being exchanged
-// completes, then the job ends. A second Ctrl-C ends the program at once.
+// Ctrl-C stops the job as the window's stop button does: nothing more is sent,
+// the feed is held and the board reset. A second Ctrl-C ends the program at once.
 extern "C" void onInterrupt(int)
 {
     interruptRequested = 1;
     if (interruptTarget)
         interruptTarget->raiseAbort();
-    static const char note[] = "\nvantrel-send: stopping after the current line\n";
+    static const char note[] = "\nvantrel-send: stopping the job and the machine\n";
     [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, note, sizeof note - 1);
     std::signal(SIGINT, SIG_DFL);
 }
@@ -57,14 +60,23 @@ class SendSession : public QObject
     Q_OBJECT
 
 public:
+    // A feed hold tried from a script: after this many lines are sent, then a
+    // resume that many seconds (on the program's clock) later; none when negative.
+    struct HoldPlan
+    {
+        int afterLines = -1;
+        double resumeAfterS = -1;
+    };
+
     SendSession(GCode *gcode, const ControlParams &params, const QString &port, const QString &baud,
-                const QString &path, bool progressBar)
+                const QString &path, bool progressBar, const HoldPlan &hold)
         : gcode_(gcode)
         , params_(params)
         , port_(port)
         , baud_(baud)
         , path_(path)
         , progressBar_(progressBar)
+        , hold_(hold)
     {
         // Worker -> session (queued: the worker lives on its own thread).
         connect(gcode, &GCode::addList, this, &SendSession::receiveList);
@@ -74,18 +86,19 @@ public:
         connect(gcode, &GCode::portIsClosed, this, &SendSession::portIsClosed);
         connect(gcode, &GCode::enableGrblDialogButton, this, [this] { recognised_ = true; });
         connect(gcode, &GCode::setProgress, this, &SendSession::showProgress);
-        // A job clears the abort flag when it starts, so a Ctrl-C that came just
-        // before is raised again once the job runs.
-        connect(gcode, &GCode::setVisCurrLine, this, [gcode] {
-            if (interruptRequested)
-                gcode->raiseAbort();
+        connect(gcode, &GCode::jobFinished, this, [this](const JobResult &result) {
+            outcome_ = result.outcome == JobResult::Outcome::FileError ? exitUnreachable
+                       : result.succeeded()                            ? exitSent
+                                                                       : exitErrors;
         });
         connect(gcode, &GCode::setLastState, this, [this](const QString &s) { state_ = s; });
         connect(gcode, &GCode::updateCoordinates, this,
                 [this](const Coord3D &machine, const Coord3D &work) {
                     machine_ = machine;
                     work_ = work;
+                    resumeWhenDue();
                 });
+        connect(gcode, &GCode::setVisCurrLine, this, &SendSession::holdWhenDue);
         // Session -> worker (queued).
         connect(this, &SendSession::setResponseWait, gcode, &GCode::setResponseWait);
         connect(this, &SendSession::openPort, gcode, &GCode::openPort);
@@ -108,7 +121,7 @@ signals:
     void closePort(bool reopen);
 
 private:
-    enum class Phase { Connecting, Streaming, Summary, AfterSummary };
+    enum class Phase { Connecting, Streaming };
 
     // Runs step on this thread once the worker has finished every call queued so
     // far, and with it every signal those calls emitted.
@@ -159,8 +172,6 @@ private:
     void jobEnded()
     {
         clearProgress();
-        for (const QString &line : summary_)
-            print(line);
         print(machineStateLine(state_, machine_, work_, params_.fourAxis));
         finish(outcome_, QString());
     }
@@ -179,37 +190,28 @@ private:
 
     void quit() { QCoreApplication::exit(exitCode_); }
 
-    // The worker's summary opens with one of these; the rest of the summary
-    // (error and filter lists) follows until the next line is sent.
-    void noteSummary(const QString &line)
+    void holdWhenDue(int lineBeingSent)
     {
-        if (line == GCode::tr("Code sent successfully with no errors.")) {
-            outcome_ = exitSent;
-        } else if (line.startsWith(GCode::tr("Code sent successfully with %1 error(s):")
-                                       .section(QStringLiteral("%1"), 0, 0)) ||
-                   line == GCode::tr("Process interrupted.") ||
-                   line.startsWith(GCode::tr("Job incomplete: %1 line(s) were never "
-                                             "acknowledged by the board.")
-                                       .section(QStringLiteral("%1"), 0, 0))) {
-            outcome_ = exitErrors;
-        } else if (line == GCode::tr("Can't open file '%1'").arg(path_)) {
-            outcome_ = exitUnreachable;
-        } else {
+        if (hold_.afterLines < 0 || heldAtMs_ >= 0 || lineBeingSent <= hold_.afterLines)
             return;
-        }
-        phase_ = Phase::Summary;
+        gcode_->requestRealtime(grbl::feedHold);
+        heldAtMs_ = platform::nowMs();
+    }
+
+    // Status reports keep coming while the machine is held: each one checks the time.
+    void resumeWhenDue()
+    {
+        if (heldAtMs_ < 0 || resumed_ || hold_.resumeAfterS < 0 ||
+            platform::nowMs() - heldAtMs_ < std::int64_t(hold_.resumeAfterS * 1000))
+            return;
+        gcode_->requestRealtime(grbl::cycleStart);
+        resumed_ = true;
     }
 
     void receiveList(const QString &line)
     {
         const QString cleaned = cleanTrafficLine(line);
-        if (cleaned.isEmpty())
-            return;
-        if (phase_ == Phase::Streaming)
-            noteSummary(cleaned);
-        if (phase_ == Phase::Summary)
-            summary_ << cleaned;
-        else
+        if (!cleaned.isEmpty())
             print(cleaned);
     }
 
@@ -222,11 +224,8 @@ private:
     void receiveListOut(const QString &line)
     {
         const QString cleaned = cleanTrafficLine(line);
-        if (cleaned.isEmpty())
-            return;
-        if (phase_ == Phase::Summary)
-            phase_ = Phase::AfterSummary;
-        print(QStringLiteral("> ") + cleaned);
+        if (!cleaned.isEmpty())
+            print(QStringLiteral("> ") + cleaned);
     }
 
     void print(const QString &line)
@@ -270,6 +269,9 @@ private:
     QString baud_;
     QString path_;
     bool progressBar_;
+    HoldPlan hold_;
+    std::int64_t heldAtMs_ = -1;
+    bool resumed_ = false;
 
     Phase phase_ = Phase::Connecting;
     bool portOpen_ = false;
@@ -277,8 +279,7 @@ private:
     bool presencePending_ = false;
     bool finishing_ = false;
     int exitCode_ = exitErrors;
-    int outcome_ = exitErrors; // a job that ends without a summary did not complete
-    QStringList summary_;
+    int outcome_ = exitErrors; // a job that ends without a result did not complete
     QString state_;
     Coord3D machine_;
     Coord3D work_;
@@ -300,6 +301,7 @@ QCommandLineOption valueOption(const QString &name, const QString &description,
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    sim::installSimulatedPorts();
     QCoreApplication::setApplicationName(QStringLiteral("vantrel-send"));
     registerSharedMetaTypes();
 
@@ -310,8 +312,8 @@ int main(int argc, char *argv[])
         "Lines sent are shown behind \"> \", everything else as the board or the program "
         "wrote it. The output ends with the job's summary and a line with the last machine "
         "state and the work and machine positions. A progress bar goes to standard error when "
-        "it is a terminal. Ctrl-C stops the job after the line being exchanged; a second "
-        "Ctrl-C ends the program at once.\n\n"
+        "it is a terminal. Ctrl-C stops the job: nothing more is sent, the feed is held and "
+        "the board reset; a second Ctrl-C ends the program at once.\n\n"
         "Exit status: 0 when every line was sent without an error reply; 1 when the board "
         "answered with errors or the job was interrupted or incomplete; 2 when the board "
         "could not be reached, the file could not be read or the arguments are wrong."));
@@ -368,8 +370,22 @@ int main(int argc, char *argv[])
                        "pauses at all (default 1, real time). On vantrel-sim's "
                        "pseudo-terminal give F above 0, the same as vantrel-sim's."),
         QStringLiteral("F"), QStringLiteral("1"));
+    const QCommandLineOption holdAfterOpt(
+        QStringLiteral("hold-after"),
+        QStringLiteral("Hold the feed (\"!\") once N lines of the job have been sent."),
+        QStringLiteral("N"));
+    const QCommandLineOption resumeAfterOpt(
+        QStringLiteral("resume-after"),
+        QStringLiteral("With --hold-after: resume (\"~\") S seconds after the hold."),
+        QStringLiteral("S"));
+    const QCommandLineOption bytePauseOpt = valueOption(
+        QStringLiteral("byte-pause"),
+        QStringLiteral("Pause after each byte written, 0 to 20 ms, for serial adapters that "
+                       "need it (default %1: each line goes out in one write)."),
+        QStringLiteral("MS"), QString::number(defaults.bytePauseMs));
     parser.addOptions({portOpt, baudOpt, preloadOpt, filterOpt, reduceOpt, bufferOpt, zLimitOpt,
-                       zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt, waitOpt, timeScaleOpt});
+                       zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt, waitOpt, timeScaleOpt,
+                       bytePauseOpt, holdAfterOpt, resumeAfterOpt});
 
     const auto usage = [](const QString &problem) {
         std::fprintf(stderr, "vantrel-send: %s\nTry 'vantrel-send --help'.\n", qPrintable(problem));
@@ -409,15 +425,30 @@ int main(int argc, char *argv[])
     params.useMMForManualCommands = !parser.isSet(inchesOpt);
     params.fourAxis = parser.isSet(fourAxisOpt);
     params.responseWaitTime = number(waitOpt, toInt);
+    params.bytePauseMs = number(bytePauseOpt, toInt);
     const double timeScale = number(timeScaleOpt, toDouble);
     if (!ok)
         return exitUnreachable;
+    if (params.bytePauseMs < 0 || params.bytePauseMs > 20)
+        return usage(QStringLiteral("--byte-pause must be 0 to 20"));
+    SendSession::HoldPlan hold;
+    if (parser.isSet(holdAfterOpt))
+        hold.afterLines = number(holdAfterOpt, toInt);
+    if (parser.isSet(resumeAfterOpt)) {
+        if (!parser.isSet(holdAfterOpt))
+            return usage(QStringLiteral("--resume-after goes with --hold-after"));
+        hold.resumeAfterS = number(resumeAfterOpt, toDouble);
+    }
+    if (!ok)
+        return exitUnreachable;
+    if (parser.isSet(holdAfterOpt) && hold.afterLines < 0)
+        return usage(QStringLiteral("--hold-after must be 0 or more"));
 
     const QString port = parser.value(portOpt);
     if (timeScale != 1) {
-        // A real board needs the program's pauses between bytes and polls. A
-        // simulated board on a pseudo-terminal (vantrel-sim) can share a faster
-        // clock, given the same scale; it has no virtual clock to share.
+        // A real board runs in real time. A simulated board on a pseudo-terminal
+        // (vantrel-sim) can share a faster clock, given the same scale; it has no
+        // virtual clock to share.
         const bool simulated = isSimulatedPortName(port);
         if (!simulated && !isPseudoTerminal(port))
             return usage(QStringLiteral("--time-scale works with simulated boards only"));
@@ -441,7 +472,7 @@ int main(int argc, char *argv[])
     QObject::connect(&workerThread, &QThread::finished, gcode, &QObject::deleteLater);
 
     SendSession session(gcode, params, port, parser.value(baudOpt), path,
-                        ::isatty(STDERR_FILENO) == 1);
+                        ::isatty(STDERR_FILENO) == 1, hold);
     interruptTarget = gcode;
     std::signal(SIGINT, onInterrupt);
 

@@ -22,6 +22,66 @@ enum class Generation {
 inline constexpr char resetByte = 0x18;
 // Status request: answered at once with one status report line.
 inline constexpr char statusRequest[] = "?";
+// Feed hold: the motion slows to a stop and waits, its queue kept (every generation).
+inline constexpr char feedHold = '!';
+// Cycle start: held motion resumes where it stopped.
+inline constexpr char cycleStart = '~';
+// 1.1 only, each acted on as it arrives (a byte above 0x7F that is none of these is
+// thrown away): the safety door opens (a hold that waits for "~"), a jog is cancelled.
+inline constexpr char safetyDoor = char(0x84);
+inline constexpr char jogCancel = char(0x85);
+// 1.1 feed override: back to 100 %, +10 %, -10 %, +1 %, -1 % (10 to 200 %).
+inline constexpr char feedOverride100 = char(0x90);
+inline constexpr char feedOverridePlus10 = char(0x91);
+inline constexpr char feedOverrideMinus10 = char(0x92);
+inline constexpr char feedOverridePlus1 = char(0x93);
+inline constexpr char feedOverrideMinus1 = char(0x94);
+// 1.1 rapid override: 100 %, 50 %, 25 % of the maximum rates.
+inline constexpr char rapidOverride100 = char(0x95);
+inline constexpr char rapidOverride50 = char(0x96);
+inline constexpr char rapidOverride25 = char(0x97);
+// 1.1 spindle override: back to 100 %, +10 %, -10 %, +1 %, -1 % (10 to 200 %).
+inline constexpr char spindleOverride100 = char(0x99);
+inline constexpr char spindleOverridePlus10 = char(0x9A);
+inline constexpr char spindleOverrideMinus10 = char(0x9B);
+inline constexpr char spindleOverridePlus1 = char(0x9C);
+inline constexpr char spindleOverrideMinus1 = char(0x9D);
+// 1.1: the spindle stops while the machine is held; again starts it.
+inline constexpr char spindleStop = char(0x9E);
+// 1.1: flood and mist coolant toggle.
+inline constexpr char floodToggle = char(0xA0);
+inline constexpr char mistToggle = char(0xA1);
+
+// How the traffic list names each real-time byte the program sends.
+struct RealtimeName
+{
+    char byte;
+    const char *name;
+};
+inline constexpr RealtimeName realtimeNames[] = {
+    {resetByte, "CTRL-X"},
+    {feedHold, "feed hold"},
+    {cycleStart, "resume"},
+    {'?', "status"},
+    {safetyDoor, "safety door"},
+    {jogCancel, "jog cancel"},
+    {feedOverride100, "feed 100%"},
+    {feedOverridePlus10, "feed +10%"},
+    {feedOverrideMinus10, "feed -10%"},
+    {feedOverridePlus1, "feed +1%"},
+    {feedOverrideMinus1, "feed -1%"},
+    {rapidOverride100, "rapid 100%"},
+    {rapidOverride50, "rapid 50%"},
+    {rapidOverride25, "rapid 25%"},
+    {spindleOverride100, "spindle 100%"},
+    {spindleOverridePlus10, "spindle +10%"},
+    {spindleOverrideMinus10, "spindle -10%"},
+    {spindleOverridePlus1, "spindle +1%"},
+    {spindleOverrideMinus1, "spindle -1%"},
+    {spindleStop, "spindle stop"},
+    {floodToggle, "flood coolant"},
+    {mistToggle, "mist coolant"},
+};
 
 // --- Line commands (each sent with a carriage return) ---
 
@@ -55,10 +115,19 @@ inline constexpr char spindleOff[] = "M05";
 inline constexpr char replyOk[] = "ok";
 // A line containing this answers one command as rejected (the text follows).
 inline constexpr char replyError[] = "error";
+// An alarm: the board has stopped and locks out motion until "$X" or "$H".
+inline constexpr char alarmPrefix[] = "ALARM";
 // Every banner contains this word; it identifies a Grbl board on the line.
 inline constexpr char bannerMarker[] = "Grbl";
 // The state word of a board executing motion blocks.
 inline constexpr char stateRun[] = "Run";
+// States (or their start, as in "Hold:1") of a machine at work: moving, homing,
+// or held with its motion still queued. An exchange that waits on such a machine
+// is not waiting on a silent board. 0.8c says "Queue" once a hold has stopped.
+inline constexpr const char *statesAtWork[] = {"Run", "Jog", "Home", "Hold", "Door", "Queue"};
+// States of a machine held by the operator (feed hold, safety door): a job's clock
+// stands still while it is in one.
+inline constexpr const char *statesHeld[] = {"Hold", "Door", "Queue"};
 
 // --- Limits ---
 
@@ -79,12 +148,13 @@ static_assert(maxCommandLength < readChunk, "a whole command must fit one read b
 
 // --- Timing of the line ---
 
-// Pause after each byte written, so the board's parser keeps up with any line.
-inline constexpr int bytePauseMs = 10;
-// Pause between polls of the line while waiting for a reply.
-inline constexpr int pollPauseMs = 100;
-// Empty polls per unit of a wait count; one unit is about two seconds of silence.
-inline constexpr int pollsPerWaitCount = 10;
+// One unit of a response wait: the board may say nothing about its work for this
+// long before an exchange gives up.
+inline constexpr int silencePerWaitCountMs = 2000;
+// Status requests go out about five times a second while a board is connected.
+inline constexpr int statusPollIntervalMs = 200;
+// A held machine reports the hold within this time, or it is reset all the same.
+inline constexpr int holdSettleMs = 1000;
 
 // --- Patterns (searched anywhere in a received line, case-sensitive) ---
 
@@ -106,6 +176,8 @@ inline constexpr char statusFirstTwoCoords[] = R"((-*\d+\.\d+),(-*\d+\.\d+))";
 inline constexpr char statusFurtherCoord[] = R"(,(-*\d+\.\d+))";
 // The older report's machine position begins with this; such lines are not shown.
 inline constexpr char statusOlderLineStart[] = "MPos:[";
+// Every newer report opens with this.
+inline constexpr char statusReportOpen = '<';
 
 // One settings listing line: number, value and the description in parentheses.
 inline constexpr char settingsLinePattern[] = R"((\d+)\s*=\s*([\w\.]+)\s*\(([^\)]*)\))";
@@ -114,20 +186,44 @@ inline constexpr char parserStatePattern[] = R"(\[([\s\w\.\d]+)\])";
 
 // --- Job lines ---
 
-// G codes Grbl executes; a job line's other G words are removed by the filter.
-// Compared as single-precision values, so G01 and G1 are the same code.
-inline constexpr float supportedGCodes[] = {0,  1,  2,     3,  4,     10, 17,    18, 19, 20,
-                                            21, 28, 28.1f, 30, 30.1f, 53, 54,    55, 56, 57,
-                                            58, 59, 80,    90, 91,    92, 92.1f, 93, 94};
-// M codes Grbl executes: program stop, spindle on/off, coolant on/off.
-inline constexpr float supportedMCodes[] = {0, 3, 4, 5, 8, 9};
-// Tool length offset: unsupported, and its arguments make the rest of the line
-// meaningless to the board.
-inline constexpr float toolLengthOffsetCodes[] = {43, 44};
-// Word letters the board reads as axis, arc, feed, loop or spindle values.
-inline constexpr char passThroughLetters[] = "XYZABCIJKFLS";
-// Line numbers: the board ignores them, so they are dropped without a report.
+// G codes 0.8c executes; the earlier boards execute no more. A job line's other G
+// words are removed by the filter. Compared in tenths, so G01 and G1 are one code.
+inline constexpr float gCodesV08[] = {0,  1,  2,     3,  4,     10, 17,    18, 19, 20,
+                                      21, 28, 28.1f, 30, 30.1f, 53, 54,    55, 56, 57,
+                                      58, 59, 80,    90, 91,    92, 92.1f, 93, 94};
+// Added by 0.9: probing (G38.2-G38.5), cutter compensation off (accepted), dynamic
+// tool length offset and its cancel, exact path (accepted).
+inline constexpr float gCodesAddedV09[] = {38.2f, 38.3f, 38.4f, 38.5f, 40, 43.1f, 49, 61};
+// Added by 1.1: arc centres incremental (the only arc mode the board has).
+inline constexpr float gCodesAddedV11[] = {91.1f};
+// M codes 0.8c and 0.9 execute: program pause and end, spindle, flood coolant and off.
+inline constexpr float mCodesV08[] = {0, 1, 2, 30, 3, 4, 5, 8, 9};
+// Added by 1.1: mist coolant and the parking override (both when compiled in).
+inline constexpr float mCodesAddedV11[] = {7, 56};
+// G codes that only cancel a mode or ask for what the board does anyway (cutter
+// compensation and tool length offset off, exact or blended path, arc centres
+// incremental, constant spindle speed, scaling and rotation off): where the board
+// lacks one, leaving it out changes nothing the line's other words do.
+inline constexpr float gCodesSettingOnly[] = {40, 49, 61, 61.1f, 64, 91.1f, 97, 50, 69, 15};
+// Word letters the board reads: axes (A and B on boards built with them), arc
+// centres, feed, dwell time or coordinate system (P), G10's L, arc radius, spindle
+// speed, tool number. Other letters (H, D, Q, E, O ...) it rejects.
+inline constexpr char boardWordLetters[] = "XYZABCIJKFPLRST";
+// Axis and arc-centre letters: words that move the machine.
+inline constexpr char motionWordLetters[] = "XYZABCIJK";
+// Line numbers: the board ignores them, so the filter drops them without a report.
 inline constexpr char lineNumberLetter = 'N';
+
+// Bytes the board acts on wherever they arrive in a line, comments included, and
+// never passes to its parser: status report, cycle start, feed hold, soft reset.
+inline constexpr char realTimeInLine[] = {statusRequest[0], cycleStart, feedHold, resetByte};
+// Line text is printable ASCII up to this: 1.1 takes every byte above 0x7F as a
+// real-time command or throws it away, and earlier boards read such bytes as garbage.
+inline constexpr char16_t highestTextChar = 0x7E;
+// Below this the bytes are control characters (line ends, CTRL-X ...), and so is
+// DEL (0x7F); the one the board reads as text is the tab, which it skips as space.
+inline constexpr char16_t firstTextChar = 0x20;
+inline constexpr char textTab = '\t';
 
 // --- Manual motion ---
 

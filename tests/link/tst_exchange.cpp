@@ -48,7 +48,7 @@ private slots:
             << "G0 X1" << QByteArray("G0 X1\r") << QStringList{"G0 X1"} << true;
         QTest::newRow("already terminated")
             << "0.9j"
-            << "G0 X1\r" << QByteArray("G0 X1\r") << QStringList{"G0 X1\r"} << true;
+            << "G0 X1\r" << QByteArray("G0 X1\r") << QStringList{"G0 X1"} << true;
         QTest::newRow("empty line") << "0.9j"
                                     << "" << QByteArray("\r") << QStringList{""} << true;
         QTest::newRow("settings on a newer board")
@@ -63,12 +63,13 @@ private slots:
         QTest::newRow("status request, no echo")
             << "0.9j"
             << "?" << QByteArray("?\r") << QStringList{} << true;
-        // The board answers a reset with its banner, never "ok".
+        // The board answers a reset with its banner, never "ok": the banner ends the wait.
         QTest::newRow("reset byte alone") << "0.9j" << QString(QChar(0x18)) << QByteArray("\x18")
-                                          << QStringList{"(CTRL-X)"} << false;
-        QTest::newRow("beyond Latin-1 goes out as zero")
-            << "0.9j" << QString::fromUtf8("(caf\u00e9 \u4e2d)") << QByteArray("(caf\xe9 \0)\r", 9)
-            << QStringList{QString::fromUtf8("(caf\u00e9 \u4e2d)")} << true;
+                                          << QStringList{"(CTRL-X)"} << true;
+        // Characters the board would act on, or could not read, leave comments.
+        QTest::newRow("beyond ASCII in a comment")
+            << "0.9j" << QString::fromUtf8("(caf\u00e9 \u4e2d!)") << QByteArray("(caf )\r")
+            << QStringList{"(caf )"} << true;
     }
 
     void lineAndEcho()
@@ -84,7 +85,7 @@ private slots:
         QSignalSpy out(&g, &GCode::addListOut);
 
         QCOMPARE(g.transmitCommand(command, true, 2, false, 0), answered);
-        QCOMPARE(rig.newBytes(), written);
+        QCOMPARE(rig.newLineBytes(), written);
         QCOMPARE(texts(out), echo);
     }
 
@@ -150,7 +151,8 @@ private slots:
         QVERIFY(g.errorList.isEmpty()); // kept for preload mode only
     }
 
-    // A silent board: wait count 2 gives up after 21 empty polls of 200 ms.
+    // A silent board: wait count 2 gives up after two units of silence, asking for
+    // the board's status all the while.
     void timeOut()
     {
         SilentBoard s;
@@ -158,10 +160,81 @@ private slots:
 
         const qint64 start = platform::nowMs();
         QVERIFY(!s.g.transmitCommand("G0 X1", false, 2, false, 0));
-        QCOMPARE(platform::nowMs() - start, 6 * 10 + 21 * 200); // six bytes written, then 21 polls
+        QCOMPARE(platform::nowMs() - start, 2 * 2000);
+        const QByteArray sent = s.rig.newBytes();
+        QVERIFY(sent.startsWith("G0 X1\r"));
+        QCOMPARE(sent.count('?'), 4000 / 200);
         QCOMPARE(texts(s.list), QStringList{"Wait for ok failed"});
         QCOMPARE(texts(msg), QStringList({"", "Wait for ok failed"}));
         QCOMPARE(s.stop.count(), 1);
+    }
+
+    // A reply is taken the moment it arrives: no fixed step of the wait shows.
+    void replyTakenAtOnce_data()
+    {
+        QTest::addColumn<int>("delay");
+        QTest::newRow("3 ms") << 3;
+        QTest::newRow("37 ms") << 37;
+        QTest::newRow("1234 ms") << 1234;
+    }
+
+    void replyTakenAtOnce()
+    {
+        QFETCH(int, delay);
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        rig.board->setReplyDelayMs(delay);
+        const qint64 start = platform::nowMs();
+        QVERIFY(g.sendCommand("G90"));
+        QCOMPARE(platform::nowMs() - start, qint64(delay));
+    }
+
+    // A command with a character the board would act on, outside a comment, is not
+    // sent at all: a "!" would hold the feed, a CTRL-X reset the board.
+    void lineTextRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("feed hold inside") << "G0 X1 !"
+                                          << "Not sent: 'G0 X1 !' contains the real-time character "
+                                             "'!' outside a comment";
+        QTest::newRow("degree sign") << QString::fromUtf8("G0 X1 \u00b0")
+                                     << QString::fromUtf8("Not sent: 'G0 X1 \u00b0' contains the "
+                                                          "character U+00B0 '\u00b0' outside a "
+                                                          "comment");
+    }
+
+    void lineTextRefused()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, message);
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy out(&g, &GCode::addListOut);
+        QVERIFY(!g.sendCommand(command));
+        QCOMPARE(rig.newLineBytes(), QByteArray());
+        QCOMPARE(texts(list), QStringList{message});
+        QCOMPARE(out.count(), 0);
+    }
+
+    // Nothing is shown or logged as sent that did not reach the device.
+    void echoFollowsTheWrite()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        QSignalSpy out(&g, &GCode::addListOut);
+        QSignalSpy list(&g, &GCode::addList);
+        rig.board->setWritesRefused(true);
+        QVERIFY(!g.sendCommand("G0 X1"));
+        QCOMPARE(out.count(), 0);
+        QCOMPARE(texts(list), QStringList{"Sending to port failed"});
+        rig.board->setWritesRefused(false);
+        QVERIFY(g.sendCommand("G0 X2"));
+        QCOMPARE(texts(out), QStringList{"G0 X2"});
     }
 
     // Silence that is explained (an operator request, a caller that expects no
@@ -220,11 +293,11 @@ private slots:
 
         const QString longest = "(" + QString(296, 'x') + ")"; // 298 + CR
         s.g.transmitCommand(longest, true, 0, false, 0);
-        QCOMPARE(s.rig.newBytes(), (longest + "\r").toLatin1());
+        QCOMPARE(s.rig.newLineBytes(), (longest + "\r").toLatin1());
 
         const QString tooLong = "(" + QString(297, 'x') + ")";
         QVERIFY(!s.g.transmitCommand(tooLong, false, 0, false, 0));
-        QCOMPARE(s.rig.newBytes(), QByteArray());
+        QCOMPARE(s.rig.newLineBytes(), QByteArray());
         QCOMPARE(texts(s.list), QStringList{"Buffer size too small"});
     }
 
