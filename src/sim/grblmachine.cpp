@@ -131,6 +131,7 @@ bool GrblMachine::continueLine(std::int64_t nowMs, QList<QByteArray> &reply)
             // Probing away from the work starts in contact; this board has no probe
             // that could touch anything.
             if (step.probe == 384 || step.probe == 385) {
+                syncParserToTool(nowMs); // the move never starts
                 probeSucceeded_ = false;
                 alarm_ = true;
                 lineReply_ << generation_->alarmText(BoardAlarm::ProbeInitial);
@@ -283,10 +284,10 @@ MachineState GrblMachine::state(int &sub) const
     sub = 0;
     if (sleeping_)
         return MachineState::Sleep;
+    if (homing_)
+        return MachineState::Home; // from an alarm too: the lock ends when homing does
     if (alarm_)
         return MachineState::Alarm;
-    if (homing_)
-        return MachineState::Home;
     if (door_) {
         sub = restoreUntil_ >= 0 ? 3 : planner_.stopped() ? 0 : 2;
         return MachineState::Door;
