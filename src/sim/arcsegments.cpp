@@ -9,6 +9,7 @@ namespace {
 // An end angle this close to the start angle is a full circle.
 constexpr double fullCircleEpsilon = 5e-7;
 constexpr double pi = 3.14159265358979323846;
+constexpr double maxSegments = 65535;
 
 } // namespace
 
@@ -42,17 +43,17 @@ std::vector<std::array<double, 4>> arcSegments(const ArcMove &arc, const ArcRule
     }
     lengthMm = std::hypot(travel * radius, std::sqrt(offPlaneSquared));
 
-    int segments = 0;
+    double count = 0;
     if (rule.byTolerance) {
         // Segments short enough that no chord strays further than the tolerance.
         const double chordRoom = rule.mm * (2 * radius - rule.mm);
         if (chordRoom > 0)
-            segments = static_cast<int>(
-                std::floor(std::abs(0.5 * travel * radius) / std::sqrt(chordRoom)));
+            count = std::floor(std::abs(0.5 * travel * radius) / std::sqrt(chordRoom));
     } else if (rule.mm > 0) {
-        segments = static_cast<int>(std::floor(lengthMm / rule.mm));
+        count = std::floor(lengthMm / rule.mm);
     }
-    segments = std::clamp(segments, 1, 1000000);
+    // The board counts segments in 16 bits.
+    const int segments = static_cast<int>(std::clamp(count, 1.0, maxSegments));
 
     std::vector<std::array<double, 4>> points;
     points.reserve(static_cast<size_t>(segments));

@@ -33,7 +33,7 @@ double settingValue(const SettingsMap &settings, int n, double fallback)
 
 int settingInt(const SettingsMap &settings, int n, int fallback)
 {
-    return static_cast<int>(settingValue(settings, n, fallback));
+    return static_cast<int>(std::clamp(settingValue(settings, n, fallback), -1e9, 1e9));
 }
 
 QByteArray motionWord(int tenths)

@@ -178,6 +178,8 @@ bool GrblMachine::continueLine(std::int64_t nowMs, QList<QByteArray> &reply)
         else
             steps_.pop_front();
     }
+    if (lineIsJog_ && !planner_.busy())
+        jogging_ = false; // a jog too short to take a step
     reply << lineReply_ << "ok" << afterOk_;
     clearLine();
     return true;

@@ -257,7 +257,8 @@ void MotionPlanner::startFront(double atMs, double entry)
 
 std::int64_t MotionPlanner::nextEvent() const
 {
-    if (blocks_.empty() || stopped_ || endMs_ == never)
+    // Further off than the clock will ever get (a dwell of years) counts as never.
+    if (blocks_.empty() || stopped_ || !(endMs_ < 1e18))
         return INT64_MAX;
     // Rounding must not push an event a whole millisecond late.
     return static_cast<std::int64_t>(std::ceil(endMs_ - 1e-6));

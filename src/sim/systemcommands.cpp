@@ -119,8 +119,9 @@ std::optional<BoardError> GrblMachine::writeSetting(const QByteArray &line)
     const int eq = line.indexOf('=');
     if (eq < 2 || !allDigits(line.mid(1, eq - 1)))
         return BoardError::InvalidStatement;
-    const int number = line.mid(1, eq - 1).toInt();
-    if (settings_.count(number) == 0)
+    bool numberOk = false;
+    const int number = line.mid(1, eq - 1).toInt(&numberOk);
+    if (!numberOk || settings_.count(number) == 0)
         return BoardError::InvalidStatement;
     bool valueOk = false;
     const double value = line.mid(eq + 1).toDouble(&valueOk);

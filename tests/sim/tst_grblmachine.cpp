@@ -156,6 +156,38 @@ private slots:
         }
     }
 
+    // Numbers far beyond what the board holds: a clear answer, or a wait that a
+    // reset ends, and the board stays sound.
+    void extremeNumbers_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("reply");
+        const QByteArray nines(25, '9');
+        QTest::newRow("setting number")
+            << QByteArray("$99999999999=1") << QByteArray("error:3\r\n");
+        QTest::newRow("setting value") << "$24=" + nines << QByteArray("ok\r\n");
+        QTest::newRow("coordinate") << "G0 X" + nines << QByteArray("ok\r\n");
+        QTest::newRow("dwell") << "G4 P" + nines << QByteArray();
+        QTest::newRow("arc radius") << "G2 X0 Y0 I" + nines + " F100" << QByteArray();
+    }
+
+    void extremeNumbers()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, reply);
+        auto board = boot("1.1h");
+        send(*board, line + "\r");
+        platform::sleepMs(1000);
+        QCOMPARE(drain(*board), reply);
+        const sim::StatusSnapshot s = board->status();
+        QVERIFY(std::isfinite(s.machine[0]) && std::isfinite(s.machine[1]));
+        send(*board, "\x18");
+        QVERIFY(drain(*board).contains("Grbl 1.1h"));
+        ask(*board, "$X");
+        QVERIFY(ask(*board, "$$").startsWith("$0=10\r\n")); // no other setting written
+        QCOMPARE(ask(*board, "G4 P0"), QByteArray("ok\r\n"));
+    }
+
     // Moves take the time the board's planner gives them and end exactly where the
     // program says: straight runs blend, corners slow down, reversals stop, arcs
     // are cut finely and still run at the feed rate, and 0.9 on lets each axis
