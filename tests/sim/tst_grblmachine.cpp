@@ -401,7 +401,7 @@ private slots:
             job += "G1 X1 F300\r";
         send(*board, job);
         QCOMPARE(drain(*board).count("ok"), 11); // every block fits the planner
-        platform::sleepMs(1000);                 // at 5 mm/s by now
+        platform::sleepMs(1100);                 // at 5 mm/s by now, 4.25 mm along
         const double before = board->status().machine[0];
         send(*board, "!");
         platform::sleepMs(100);
@@ -409,7 +409,8 @@ private slots:
         platform::sleepMs(500); // 5 mm/s at 10 mm/s^2: stopped within half a second
         QVERIFY(report(*board).startsWith(stopped));
         const double held = board->status().machine[0];
-        QVERIFY2(held > before && held < before + 1.3, qPrintable(QString::number(held)));
+        // From 5 mm/s at 10 mm/s^2 the tool needs 1.25 mm to stop.
+        QVERIFY2(std::abs(held - before - 1.25) < 0.01, qPrintable(QString::number(held)));
         platform::sleepMs(5000);
         QCOMPARE(board->status().machine[0], held);
         QVERIFY(board->moving());
