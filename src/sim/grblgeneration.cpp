@@ -116,6 +116,7 @@ public:
     bool motionNeedsAxisWords() const override { return true; }
     int plannerBlocks() const override { return 17; }
     int stepPulseSetting() const override { return 3; }
+    int lineBufferChars() const override { return 0; }
 
     double startupFeed(const SettingsMap &settings) const override
     {

@@ -200,8 +200,13 @@ public:
 
     // Usable blocks in the motion planner: a motion line waits for its "ok" while full.
     virtual int plannerBlocks() const = 0;
-    // Bytes the serial receive buffer holds.
+    // The serial receive buffer in bytes (one slot always stays empty), as "[OPT:...]"
+    // reports it.
     virtual int receiveBufferBytes() const { return 128; }
+    // Characters of one line the parser keeps, spaces and comments not counted; a
+    // longer line is answered LineOverflow. 0: the whole line stays in the receive
+    // buffer until its end arrives.
+    virtual int lineBufferChars() const { return 79; }
     // An Arduino board restarts when the port opens (DTR); boards with a native USB
     // port keep running and print no banner until asked.
     virtual bool resetsOnOpen() const { return true; }

@@ -15,6 +15,7 @@ std::shared_ptr<GrblBoard> boot(const QString &version, int axes = 3)
     options.axes = axes;
     options.bootDelayMs = 0;
     std::shared_ptr<GrblBoard> board = GrblBoard::create(options);
+    board->setTap(true);
     board->portOpened(115200);
     char skip[256];
     board->read(skip, sizeof skip); // the banner
