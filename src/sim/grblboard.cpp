@@ -350,8 +350,15 @@ bool GrblBoard::runTakenLine()
     haveBlocked_ = false;
     if (tap_)
         tappedLines_ << blocked_.received;
-    if (blocked_.dropAnswer && !reply.isEmpty())
-        reply.removeLast();
+    if (blocked_.dropAnswer) {
+        // The answer is the "ok" or error; a message may follow it ("$SLP").
+        for (qsizetype i = reply.size() - 1; i >= 0; --i) {
+            if (reply.at(i) == grbl::replyOk || reply.at(i).startsWith(grbl::replyError)) {
+                reply.removeAt(i);
+                break;
+            }
+        }
+    }
     for (const QByteArray &line : reply)
         print(line);
     if (machine_.resetRequested()) {

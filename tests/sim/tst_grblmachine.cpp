@@ -798,6 +798,13 @@ private slots:
     void sleep()
     {
         auto board = boot("1.1h");
+        board->setDropAnswerRule([](int, const QByteArray &line) { return line == "$SLP"; });
+        QCOMPARE(ask(*board, "$SLP"), QByteArray("[MSG:Sleeping]\r\n")); // the "ok" is lost
+        QVERIFY(report(*board).startsWith("<Sleep|"));
+        send(*board, "\x18");
+        drain(*board);
+        board->setDropAnswerRule(nullptr);
+        QCOMPARE(ask(*board, "$X"), QByteArray("[MSG:Caution: Unlocked]\r\nok\r\n"));
         QCOMPARE(ask(*board, "$SLP"), QByteArray("ok\r\n[MSG:Sleeping]\r\n"));
         QVERIFY(report(*board).startsWith("<Sleep|"));
         QVERIFY(ask(*board, "G0 X1").isEmpty());
