@@ -86,11 +86,12 @@ private slots:
     {
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("details");
-        QTest::newRow("1.1h, the default") << QString() << "  Feed: 0  Speed: 0";
+        // The board reports its overrides every few status reports.
+        const QString oneOne = "  Feed: 0  Speed: 0  Overrides: 100% 100% 100%";
+        QTest::newRow("1.1h, the default") << QString() << oneOne;
         QTest::newRow("0.9j") << "sim:grbl-0.9j"
                               << "";
-        QTest::newRow("grblHAL") << "sim:grblhal"
-                                 << "  Feed: 0  Speed: 0";
+        QTest::newRow("grblHAL") << "sim:grblhal" << oneOne;
     }
 
     void cleanJob()
