@@ -19,6 +19,10 @@
         <source>Vantrel 3.5 - questions and suggestions go to the project&apos;s issue list</source>
         <translation>Vantrel 3.5 - questions and suggestions go to the project&apos;s issue list</translation>
     </message>
+    <message>
+        <source>Connected board: %1</source>
+        <translation>Connected board: %1</translation>
+    </message>
 </context>
 <context>
     <name>BoardCodes</name>
@@ -952,6 +956,186 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>Too long for the display: %1</source>
         <translation>Too long for the display: %1</translation>
+    </message>
+    <message>
+        <source>板子报告的实际进给速度（每分钟）</source>
+        <translation>The feed the board reports, per minute</translation>
+    </message>
+    <message>
+        <source>板子报告的主轴转速（转/分）</source>
+        <translation>The spindle speed the board reports (RPM)</translation>
+    </message>
+    <message>
+        <source>进给保持（空格键）：机器减速停下，其余的行留在板子里</source>
+        <translation>Feed hold (Space): the machine slows to a stop; the remaining lines stay in the board</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Hold</translation>
+    </message>
+    <message>
+        <source>循环启动（Shift+空格键）：暂停的运动继续</source>
+        <translation>Cycle start (Shift+Space): held motion goes on</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>解除报警锁定（$X），之后机器重新接受运动命令</source>
+        <translation>Clear the alarm lock ($X): the machine takes motion commands again</translation>
+    </message>
+    <message>
+        <source>解锁</source>
+        <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>运行回原点循环（$H）：机器寻找限位开关，报警随之解除</source>
+        <translation>Run the homing cycle ($H): the machine finds its limit switches, which clears the alarm</translation>
+    </message>
+    <message>
+        <source>回原点</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>在板子的检查模式（$C）下运行文件：逐行解析但不运动，列出被拒绝的行，之后退出检查模式</source>
+        <translation>Run the file in the board&apos;s check mode ($C): every line is parsed and nothing moves; the refused lines are listed, and check mode is left afterwards</translation>
+    </message>
+    <message>
+        <source>检查文件</source>
+        <translation>Check job</translation>
+    </message>
+    <message>
+        <source>按刀具路径估算的加工时间，加工中按进度修正</source>
+        <translation>The job&apos;s time as estimated from the toolpath, corrected by the progress during the job</translation>
+    </message>
+    <message>
+        <source>板子的实时倍率（Grbl 1.1）：立即生效，加工中也可调整</source>
+        <translation>The board&apos;s real-time overrides (Grbl 1.1): they act at once, during a job too</translation>
+    </message>
+    <message>
+        <source>倍率</source>
+        <translation>Overrides</translation>
+    </message>
+    <message>
+        <source>进给</source>
+        <translation>Feed</translation>
+    </message>
+    <message>
+        <source>进给倍率减 10%</source>
+        <translation>Feed override -10%</translation>
+    </message>
+    <message>
+        <source>进给倍率减 1%</source>
+        <translation>Feed override -1%</translation>
+    </message>
+    <message>
+        <source>进给倍率恢复 100%</source>
+        <translation>Feed override back to 100%</translation>
+    </message>
+    <message>
+        <source>进给倍率加 1%</source>
+        <translation>Feed override +1%</translation>
+    </message>
+    <message>
+        <source>进给倍率加 10%</source>
+        <translation>Feed override +10%</translation>
+    </message>
+    <message>
+        <source>主轴</source>
+        <translation>Spindle</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率减 10%</source>
+        <translation>Spindle speed override -10%</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率减 1%</source>
+        <translation>Spindle speed override -1%</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率恢复 100%</source>
+        <translation>Spindle speed override back to 100%</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率加 1%</source>
+        <translation>Spindle speed override +1%</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率加 10%</source>
+        <translation>Spindle speed override +10%</translation>
+    </message>
+    <message>
+        <source>快速</source>
+        <translation>Rapid</translation>
+    </message>
+    <message>
+        <source>快速移动倍率设为 25%</source>
+        <translation>Rapid override 25%</translation>
+    </message>
+    <message>
+        <source>快速移动倍率设为 50%</source>
+        <translation>Rapid override 50%</translation>
+    </message>
+    <message>
+        <source>快速移动倍率设为 100%</source>
+        <translation>Rapid override 100%</translation>
+    </message>
+    <message>
+        <source>Y+（上方向键）</source>
+        <translation>Y+ (Up arrow)</translation>
+    </message>
+    <message>
+        <source>X-（左方向键）</source>
+        <translation>X- (Left arrow)</translation>
+    </message>
+    <message>
+        <source>Y-（下方向键）</source>
+        <translation>Y- (Down arrow)</translation>
+    </message>
+    <message>
+        <source>X+（右方向键）</source>
+        <translation>X+ (Right arrow)</translation>
+    </message>
+    <message>
+        <source>Z+（Page Up 键）</source>
+        <translation>Z+ (Page Up)</translation>
+    </message>
+    <message>
+        <source>Z-（Page Down 键）</source>
+        <translation>Z- (Page Down)</translation>
+    </message>
+    <message>
+        <source>按住按钮或方向键时一直移动，松开即停</source>
+        <translation>Jog for as long as a button or an arrow key is held, and stop at the release</translation>
+    </message>
+    <message>
+        <source>连续点动</source>
+        <translation>Continuous</translation>
+    </message>
+    <message>
+        <source>运行回原点循环（$H）：机器寻找限位开关，确定机器坐标</source>
+        <translation>Run the homing cycle ($H): the machine finds its limit switches and sets its machine coordinates</translation>
+    </message>
+    <message>
+        <source>A job is running. Stop the machine and quit?</source>
+        <translation>A job is running. Stop the machine and quit?</translation>
+    </message>
+    <message>
+        <source>The machine is held and reset before the port closes.</source>
+        <translation>The machine is held and reset before the port closes.</translation>
+    </message>
+    <message>
+        <source>The board is in alarm: it refuses motion until it is unlocked or homed.</source>
+        <translation>The board is in alarm: it refuses motion until it is unlocked or homed.</translation>
+    </message>
+    <message>
+        <source>F %1</source>
+        <translation>F %1</translation>
+    </message>
+    <message>
+        <source>S %1</source>
+        <translation>S %1</translation>
     </message>
 </context>
 <context>

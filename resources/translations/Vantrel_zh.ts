@@ -19,6 +19,10 @@
         <source>Vantrel 3.5 - questions and suggestions go to the project&apos;s issue list</source>
         <translation>Vantrel 3.5 —— 问题和建议请提交到项目的问题列表</translation>
     </message>
+    <message>
+        <source>Connected board: %1</source>
+        <translation>已连接的控制板：%1</translation>
+    </message>
 </context>
 <context>
     <name>BoardCodes</name>
@@ -952,6 +956,186 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>Too long for the display: %1</source>
         <translation>数值太长，无法显示：%1</translation>
+    </message>
+    <message>
+        <source>板子报告的实际进给速度（每分钟）</source>
+        <translation>板子报告的实际进给速度（每分钟）</translation>
+    </message>
+    <message>
+        <source>板子报告的主轴转速（转/分）</source>
+        <translation>板子报告的主轴转速（转/分）</translation>
+    </message>
+    <message>
+        <source>进给保持（空格键）：机器减速停下，其余的行留在板子里</source>
+        <translation>进给保持（空格键）：机器减速停下，其余的行留在板子里</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>循环启动（Shift+空格键）：暂停的运动继续</source>
+        <translation>循环启动（Shift+空格键）：暂停的运动继续</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>解除报警锁定（$X），之后机器重新接受运动命令</source>
+        <translation>解除报警锁定（$X），之后机器重新接受运动命令</translation>
+    </message>
+    <message>
+        <source>解锁</source>
+        <translation>解锁</translation>
+    </message>
+    <message>
+        <source>运行回原点循环（$H）：机器寻找限位开关，报警随之解除</source>
+        <translation>运行回原点循环（$H）：机器寻找限位开关，报警随之解除</translation>
+    </message>
+    <message>
+        <source>回原点</source>
+        <translation>回原点</translation>
+    </message>
+    <message>
+        <source>在板子的检查模式（$C）下运行文件：逐行解析但不运动，列出被拒绝的行，之后退出检查模式</source>
+        <translation>在板子的检查模式（$C）下运行文件：逐行解析但不运动，列出被拒绝的行，之后退出检查模式</translation>
+    </message>
+    <message>
+        <source>检查文件</source>
+        <translation>检查文件</translation>
+    </message>
+    <message>
+        <source>按刀具路径估算的加工时间，加工中按进度修正</source>
+        <translation>按刀具路径估算的加工时间，加工中按进度修正</translation>
+    </message>
+    <message>
+        <source>板子的实时倍率（Grbl 1.1）：立即生效，加工中也可调整</source>
+        <translation>板子的实时倍率（Grbl 1.1）：立即生效，加工中也可调整</translation>
+    </message>
+    <message>
+        <source>倍率</source>
+        <translation>倍率</translation>
+    </message>
+    <message>
+        <source>进给</source>
+        <translation>进给</translation>
+    </message>
+    <message>
+        <source>进给倍率减 10%</source>
+        <translation>进给倍率减 10%</translation>
+    </message>
+    <message>
+        <source>进给倍率减 1%</source>
+        <translation>进给倍率减 1%</translation>
+    </message>
+    <message>
+        <source>进给倍率恢复 100%</source>
+        <translation>进给倍率恢复 100%</translation>
+    </message>
+    <message>
+        <source>进给倍率加 1%</source>
+        <translation>进给倍率加 1%</translation>
+    </message>
+    <message>
+        <source>进给倍率加 10%</source>
+        <translation>进给倍率加 10%</translation>
+    </message>
+    <message>
+        <source>主轴</source>
+        <translation>主轴</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率减 10%</source>
+        <translation>主轴转速倍率减 10%</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率减 1%</source>
+        <translation>主轴转速倍率减 1%</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率恢复 100%</source>
+        <translation>主轴转速倍率恢复 100%</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率加 1%</source>
+        <translation>主轴转速倍率加 1%</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率加 10%</source>
+        <translation>主轴转速倍率加 10%</translation>
+    </message>
+    <message>
+        <source>快速</source>
+        <translation>快速</translation>
+    </message>
+    <message>
+        <source>快速移动倍率设为 25%</source>
+        <translation>快速移动倍率设为 25%</translation>
+    </message>
+    <message>
+        <source>快速移动倍率设为 50%</source>
+        <translation>快速移动倍率设为 50%</translation>
+    </message>
+    <message>
+        <source>快速移动倍率设为 100%</source>
+        <translation>快速移动倍率设为 100%</translation>
+    </message>
+    <message>
+        <source>Y+（上方向键）</source>
+        <translation>Y+（上方向键）</translation>
+    </message>
+    <message>
+        <source>X-（左方向键）</source>
+        <translation>X-（左方向键）</translation>
+    </message>
+    <message>
+        <source>Y-（下方向键）</source>
+        <translation>Y-（下方向键）</translation>
+    </message>
+    <message>
+        <source>X+（右方向键）</source>
+        <translation>X+（右方向键）</translation>
+    </message>
+    <message>
+        <source>Z+（Page Up 键）</source>
+        <translation>Z+（Page Up 键）</translation>
+    </message>
+    <message>
+        <source>Z-（Page Down 键）</source>
+        <translation>Z-（Page Down 键）</translation>
+    </message>
+    <message>
+        <source>按住按钮或方向键时一直移动，松开即停</source>
+        <translation>按住按钮或方向键时一直移动，松开即停</translation>
+    </message>
+    <message>
+        <source>连续点动</source>
+        <translation>连续点动</translation>
+    </message>
+    <message>
+        <source>运行回原点循环（$H）：机器寻找限位开关，确定机器坐标</source>
+        <translation>运行回原点循环（$H）：机器寻找限位开关，确定机器坐标</translation>
+    </message>
+    <message>
+        <source>A job is running. Stop the machine and quit?</source>
+        <translation>有加工任务正在运行。停止机器并退出？</translation>
+    </message>
+    <message>
+        <source>The machine is held and reset before the port closes.</source>
+        <translation>端口关闭之前，机器会先进给保持，再复位。</translation>
+    </message>
+    <message>
+        <source>The board is in alarm: it refuses motion until it is unlocked or homed.</source>
+        <translation>控制板处于报警状态：在解锁或回原点之前，它拒绝一切运动。</translation>
+    </message>
+    <message>
+        <source>F %1</source>
+        <translation>进给 %1</translation>
+    </message>
+    <message>
+        <source>S %1</source>
+        <translation>转速 %1</translation>
     </message>
 </context>
 <context>

@@ -47,13 +47,33 @@ void GCode::jogContinuous(char axis, int direction, double stepMm)
 {
     const double sign = direction < 0 ? -1.0 : 1.0;
     const double rate = axis == 'Z' ? controlParams.zJogRate : controlParams.jogRate;
+    if (!features.jogCommand) {
+        runJog(jogLines(axis, sign * stepMm, rate));
+        emit adjustedAxis();
+        return;
+    }
     const double farMm = controlParams.useMMForManualCommands
                              ? grbl::continuousJogMm
                              : grbl::continuousJogMm / grbl::mmPerInch;
-    // The worker waits for the machine to come to rest again, which on 1.1 is when
-    // the window's jog cancel has stopped it.
-    runJog(jogLines(axis, sign * (features.jogCommand ? farMm : stepMm), rate));
+    // As runJog, with the release looked at on both sides of the line: a cancel that
+    // reached the board before the jog did cancelled nothing.
+    pollUntilIdle(false);
+    if (!jogReleaseFlag.isSet()) {
+        const JogLines lines = jogLines(axis, sign * farMm, rate);
+        if (transmitCommand(lines.move, false, -1, false, 0)) {
+            if (jogReleaseFlag.isSet())
+                requestRealtime(grbl::jogCancel);
+            // The machine comes to rest when the operator's jog cancel has stopped it.
+            pollUntilIdle(false);
+        }
+    }
     emit adjustedAxis();
+}
+
+void GCode::releaseJog()
+{
+    jogReleaseFlag.set(1);
+    requestRealtime(grbl::jogCancel);
 }
 
 void GCode::announceFeatures()

@@ -107,8 +107,17 @@ void GCode::runJob(const QString &path, bool checking)
     if (shutdownFlag.isSet())
         return;
 
-    const bool resetAsked = resetRequested || resetFlag.isSet();
+    bool resetAsked = resetRequested || resetFlag.isSet();
     bool stopped = abortFlag.isSet() && !portGone;
+    // A reset or close asked for while the queue drains or the machine runs out its
+    // lines ends those waits: the job ends there, stopped, like one asked for while
+    // lines were still going out.
+    const auto takeLateReset = [&] {
+        if (resetAsked || !(resetRequested || resetFlag.isSet()))
+            return;
+        resetAsked = true;
+        stopped = abortFlag.isSet() && !portGone;
+    };
     if (preload && !failed && !stopped && !resetAsked && !portGone) {
         switch (drainQueue(controlParams.responseWaitTime)) {
         case Drain::Done:
@@ -124,13 +133,16 @@ void GCode::runJob(const QString &path, bool checking)
     }
     if (shutdownFlag.isSet())
         return;
+    takeLateReset();
     // The machine runs out what it holds, and the run time includes that. After a
     // reset or close request the board is not waited for: the reset (or the close)
     // is next in the queue and must not wait until the machine has run out its
     // lines. A board that fell silent is not waited for either.
-    const bool boardAnswers = !resetAsked && !portGone && !failed;
+    bool boardAnswers = !resetAsked && !portGone && !failed;
     if (boardAnswers && !stopped && waitForRest(true) == Rest::Stopped)
         stopped = true;
+    takeLateReset();
+    boardAnswers = boardAnswers && !resetAsked;
     if (stopped)
         stopsTaken = abortFlag.get();
     // Stop stops the machine too: the lines the board holds would otherwise run on.

@@ -27,7 +27,7 @@ class QTimerEvent;
 
 // The controller worker: owns the serial link and performs every exchange with
 // the Grbl board on a thread of its own. The window reaches it only through
-// queued signals and the three request flags, which the worker's wait loops read.
+// queued signals and the request flags, which the worker's wait loops read.
 //
 // Its source is split by concern: gcode.cpp (state, slots, timer), connection.cpp
 // (open, close, banner, presence), exchange.cpp (writing commands, the waits for
@@ -55,6 +55,12 @@ public:
     // out at once, between the bytes of a line if need be, even while the worker is
     // inside a job or a wait. It never counts against the preload room.
     void requestRealtime(char byte);
+    // A jogContinuous that runs while the operator holds a key or a button: holdJog
+    // just before asking for it, releaseJog at the release, both from any thread.
+    // The release sends the jog cancel at once; a jog that is not on the line yet
+    // then never starts, and one that went out as the cancel did is cancelled again.
+    void holdJog() { jogReleaseFlag.set(0); }
+    void releaseJog();
 
 signals:
     void addList(QString line);
@@ -297,11 +303,12 @@ protected:
     // The job's filter notes as its summary lists them, with their counts.
     QStringList filterSummary() const;
 
-    // Worker state; everything but the three flags is touched on the worker thread only.
+    // Worker state; everything but the flags is touched on the worker thread only.
     SerialLink port;
-    AtomicFlag abortFlag;    // stop the running job
-    AtomicFlag resetFlag;    // interrupt every wait
-    AtomicFlag shutdownFlag; // the application is closing
+    AtomicFlag abortFlag;      // stop the running job
+    AtomicFlag resetFlag;      // interrupt every wait
+    AtomicFlag shutdownFlag;   // the application is closing
+    AtomicFlag jogReleaseFlag; // the operator has let go of the held jog
     ControlParams controlParams;
     int errorCount = 0;
     bool newerGrbl = false; // the board uses "$$", reports its state, newer status format

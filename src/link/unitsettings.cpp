@@ -163,6 +163,13 @@ void GCode::writeSetting(int number, QString value)
     }
     if (number == grbl::reportUnitsSetting)
         statusMemory.workOffset.reset();
+    // Homing switched on or off in the settings dialog: the window's Home follows.
+    if (number == grbl::homingEnableSetting(generation)) {
+        bool numeric = false;
+        const double set = value.toDouble(&numeric);
+        homingEnabled = numeric ? set != 0 : value != QLatin1String("0");
+        announceFeatures();
+    }
     emit settingWritten(number, value, true, QString());
 }
 

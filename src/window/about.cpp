@@ -16,6 +16,12 @@ About::About(QWidget *parent)
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
+void About::setBoard(const QString &description)
+{
+    ui->labelBoard->setText(description.isEmpty() ? QString()
+                                                  : tr("Connected board: %1").arg(description));
+}
+
 About::~About()
 {
     delete ui;

@@ -15,6 +15,10 @@ public:
     explicit About(QWidget *parent);
     ~About() override;
 
+    // The board connected, as it named itself ("Grbl 1.1h (1.1h.20190825)"); empty
+    // when none is.
+    void setBoard(const QString &description);
+
 private:
     Ui::About *ui;
 };

@@ -85,6 +85,15 @@ void MainWindow::recallCommand(int step)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // The release of a held jog's key ends it wherever the focus has gone since.
+        if (type == QEvent::KeyRelease && !key->isAutoRepeat() && key->key() == heldJog.source)
+            endHeldJog(heldJog.source);
+        if (takesMachineKeys(watched) && machineKey(key))
+            return true;
+    }
     const bool commandField =
         watched == ui->comboCommand || watched == ui->comboCommand->lineEdit();
     if (commandField && event->type() == QEvent::KeyPress) {

@@ -29,22 +29,36 @@ struct ControlRow
     bool boardSetup;   // the board settings dialog and unlock
     bool reset;        // soft reset
     bool zero;         // set zero, the zero buttons, go to zero
+    bool hold;         // feed hold and resume
+    bool overrides;    // the override controls, on a board that has them
+    bool home;         // the homing cycle, on a board with homing enabled
+    bool check;        // the check of the chosen file in the board's check mode
 };
 
 // Indexed by MainWindow::ControlState. Jogs queue behind a running command, in
 // order, as the Z slider's count of moves expects; anything else that would wait
-// behind the worker is refused until it is idle.
+// behind the worker is refused until it is idle. Hold, resume and the overrides
+// reach the board at once, so they work while anything runs; resume is not offered
+// while the worker holds and resets a stopping job.
 constexpr ControlRow controlTable[] = {
     // portChoice, portButton, fileChoice, start, stop, commandField, commandSend, jog,
-    // boardSetup, reset, zero
-    {true, true, true, false, false, false, false, false, false, false, false},   // Disconnected
-    {false, false, true, false, false, false, false, false, false, false, false}, // Connecting
-    {false, true, true, true, false, true, true, true, true, true, true},         // Connected
-    {false, true, true, false, false, true, false, true, false, true, false},     // CommandRunning
-    {false, true, false, false, true, false, false, false, false, true, false},   // JobRunning
-    {false, true, false, false, true, false, false, false, false, true, false},   // JobStopping
-    {false, true, true, false, false, true, true, false, true, true, false},      // Alarm
-    {false, false, true, false, false, false, false, false, false, false, false}, // Closing
+    // boardSetup, reset, zero, hold, overrides, home, check
+    {true, true, true, false, false, false, false, false, false, false, false, false, false, false,
+     false}, // Disconnected
+    {false, false, true, false, false, false, false, false, false, false, false, false, false,
+     false, false}, // Connecting
+    {false, true, true, true, false, true, true, true, true, true, true, true, true, true,
+     true}, // Connected
+    {false, true, true, false, false, true, false, true, false, true, false, true, true, false,
+     false}, // CommandRunning
+    {false, true, false, false, true, false, false, false, false, true, false, true, true, false,
+     false}, // JobRunning
+    {false, true, false, false, true, false, false, false, false, true, false, false, true, false,
+     false}, // JobStopping
+    {false, true, true, false, false, true, true, false, true, true, false, true, true, true,
+     false}, // Alarm
+    {false, false, true, false, false, false, false, false, false, false, false, false, false,
+     false, false}, // Closing
 };
 static_assert(std::size(controlTable) == std::size_t(MainWindow::ControlState::Closing) + 1,
               "one row per control state");
@@ -120,6 +134,16 @@ void MainWindow::applyControlState()
     setEnabledAll({ui->IncCBtn, ui->DecCBtn, ui->lblCJog, ui->lcdWorkNumberC, ui->lcdMachNumberC},
                   four);
     ui->btnZeroC->setEnabled(row.zero && four);
+    setEnabledAll({ui->btnHold, ui->btnResume}, row.hold);
+    ui->groupBoxOverrides->setEnabled(row.overrides && boardFeatures.overrides);
+    // Homing is offered only where the board has it enabled.
+    const bool homing = boardFeatures.homing;
+    setEnabledAll({ui->btnHome, ui->btnAlarmHome}, row.home && homing);
+    ui->btnHome->setVisible(homing);
+    ui->btnAlarmHome->setVisible(homing);
+    ui->btnCheckJob->setEnabled(row.check && !ui->filePath->text().isEmpty());
+    ui->btnAlarmUnlock->setEnabled(row.boardSetup);
+    ui->frameAlarm->setVisible(boardAlarm && portConnected);
 
     // The port list looks for boards only while it can be used.
     if (row.portChoice && !portRefreshTimer->isActive())

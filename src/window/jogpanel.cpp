@@ -20,6 +20,9 @@ constexpr float positionsPerInch = 10.0f;
 
 void MainWindow::stepAxis(char axis, float sign, bool inv, bool zMove)
 {
+    // With continuous jogs chosen the X, Y and Z buttons jog while held instead.
+    if (axis != 'C' && continuousJogChosen())
+        return;
     const float step = ui->comboStep->currentText().toFloat();
     int number = 0;
     if (zMove)

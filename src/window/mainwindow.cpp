@@ -6,6 +6,7 @@
 #include "common/log.h"
 #include "common/metatypes.h"
 #include "link/gcode.h"
+#include "link/grblprotocol.h"
 #include "sim/simcatalog.h"
 #include "view/toolpathreader.h"
 #include "window/about.h"
@@ -24,7 +25,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -32,6 +35,9 @@ const char *const productName = "Vantrel 3.5";
 
 // Bound on waiting for each thread to finish when the window goes.
 constexpr int threadFinishWaitMs = 5000;
+// Quitting while the machine may move waits this long at most for the worker to
+// hold, reset and close; then the window goes all the same.
+constexpr int quitCloseWaitMs = 10000;
 
 // While no port is open the port list looks for boards plugged in or removed.
 constexpr int portRefreshIntervalMs = 2000;
@@ -103,10 +109,13 @@ MainWindow::MainWindow(QWidget *parent)
     // 18-21. Closed port.
     openButtonStyle = ui->btnOpenPort->styleSheet();
     stateLabelStyle = ui->outputLastState->styleSheet();
-    setWindowTitle(QStringLiteral("Fennick CNC"));
+    baseWindowTitle = QStringLiteral("Fennick CNC");
+    restoreBoardDisplays();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     applyControlState();
+    // The machine keys act wherever the focus is in this window.
+    qApp->installEventFilter(this);
 
     // 22-23.
     showFastSendingNotice();
@@ -115,6 +124,7 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    qApp->removeEventFilter(this);
     // Normally closeEvent has told both threads to quit; asking again covers a
     // window destroyed without being closed.
     gcode->raiseShutdown();
@@ -167,6 +177,8 @@ void MainWindow::makeConnections()
             &MainWindow::sendTypedCommand);
     connect(ui->Begin, &QPushButton::clicked, this, &MainWindow::begin);
     connect(ui->openFile, &QPushButton::clicked, this, &MainWindow::openFile);
+    // Start and the check follow a path typed into the field as well as one chosen.
+    connect(ui->filePath, &QLineEdit::textChanged, this, &MainWindow::applyControlState);
     connect(ui->Stop, &QPushButton::clicked, this, &MainWindow::stop);
     connect(ui->SpindleOn, &QCheckBox::toggled, this, &MainWindow::toggleSpindle);
     connect(ui->actionOptions, &QAction::triggered, this, &MainWindow::getOptions);
@@ -179,6 +191,8 @@ void MainWindow::makeConnections()
     connect(ui->verticalSliderZJog, &QSlider::sliderPressed, this, &MainWindow::zJogSliderPressed);
     connect(ui->verticalSliderZJog, &QSlider::sliderReleased, this,
             &MainWindow::zJogSliderReleased);
+    connectHeldJogButtons();
+    connectMachineControls();
 
     // Window to the worker, the threads and its own displays (queued where they
     // cross to another thread).
@@ -200,6 +214,9 @@ void MainWindow::makeConnections()
     connect(this, &MainWindow::sendGrblUnlock, gcode, &GCode::sendGrblUnlock);
     connect(this, &MainWindow::goToHome, gcode, &GCode::goToHome);
     connect(this, &MainWindow::setItems, ui->wgtVisualizer, &RenderArea::setItems);
+    connect(this, &MainWindow::runHoming, gcode, &GCode::runHoming);
+    connect(this, &MainWindow::checkFile, gcode, &GCode::checkFile);
+    connect(this, &MainWindow::jogContinuous, gcode, &GCode::jogContinuous);
 
     // Worker reports to the window (queued from the worker thread). The end of a
     // job comes with its result, and the end of every request with its marker
@@ -217,6 +234,10 @@ void MainWindow::makeConnections()
     connect(gcode, &GCode::enableGrblDialogButton, this, &MainWindow::enableGrblDialogButton);
     connect(gcode, &GCode::updateCoordinates, this, &MainWindow::updateCoordinates);
     connect(gcode, &GCode::setLastState, this, &MainWindow::showMachineState);
+    connect(gcode, &GCode::statusDetails, this, &MainWindow::showStatusDetails);
+    connect(gcode, &GCode::alarmRaised, this, &MainWindow::showAlarm);
+    connect(gcode, &GCode::boardFeaturesKnown, this, &MainWindow::takeBoardFeatures);
+    connect(gcode, &GCode::boardIdentified, this, &MainWindow::showBoardIdentity);
     connect(gcode, &GCode::setUnitsWork, ui->outputUnitsWork, &QLabel::setText);
     connect(gcode, &GCode::setUnitsMachine, ui->outputUnitsMachine, &QLabel::setText);
     connect(gcode, &GCode::setLivePoint, this, &MainWindow::showLivePoint);
@@ -308,11 +329,35 @@ void MainWindow::showFastSendingNotice()
     promptedAggrPreload = true;
 }
 
-// The flags end whatever wait the worker is in; the threads are told to quit once
-// the worker has come back from it (and from everything queued before), so no
-// request is cut off half-way. A window destroyed before that ends them itself.
+// A machine that may be moving is stopped before the window goes: the port is
+// closed first, as Close does, which holds and resets a moving machine, and the
+// window closes once the worker has done so. A running job is stopped only when
+// the operator confirms. Otherwise the flags end whatever wait the worker is in;
+// the threads are told to quit once the worker has come back from it (and from
+// everything queued before), so no request is cut off half-way. A window
+// destroyed before that ends them itself.
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!quitForced && portConnected && machineMayMove()) {
+        event->ignore();
+        if (quitting || (jobActive && !confirmQuitDuringJob()))
+            return;
+        // The answer took time: the job may have ended, or the port closed.
+        if (!portConnected) {
+            close();
+            return;
+        }
+        quitting = true;
+        endHeldJog(heldJog.source);
+        toggleOpenClose(false);
+        afterWorker([this] { close(); });
+        QTimer::singleShot(quitCloseWaitMs, this, [this] {
+            logError("The port did not close within %d ms; quitting all the same", quitCloseWaitMs);
+            quitForced = true;
+            close();
+        });
+        return;
+    }
     gcode->raiseShutdown();
     gcode->raiseAbort();
     gcode->raiseReset();
@@ -320,6 +365,26 @@ void MainWindow::closeEvent(QCloseEvent *event)
     logInfo("%s has stopped", productName);
     afterWorker([this] { emit shutdown(); });
     event->accept();
+}
+
+bool MainWindow::confirmQuitDuringJob()
+{
+    QMessageBox box(QMessageBox::Question, QString(),
+                    tr("A job is running. Stop the machine and quit?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setInformativeText(tr("The machine is held and reset before the port closes."));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool MainWindow::machineMayMove() const
+{
+    if (jobActive || !workerIdle() || heldJog.source != 0)
+        return true;
+    return std::any_of(
+        std::begin(grbl::statesAtWork), std::end(grbl::statesAtWork),
+        [this](const char *state) { return machineState.startsWith(QLatin1String(state)); });
 }
 
 void MainWindow::setEnabledAll(std::initializer_list<QWidget *> widgets, bool enable)
@@ -378,12 +443,10 @@ void MainWindow::portIsClosed(bool reopen)
     portOpening = false;
     portConnected = false;
     portClosing = false;
-    boardAlarm = false;
+    heldJog = HeldJog();
     ui->btnOpenPort->setText(openButtonText);
     ui->btnOpenPort->setStyleSheet(openButtonStyle);
-    // The state it showed belonged to the board that has gone.
-    ui->outputLastState->clear();
-    ui->outputLastState->setStyleSheet(stateLabelStyle);
+    restoreBoardDisplays();
     applyControlState();
     if (reopen) {
         receiveList(tr("Resetting port to restart controller"));
@@ -562,6 +625,7 @@ void MainWindow::getOptions()
 void MainWindow::showAbout()
 {
     auto *dialog = new About(this);
+    dialog->setBoard(boardDescription);
     dialog->exec();
     delete dialog;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/boardfeatures.h"
 #include "common/controlparams.h"
 #include "common/coord3d.h"
+#include "common/machinestatus.h"
 #include "common/positem.h"
 
 #include <QByteArray>
@@ -15,6 +17,7 @@
 
 class GCode;
 class QCloseEvent;
+class QKeyEvent;
 class QLCDNumber;
 class QSettings;
 class QThread;
@@ -31,12 +34,15 @@ class MainWindow;
 // has not finished. Owns the worker and the run-time clock and the threads they
 // run on.
 //
-// Split by concern: mainwindow.cpp (start-up, wiring, shutdown, port and job
-// controls, dialogs), controlstates.cpp (the requests in flight and the table of
-// control states), commandfield.cpp (typed commands and their history),
+// Split by concern: mainwindow.cpp (start-up, wiring, shutdown and quitting, port
+// and job controls, dialogs), controlstates.cpp (the requests in flight and the
+// table of control states), commandfield.cpp (typed commands and their history),
 // trafficlist.cpp (the traffic list and the displays, refreshed on one tick),
-// jogpanel.cpp (step buttons, zero buttons and the Z slider) and settingsstore.cpp
-// (reading and writing the settings store).
+// statedisplay.cpp (the machine's state, alarm, feed, speed and overrides, and
+// the board's name), machinecontrol.cpp (hold, resume, overrides, homing and the
+// check of a job), jogpanel.cpp (step buttons, zero buttons and the Z slider),
+// heldjog.cpp (the machine keys and the jog that runs while a key or button is
+// held) and settingsstore.cpp (reading and writing the settings store).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -76,6 +82,9 @@ signals:
     void sendGrblUnlock();
     void goToHome();
     void setItems(QList<PosItem>);
+    void runHoming();
+    void checkFile(QString path);
+    void jogContinuous(char axis, int direction, double stepMm);
 
 public slots:
     // Port and board (mainwindow.cpp).
@@ -96,6 +105,12 @@ public slots:
     void grblReset();
     void grblUnlock();
     void toggleSpindle();
+    // Machine controls (machinecontrol.cpp). Hold, resume and the overrides go to
+    // the board at once, even while the worker is busy with a job or a wait.
+    void hold();
+    void resume();
+    void homeMachine();
+    void checkJob();
     // Typed commands (commandfield.cpp).
     void sendTypedCommand();
     // Dialogs.
@@ -113,7 +128,12 @@ public slots:
     void updateCoordinates(Coord3D machineCoord, Coord3D workCoord);
     void showProgress(int percent);
     void showLivePoint(double x, double y, bool isMM);
+    // The machine as the board reports it (statedisplay.cpp).
     void showMachineState(QString state);
+    void showStatusDetails(MachineStatus status);
+    void showAlarm(QString reason);
+    void takeBoardFeatures(BoardFeatures features);
+    void showBoardIdentity(QString description);
     // One tick of the displays: what arrived since the last one is shown at once.
     void refreshDisplays();
 
@@ -132,8 +152,12 @@ public slots:
     void zJogSliderReleased();
 
 protected:
+    // Quitting while the machine may move closes the port first, which holds and
+    // resets a moving machine; during a job it asks first.
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A window that loses the keyboard lets go of a held jog (heldjog.cpp).
+    void changeEvent(QEvent *event) override;
 
     void makeConnections();
     void fillPortLists();
@@ -145,6 +169,10 @@ protected:
     // Raises the stop for the job asked for, if there is one.
     void stopJob();
     void loadToolpath(const QString &fileName);
+    // Whether the machine may be moving now, as far as the window knows.
+    bool machineMayMove() const;
+    bool confirmQuitDuringJob();
+    void restoreBoardDisplays();
     void showCAxisControls(bool show);
     static void setEnabledAll(std::initializer_list<QWidget *> widgets, bool enable);
 
@@ -182,6 +210,22 @@ protected:
     void stepAxis(char axis, float sign, bool inv, bool zMove);
     float zSliderOffset(int pos) const; // slider offset in the manual-command units
 
+    // Held jogs and the machine keys (heldjog.cpp). A source is the key or the
+    // button that holds the jog; one jog is held at a time.
+    bool takesMachineKeys(QObject *watched) const;
+    bool machineKey(QKeyEvent *event);
+    bool continuousJogChosen() const;
+    void startHeldJog(char axis, int direction, int source);
+    void endHeldJog(int source);
+    void sendHeldStep(int serial);
+    double heldStepLength(char axis) const;
+    bool axisInverted(char axis) const;
+    void connectHeldJogButtons();
+
+    // Machine controls (machinecontrol.cpp).
+    void sendRealtime(char byte);
+    void connectMachineControls();
+
     // Settings store.
     void readSettings();
     void writeSettings();
@@ -199,6 +243,7 @@ protected:
     QString closeButtonText;
     QString openButtonStyle;
     QString stateLabelStyle;
+    QString baseWindowTitle;
 
     // The connection as the window knows it. portConnected: the board has been
     // recognised; kept apart from the button's caption so that the button works
@@ -207,6 +252,13 @@ protected:
     bool portConnected = false;
     bool portClosing = false;
     bool boardAlarm = false;
+    QString alarmReason;  // the board's alarm line explained, while in alarm
+    QString machineState; // the last state the board reported ("Run", "Hold:0")
+    BoardFeatures boardFeatures;
+    QString boardDescription; // "Grbl 1.1h (1.1h.20190825)", while connected
+    // Quitting waits for the port to close; forced once that has taken too long.
+    bool quitting = false;
+    bool quitForced = false;
     // Requests whose markers have not come back; the running job's among them.
     int outstandingRequests = 0;
     bool jobActive = false;
@@ -254,4 +306,17 @@ protected:
     double zSliderBase = 0.0;
 
     bool scrollPressed = false;
+
+    // The jog held now: its source (0: none), and a number of its own so that a
+    // step answered after a release does not start the next press's steps.
+    struct HeldJog
+    {
+        int source = 0;
+        int serial = 0;
+        char axis = 0;
+        int direction = 0;
+        bool cancellable = false; // a "$J=" jog that the release cancels (1.1)
+    };
+    HeldJog heldJog;
+    int heldJogSerial = 0;
 };

@@ -10,7 +10,6 @@
 
 #include "common/log.h"
 #include "common/traffictext.h"
-#include "link/grblprotocol.h"
 #include "window/positionreadout.h"
 
 #include <QScrollBar>
@@ -27,18 +26,6 @@ constexpr int trafficListLimit = 10000;
 // Decimals of a position as the board reports it: millimetres, inches.
 constexpr int mmDecimals = 3;
 constexpr int inchDecimals = 4;
-
-// The state label's colour for each state word the boards report.
-struct StateColour
-{
-    const char *state;
-    const char *colour;
-};
-constexpr StateColour stateColours[] = {
-    {grbl::stateIdle, "#2e7d32"},  {grbl::stateRun, "#1565c0"},   {grbl::stateHold, "#ef6c00"},
-    {grbl::stateJog, "#00838f"},   {grbl::stateAlarm, "#c62828"}, {grbl::stateDoor, "#ad1457"},
-    {grbl::stateCheck, "#6a1b9a"}, {grbl::stateHome, "#283593"},  {grbl::stateSleep, "#616161"},
-};
 
 } // namespace
 
@@ -113,25 +100,6 @@ void MainWindow::showLivePoint(double x, double y, bool isMM)
     livePointMm = isMM;
     livePointPending = true;
     scheduleRefresh();
-}
-
-void MainWindow::showMachineState(QString state)
-{
-    ui->outputLastState->setText(state);
-    // 1.1 adds a sub-state ("Hold:0", "Door:1"); the word before it picks the colour.
-    const QString word = state.section(QLatin1Char(grbl::subStateSeparator), 0, 0);
-    QString style = stateLabelStyle;
-    for (const StateColour &c : stateColours)
-        if (word == QLatin1String(c.state))
-            style = QStringLiteral("QLabel { color: white; background-color: %1; padding: 0 6px; }")
-                        .arg(QLatin1String(c.colour));
-    ui->outputLastState->setStyleSheet(style);
-
-    const bool alarm = word == QLatin1String(grbl::stateAlarm);
-    if (alarm != boardAlarm) {
-        boardAlarm = alarm;
-        applyControlState();
-    }
 }
 
 void MainWindow::scheduleRefresh()

@@ -287,7 +287,8 @@ private slots:
     // A reset (or a close of the port) during a job does not wait until the board
     // has run the lines it holds: the job ends with the machine still moving, so
     // the reset that follows in the queue stops it. The request may come during
-    // the wait for a line or between two lines.
+    // the wait for a line, between two lines, or once every line is out, while the
+    // job waits for the machine to run them out (not a job that completed).
     void resetDoesNotWaitForTheBuffer_data()
     {
         QTest::addColumn<bool>("preload");
@@ -297,6 +298,7 @@ private slots:
             QTest::addRow("%s, during the wait for a line", mode) << preload << 0;
             QTest::addRow("%s, between lines", mode) << preload << 1;
             QTest::addRow("%s, as a line goes out", mode) << preload << 2;
+            QTest::addRow("%s, after the last line", mode) << preload << 3;
         }
     }
     void resetDoesNotWaitForTheBuffer()
@@ -320,6 +322,14 @@ private slots:
         } else if (when == 1) {
             QObject::connect(&g, &GCode::setVisCurrLine, &g, [&](int line) {
                 if (line == 30)
+                    request();
+            });
+        } else if (when == 3) {
+            // The board has taken every line; the job waits for its last answers
+            // or for the machine to run out its lines.
+            QObject::connect(&g, &GCode::updateCoordinates, &g, [&] {
+                if (!g.abortFlag.isSet() &&
+                    simfixture::linesRunSince(*s.board, s.linesBefore).size() == 60)
                     request();
             });
         } else {

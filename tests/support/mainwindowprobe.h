@@ -2,16 +2,25 @@
 
 #include "window/mainwindow.h"
 
+#include "common/platformtime.h"
 #include "link/gcode.h"
+#include "link/grblprotocol.h"
+#include "sim/grblboard.h"
 #include "support/gcodeprobe.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -22,6 +31,81 @@ class MainWindowProbe : public MainWindow
 {
 public:
     using MainWindow::MainWindow;
+
+    // A worker left waiting for a report's act would never finish: the acts go,
+    // and the worker is ended while what it waits for is still answered.
+    ~MainWindowProbe() override
+    {
+        if (reportActs.isEmpty())
+            return;
+        for (const QMetaObject::Connection &c : std::as_const(reportActs))
+            QObject::disconnect(c);
+        gcode->raiseShutdown();
+        gcode->raiseAbort();
+        gcode->raiseReset();
+        gcodeThread->quit();
+        QDeadlineTimer deadline(5000);
+        while (!gcodeThread->wait(5) && !deadline.hasExpired())
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+
+    // Connects to the port as the operator does and waits until the board is
+    // recognised and the worker idle.
+    bool connectBoard(const QString &port)
+    {
+        widget<QComboBox>("cmbPort")->setEditText(port);
+        widget<QPushButton>("btnOpenPort")->click();
+        return QTest::qWaitFor([this] { return portConnected && workerIdle(); }, 10000);
+    }
+
+    // connectBoard on a simulated board ("1.1h", "0.9j", "grblhal"...), shown, with
+    // the board's tap on from then on; null when it did not connect.
+    std::shared_ptr<sim::GrblBoard> connectSimulated(const QString &board)
+    {
+        show();
+        const QString name = board.startsWith(QLatin1String("grbl"))
+                                 ? QStringLiteral("sim:") + board
+                                 : QStringLiteral("sim:grbl-") + board;
+        if (!connectBoard(name))
+            return nullptr;
+        std::shared_ptr<sim::GrblBoard> opened = sim::GrblBoard::lastOpened();
+        opened->setTap(true);
+        return opened;
+    }
+
+    // The condition, after a status poll's time on the board's clock, for QTRY
+    // conditions that wait for a report: on the virtual clock an idle worker polls
+    // again only once the clock has moved.
+    static bool afterAPoll(bool condition)
+    {
+        platform::sleepMs(grbl::statusPollIntervalMs + 50);
+        return condition;
+    }
+
+    // A command typed into the command field and sent with Return.
+    void typeCommand(const QString &command)
+    {
+        QLineEdit *field = widget<QComboBox>("comboCommand")->lineEdit();
+        field->setText(command);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    // Calls act on the window thread with every status report the worker decodes,
+    // while the worker waits for it, until act returns true. The test acts at a
+    // known moment of the board's time that way, even on the virtual clock, where
+    // the board runs far ahead of the window otherwise.
+    void actAtReports(std::function<bool()> act)
+    {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(
+            gcode, &GCode::updateCoordinates, this,
+            [act = std::move(act), connection] {
+                if (act())
+                    QObject::disconnect(*connection);
+            },
+            Qt::BlockingQueuedConnection);
+        reportActs << *connection;
+    }
 
     template <typename T>
     T *widget(const char *name) const
@@ -75,6 +159,8 @@ public:
     };
     std::unique_ptr<WorkerHold> holdWorker() { return std::make_unique<WorkerHold>(gcode); }
 
+    QList<QMetaObject::Connection> reportActs;
+
     // The serial ports the window finds; the test decides what the system offers.
     QStringList fakeSystemPorts;
     bool useFakeSystemPorts = false;
@@ -90,6 +176,7 @@ public:
     static constexpr AtomicFlag GCode::*shutdownFlag = &GCodeProbe::shutdownFlag;
 
     using MainWindow::appendTraffic;
+    using MainWindow::boardFeatures;
     using MainWindow::closeButtonText;
     using MainWindow::commandHistory;
     using MainWindow::controlParams;
@@ -98,13 +185,16 @@ public:
     using MainWindow::fileOpenDialogState;
     using MainWindow::gcode;
     using MainWindow::gcodeThread;
+    using MainWindow::heldJog;
     using MainWindow::invC;
     using MainWindow::invX;
     using MainWindow::invY;
     using MainWindow::invZ;
+    using MainWindow::jobActive;
     using MainWindow::lastBaudRate;
     using MainWindow::lastOpenPort;
     using MainWindow::loadToolpath;
+    using MainWindow::machineState;
     using MainWindow::nameFilter;
     using MainWindow::openButtonStyle;
     using MainWindow::openButtonText;

@@ -4,15 +4,16 @@
 #include "sim/ptyserver.h"
 #include "support/jobfile.h"
 #include "support/mainwindowprobe.h"
+#include "support/modalanswer.h"
 #include "support/ptypair.h"
 #include "support/testenv.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -103,10 +104,11 @@ private slots:
         QVERIFY(w.portConnected);
     }
 
-    // Closing while a job's long move runs: the worker leaves whichever wait for
-    // the board it is in at its next check of the flags, and both threads end
-    // within a second.
-    void closeDuringJob()
+    // Quitting while a job's long move runs, once confirmed: the worker leaves
+    // whichever wait for the board it is in at its next check of the flags, holds
+    // and resets the machine and closes the port, and the window and both threads
+    // end.
+    void quitDuringJob()
     {
         platform::setTimeScale(10);
         QTemporaryDir dir;
@@ -122,13 +124,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.listLines().contains("> G1 X50 F10"), 10000);
         // The move takes minutes on the board's clock: the job is still under way.
         QVERIFY(w.widget<QPushButton>("Stop")->isEnabled());
+        auto board = sim::GrblBoard::lastOpened();
 
-        QElapsedTimer closing;
-        closing.start();
-        QVERIFY(w.close());
+        {
+            ModalAnswer yes(answers::messageBoxButton(QMessageBox::Yes));
+            // The window stays until the port has closed.
+            QVERIFY(!w.close());
+            QVERIFY(yes.answered());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(w.gcodeThread->isFinished(), 1000);
         QTRY_VERIFY_WITH_TIMEOUT(w.runtimeTimerThread->isFinished(), 1000);
-        QVERIFY2(closing.elapsed() < 1000, qPrintable(QString::number(closing.elapsed())));
+        QVERIFY(!board->moving());
+        QCOMPARE(board->status().state, QByteArray("Idle"));
     }
 
     // A port the system refuses this user: the message says how to get the right

@@ -1,0 +1,398 @@
+#include "support/jobfile.h"
+#include "support/mainwindowprobe.h"
+#include "support/modalanswer.h"
+#include "support/simfixture.h"
+#include "support/testenv.h"
+
+#include "common/platformtime.h"
+#include "sim/grblboard.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// 300 mm/min at the boards' 10 mm/s^2: a hold or a stop comes to rest within
+// 1.25 mm of where it was asked for.
+constexpr double stopMm = 1.25 + 0.01;
+
+// Back and forth along X at 300 mm/min, two seconds a move.
+const QStringList slowJob = {"G21 G90", "G1 X10 F300", "G1 X0", "G1 X10",
+                             "G1 X0",   "G1 X10",      "G1 X0", "G1 X10"};
+
+// Where the board's X rests: after a second of the board's time, by which any
+// deceleration is over. still tells whether it stays there another second.
+double restingX(sim::GrblBoard &board, bool &still)
+{
+    platform::sleepMs(1000);
+    const double x = board.status().machine[0];
+    platform::sleepMs(1000);
+    still = board.status().machine[0] == x;
+    return x;
+}
+
+} // namespace
+
+// Live control of the machine from the window, with the real worker and the
+// simulated boards on the virtual clock: hold and resume, Stop, Close and quitting
+// during a job, the override controls, homing from the alarm banner, and the check
+// of a job.
+// Where the test must act at a moment of the board's motion it acts from a status
+// report while the worker waits for it (actAtReports).
+class TestMachineControl : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase()
+    {
+        testenv::prepareWindowTests();
+        QVERIFY(dir.isValid());
+    }
+
+    void init() { testenv::clearWindowSettings(); }
+
+    // A hold mid-job brings the machine to rest at its deceleration and keeps it
+    // there; resume finishes the job with every line run once, on every generation,
+    // from the buttons and from the keys.
+    void holdAndResumeMidJob_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("keys");
+        QTest::addColumn<QString>("heldState");
+        QTest::newRow("1.1h, buttons") << "1.1h" << false << "Hold:0";
+        QTest::newRow("1.1h, Space and Shift+Space") << "1.1h" << true << "Hold:0";
+        QTest::newRow("0.9j, buttons") << "0.9j" << false << "Hold";
+        QTest::newRow("0.8c, buttons") << "0.8c" << false << "Queue";
+    }
+
+    void holdAndResumeMidJob()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, keys);
+        QFETCH(QString, heldState);
+        MainWindowProbe w;
+        auto board = w.connectSimulated(version);
+        QVERIFY(board);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.widget<QWidget>("tabAxisVisualizer")->setFocus();
+        w.widget<QLineEdit>("filePath")->setText(jobfile::write(dir.filePath("slow.nc"), slowJob));
+        const int from = int(board->linesRun().size());
+
+        double heldAt = -1;
+        w.actAtReports([&] {
+            const sim::StatusSnapshot now = board->status();
+            if (!now.state.startsWith("Run") || now.machine[0] < 3)
+                return false;
+            heldAt = now.machine[0];
+            if (keys)
+                QTest::keyClick(&w, Qt::Key_Space);
+            else
+                w.widget<QPushButton>("btnHold")->click();
+            return true;
+        });
+        w.widget<QPushButton>("Begin")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(heldAt >= 0, 10000);
+
+        bool still = false;
+        const double restedAt = restingX(*board, still);
+        QVERIFY(still);
+        QVERIFY2(std::abs(restedAt - heldAt) <= stopMm,
+                 qPrintable(QString("held at %1, rested at %2").arg(heldAt).arg(restedAt)));
+        QCOMPARE(board->status().state, heldState.toLatin1());
+        auto *state = w.widget<QLabel>("outputLastState");
+        QTRY_COMPARE(state->text(), heldState);
+        QVERIFY(state->styleSheet().contains("#ef6c00") || heldState == "Queue");
+        QVERIFY(w.jobActive);
+
+        if (keys)
+            QTest::keyClick(&w, Qt::Key_Space, Qt::ShiftModifier);
+        else
+            w.widget<QPushButton>("btnResume")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive && w.workerIdle(), 10000);
+        QVERIFY(w.listLines().contains("Code sent successfully with no errors."));
+        QCOMPARE(simfixture::linesRunSince(*board, from), slowJob);
+        QCOMPARE(board->status().work[0], 10.0);
+    }
+
+    // Stop, Close and quitting mid-job, and quitting during a typed move: the
+    // machine comes to rest within its deceleration, keeps its position (held
+    // before the reset: no alarm) and stays there; no line runs twice. Quitting
+    // during a job asks first; No lets the job finish.
+    void stoppingMidMotion_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("job");
+        QTest::addColumn<int>("answer"); // to the quit question; 0: none expected
+        QTest::newRow("Stop") << "stop" << true << 0;
+        QTest::newRow("Close / Reset") << "close" << true << 0;
+        QTest::newRow("quit, confirmed") << "quit" << true << int(QMessageBox::Yes);
+        QTest::newRow("quit, not confirmed") << "quit" << true << int(QMessageBox::No);
+        QTest::newRow("quit during a typed move") << "quit" << false << 0;
+    }
+
+    void stoppingMidMotion()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, job);
+        QFETCH(int, answer);
+        MainWindowProbe w;
+        auto board = w.connectSimulated("1.1h");
+        QVERIFY(board);
+        w.widget<QLineEdit>("filePath")->setText(jobfile::write(dir.filePath("slow.nc"), slowJob));
+        const int from = int(board->linesRun().size());
+
+        double stoppedAt = -1;
+        bool asked = false;
+        QString questionText;
+        w.actAtReports([&] {
+            const sim::StatusSnapshot now = board->status();
+            if (!now.state.startsWith("Run") || now.machine[0] < 3)
+                return false;
+            stoppedAt = now.machine[0];
+            if (action == "stop") {
+                w.widget<QPushButton>("Stop")->click();
+            } else if (action == "close") {
+                w.widget<QPushButton>("btnOpenPort")->click();
+            } else {
+                ModalAnswer question(answers::messageBoxButton(answer ? answer : QMessageBox::No));
+                w.close();
+                asked = question.answered();
+                questionText = question.text();
+            }
+            return true;
+        });
+        if (job)
+            w.widget<QPushButton>("Begin")->click();
+        else
+            w.typeCommand("G1 X40 F300");
+        QTRY_VERIFY_WITH_TIMEOUT(stoppedAt >= 0, 10000);
+        QCOMPARE(asked, answer != 0);
+        if (asked)
+            QCOMPARE(questionText, QString("A job is running. Stop the machine and quit?"));
+
+        if (answer == QMessageBox::No) {
+            QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive && w.workerIdle(), 10000);
+            QVERIFY(w.isVisible());
+            QCOMPARE(simfixture::linesRunSince(*board, from), slowJob);
+            QCOMPARE(board->status().work[0], 10.0);
+            return;
+        }
+        if (action == "stop")
+            QTRY_VERIFY_WITH_TIMEOUT(w.widget<QPushButton>("Begin")->isEnabled(), 10000);
+        else if (action == "close")
+            QTRY_VERIFY_WITH_TIMEOUT(w.widget<QComboBox>("cmbPort")->isEnabled(), 10000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(w.gcodeThread->isFinished(), 10000);
+
+        bool still = false;
+        const double restedAt = restingX(*board, still);
+        QVERIFY(still);
+        QVERIFY2(std::abs(restedAt - stoppedAt) <= stopMm,
+                 qPrintable(QString("stopped at %1, rested at %2").arg(stoppedAt).arg(restedAt)));
+        QCOMPARE(board->status().state, QByteArray("Idle"));
+        const QStringList run = simfixture::linesRunSince(*board, from);
+        const QStringList sent = job ? slowJob : QStringList{"G1 X40 F300"};
+        QVERIFY(!run.isEmpty());
+        QCOMPARE(run, sent.mid(0, run.size()));
+        if (action == "stop") {
+            const QStringList lines = w.listLines();
+            QVERIFY(lines.contains("Process interrupted."));
+            QVERIFY(lines.contains("Stopped: feed hold, then reset. The lines still in the board "
+                                   "were dropped; the machine position is kept."));
+            QVERIFY(w.portConnected);
+        }
+        if (action == "quit")
+            QVERIFY(!w.isVisible());
+    }
+
+    // Quitting with nothing moving closes at once and asks nothing.
+    void quitWhileIdleAsksNothing()
+    {
+        MainWindowProbe w;
+        QVERIFY(w.connectSimulated("1.1h"));
+        ModalAnswer question(answers::messageBoxButton(QMessageBox::No));
+        QVERIFY(w.close());
+        QVERIFY(!question.answered());
+        QTRY_VERIFY(w.gcodeThread->isFinished());
+    }
+
+    // Each override control sends its byte at once.
+    void overrideControls_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QList<int>>("expected"); // feed, rapid, spindle
+        QTest::newRow("feed +10 twice")
+            << QStringList{"btnFeedPlus10", "btnFeedPlus10"} << QList<int>{120, 100, 100};
+        QTest::newRow("feed -1, -10")
+            << QStringList{"btnFeedMinus1", "btnFeedMinus10"} << QList<int>{89, 100, 100};
+        QTest::newRow("feed back to 100")
+            << QStringList{"btnFeedPlus1", "btnFeed100"} << QList<int>{100, 100, 100};
+        QTest::newRow("rapid 25, then 50")
+            << QStringList{"btnRapid25", "btnRapid50"} << QList<int>{100, 50, 100};
+        QTest::newRow("rapid back to 100")
+            << QStringList{"btnRapid25", "btnRapid100"} << QList<int>{100, 100, 100};
+        QTest::newRow("spindle -10, +1")
+            << QStringList{"btnSpindleMinus10", "btnSpindlePlus1"} << QList<int>{100, 100, 91};
+        QTest::newRow("spindle +10, -1, 100")
+            << QStringList{"btnSpindlePlus10", "btnSpindleMinus1", "btnSpindle100"}
+            << QList<int>{100, 100, 100};
+    }
+
+    void overrideControls()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QList<int>, expected);
+        MainWindowProbe w;
+        auto board = w.connectSimulated("1.1h");
+        QVERIFY(board);
+        for (const QString &name : clicks)
+            w.widget<QPushButton>(qPrintable(name))->click();
+        const auto onBoard = [&] {
+            const sim::StatusSnapshot s = board->status();
+            return QList<int>{s.feedOverride, s.rapidOverride, s.spindleOverride};
+        };
+        QTRY_COMPARE(onBoard(), expected);
+    }
+
+    // Home appears once the board has homing enabled; a cycle far longer than the
+    // response wait is a wait on the board, not a failure. An alarm shows its reason
+    // in a red banner that offers Unlock, and Home where homing is enabled; either
+    // clears it, and the banner goes with the alarm.
+    void homingAndTheAlarmBanner_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("homingSetting");
+        QTest::addColumn<QString>("alarm");
+        QTest::newRow("1.1h") << "1.1h" << 22 << "ALARM:3 \u2014 reset while in motion";
+        QTest::newRow("0.9j") << "0.9j" << 22 << "ALARM: Abort during cycle";
+        QTest::newRow("0.8c") << "0.8c" << 17 << "ALARM: Abort during cycle";
+    }
+
+    void homingAndTheAlarmBanner()
+    {
+        QFETCH(QString, version);
+        QFETCH(int, homingSetting);
+        QFETCH(QString, alarm);
+        // Two seconds of silence end an exchange: homing takes far longer.
+        QSettings().setValue("responseWaitTime", 1);
+        MainWindowProbe w;
+        auto board = w.connectSimulated(version);
+        QVERIFY(board);
+        auto *home = w.widget<QPushButton>("btnHome");
+        auto *banner = w.widget<QFrame>("frameAlarm");
+        auto *unlock = w.widget<QPushButton>("btnAlarmUnlock");
+        auto *bannerHome = w.widget<QPushButton>("btnAlarmHome");
+        QVERIFY(!home->isVisibleTo(&w));
+        QVERIFY(!banner->isVisibleTo(&w));
+
+        // An alarm without homing: the banner offers Unlock only.
+        const auto resetMidMove = [&] {
+            w.actAtReports([&] {
+                if (!board->status().state.startsWith("Run") || board->status().machine[0] < 2)
+                    return false;
+                w.widget<QPushButton>("btnResetGrbl")->click();
+                return true;
+            });
+            w.typeCommand("G1 X50 F300");
+        };
+        resetMidMove();
+        QTRY_VERIFY_WITH_TIMEOUT(MainWindowProbe::afterAPoll(banner->isVisibleTo(&w)), 10000);
+        QVERIFY2(w.widget<QLabel>("labelAlarm")->text().startsWith(alarm),
+                 qPrintable(w.widget<QLabel>("labelAlarm")->text()));
+        QTRY_VERIFY(
+            MainWindowProbe::afterAPoll(w.widget<QLabel>("outputLastState")->text() == "Alarm"));
+        QVERIFY(w.widget<QLabel>("outputLastState")->styleSheet().contains("#c62828"));
+        QVERIFY(unlock->isEnabled());
+        QVERIFY(!bannerHome->isVisibleTo(&w));
+        QVERIFY(!w.widget<QWidget>("tabAxis")->isEnabled());
+        unlock->click();
+        QTRY_VERIFY(MainWindowProbe::afterAPoll(!banner->isVisibleTo(&w)));
+        QVERIFY(w.widget<QWidget>("tabAxis")->isEnabled());
+
+        // Homing enabled from the settings dialog: the window learns it at once.
+        QMetaObject::invokeMethod(w.gcode, [&w, homingSetting] {
+            w.gcode->writeSetting(homingSetting, QStringLiteral("1"));
+        });
+        QTRY_VERIFY(home->isVisibleTo(&w));
+        QVERIFY(home->isEnabled());
+
+        resetMidMove();
+        QTRY_VERIFY_WITH_TIMEOUT(MainWindowProbe::afterAPoll(banner->isVisibleTo(&w)), 10000);
+        QVERIFY(bannerHome->isVisibleTo(&w));
+        QVERIFY(bannerHome->isEnabled());
+        const int traffic = int(w.listLines().size());
+        bannerHome->click();
+        QVERIFY(!w.workerIdle());
+        QTRY_VERIFY_WITH_TIMEOUT(w.workerIdle(), 10000);
+        QVERIFY(board->status().homed);
+        QCOMPARE(board->status().state, QByteArray("Idle"));
+        QTRY_VERIFY(MainWindowProbe::afterAPoll(!banner->isVisibleTo(&w)));
+        QVERIFY(!w.listLines().mid(traffic).contains("Wait for ok failed"));
+        QVERIFY(w.statusBar()->currentMessage().isEmpty());
+    }
+
+    // The check runs the file in the board's check mode: the summary lists the
+    // refused lines with their numbers and explanations, nothing moves, and the
+    // board is out of check mode afterwards.
+    void checkJob_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QStringList>("refused");
+        QTest::newRow("1.1h") << "1.1h"
+                              << QStringList{"Line 3: error:20 \u2014 unsupported G-code command "
+                                             "[for G99]",
+                                             "Line 5: error:25 \u2014 a word repeated in one line "
+                                             "[for G1 X6 X7]"};
+        QTest::newRow("0.9j") << "0.9j"
+                              << QStringList{"Line 3: error: Unsupported command [for G99]",
+                                             "Line 5: error: Invalid gcode ID:25 [for G1 X6 X7]"};
+    }
+
+    void checkJob()
+    {
+        QFETCH(QString, version);
+        QFETCH(QStringList, refused);
+        MainWindowProbe w;
+        auto board = w.connectSimulated(version);
+        QVERIFY(board);
+        auto *check = w.widget<QPushButton>("btnCheckJob");
+        QVERIFY(!check->isEnabled());
+        w.widget<QLineEdit>("filePath")
+            ->setText(jobfile::write(dir.filePath("faults.nc"),
+                                     {"G21 G90", "G1 X5 F100", "G99", "G1 Y5", "G1 X6 X7"}));
+        QVERIFY(check->isEnabled());
+
+        check->click();
+        QVERIFY(w.jobActive);
+        QVERIFY(w.widget<QPushButton>("Stop")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive && w.workerIdle(), 10000);
+        const QStringList lines = w.listLines();
+        const int summary = int(lines.indexOf("Check finished: the board refused 2 line(s):"));
+        QVERIFY2(summary >= 0, qPrintable(lines.join('\n')));
+        QCOMPARE(lines.mid(summary + 1, 2), refused);
+        QCOMPARE(board->status().machine[0], 0.0);
+        QCOMPARE(board->status().state, QByteArray("Idle"));
+
+        // Out of check mode: a move moves.
+        w.typeCommand("G1 X2 F300");
+        QTRY_VERIFY(w.workerIdle());
+        QCOMPARE(board->status().work[0], 2.0);
+    }
+};
+
+QTEST_MAIN(TestMachineControl)
+#include "tst_machinecontrol.moc"
