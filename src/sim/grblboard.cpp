@@ -164,6 +164,15 @@ void GrblBoard::portOpened(qint32 baudRate)
     outBuffer_.clear();
     if (silentUntilReset_)
         return; // no reset on opening: the board just keeps running
+    if (!machine_.generation().resetsOnOpen()) {
+        // A native USB port has no reset line: the board has been up all along and
+        // says nothing until it is asked.
+        if (!poweredUp_)
+            machine_.powerOn();
+        poweredUp_ = true;
+        return;
+    }
+    poweredUp_ = true;
     clearReceiving();
     machine_.powerOn();
     bootUntil_ = now_ + options_.bootDelayMs;

@@ -1,7 +1,5 @@
 #include "support/jobfile.h"
 
-#include "sim/simcatalog.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -98,8 +96,6 @@ private slots:
     {
         QFETCH(QString, port);
         QFETCH(QString, details);
-        if (!simulatedPortNames().contains(port) && !port.isEmpty())
-            QSKIP("this simulated board is not in the catalogue");
         const QString path = writeJob("clean.gcode", {"G21 G90", "G1 X1.5 Y2 F600", "G1 Z-0.25"});
         QStringList args{"--time-scale", "0", path};
         if (!port.isEmpty())
