@@ -180,11 +180,11 @@ protected:
     bool sendStatusRequest() { return transmit(QLatin1String(grbl::statusRequest), Exchange()); }
     // One line of a job, in the job's streaming mode.
     bool sendJobLine(const QString &line, int lineNumber);
-    // The earlier form of the exchange, kept for the callers not moved to the helpers yet.
-    bool transmitCommand(const QString &command, bool recordResponseOnFail, int waitCount,
-                         bool preload, int lineNumber);
-    bool exchangeCommand(const QString &command, QString &result, bool recordResponseOnFail,
-                         int waitCount, bool preload, int lineNumber);
+    // A command whose reply lines are wanted, in result; with quiet nothing of it
+    // is shown.
+    bool query(const QString &command, QString &result, int waitCount, bool quiet);
+    // CTRL-X: the board answers with its banner, which ends the wait.
+    bool sendReset();
 
     // The two halves of the wait for the board: in wait-for-ok mode, for the answer
     // to the command just written; in preload mode, for room in the board's buffer
@@ -335,7 +335,6 @@ protected:
     std::int64_t heardAtMs = 0; // start of the current silence count
     Stopwatch pollClock;        // since the last status request
     bool reportMoved = false;   // the last report's position differed from the one before
-    bool quietQueries = false;  // the automatic units check runs: nothing of it is shown
     // Real-time bytes asked for from other threads, not sent yet.
     std::mutex realtimeMutex;
     QByteArray realtimePending;
