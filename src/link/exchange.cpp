@@ -103,14 +103,8 @@ bool GCode::transmit(const QString &command, const Exchange &how)
     if (shutdownFlag.isSet())
         return false;
 
-    if (ok || (how.expectBanner && !resetFlag.isSet())) {
-        if (checkGrblVersion(result))
-            emit enableGrblDialogButton();
-    } else if (!resetFlag.isSet() && !portGone && !(how.stoppable && abortFlag.isSet())) {
-        // A lost port has told the window already; the closed state stands. A
-        // stopped job line ends the job, which tells the window itself.
-        emit stopSending();
-    }
+    if ((ok || (how.expectBanner && !resetFlag.isSet())) && checkGrblVersion(result))
+        emit enableGrblDialogButton();
 
     takeResetRequest();
     return ok;

@@ -61,11 +61,8 @@ signals:
     void addListFull(QStringList list);
     void addListOut(QString line);
     void sendMsg(QString msg);
-    void stopSending();
     void portIsClosed(bool reopen);
     void portIsOpen(bool sendCode);
-    void setCommandText(QString value);
-    void adjustedAxis();
     void gcodeResult(int id, QString result);
     void setProgress(int);
     void resetTimer(bool timeIt);
@@ -167,8 +164,8 @@ protected:
         bool stoppable = false;    // a job line: Stop ends the wait
         int lineNumber = 0;        // file line (0 outside a job)
     };
-    // The whole exchange of one command with what surrounds it: a failed exchange that
-    // nobody explains stops the window's sending; a reply with a banner is recognised.
+    // The whole exchange of one command with what surrounds it: the status text
+    // cleared, the operator's reset request taken, a banner in the reply recognised.
     bool transmit(const QString &command, const Exchange &how);
     // Writes one command and waits as `how` says; result holds the reply lines.
     bool exchange(const QString &command, QString &result, const Exchange &how);

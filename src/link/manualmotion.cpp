@@ -32,7 +32,6 @@ void GCode::axisAdj(char axis, float coord, bool inv, int sliderZCount)
     runJog(jogLines(axis, distance, rate));
     if (zAxis)
         lastSliderZCount = sliderZCount;
-    emit adjustedAxis();
 }
 
 // The jog goes out once the machine is at rest, the parser is put back at once
