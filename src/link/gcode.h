@@ -27,16 +27,20 @@ class QTimerEvent;
 
 // The controller worker: owns the serial link and performs every exchange with
 // the Grbl board on a thread of its own. The window reaches it only through
-// queued signals and the three request flags, which the worker's wait loops read.
+// queued signals, the three request flags and the real-time request queue, which
+// the worker's wait loops read.
 //
-// Its source is split by concern: gcode.cpp (state, slots, timer), connection.cpp
-// (open, close, banner, presence), exchange.cpp (writing commands, the waits for
+// Its source is split by concern: gcode.cpp (state, timer), connection.cpp (open,
+// close, banner, presence, "$I"), exchange.cpp (writing commands, the waits for
 // answers and for room, real-time requests), status.cpp (status reports, polling,
-// the idle timer, stopping the machine), unitsettings.cpp, manualmotion.cpp,
-// linepreparation.cpp and filestreaming.cpp (jobs and their result). What the board
-// says is read by pure functions beside it: boardreplies (classification, banner,
-// "$I"), statusdecoder, settingslisting (listing, parser state) and boardcodes
-// (explanations, setting names).
+// the idle timer, the wait for rest, halting the machine), unitsettings.cpp (units
+// check, settings listing and writes), manualmotion.cpp (jogs, zeroing, go to
+// zero, spindle), boardcommands.cpp (homing, check mode, sleep, what the board can
+// do, alarms), linepreparation.cpp (filter, Z-rate limiter, precision) and
+// filestreaming.cpp (jobs and their result). Pure helpers beside it: linetext (what
+// may go out in a line), tooltracker (which line the tool is on), boardreplies
+// (classification, banner, "$I"), statusdecoder, settingslisting (listing, parser
+// state) and boardcodes (explanations, setting names).
 class GCode : public QObject
 {
     Q_OBJECT
