@@ -237,6 +237,55 @@ private slots:
         QVERIFY(r.out.last().startsWith("State: Idle  Work: X 0.500"));
     }
 
+    // A board that loses one "ok" or one line, on a pseudo-terminal: the job never
+    // claims a success; it says how many lines were not acknowledged, names them,
+    // and exits with 1.
+    void lostAnswerOrLine_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("preload");
+        for (const char *fault : {"--drop-answer", "--swallow"}) {
+            QTest::addRow("%s, wait-for-ok", fault) << fault << false;
+            QTest::addRow("%s, preload", fault) << fault << true;
+        }
+    }
+
+    void lostAnswerOrLine()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, preload);
+        QStringList lines;
+        for (int i = 1; i <= 30; ++i)
+            lines << QStringLiteral("G1 X%1 F3000").arg(i);
+        QProcess simulator;
+        simulator.start(QDir(QCoreApplication::applicationDirPath()).filePath("../vantrel-sim"),
+                        {"--grbl", "1.1h", "--time-scale", "50", fault, lines.at(11)});
+        QVERIFY(simulator.waitForStarted());
+        QByteArray device;
+        while (!device.endsWith('\n') && simulator.waitForReadyRead(5000))
+            device += simulator.readAllStandardOutput();
+        QVERIFY2(device.startsWith("/dev/"), device.constData());
+        QStringList args{"--time-scale",
+                         "50",
+                         "--wait",
+                         "1",
+                         "--port",
+                         QString::fromLocal8Bit(device.trimmed()),
+                         writeJob("lost.gcode", lines)};
+        if (preload)
+            args << "--preload";
+
+        const Result r = run(args);
+        simulator.terminate();
+        QVERIFY(simulator.waitForFinished(5000));
+
+        QCOMPARE(r.exitCode, 1);
+        const QString shown = r.out.join('\n');
+        QVERIFY2(shown.contains("Job incomplete: 1 line(s) were never acknowledged by the board."),
+                 qPrintable(shown));
+        QVERIFY(!shown.contains("Code sent successfully"));
+    }
+
     // Ctrl-C stops the job as the window's stop does: nothing more goes out and the
     // job ends with "Process interrupted." and how far it got.
     void interrupt()
