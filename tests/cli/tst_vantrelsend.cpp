@@ -165,6 +165,27 @@ private slots:
         QCOMPARE(r.out.contains("> G21 G90"), exitCode == 0);
     }
 
+    // --settings: the listing of a 1.1 board, bare "$N=value" lines, shown with the
+    // settings' names and units; an older board's own descriptions.
+    void settingsListing_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("1.1h") << "sim:grbl-1.1h"
+                              << "$13=0  Report in inches (boolean)";
+        QTest::newRow("0.9j") << "sim:grbl-0.9j"
+                              << "$13=0  report inches, bool";
+    }
+
+    void settingsListing()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, line);
+        const Result r = run({"--time-scale", "0", "--settings", "--port", port});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(line), qPrintable(r.out.join('\n')));
+    }
+
     // A hold tried from a script: the feed is held after the given lines, resumed
     // later, and the job still sends every line once and ends well.
     void holdAndResume()
