@@ -495,17 +495,7 @@ qint64 GrblBoard::available()
     return outBuffer_.size();
 }
 
-qint64 GrblBoard::peek(char *data, qint64 maxCount)
-{
-    return copyOutput(data, maxCount, false);
-}
-
 qint64 GrblBoard::read(char *data, qint64 maxCount)
-{
-    return copyOutput(data, maxCount, true);
-}
-
-qint64 GrblBoard::copyOutput(char *data, qint64 maxCount, bool consume)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (goneLocked())
@@ -513,8 +503,7 @@ qint64 GrblBoard::copyOutput(char *data, qint64 maxCount, bool consume)
     advance();
     const qint64 n = std::min<qint64>(maxCount, outBuffer_.size());
     std::copy(outBuffer_.constData(), outBuffer_.constData() + n, data);
-    if (consume)
-        outBuffer_.remove(0, static_cast<qsizetype>(n));
+    outBuffer_.remove(0, static_cast<qsizetype>(n));
     return n;
 }
 
