@@ -12,6 +12,7 @@
 #include "link/grblprotocol.h"
 #include "sim/simcatalog.h"
 #include "sim/simports.h"
+#include "view/jobestimate.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -383,9 +384,14 @@ int main(int argc, char *argv[])
         QStringLiteral("Pause after each byte written, 0 to 20 ms, for serial adapters that "
                        "need it (default %1: each line goes out in one write)."),
         QStringLiteral("MS"), QString::number(defaults.bytePauseMs));
+    const QCommandLineOption estimateOpt(
+        QStringLiteral("estimate"),
+        QStringLiteral("Open no board: print how long the job would take at the board's "
+                       "factory settings (0.9), as \"ESTIMATE seconds=S lines=N\" with S to a "
+                       "tenth of a second, and exit."));
     parser.addOptions({portOpt, baudOpt, preloadOpt, filterOpt, reduceOpt, bufferOpt, zLimitOpt,
                        zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt, waitOpt, timeScaleOpt,
-                       bytePauseOpt, holdAfterOpt, resumeAfterOpt});
+                       bytePauseOpt, holdAfterOpt, resumeAfterOpt, estimateOpt});
 
     const auto usage = [](const QString &problem) {
         std::fprintf(stderr, "vantrel-send: %s\nTry 'vantrel-send --help'.\n", qPrintable(problem));
@@ -397,6 +403,20 @@ int main(int argc, char *argv[])
         parser.showHelp(exitSent);
     if (parser.positionalArguments().size() != 1)
         return usage(QStringLiteral("expected one job file"));
+    if (parser.isSet(estimateOpt)) {
+        const QString path = parser.positionalArguments().first();
+        JobEstimate estimate;
+        if (!estimate.estimate(path)) {
+            std::fprintf(stderr, "vantrel-send: can't read '%s': %s\n", qPrintable(path),
+                         qPrintable(estimate.errorString()));
+            return exitUnreachable;
+        }
+        // The point is a point whatever the locale says.
+        std::printf("ESTIMATE seconds=%s lines=%d\n",
+                    qPrintable(QString::number(estimate.totalSeconds(), 'f', 1)),
+                    estimate.lineCount());
+        return exitSent;
+    }
 
     ControlParams params;
     bool ok = true;
