@@ -56,7 +56,8 @@ public:
     // maxCount bytes) to read; returns as soon as one is there.
     bool waitForLine(int ms, int maxCount);
     int bytesAvailable();
-    // The learned line ending; empty until the first line arrived.
+    // The board's line ending as seen so far; empty until the first line arrived. A
+    // carriage return, a line feed and the pair each end a line, whichever it is.
     QString lineEnding() const;
 
     // The rate a baud text opens at: the number when it is a supported rate, else 9600.
@@ -72,8 +73,8 @@ private:
 
     std::unique_ptr<SerialDevice> device_;
     QString portName_;
-    QByteArray received_; // bytes taken from the device and not read yet
-    char terminator_ = 0;
+    QByteArray received_;      // bytes taken from the device and not read yet
+    bool lineFeedDue_ = false; // the last line ended in a carriage return at the buffer's end
     QString lineEnding_;
     int bytePauseMs_ = 0;
 };
