@@ -157,6 +157,14 @@ double junctionSpeedSq(const Settings &settings, const Block &before, const Bloc
     return std::max(0.0, accel * settings.junctionDeviationMm * sinHalf / (1 - sinHalf));
 }
 
+double lookaheadExitSq(const Ahead *ahead, int count)
+{
+    double next = 0; // the stop after the last block
+    for (int i = count - 1; i >= 0; --i)
+        next = std::min(ahead[i].entryLimitSq, next + ahead[i].rampSq);
+    return next;
+}
+
 Trapezoid trapezoid(double lengthMm, double accel, double nominal, double entry, double exit)
 {
     Trapezoid t;
@@ -272,8 +280,7 @@ void Timeline::addMove(const double target[axisCount], double rateMmPerMin, bool
     p.nominal = b.nominalMmPerSec;
     if (hasLast_) {
         b.junctionSq = junctionSpeedSq(settings_, last_, b);
-        p.entryLimitSq = std::min({b.junctionSq, last_.nominalMmPerSec * last_.nominalMmPerSec,
-                                   b.nominalMmPerSec * b.nominalMmPerSec});
+        p.entryLimitSq = entryLimitSq(last_, b);
     }
     p.rampSq = 2 * b.accelMmPerSec2 * b.lengthMm;
     p.tag = tag;

@@ -2,6 +2,7 @@
 
 #include "link/grblprotocol.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -72,6 +73,30 @@ bool makeBlock(const Settings &settings, const double from[axisCount], const dou
 // while staying within the junction deviation: 0 for a reversal, unlimited
 // (infinity) for a straight continuation.
 double junctionSpeedSq(const Settings &settings, const Block &before, const Block &after);
+
+// A block queued behind the executing one, as the planner's backward pass sees it.
+struct Ahead
+{
+    // Square of the fastest it may be entered: its corner's limit and both blocks'
+    // nominal rates (0 after a dwell or for a dwell itself).
+    double entryLimitSq;
+    // 2 a L: the speed² it can shed over its length (0 for a dwell).
+    double rampSq;
+};
+
+// Square of the fastest the executing block may leave at, so that every block
+// queued after it (ahead[0] next) is entered within its limit and the last one
+// stops at its end. 0 when nothing is queued.
+double lookaheadExitSq(const Ahead *ahead, int count);
+
+// Square of the entry limit of after, following before: the corner's and both
+// blocks' nominal rates.
+inline double entryLimitSq(const Block &before, const Block &after)
+{
+    const double a = before.nominalMmPerSec * before.nominalMmPerSec;
+    const double b = after.nominalMmPerSec * after.nominalMmPerSec;
+    return std::min({after.junctionSq, a, b});
+}
 
 // How a block runs from its entry speed to its exit speed: speeding up at its
 // acceleration to the peak, cruising there, slowing down to the exit.

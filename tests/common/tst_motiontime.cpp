@@ -1,5 +1,6 @@
 #include "common/motiontime.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
@@ -209,6 +210,114 @@ private slots:
         QVERIFY(std::fabs(done[0].endSeconds - 1.4142136) < 1e-6);
         QVERIFY(std::fabs(done[1].endSeconds - 2.9142136) < 1e-6);
         QVERIFY(std::fabs(done[2].endSeconds - 4.3284271) < 1e-6);
+    }
+
+    // The timeline settles each block with a running minimum over the blocks
+    // behind it; that must give the times a plain backward pass over each block's
+    // own window gives, for any buffer depth, with corners, rate changes and dwells.
+    void timelineMatchesBackwardPass_data()
+    {
+        QTest::addColumn<int>("blocks");
+        QTest::addColumn<bool>("alongTurn");
+        QTest::newRow("no lookahead") << 1 << false;
+        QTest::newRow("two blocks") << 2 << true;
+        QTest::newRow("1.1, 15 blocks") << 15 << true;
+        QTest::newRow("0.9, 17 blocks") << 17 << false;
+        QTest::newRow("deeper than the job") << 1000 << false;
+    }
+    void timelineMatchesBackwardPass()
+    {
+        QFETCH(int, blocks);
+        QFETCH(bool, alongTurn);
+        motion::Settings s;
+        s.plannerBlocks = blocks;
+        s.junctionAlongTurn = alongTurn;
+        s.accelMmPerSec2[2] = 3;
+        s.maxRateMmPerMin[1] = 900;
+
+        struct Step
+        {
+            bool dwell;
+            double to[motion::axisCount];
+            double rate;
+        };
+        QRandomGenerator random(blocks);
+        std::vector<Step> steps;
+        double at[motion::axisCount] = {0, 0, 0, 0};
+        for (int i = 0; i < 400; ++i) {
+            Step step{random.bounded(25) == 0, {}, 50 + random.bounded(2000.0)};
+            for (int n = 0; n < 3; ++n)
+                at[n] += random.bounded(3.0) - 1.5 + (random.bounded(4) == 0 ? 0 : 0.5);
+            std::copy(at, at + motion::axisCount, step.to);
+            steps.push_back(step);
+        }
+
+        motion::Timeline timeline(s);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (steps[i].dwell)
+                timeline.addDwell(0.25, int(i));
+            else
+                timeline.addMove(steps[i].to, steps[i].rate, false, int(i));
+        }
+        timeline.finish();
+
+        // The same, block by block.
+        struct Planned
+        {
+            motion::Block block;
+            motion::Ahead ahead;
+            bool dwell;
+        };
+        std::vector<Planned> planned;
+        double from[motion::axisCount] = {0, 0, 0, 0};
+        bool moving = false;
+        for (const Step &step : steps) {
+            if (step.dwell) {
+                planned.push_back({motion::Block(), {0, 0}, true});
+                moving = false;
+                continue;
+            }
+            Planned p{motion::Block(), {0, 0}, false};
+            QVERIFY(motion::makeBlock(s, from, step.to, step.rate, false, p.block));
+            if (moving) {
+                p.block.junctionSq = motion::junctionSpeedSq(s, planned.back().block, p.block);
+                p.ahead.entryLimitSq = motion::entryLimitSq(planned.back().block, p.block);
+            }
+            p.ahead.rampSq = 2 * p.block.accelMmPerSec2 * p.block.lengthMm;
+            planned.push_back(p);
+            std::copy(step.to, step.to + motion::axisCount, from);
+            moving = true;
+        }
+        double clock = 0;
+        double entrySq = 0;
+        motion::Timeline::Done done;
+        for (std::size_t k = 0; k < planned.size(); ++k) {
+            const Planned &p = planned[k];
+            if (p.dwell) {
+                clock += 0.25;
+                entrySq = 0;
+            } else {
+                std::vector<motion::Ahead> ahead;
+                for (std::size_t j = k + 1; j < std::min(planned.size(), k + blocks); ++j)
+                    ahead.push_back(planned[j].ahead);
+                const double exitSq =
+                    std::min(motion::lookaheadExitSq(ahead.data(), int(ahead.size())),
+                             entrySq + p.ahead.rampSq);
+                const motion::Block &b = p.block;
+                clock += motion::trapezoid(b.lengthMm, b.accelMmPerSec2, b.nominalMmPerSec,
+                                           std::sqrt(entrySq), std::sqrt(std::max(0.0, exitSq)))
+                             .seconds();
+                entrySq = std::max(0.0, exitSq);
+            }
+            QVERIFY(timeline.take(done));
+            QCOMPARE(done.tag, int(k));
+            QVERIFY2(std::fabs(done.endSeconds - clock) < 1e-9 * clock,
+                     qPrintable(QStringLiteral("block %1: %2 s, not %3 s")
+                                    .arg(k)
+                                    .arg(done.endSeconds, 0, 'f', 9)
+                                    .arg(clock, 0, 'f', 9)));
+        }
+        QVERIFY(!timeline.take(done));
     }
 
     void arcSegments_data()
