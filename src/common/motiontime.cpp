@@ -100,6 +100,18 @@ Settings settingsFrom(const std::map<int, double> &listing, grbl::Generation gen
     return s;
 }
 
+Settings settingsFrom(const QList<BoardSetting> &listing, grbl::Generation generation)
+{
+    std::map<int, double> values;
+    for (const BoardSetting &setting : listing) {
+        bool ok = false;
+        const double value = setting.value.toDouble(&ok);
+        if (ok)
+            values[setting.number] = value;
+    }
+    return settingsFrom(values, generation);
+}
+
 bool makeBlock(const Settings &settings, const double from[axisCount], const double to[axisCount],
                double rateMmPerMin, bool rapid, Block &out)
 {

@@ -417,6 +417,18 @@ private slots:
         QCOMPARE(s.junctionAlongTurn, g == grbl::Generation::V11);
         QCOMPARE(s.defaultFeedMmPerMin, older ? 250.0 : 0.0);
     }
+
+    // As the settings reader hands the listing over: text values are left out.
+    void settingsFromReaderListing()
+    {
+        const QList<BoardSetting> listing{{110, "1500.000", "x max rate, mm/min"},
+                                          {120, "fast", "x accel, mm/sec^2"},
+                                          {11, "0.020", "junction deviation, mm"}};
+        const motion::Settings s = motion::settingsFrom(listing, grbl::Generation::V11);
+        QCOMPARE(s.maxRateMmPerMin[0], 1500.0);
+        QCOMPARE(s.accelMmPerSec2[0], 10.0);
+        QCOMPARE(s.junctionDeviationMm, 0.02);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMotionTime)
