@@ -52,12 +52,13 @@ bool SerialLink::open(const QString &portName, const QString &baudRate)
 {
     close();
     portName_ = portName;
+    openDenied_ = false;
     const qint32 rate = baudRateFor(baudRate);
     if (deviceFactory())
         device_ = deviceFactory()(portName, rate);
     if (!device_) {
         auto port = std::make_unique<PortDevice>(portName);
-        port->open(rate);
+        openDenied_ = !port->open(rate) && port->openDenied();
         device_ = std::move(port);
     }
     return isOpen();

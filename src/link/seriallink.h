@@ -33,6 +33,8 @@ public:
     // Opens the device a port name stands for at the baud rate (9600 when the text
     // is not a supported rate). True when open.
     bool open(const QString &portName, const QString &baudRate);
+    // The last open failed because the system refused this user the device.
+    bool openDenied() const { return openDenied_; }
     void close();
     bool isOpen() const;
     // True when the device failed while open (unplugged, terminal gone): the link
@@ -73,6 +75,7 @@ private:
 
     std::unique_ptr<SerialDevice> device_;
     QString portName_;
+    bool openDenied_ = false;
     QByteArray received_;      // bytes taken from the device and not read yet
     bool lineFeedDue_ = false; // the last line ended in a carriage return at the buffer's end
     QString lineEnding_;
