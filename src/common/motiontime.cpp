@@ -184,16 +184,17 @@ Trapezoid trapezoid(double lengthMm, double accel, double nominal, double entry,
         return t;
     const double peakSq = (2 * accel * lengthMm + entry * entry + exit * exit) / 2;
     if (peakSq <= nominal * nominal) {
-        t.peakMmPerSec = std::sqrt(std::max({peakSq, entry * entry, exit * exit}));
-        t.accelSeconds = (t.peakMmPerSec - entry) / accel;
-        t.decelSeconds = (t.peakMmPerSec - exit) / accel;
+        t.peak = std::sqrt(std::max({peakSq, entry * entry, exit * exit}));
+        t.rampIn = (t.peak - entry) / accel;
+        t.rampOut = (t.peak - exit) / accel;
         return t;
     }
-    t.peakMmPerSec = nominal;
-    t.accelSeconds = (nominal - entry) / accel;
-    t.decelSeconds = (nominal - exit) / accel;
-    const double ramps = (2 * nominal * nominal - entry * entry - exit * exit) / (2 * accel);
-    t.cruiseSeconds = std::max(0.0, lengthMm - ramps) / nominal;
+    t.peak = nominal;
+    t.rampIn = std::fabs(nominal - entry) / accel;
+    t.rampOut = (nominal - exit) / accel;
+    const double rampIn = std::fabs(nominal * nominal - entry * entry) / (2 * accel);
+    const double rampOut = (nominal * nominal - exit * exit) / (2 * accel);
+    t.cruise = std::max(0.0, lengthMm - rampIn - rampOut) / nominal;
     return t;
 }
 
@@ -345,7 +346,7 @@ void Timeline::settleFront()
         const double exitLimitSq = bound - (p.before + p.rampSq);
         const double exitSq = std::max(0.0, std::min(exitLimitSq, entrySq_ + p.rampSq));
         clock_ += trapezoid(p.lengthMm, p.accel, p.nominal, std::sqrt(entrySq_), std::sqrt(exitSq))
-                      .seconds();
+                      .time();
         entrySq_ = exitSq;
     }
     done_.push_back({p.tag, clock_});

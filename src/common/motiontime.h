@@ -102,20 +102,23 @@ inline double entryLimitSq(const Block &before, const Block &after)
     return std::min({after.junctionSq, a, b});
 }
 
-// How a block runs from its entry speed to its exit speed: speeding up at its
-// acceleration to the peak, cruising there, slowing down to the exit.
+// How a block runs from its entry speed to its exit speed: from the entry to the
+// peak at its acceleration (speeding up, or slowing down to nominal when it
+// enters faster, as after an override falls), cruising at the peak, and from the
+// peak to the exit. Speeds and times are in the units of the arguments: mm/s and
+// seconds for the estimate, the board's milliseconds in the simulator.
 struct Trapezoid
 {
-    double peakMmPerSec = 0;
-    double accelSeconds = 0;
-    double cruiseSeconds = 0;
-    double decelSeconds = 0;
-    double seconds() const { return accelSeconds + cruiseSeconds + decelSeconds; }
+    double peak = 0;
+    double rampIn = 0;  // time from the entry speed to the peak
+    double cruise = 0;  // time at the peak
+    double rampOut = 0; // time from the peak to the exit speed
+    double time() const { return rampIn + cruise + rampOut; }
 };
 
 // The trapezoid (or triangle, when the block is too short to reach nominal) of a
-// block of lengthMm. Entry and exit must be reachable from each other within the
-// block and no faster than nominal.
+// block of lengthMm. The exit must be reachable from the entry within the block
+// (entry² - 2 a L <= exit² <= entry² + 2 a L) and no faster than nominal.
 Trapezoid trapezoid(double lengthMm, double accel, double nominal, double entry, double exit);
 
 // An arc cut into the straight segments the board moves along, in the plane of

@@ -57,6 +57,9 @@ private slots:
             << 10.0 << factoryRate << factoryRate << 1.2 << factoryRate;
         QTest::newRow("from full speed to rest")
             << 10.0 << factoryRate << 0.0 << 1.6166667 << factoryRate;
+        // Entering at 10 mm/s above a nominal of 5 (an override fell): 0.5 s over
+        // 3.75 mm slowing to it, 1 s over 5 mm at it, 0.5 s over 1.25 mm to rest.
+        QTest::newRow("from above nominal") << 10.0 << 10.0 << 0.0 << 2.0 << 5.0;
         QTest::newRow("corner to corner, a triangle")
             << 0.5 << 0.4913465 << 0.4913465 << 0.3596137 << 2.2894151;
     }
@@ -67,10 +70,10 @@ private slots:
         QFETCH(double, exit);
         QFETCH(double, seconds);
         QFETCH(double, peak);
-        const motion::Trapezoid t = motion::trapezoid(length, 10, factoryRate, entry, exit);
-        QVERIFY2(std::fabs(t.seconds() - seconds) < 1e-6, qPrintable(QString::number(t.seconds())));
-        QVERIFY2(std::fabs(t.peakMmPerSec - peak) < 1e-6,
-                 qPrintable(QString::number(t.peakMmPerSec)));
+        const double nominal = entry > factoryRate ? 5 : factoryRate;
+        const motion::Trapezoid t = motion::trapezoid(length, 10, nominal, entry, exit);
+        QVERIFY2(std::fabs(t.time() - seconds) < 1e-6, qPrintable(QString::number(t.time())));
+        QVERIFY2(std::fabs(t.peak - peak) < 1e-6, qPrintable(QString::number(t.peak)));
     }
 
     void junctionSpeeds_data()
@@ -306,7 +309,7 @@ private slots:
                 const motion::Block &b = p.block;
                 clock += motion::trapezoid(b.lengthMm, b.accelMmPerSec2, b.nominalMmPerSec,
                                            std::sqrt(entrySq), std::sqrt(std::max(0.0, exitSq)))
-                             .seconds();
+                             .time();
                 entrySq = std::max(0.0, exitSq);
             }
             QVERIFY(timeline.take(done));
