@@ -13,6 +13,7 @@
 #include "link/grblprotocol.h"
 #include "sim/simcatalog.h"
 #include "sim/simports.h"
+#include "view/jobestimate.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -409,9 +410,14 @@ int main(int argc, char *argv[])
         QStringLiteral("Instead of a job: print the board's \"$\" settings, each with its name and "
                        "units, and exit."));
     parser.addOption(settingsOpt);
+    const QCommandLineOption estimateOpt(
+        QStringLiteral("estimate"),
+        QStringLiteral("Open no board: print how long the job would take at the board's "
+                       "factory settings (0.9), as \"ESTIMATE seconds=S lines=N\" with S to a "
+                       "tenth of a second, and exit."));
     parser.addOptions({portOpt, baudOpt, preloadOpt, filterOpt, reduceOpt, bufferOpt, zLimitOpt,
                        zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt, waitOpt, timeScaleOpt,
-                       bytePauseOpt, holdAfterOpt, resumeAfterOpt});
+                       bytePauseOpt, holdAfterOpt, resumeAfterOpt, estimateOpt});
 
     const auto usage = [](const QString &problem) {
         std::fprintf(stderr, "vantrel-send: %s\nTry 'vantrel-send --help'.\n", qPrintable(problem));
@@ -422,9 +428,25 @@ int main(int argc, char *argv[])
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(exitSent);
     const bool listing = parser.isSet(QStringLiteral("settings"));
+    if (listing && parser.isSet(estimateOpt))
+        return usage(QStringLiteral("--settings and --estimate do not go together"));
     if (parser.positionalArguments().size() != (listing ? 0 : 1))
         return usage(listing ? QStringLiteral("--settings takes no job file")
                              : QStringLiteral("expected one job file"));
+    if (parser.isSet(estimateOpt)) {
+        const QString path = parser.positionalArguments().first();
+        JobEstimate estimate;
+        if (!estimate.estimate(path)) {
+            std::fprintf(stderr, "vantrel-send: can't read '%s': %s\n", qPrintable(path),
+                         qPrintable(estimate.errorString()));
+            return exitUnreachable;
+        }
+        // The point is a point whatever the locale says.
+        std::printf("ESTIMATE seconds=%s lines=%d\n",
+                    qPrintable(QString::number(estimate.totalSeconds(), 'f', 1)),
+                    estimate.lineCount());
+        return exitSent;
+    }
 
     ControlParams params;
     bool ok = true;

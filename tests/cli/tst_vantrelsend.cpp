@@ -206,6 +206,42 @@ private slots:
                  QStringLiteral("Code sent successfully with no errors."));
     }
 
+    // --estimate opens no board (not even the port given) and prints one line: the
+    // job's time at the factory settings to a tenth of a second, and its lines.
+    void estimate_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("a long cut, a dwell, the way back")
+            << QStringList{"G21 G90", "G1 X10 F500", "G4 P1.5", "G0 X0"} << QStringList{}
+            << "ESTIMATE seconds=5.6 lines=4";
+        QTest::newRow("no motion")
+            << QStringList{"(nothing)", "M5"} << QStringList{} << "ESTIMATE seconds=0.0 lines=2";
+        QTest::newRow("a port that does not exist")
+            << QStringList{"G0 X10"} << QStringList{"--port", "/dev/vantrel-no-such-port"}
+            << "ESTIMATE seconds=2.0 lines=1";
+    }
+    void estimate()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, extra);
+        QFETCH(QString, output);
+        const QString path = writeJob("estimate.gcode", lines);
+        const Result r = run(QStringList{"--estimate", path} + extra);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QCOMPARE(r.out, QStringList{output});
+    }
+
+    void estimateUnreadable()
+    {
+        const Result r = run({"--estimate", dir.filePath("no-such-job.nc")});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(r.err.contains("no-such-job.nc"));
+    }
+
     void unreachable_data()
     {
         QTest::addColumn<QStringList>("args");
