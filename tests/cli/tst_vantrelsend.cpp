@@ -316,7 +316,7 @@ private slots:
             lines << QStringLiteral("G1 X%1 F3000").arg(i);
         QProcess simulator;
         simulator.start(QDir(QCoreApplication::applicationDirPath()).filePath("../vantrel-sim"),
-                        {"--grbl", "1.1h", "--time-scale", "50", fault, lines.at(11)});
+                        {"--grbl", "1.1h", "--time-scale", "10", fault, lines.at(11)});
         QVERIFY(simulator.waitForStarted());
         QByteArray device;
         while (!device.endsWith('\n') && simulator.waitForReadyRead(5000))
