@@ -20,8 +20,7 @@ constexpr double slowestMmPerMs = 1.0 * perMinToPerMs;
 
 } // namespace
 
-void MotionPlanner::addMove(const double *target, double rateMmPerMin, Rate rate,
-                            std::int64_t nowMs)
+void MotionPlanner::addMove(const double *target, double rateMmPerMin, Rate rate, TimeMs nowMs)
 {
     Block block;
     const double *from = blocks_.empty() ? origin_ : blocks_.back().target;
@@ -47,7 +46,7 @@ void MotionPlanner::addMove(const double *target, double rateMmPerMin, Rate rate
         replan(nowMs);
 }
 
-void MotionPlanner::addDwell(double durationMs, std::int64_t nowMs)
+void MotionPlanner::addDwell(double durationMs, TimeMs nowMs)
 {
     Block block;
     const double *at = blocks_.empty() ? origin_ : blocks_.back().target;
@@ -61,7 +60,7 @@ void MotionPlanner::addDwell(double durationMs, std::int64_t nowMs)
         replan(nowMs); // the motion before must now come to rest
 }
 
-void MotionPlanner::setOverrides(int feedPercent, int rapidPercent, std::int64_t nowMs)
+void MotionPlanner::setOverrides(int feedPercent, int rapidPercent, TimeMs nowMs)
 {
     feedPercent_ = feedPercent;
     rapidPercent_ = rapidPercent;
@@ -198,7 +197,7 @@ void MotionPlanner::stateAt(double atMs, double &mm, double &v) const
     mm = std::min(mm, blocks_.front().shape.lengthMm);
 }
 
-void MotionPlanner::replan(std::int64_t nowMs)
+void MotionPlanner::replan(TimeMs nowMs)
 {
     if (blocks_.empty() || holding_ || blocks_.front().dwell)
         return;
@@ -214,13 +213,12 @@ void MotionPlanner::startFront(double atMs, double entry)
     profile(atMs, 0, entry);
 }
 
-std::int64_t MotionPlanner::nextEvent() const
+TimeMs MotionPlanner::nextEvent() const
 {
     // Further off than the clock will ever get (a dwell of years) counts as never.
     if (blocks_.empty() || stopped_ || !(endMs_ < 1e18))
-        return INT64_MAX;
-    // Rounding must not push an event a whole millisecond late.
-    return static_cast<std::int64_t>(std::ceil(endMs_ - 1e-6));
+        return neverMs;
+    return endMs_;
 }
 
 void MotionPlanner::processEvent()
@@ -246,7 +244,7 @@ void MotionPlanner::processEvent()
     startFront(t, exit);
 }
 
-void MotionPlanner::hold(std::int64_t nowMs)
+void MotionPlanner::hold(TimeMs nowMs)
 {
     if (holding_)
         return;
@@ -266,7 +264,7 @@ void MotionPlanner::hold(std::int64_t nowMs)
     profile(now, mm, v);
 }
 
-void MotionPlanner::resume(std::int64_t nowMs)
+void MotionPlanner::resume(TimeMs nowMs)
 {
     if (!holding_)
         return;
@@ -280,7 +278,7 @@ void MotionPlanner::resume(std::int64_t nowMs)
     profile(now, mm, v);
 }
 
-void MotionPlanner::position(std::int64_t atMs, double *out) const
+void MotionPlanner::position(TimeMs atMs, double *out) const
 {
     std::copy(origin_, origin_ + maxAxes, out);
     if (blocks_.empty() || blocks_.front().dwell)
@@ -292,7 +290,7 @@ void MotionPlanner::position(std::int64_t atMs, double *out) const
         out[n] = origin_[n] + b.shape.unit[n] * mm;
 }
 
-double MotionPlanner::speedMmPerMin(std::int64_t atMs) const
+double MotionPlanner::speedMmPerMin(TimeMs atMs) const
 {
     if (blocks_.empty() || blocks_.front().dwell)
         return 0;
@@ -301,7 +299,7 @@ double MotionPlanner::speedMmPerMin(std::int64_t atMs) const
     return v / perMinToPerMs;
 }
 
-void MotionPlanner::clear(std::int64_t atMs)
+void MotionPlanner::clear(TimeMs atMs)
 {
     double here[maxAxes];
     position(atMs, here);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/motiontime.h"
+#include "sim/simtime.h"
 
 #include <cstdint>
 #include <deque>
@@ -46,35 +47,35 @@ public:
     // Queues a straight move to target at rateMmPerMin (a rapid takes the fastest
     // rate the axes allow whatever is given). A move shorter than a micrometre is
     // dropped, as the board drops a block without a step.
-    void addMove(const double *target, double rateMmPerMin, Rate rate, std::int64_t nowMs);
+    void addMove(const double *target, double rateMmPerMin, Rate rate, TimeMs nowMs);
     // Queues a pause of durationMs in place (G4).
-    void addDwell(double durationMs, std::int64_t nowMs);
+    void addDwell(double durationMs, TimeMs nowMs);
 
     // Feed and rapid overrides in percent; the motion follows at once.
-    void setOverrides(int feedPercent, int rapidPercent, std::int64_t nowMs);
+    void setOverrides(int feedPercent, int rapidPercent, TimeMs nowMs);
 
     // Feed hold: the motion slows to a stop, the queue stays. A hold with nothing
     // queued holds whatever is queued next.
-    void hold(std::int64_t nowMs);
+    void hold(TimeMs nowMs);
     // Continues from where the hold stopped.
-    void resume(std::int64_t nowMs);
+    void resume(TimeMs nowMs);
     bool holding() const { return holding_; }
     // Held and at rest.
     bool stopped() const { return holding_ && stopped_; }
 
     // When the next thing happens: the executing block ends or a hold comes to
     // rest. INT64_MAX when nothing will happen.
-    std::int64_t nextEvent() const;
+    TimeMs nextEvent() const;
     // Carries out that event.
     void processEvent();
 
     // Where the tool is at atMs (not before the last event or change).
-    void position(std::int64_t atMs, double *out) const;
+    void position(TimeMs atMs, double *out) const;
     // How fast the tool moves at atMs, in mm/min.
-    double speedMmPerMin(std::int64_t atMs) const;
+    double speedMmPerMin(TimeMs atMs) const;
     // Empties the queue and ends any hold; the tool stays where it is at atMs
     // (a reset, or the end of a jog cancel).
-    void clear(std::int64_t atMs);
+    void clear(TimeMs atMs);
     // Puts the tool at position with nothing queued (power-on, homing).
     void setPosition(const double *position);
 
@@ -112,7 +113,7 @@ private:
     void addCruise(double &t, double &mm, double v, double distance);
     // Distance into the executing block and speed at atMs.
     void stateAt(double atMs, double &mm, double &v) const;
-    void replan(std::int64_t nowMs);
+    void replan(TimeMs nowMs);
     void startFront(double atMs, double entry);
 
     std::deque<Block> blocks_;

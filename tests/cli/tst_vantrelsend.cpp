@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <csignal>
@@ -40,14 +41,17 @@ class TestVantrelSend : public QObject
         return finish(p);
     }
 
-    // Runs the program and presses Ctrl-C once its output shows `marker`.
-    static Result runInterrupted(const QStringList &args, const QByteArray &marker)
+    // Runs the program and presses Ctrl-C once its output shows `marker`, or,
+    // with an empty marker, afterMs of real time after its start.
+    static Result runInterrupted(const QStringList &args, const QByteArray &marker, int afterMs = 0)
     {
         QProcess p;
         p.start(program(), args);
         if (!p.waitForStarted())
             return Result();
         QByteArray out;
+        if (marker.isEmpty())
+            QThread::msleep(afterMs);
         while (!out.contains(marker) && p.state() == QProcess::Running) {
             p.waitForReadyRead(1000);
             out += p.readAllStandardOutput();
@@ -316,16 +320,18 @@ private slots:
             lines << QStringLiteral("G1 X%1 F3000").arg(i);
         QProcess simulator;
         simulator.start(QDir(QCoreApplication::applicationDirPath()).filePath("../vantrel-sim"),
-                        {"--grbl", "1.1h", "--time-scale", "10", fault, lines.at(11)});
+                        {"--grbl", "1.1h", "--time-scale", "5", fault, lines.at(11)});
         QVERIFY(simulator.waitForStarted());
         QByteArray device;
         while (!device.endsWith('\n') && simulator.waitForReadyRead(5000))
             device += simulator.readAllStandardOutput();
         QVERIFY2(device.startsWith("/dev/"), device.constData());
+        // Five times faster than real time: the four seconds of silence that end the
+        // job take most of a real one, far longer than a busy machine's hiccups.
         QStringList args{"--time-scale",
-                         "50",
+                         "5",
                          "--wait",
-                         "1",
+                         "2",
                          "--port",
                          QString::fromLocal8Bit(device.trimmed()),
                          writeJob("lost.gcode", lines)};
@@ -363,19 +369,20 @@ private slots:
         QVERIFY(!r.out.contains(QStringLiteral("> ") + lines.last()));
     }
 
-    // A Ctrl-C while the board is still being checked: no line of the job goes out.
+    // A Ctrl-C while the board is still being checked: no job starts. A FluidNC
+    // board says nothing on opening, so the check waits four seconds (0.8 s at five
+    // times real time) before it asks; the Ctrl-C comes well inside that wait.
     void interruptBeforeJob()
     {
         const QString path = writeJob("never.gcode", {"G0 X1"});
 
-        const Result r = runInterrupted({"--time-scale", "5", path}, "Grbl 1.1h");
+        const Result r =
+            runInterrupted({"--time-scale", "5", "--port", "sim:fluidnc", path}, QByteArray(), 200);
         QCOMPARE(r.exitCode, 1);
-        // Either no job is asked for, or the job asked for meanwhile ends before its
-        // first line: the stop came first.
         const QString shown = r.out.join('\n');
-        QVERIFY2(!shown.contains("> G0 X1"), qPrintable(shown));
-        if (shown.contains("Sending file"))
-            QVERIFY(shown.contains("Process interrupted."));
+        QVERIFY2(!shown.contains("Sending file"), qPrintable(shown));
+        QVERIFY(!shown.contains("> G0 X1"));
+        QVERIFY2(r.err.contains("interrupted before the job started"), qPrintable(r.err));
     }
 };
 

@@ -70,7 +70,7 @@ private slots:
 
         sim::MotionPlanner planner;
         planner.setLimits(s);
-        std::int64_t now = 0;
+        sim::TimeMs now = 0;
         std::size_t next = 0;
         int ended = 0;
         while (next < steps.size() || planner.busy()) {
@@ -86,16 +86,16 @@ private slots:
             }
             const int before = planner.blockCount();
             now = planner.nextEvent();
-            QVERIFY(now != INT64_MAX);
+            QVERIFY(now != sim::neverMs);
             planner.processEvent();
             if (planner.blockCount() == before)
                 continue;
             motion::Timeline::Done done;
             QVERIFY(model.take(done));
             QCOMPARE(done.tag, ended++);
-            // The board's events fall on the millisecond after the exact end.
+            // The board's blocks end exactly when the model says.
             const double modelMs = done.endSeconds * 1000;
-            QVERIFY2(now >= modelMs - 1e-6 && now - modelMs < 1,
+            QVERIFY2(std::abs(now - modelMs) < 1e-6,
                      qPrintable(QStringLiteral("block %1 ends at %2 ms, the model says %3 ms")
                                     .arg(done.tag)
                                     .arg(now)
