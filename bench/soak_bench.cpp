@@ -8,7 +8,8 @@
 //               the last line taken), refused with an error answer, or rejected;
 //   delivered - otherwise, the board took the line exactly once and in order;
 //   lost      - neither: a line the machinist would believe ran but did not, or
-//               ran twice, or ran out of order.
+//               ran twice, or out of order, or ran though the result says it was
+//               never sent (resuming there would run it twice).
 //
 //   RESULT case=dropped-ok mode=preload lines=100000 delivered=99999 reported=1 lost=0
 //          seconds=12.3
@@ -25,6 +26,7 @@
 #include "common/metatypes.h"
 #include "common/platformtime.h"
 #include "link/gcode.h"
+#include "link/grblprotocol.h"
 #include "sim/grblboard.h"
 #include "sim/simports.h"
 
@@ -45,7 +47,7 @@ namespace {
 const QString boardPort = QStringLiteral("sim:grbl-1.1h");
 // One wait count: the board may stay silent for about 2 s before a wait gives up.
 constexpr int responseWait = 1;
-constexpr int responseWaitMs = responseWait * 2000;
+constexpr int responseWaitMs = responseWait * grbl::silencePerWaitCountMs;
 constexpr int shortSilenceMs = responseWaitMs * 3 / 4;
 constexpr int longSilenceMs = responseWaitMs * 2;
 // Lost lines listed per case, with their reason.
@@ -185,7 +187,7 @@ const char *outcomeName(JobResult::Outcome o)
 }
 
 // What became of each file line, index n for line n.
-enum Verdict : unsigned char { Missing, Delivered, Reported, Twice, OutOfOrder };
+enum Verdict : unsigned char { Missing, Delivered, Twice, OutOfOrder };
 
 struct Tally
 {
@@ -196,25 +198,29 @@ struct Tally
     int unknownLines = 0;  // lines the board took that are neither the program's nor the file's
 };
 
+// How the result names a line: not at all, as refused or written and not
+// confirmed (the board may have taken it), or as never sent (it must not have).
+enum Named : unsigned char { NotNamed, Unconfirmed, NotSent };
+
 // The lines the result names: the error entries ("Line 7: ..."), the lines written
 // and not confirmed, and the lines after the last one taken when the job stopped
 // early.
-std::vector<bool> namedLines(const JobResult &r, int lines)
+std::vector<unsigned char> namedLines(const JobResult &r, int lines)
 {
-    std::vector<bool> named(size_t(lines) + 1, false);
+    std::vector<unsigned char> named(size_t(lines) + 1, NotNamed);
     static const QRegularExpression entry(QStringLiteral("^Line (\\d+)\\b"));
     for (const QString &e : r.errors) {
         const QRegularExpressionMatch m = entry.match(e);
         const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
         if (n >= 1 && n <= lines)
-            named[size_t(n)] = true;
+            named[size_t(n)] = Unconfirmed;
     }
     if (r.unanswered > 0)
         for (int n = std::max(1, r.firstUnanswered); n <= std::min(lines, r.lastUnanswered); ++n)
-            named[size_t(n)] = true;
+            named[size_t(n)] = Unconfirmed;
     if (!r.succeeded() || r.lastLineTaken < lines)
         for (int n = std::max(1, r.lastLineTaken + 1); n <= lines; ++n)
-            named[size_t(n)] = true;
+            named[size_t(n)] = NotSent;
     return named;
 }
 
@@ -237,7 +243,7 @@ Tally judge(const QList<QByteArray> &taken, const JobResult &r, int lines)
             v = n > previous ? Delivered : OutOfOrder;
         previous = std::max(previous, n);
     }
-    const std::vector<bool> named = namedLines(r, lines);
+    const std::vector<unsigned char> named = namedLines(r, lines);
     for (int n = 1; n <= lines; ++n) {
         const unsigned char v = verdict[size_t(n)];
         const char *why = nullptr;
@@ -245,13 +251,14 @@ Tally judge(const QList<QByteArray> &taken, const JobResult &r, int lines)
             why = "taken twice";
         else if (v == OutOfOrder)
             why = "taken out of order";
-        else if (named[size_t(n)])
+        else if (v == Delivered && named[size_t(n)] == NotSent)
+            why = "taken by the board, yet the result says it was not sent";
+        else if (named[size_t(n)] != NotNamed)
             ++t.reported;
         else if (v == Delivered)
             ++t.delivered;
         else
-            why = n <= r.lastLineTaken ? "never taken by the board, not named by the result"
-                                       : "never taken by the board";
+            why = "never taken by the board, not named by the result";
         if (why) {
             ++t.lost;
             if (t.lostLines.size() < lostShown)
@@ -337,10 +344,11 @@ void print(const Case &c, bool preload, int lines, const Run &run)
     if (r.unanswered > 0)
         std::printf(" (lines %d-%d)", r.firstUnanswered, r.lastUnanswered);
     std::printf(" board-time=%.1fs", r.runMs / 1e3);
-    std::printf("%s%s\n", run.overflowed ? " receive-buffer-overflowed" : "",
-                t.unknownLines > 0
-                    ? qPrintable(QStringLiteral(" unknown-lines=%1").arg(t.unknownLines))
-                    : "");
+    if (run.overflowed)
+        std::printf(" receive-buffer-overflowed");
+    if (t.unknownLines > 0)
+        std::printf(" unknown-lines=%d", t.unknownLines);
+    std::printf("\n");
     for (const QString &m : run.summary)
         std::printf("  | %s\n", qPrintable(m));
     for (const QString &l : t.lostLines)
@@ -367,6 +375,14 @@ int main(int argc, char *argv[])
             lines = n;
         else
             chosen << a;
+    }
+    for (const QString &name : std::as_const(chosen)) {
+        const auto &all = cases();
+        if (std::none_of(all.begin(), all.end(),
+                         [&name](const Case &c) { return name == QLatin1String(c.name); })) {
+            std::fprintf(stderr, "soak_bench: no case '%s'\n", qPrintable(name));
+            return 2;
+        }
     }
 
     QTemporaryDir dir;
