@@ -182,12 +182,10 @@ void GCode::pollUntilIdle(bool checkUnits)
     if (checkUnits) {
         // The automatic check after connecting and after each job is the program's
         // own business: the log has it, the traffic list does not.
-        quietQueries = true;
         if (newerGrbl)
             checkAndFixUnits();
         else
             sendUnitsModal();
-        quietQueries = false;
     }
 }
 

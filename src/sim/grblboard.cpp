@@ -164,6 +164,15 @@ void GrblBoard::portOpened(qint32 baudRate)
     outBuffer_.clear();
     if (silentUntilReset_)
         return; // no reset on opening: the board just keeps running
+    if (!machine_.generation().resetsOnOpen()) {
+        // A native USB port has no reset line: the board has been up all along and
+        // says nothing until it is asked.
+        if (!poweredUp_)
+            machine_.powerOn();
+        poweredUp_ = true;
+        return;
+    }
+    poweredUp_ = true;
     clearReceiving();
     machine_.powerOn();
     bootUntil_ = now_ + options_.bootDelayMs;
@@ -486,17 +495,7 @@ qint64 GrblBoard::available()
     return outBuffer_.size();
 }
 
-qint64 GrblBoard::peek(char *data, qint64 maxCount)
-{
-    return copyOutput(data, maxCount, false);
-}
-
 qint64 GrblBoard::read(char *data, qint64 maxCount)
-{
-    return copyOutput(data, maxCount, true);
-}
-
-qint64 GrblBoard::copyOutput(char *data, qint64 maxCount, bool consume)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (goneLocked())
@@ -504,8 +503,7 @@ qint64 GrblBoard::copyOutput(char *data, qint64 maxCount, bool consume)
     advance();
     const qint64 n = std::min<qint64>(maxCount, outBuffer_.size());
     std::copy(outBuffer_.constData(), outBuffer_.constData() + n, data);
-    if (consume)
-        outBuffer_.remove(0, static_cast<qsizetype>(n));
+    outBuffer_.remove(0, static_cast<qsizetype>(n));
     return n;
 }
 

@@ -62,7 +62,6 @@ public:
     void receive(const char *bytes, qint64 count);
     // Bytes that have reached the host and that it has not read yet.
     qint64 available();
-    qint64 peek(char *data, qint64 maxCount);
     qint64 read(char *data, qint64 maxCount);
     // Waits up to ms on the program's clock for output: true as soon as a byte
     // waits for the host, false at the deadline or when the device has vanished.
@@ -172,8 +171,6 @@ private:
     double nextArrivalAtHost() const;
     double afterSilence(double startMs) const;
     void clearSending();
-    // What peek and read share; consume takes the bytes off the outgoing buffer.
-    qint64 copyOutput(char *data, qint64 maxCount, bool consume);
     // Whether the device has gone; the lock is held.
     bool goneLocked() const;
     void setRule(LineRule &field, LineRule rule);
@@ -220,6 +217,7 @@ private:
     TakenLine blocked_; // a line waiting for room in the planner
     bool haveBlocked_ = false;
     std::int64_t bootUntil_ = 0;      // bytes before this are lost to the bootloader
+    bool poweredUp_ = false;          // the board has been powered up (by an open, or before it)
     std::int64_t bannerAt_ = -1;      // pending banner of an open
     std::int64_t linesSinceOpen_ = 0; // a long session passes any int
 

@@ -1,7 +1,5 @@
 #include "support/jobfile.h"
 
-#include "sim/simcatalog.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -98,8 +96,6 @@ private slots:
     {
         QFETCH(QString, port);
         QFETCH(QString, details);
-        if (!simulatedPortNames().contains(port) && !port.isEmpty())
-            QSKIP("this simulated board is not in the catalogue");
         const QString path = writeJob("clean.gcode", {"G21 G90", "G1 X1.5 Y2 F600", "G1 Z-0.25"});
         QStringList args{"--time-scale", "0", path};
         if (!port.isEmpty())
@@ -169,6 +165,27 @@ private slots:
         QCOMPARE(r.out.contains("> G21 G90"), exitCode == 0);
     }
 
+    // --settings: the listing of a 1.1 board, bare "$N=value" lines, shown with the
+    // settings' names and units; an older board's own descriptions.
+    void settingsListing_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("1.1h") << "sim:grbl-1.1h"
+                              << "$13=0  Report in inches (boolean)";
+        QTest::newRow("0.9j") << "sim:grbl-0.9j"
+                              << "$13=0  report inches, bool";
+    }
+
+    void settingsListing()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, line);
+        const Result r = run({"--time-scale", "0", "--settings", "--port", port});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(line), qPrintable(r.out.join('\n')));
+    }
+
     // A hold tried from a script: the feed is held after the given lines, resumed
     // later, and the job still sends every line once and ends well.
     void holdAndResume()
@@ -187,6 +204,42 @@ private slots:
             QCOMPARE(r.out.count("> " + line), 1);
         QCOMPARE(r.out.value(r.out.size() - 2),
                  QStringLiteral("Code sent successfully with no errors."));
+    }
+
+    // --estimate opens no board (not even the port given) and prints one line: the
+    // job's time at the factory settings to a tenth of a second, and its lines.
+    void estimate_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("a long cut, a dwell, the way back")
+            << QStringList{"G21 G90", "G1 X10 F500", "G4 P1.5", "G0 X0"} << QStringList{}
+            << "ESTIMATE seconds=5.6 lines=4";
+        QTest::newRow("no motion")
+            << QStringList{"(nothing)", "M5"} << QStringList{} << "ESTIMATE seconds=0.0 lines=2";
+        QTest::newRow("a port that does not exist")
+            << QStringList{"G0 X10"} << QStringList{"--port", "/dev/vantrel-no-such-port"}
+            << "ESTIMATE seconds=2.0 lines=1";
+    }
+    void estimate()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, extra);
+        QFETCH(QString, output);
+        const QString path = writeJob("estimate.gcode", lines);
+        const Result r = run(QStringList{"--estimate", path} + extra);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QCOMPARE(r.out, QStringList{output});
+    }
+
+    void estimateUnreadable()
+    {
+        const Result r = run({"--estimate", dir.filePath("no-such-job.nc")});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(r.err.contains("no-such-job.nc"));
     }
 
     void unreachable_data()
@@ -239,6 +292,55 @@ private slots:
         QCOMPARE(r.out.value(r.out.size() - 2),
                  QStringLiteral("Code sent successfully with no errors."));
         QVERIFY(r.out.last().startsWith("State: Idle  Work: X 0.500"));
+    }
+
+    // A board that loses one "ok" or one line, on a pseudo-terminal: the job never
+    // claims a success; it says how many lines were not acknowledged, names them,
+    // and exits with 1.
+    void lostAnswerOrLine_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("preload");
+        for (const char *fault : {"--drop-answer", "--swallow"}) {
+            QTest::addRow("%s, wait-for-ok", fault) << fault << false;
+            QTest::addRow("%s, preload", fault) << fault << true;
+        }
+    }
+
+    void lostAnswerOrLine()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, preload);
+        QStringList lines;
+        for (int i = 1; i <= 30; ++i)
+            lines << QStringLiteral("G1 X%1 F3000").arg(i);
+        QProcess simulator;
+        simulator.start(QDir(QCoreApplication::applicationDirPath()).filePath("../vantrel-sim"),
+                        {"--grbl", "1.1h", "--time-scale", "50", fault, lines.at(11)});
+        QVERIFY(simulator.waitForStarted());
+        QByteArray device;
+        while (!device.endsWith('\n') && simulator.waitForReadyRead(5000))
+            device += simulator.readAllStandardOutput();
+        QVERIFY2(device.startsWith("/dev/"), device.constData());
+        QStringList args{"--time-scale",
+                         "50",
+                         "--wait",
+                         "1",
+                         "--port",
+                         QString::fromLocal8Bit(device.trimmed()),
+                         writeJob("lost.gcode", lines)};
+        if (preload)
+            args << "--preload";
+
+        const Result r = run(args);
+        simulator.terminate();
+        QVERIFY(simulator.waitForFinished(5000));
+
+        QCOMPARE(r.exitCode, 1);
+        const QString shown = r.out.join('\n');
+        QVERIFY2(shown.contains("Job incomplete: 1 line(s) were never acknowledged by the board."),
+                 qPrintable(shown));
+        QVERIFY(!shown.contains("Code sent successfully"));
     }
 
     // Ctrl-C stops the job as the window's stop does: nothing more goes out and the
