@@ -5,7 +5,7 @@
 // is then judged line by line against the board's own record of the lines it
 // took:
 //   reported  - the job's result names the line: not confirmed, not sent (after
-//               the last line taken), refused with an error answer, or rejected;
+//               the last line written), refused with an error answer, or rejected;
 //   delivered - otherwise, the board took the line exactly once and in order;
 //   lost      - neither: a line the machinist would believe ran but did not, or
 //               ran twice, or out of order, or ran though the result says it was
@@ -218,8 +218,8 @@ std::vector<unsigned char> namedLines(const JobResult &r, int lines)
     if (r.unanswered > 0)
         for (int n = std::max(1, r.firstUnanswered); n <= std::min(lines, r.lastUnanswered); ++n)
             named[size_t(n)] = Unconfirmed;
-    if (!r.succeeded() || r.lastLineTaken < lines)
-        for (int n = std::max(1, r.lastLineTaken + 1); n <= lines; ++n)
+    if (!r.succeeded() || r.lastLineSent < lines)
+        for (int n = std::max(1, r.lastLineSent + 1); n <= lines; ++n)
             named[size_t(n)] = NotSent;
     return named;
 }

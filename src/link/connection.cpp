@@ -84,6 +84,7 @@ GCode::PortRead GCode::readFromPort(QString &received)
     if (n == 0)
         return PortRead::Nothing;
     received = QString::fromLatin1(buffer, n);
+    heardAnythingAtMs = platform::nowMs();
     return PortRead::Received;
 }
 

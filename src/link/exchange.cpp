@@ -512,8 +512,11 @@ void GCode::takeQueuedReply(const QString &received)
             const QueuedCommand done = preloadQueue.takeFirst();
             logDiag("GOT[%d]:%s for %s\n", done.lineNumber, text.toUtf8().constData(),
                     done.text.toUtf8().constData());
-            if (jobRunning && done.lineNumber > 0)
+            if (jobRunning && done.lineNumber > 0) {
                 tracker.lineAnswered(done.lineNumber);
+                if (preloadQueue.isEmpty())
+                    lastAllAnsweredLine = done.lineNumber;
+            }
             if (error) {
                 const QString command = done.text.trimmed();
                 const QString shownError = shownReply(text);

@@ -350,6 +350,9 @@ protected:
     std::int64_t heldMs = 0;     // time the job has spent held
     bool boardResetSeen = false; // a banner arrived while commands were queued
     int stopsTaken = 0;          // the stop requests the running job has acted on
+    // The last job line after whose answer nothing was left unanswered.
+    int lastAllAnsweredLine = 0;
+    std::int64_t heardAnythingAtMs = 0; // when the board last sent a line of any kind
     // An exchange found the operator's reset (or close) request raised; a job clears
     // it at its start, so that a reset during the job reaches the board without
     // waiting for the machine to run out its buffer first.

@@ -600,6 +600,65 @@ private slots:
         QCOMPARE(r.fileLines, int(expected.size()));
     }
 
+    // One lost "ok", or one line the board lost, anywhere in the job: never a success.
+    // The job ends incomplete with one line unacknowledged, and the lines it names
+    // hold the one that was lost; in preload mode, where answers carry no number,
+    // the job says it cannot tell which of them.
+    void lostAnswerAnywhere_data()
+    {
+        QTest::addColumn<bool>("preload");
+        QTest::addColumn<bool>("swallow");
+        QTest::addColumn<int>("line");
+        for (const bool preload : {false, true})
+            for (const bool swallow : {false, true})
+                for (const int line : {1, 250, 300}) {
+                    QTest::addRow("%s, %s line %d", preload ? "preload" : "wait-for-ok",
+                                  swallow ? "swallowed" : "lost answer to", line)
+                        << preload << swallow << line;
+                }
+    }
+    void lostAnswerAnywhere()
+    {
+        QFETCH(bool, preload);
+        QFETCH(bool, swallow);
+        QFETCH(int, line);
+        Session s;
+        s.g.controlParams.responseWaitTime = 1;
+        QVERIFY(connect(s, preload));
+        const QStringList lines = jobfile::numberedMoves(300);
+        const QByteArray target = lines.at(line - 1).toLatin1();
+        bool struck = false;
+        const auto once = [&struck, target](int, const QByteArray &received) {
+            if (struck || received != target)
+                return false;
+            struck = true;
+            return true;
+        };
+        if (swallow)
+            s.board->setSwallowRule(once);
+        else
+            s.board->setDropAnswerRule(once);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+        QSignalSpy list(&s.g, &GCode::addList);
+
+        s.g.sendFile(writeJob(lines));
+
+        QVERIFY(struck);
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QCOMPARE(r.outcome, JobResult::Outcome::Incomplete);
+        QCOMPARE(r.unanswered, 1);
+        QVERIFY2(r.firstUnanswered <= line && line <= r.lastUnanswered,
+                 qPrintable(QStringLiteral("%1-%2").arg(r.firstUnanswered).arg(r.lastUnanswered)));
+        QCOMPARE(r.unansweredExact, !preload);
+        QVERIFY(r.lastUnanswered - r.firstUnanswered < 200);
+        const QStringList shown = texts(list);
+        QVERIFY(shown.contains(
+            QStringLiteral("Job incomplete: 1 line(s) were never acknowledged by the board.")));
+        QVERIFY(std::none_of(shown.begin(), shown.end(), [](const QString &l) {
+            return l.startsWith(QLatin1String("Code sent successfully"));
+        }));
+    }
+
     void unreadableFile()
     {
         Session s;

@@ -173,9 +173,10 @@ private slots:
 
         const QStringList list = texts(w.list);
         QCOMPARE(list.count(lostMessage("sim:grbl-0.9j")), 1);
-        // The summary says how far the job got.
+        // The summary says how far the job got: line 4 never went out, so a resume
+        // starts with it.
         QCOMPARE(list.at(list.size() - 2), QString("Process interrupted."));
-        QVERIFY2(list.last().startsWith("Stopped after line 4 of 10"), qPrintable(list.last()));
+        QVERIFY2(list.last().startsWith("Stopped after line 3 of 10"), qPrintable(list.last()));
         for (const QString &line : list) {
             QVERIFY2(!line.startsWith("Code sent successfully"), qPrintable(line));
             QVERIFY2(!line.startsWith("Job incomplete"), qPrintable(line));
