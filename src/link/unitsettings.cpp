@@ -85,7 +85,7 @@ void GCode::checkAndFixUnits()
 
 void GCode::scanParserState(const QString &line)
 {
-    static const QRegularExpression pattern(QLatin1String(grbl::parserStatePattern));
+    static const QRegularExpression pattern{QLatin1String(grbl::parserStatePattern)};
     const QRegularExpressionMatch m = pattern.match(line);
     if (!m.hasMatch())
         return;
@@ -102,7 +102,7 @@ void GCode::scanParserState(const QString &line)
 
 void GCode::scanSettingsReply(const QString &result)
 {
-    static const QRegularExpression pattern(QLatin1String(grbl::settingsLinePattern));
+    static const QRegularExpression pattern{QLatin1String(grbl::settingsLinePattern)};
     for (const QString &part : result.split(QLatin1Char('$'), Qt::KeepEmptyParts)) {
         const QRegularExpressionMatch m = pattern.match(part);
         if (!m.hasMatch() || m.captured(1) != QLatin1String(grbl::reportUnitsSetting))
