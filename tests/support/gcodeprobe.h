@@ -47,11 +47,11 @@ public:
     using GCode::errorCount;
     using GCode::errorList;
     using GCode::filteredCommands;
+    using GCode::generation;
     using GCode::lastSliderZCount;
     using GCode::lastState;
     using GCode::machineCoord;
     using GCode::maxZ;
-    using GCode::generation;
     using GCode::newerGrbl;
     using GCode::numAxis;
     using GCode::parserUnitsMismatch;
