@@ -1,6 +1,7 @@
 #include "window/catalogues.h"
 
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 QString catalogueLanguage(const QString &localeName)
@@ -19,7 +20,9 @@ bool loadProgramCatalogue(QTranslator &translator, const QString &language,
 bool loadLibraryCatalogue(QTranslator &translator, const QString &language,
                           const QString &workingDir)
 {
-    const QString name = QStringLiteral("qt_") + language;
-    return translator.load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-           translator.load(name, workingDir + "/trlocale");
+    // The language's own locale ("zh" is zh_Hans_CN), so the buttons take the same
+    // script as the program's catalogue whatever the country of the system.
+    return translator.load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+           translator.load(QStringLiteral("qt_") + language, workingDir + "/trlocale");
 }

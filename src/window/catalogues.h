@@ -17,6 +17,8 @@ QString catalogueLanguage(const QString &localeName);
 bool loadProgramCatalogue(QTranslator &translator, const QString &language,
                           const QString &workingDir);
 
-// "qt_<language>" from Qt's own translations folder, else from <workingDir>/trlocale.
+// The toolkit's own texts (the standard buttons, the file dialog) in the language:
+// "qtbase" for the language's locale from Qt's translations folder (Debian names
+// them by country, qtbase_zh_CN), else "qt_<language>" from <workingDir>/trlocale.
 bool loadLibraryCatalogue(QTranslator &translator, const QString &language,
                           const QString &workingDir);

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -88,6 +90,27 @@ private slots:
             QVERIFY(translator.isEmpty());
     }
 
+    // Debian names the toolkit's Chinese catalogue by country (qtbase_zh_CN), so
+    // the language alone must still bring the standard buttons in Chinese.
+    void standardButtonsFollowTheChineseCatalogue()
+    {
+        const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (!QFile::exists(qtFolder + "/qtbase_zh_CN.qm"))
+            QSKIP("the toolkit's catalogues are not installed (qt6-translations-l10n)");
+        QTemporaryDir root;
+        QTranslator translator;
+        QVERIFY(loadLibraryCatalogue(translator, "zh", root.path()));
+        QCOMPARE(translator.filePath(), qtFolder + "/qtbase_zh_CN.qm");
+
+        QCoreApplication::installTranslator(&translator);
+        QMessageBox box(QMessageBox::Question, "", "", QMessageBox::Yes | QMessageBox::No);
+        const QString yes = box.button(QMessageBox::Yes)->text();
+        const QString no = box.button(QMessageBox::No)->text();
+        QCoreApplication::removeTranslator(&translator);
+        QVERIFY2(yes.contains(QString("是")), qPrintable(yes));
+        QVERIFY2(no.contains(QString("否")), qPrintable(no));
+    }
+
     void libraryCatalogueFallsBackToTheWorkingFolder()
     {
         QTemporaryDir root;
@@ -108,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalogues)
+QTEST_MAIN(TestCatalogues)
 #include "tst_catalogues.moc"
