@@ -1,5 +1,6 @@
 #include "window/catalogues.h"
 
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -10,11 +11,16 @@ QString catalogueLanguage(const QString &localeName)
 }
 
 bool loadProgramCatalogue(QTranslator &translator, const QString &language,
-                          const QString &workingDir)
+                          const QString &workingDir, const QString &programDir)
 {
     const QString name = QStringLiteral("Vantrel_") + language;
-    return translator.load(name, workingDir + "/trlocale") ||
-           translator.load(name, workingDir + "/../Moravik/trlocale");
+    if (translator.load(name, workingDir + "/trlocale") ||
+        translator.load(name, workingDir + "/../Moravik/trlocale"))
+        return true;
+    if (programDir.isEmpty())
+        return false;
+    return translator.load(name, programDir + "/trlocale") ||
+           translator.load(name, QDir::cleanPath(programDir + "/../share/vantrel/translations"));
 }
 
 bool loadLibraryCatalogue(QTranslator &translator, const QString &language,
