@@ -12,7 +12,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${VANTREL_ASAN_DIR:-$here/build-asan}"
 seconds="${1:-30}"
 shift || true
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${VANTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 "$here/scripts/sanitizers.sh" build >/dev/null
 
