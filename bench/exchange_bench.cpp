@@ -1,11 +1,12 @@
 // Times the worker's own share of talking to the board: decoding status reports
 // of both formats, and whole exchanges with the simulated board on an
-// instantaneous clock (the 10 ms per byte and 100 ms per poll pauses cost
-// nothing there, so what is left is the program's processing per line).
+// instantaneous clock (no pause costs anything there, so what is left is the
+// program's processing per line).
 
 #include "common/metatypes.h"
 #include "common/platformtime.h"
 #include "link/gcode.h"
+#include "sim/simports.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,8 +19,8 @@ namespace {
 class BenchWorker : public GCode
 {
 public:
-    using GCode::awaitReply;
     using GCode::decodeStatusReport;
+    using GCode::drainQueue;
     using GCode::newerGrbl;
     using GCode::port;
     using GCode::preloadQueue;
@@ -60,9 +61,7 @@ void benchExchange(bool preload)
             return;
         }
     }
-    QString result;
-    while (!w.preloadQueue.isEmpty())
-        w.awaitReply(result, 2, false, false, true);
+    w.drainQueue(2);
     const double s = t.nsecsElapsed() / 1e9;
     std::printf("exchange %-20s %9.0f lines/s of processing (%.1f us each)\n",
                 preload ? "preload" : "wait-for-ok", lines / s, s * 1e6 / lines);
@@ -73,6 +72,7 @@ void benchExchange(bool preload)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    sim::installSimulatedPorts();
     registerSharedMetaTypes();
     platform::setTimeScale(0);
 

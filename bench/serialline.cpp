@@ -10,6 +10,7 @@
 #include "link/seriallink.h"
 #include "sim/grblboard.h"
 #include "sim/ptyserver.h"
+#include "sim/simports.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -43,6 +44,7 @@ QByteArray readLine(SerialLink &link)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    sim::installSimulatedPorts();
 
     sim::GrblBoard::Options options;
     options.bootDelayMs = 0;
@@ -60,7 +62,9 @@ int main(int argc, char *argv[])
     }
     while (!readLine(link).contains("Grbl")) {}
 
-    // 1. Output rate with the pause after every byte, in real time.
+    // 1. Output rate with a pause after every byte, in real time.
+    constexpr int bytePauseMs = 10;
+    link.setBytePause(bytePauseMs);
     const QByteArray line = "G21 G90 (a comment to make a longer line of text)\r";
     const int lines = 4;
     Clock::time_point start = Clock::now();
@@ -69,10 +73,11 @@ int main(int argc, char *argv[])
         readLine(link);
     }
     const double written = secondsSince(start);
-    std::printf("write with %d ms per byte: %.1f bytes/s (%d bytes in %.2f s)\n", grbl::bytePauseMs,
+    std::printf("write with %d ms per byte: %.1f bytes/s (%d bytes in %.2f s)\n", bytePauseMs,
                 lines * line.size() / written, static_cast<int>(lines * line.size()), written);
 
     // 2. Status round trip, without the per-byte pause.
+    link.setBytePause(0);
     platform::setTimeScale(1e6);
     const int trips = 200;
     start = Clock::now();

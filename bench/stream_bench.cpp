@@ -8,6 +8,7 @@
 #include "common/metatypes.h"
 #include "common/platformtime.h"
 #include "link/gcode.h"
+#include "sim/simports.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -87,6 +88,7 @@ void print(const char *mode, const Figures &f)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    sim::installSimulatedPorts();
     registerSharedMetaTypes();
     platform::setTimeScale(1);
 

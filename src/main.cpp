@@ -1,4 +1,5 @@
 #include "common/log.h"
+#include "sim/simports.h"
 #include "window/catalogues.h"
 #include "window/mainwindow.h"
 
@@ -23,6 +24,7 @@ QByteArray loadedFrom(const QTranslator &translator)
 int main(int argc, char *argv[])
 {
     configureLogging();
+    sim::installSimulatedPorts();
     auto *app = new QApplication(argc, argv);
 
     const QString language = catalogueLanguage(QLocale::system().name());

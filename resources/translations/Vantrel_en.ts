@@ -178,6 +178,46 @@
         <source>Lost the connection to COM port %1 (device unplugged?). The port is closed.</source>
         <translation>Lost the connection to COM port %1 (device unplugged?). The port is closed.</translation>
     </message>
+    <message>
+        <source>The board was moving when it was reset and is now in alarm: unlock it ($X) or home it ($H) before moving it.</source>
+        <translation>The board was moving when it was reset and is now in alarm: unlock it ($X) or home it ($H) before moving it.</translation>
+    </message>
+    <message>
+        <source>Line %1: %2 [for %3]</source>
+        <translation>Line %1: %2 [for %3]</translation>
+    </message>
+    <message>
+        <source>%1 [for %2]</source>
+        <translation>%1 [for %2]</translation>
+    </message>
+    <message>
+        <source>no command</source>
+        <translation>no command</translation>
+    </message>
+    <message>
+        <source>Stopped after line %1 of %2.</source>
+        <translation>Stopped after line %1 of %2.</translation>
+    </message>
+    <message>
+        <source>Stopped after line %1 of %2; line %3 was sent but not confirmed.</source>
+        <translation>Stopped after line %1 of %2; line %3 was sent but not confirmed.</translation>
+    </message>
+    <message>
+        <source>Line %1 was sent but not confirmed.</source>
+        <translation>Line %1 was sent but not confirmed.</translation>
+    </message>
+    <message>
+        <source>Stopped after line %1 of %2; lines %3-%4 were sent but not confirmed.</source>
+        <translation>Stopped after line %1 of %2; lines %3-%4 were sent but not confirmed.</translation>
+    </message>
+    <message>
+        <source>Lines %1-%2 were sent but not confirmed.</source>
+        <translation>Lines %1-%2 were sent but not confirmed.</translation>
+    </message>
+    <message>
+        <source>Stopped: feed hold, then reset. The lines still in the board were dropped; the machine position is kept.</source>
+        <translation>Stopped: feed hold, then reset. The lines still in the board were dropped; the machine position is kept.</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

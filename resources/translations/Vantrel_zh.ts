@@ -178,6 +178,46 @@
         <source>Lost the connection to COM port %1 (device unplugged?). The port is closed.</source>
         <translation>与串口 %1 的连接已断开（设备被拔出？）。端口已关闭。</translation>
     </message>
+    <message>
+        <source>The board was moving when it was reset and is now in alarm: unlock it ($X) or home it ($H) before moving it.</source>
+        <translation>复位时控制板正在运动，现处于报警状态：移动前请先解锁（$X）或回原点（$H）。</translation>
+    </message>
+    <message>
+        <source>Line %1: %2 [for %3]</source>
+        <translation>第 %1 行：%2 [对应 %3]</translation>
+    </message>
+    <message>
+        <source>%1 [for %2]</source>
+        <translation>%1 [对应 %2]</translation>
+    </message>
+    <message>
+        <source>no command</source>
+        <translation>无命令</translation>
+    </message>
+    <message>
+        <source>Stopped after line %1 of %2.</source>
+        <translation>在第 %1 行（共 %2 行）后停止。</translation>
+    </message>
+    <message>
+        <source>Stopped after line %1 of %2; line %3 was sent but not confirmed.</source>
+        <translation>在第 %1 行（共 %2 行）后停止；第 %3 行已发送但未得到确认。</translation>
+    </message>
+    <message>
+        <source>Line %1 was sent but not confirmed.</source>
+        <translation>第 %1 行已发送但未得到确认。</translation>
+    </message>
+    <message>
+        <source>Stopped after line %1 of %2; lines %3-%4 were sent but not confirmed.</source>
+        <translation>在第 %1 行（共 %2 行）后停止；第 %3-%4 行已发送但未得到确认。</translation>
+    </message>
+    <message>
+        <source>Lines %1-%2 were sent but not confirmed.</source>
+        <translation>第 %1-%2 行已发送但未得到确认。</translation>
+    </message>
+    <message>
+        <source>Stopped: feed hold, then reset. The lines still in the board were dropped; the machine position is kept.</source>
+        <translation>已停止：先进给保持，再复位。控制板中剩余的行已丢弃；机床位置保持不变。</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

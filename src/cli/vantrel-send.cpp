@@ -4,11 +4,13 @@
 
 #include "common/controlparams.h"
 #include "common/coord3d.h"
+#include "common/jobresult.h"
 #include "common/metatypes.h"
 #include "common/platformtime.h"
 #include "common/traffictext.h"
 #include "link/gcode.h"
 #include "sim/simcatalog.h"
+#include "sim/simports.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -30,14 +32,14 @@ constexpr int exitUnreachable = 2; // no board, unreadable file, or bad argument
 GCode *interruptTarget = nullptr;
 volatile std::sig_atomic_t interruptRequested = 0;
 
-// Ctrl-C stops the job as the window's stop button does: the line being exchanged
-// completes, then the job ends. A second Ctrl-C ends the program at once.
+// Ctrl-C stops the job as the window's stop button does: nothing more is sent,
+// the feed is held and the board reset. A second Ctrl-C ends the program at once.
 extern "C" void onInterrupt(int)
 {
     interruptRequested = 1;
     if (interruptTarget)
         interruptTarget->raiseAbort();
-    static const char note[] = "\nvantrel-send: stopping after the current line\n";
+    static const char note[] = "\nvantrel-send: stopping the job and the machine\n";
     [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, note, sizeof note - 1);
     std::signal(SIGINT, SIG_DFL);
 }
@@ -74,11 +76,10 @@ public:
         connect(gcode, &GCode::portIsClosed, this, &SendSession::portIsClosed);
         connect(gcode, &GCode::enableGrblDialogButton, this, [this] { recognised_ = true; });
         connect(gcode, &GCode::setProgress, this, &SendSession::showProgress);
-        // A job clears the abort flag when it starts, so a Ctrl-C that came just
-        // before is raised again once the job runs.
-        connect(gcode, &GCode::setVisCurrLine, this, [gcode] {
-            if (interruptRequested)
-                gcode->raiseAbort();
+        connect(gcode, &GCode::jobFinished, this, [this](const JobResult &result) {
+            outcome_ = result.outcome == JobResult::Outcome::FileError ? exitUnreachable
+                       : result.succeeded()                            ? exitSent
+                                                                       : exitErrors;
         });
         connect(gcode, &GCode::setLastState, this, [this](const QString &s) { state_ = s; });
         connect(gcode, &GCode::updateCoordinates, this,
@@ -108,7 +109,7 @@ signals:
     void closePort(bool reopen);
 
 private:
-    enum class Phase { Connecting, Streaming, Summary, AfterSummary };
+    enum class Phase { Connecting, Streaming };
 
     // Runs step on this thread once the worker has finished every call queued so
     // far, and with it every signal those calls emitted.
@@ -159,8 +160,6 @@ private:
     void jobEnded()
     {
         clearProgress();
-        for (const QString &line : summary_)
-            print(line);
         print(machineStateLine(state_, machine_, work_, params_.fourAxis));
         finish(outcome_, QString());
     }
@@ -179,37 +178,10 @@ private:
 
     void quit() { QCoreApplication::exit(exitCode_); }
 
-    // The worker's summary opens with one of these; the rest of the summary
-    // (error and filter lists) follows until the next line is sent.
-    void noteSummary(const QString &line)
-    {
-        if (line == GCode::tr("Code sent successfully with no errors.")) {
-            outcome_ = exitSent;
-        } else if (line.startsWith(GCode::tr("Code sent successfully with %1 error(s):")
-                                       .section(QStringLiteral("%1"), 0, 0)) ||
-                   line == GCode::tr("Process interrupted.") ||
-                   line.startsWith(GCode::tr("Job incomplete: %1 line(s) were never "
-                                             "acknowledged by the board.")
-                                       .section(QStringLiteral("%1"), 0, 0))) {
-            outcome_ = exitErrors;
-        } else if (line == GCode::tr("Can't open file '%1'").arg(path_)) {
-            outcome_ = exitUnreachable;
-        } else {
-            return;
-        }
-        phase_ = Phase::Summary;
-    }
-
     void receiveList(const QString &line)
     {
         const QString cleaned = cleanTrafficLine(line);
-        if (cleaned.isEmpty())
-            return;
-        if (phase_ == Phase::Streaming)
-            noteSummary(cleaned);
-        if (phase_ == Phase::Summary)
-            summary_ << cleaned;
-        else
+        if (!cleaned.isEmpty())
             print(cleaned);
     }
 
@@ -222,11 +194,8 @@ private:
     void receiveListOut(const QString &line)
     {
         const QString cleaned = cleanTrafficLine(line);
-        if (cleaned.isEmpty())
-            return;
-        if (phase_ == Phase::Summary)
-            phase_ = Phase::AfterSummary;
-        print(QStringLiteral("> ") + cleaned);
+        if (!cleaned.isEmpty())
+            print(QStringLiteral("> ") + cleaned);
     }
 
     void print(const QString &line)
@@ -277,8 +246,7 @@ private:
     bool presencePending_ = false;
     bool finishing_ = false;
     int exitCode_ = exitErrors;
-    int outcome_ = exitErrors; // a job that ends without a summary did not complete
-    QStringList summary_;
+    int outcome_ = exitErrors; // a job that ends without a result did not complete
     QString state_;
     Coord3D machine_;
     Coord3D work_;
@@ -300,6 +268,7 @@ QCommandLineOption valueOption(const QString &name, const QString &description,
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    sim::installSimulatedPorts();
     QCoreApplication::setApplicationName(QStringLiteral("vantrel-send"));
     registerSharedMetaTypes();
 
@@ -310,8 +279,8 @@ int main(int argc, char *argv[])
         "Lines sent are shown behind \"> \", everything else as the board or the program "
         "wrote it. The output ends with the job's summary and a line with the last machine "
         "state and the work and machine positions. A progress bar goes to standard error when "
-        "it is a terminal. Ctrl-C stops the job after the line being exchanged; a second "
-        "Ctrl-C ends the program at once.\n\n"
+        "it is a terminal. Ctrl-C stops the job: nothing more is sent, the feed is held and "
+        "the board reset; a second Ctrl-C ends the program at once.\n\n"
         "Exit status: 0 when every line was sent without an error reply; 1 when the board "
         "answered with errors or the job was interrupted or incomplete; 2 when the board "
         "could not be reached, the file could not be read or the arguments are wrong."));
@@ -368,8 +337,14 @@ int main(int argc, char *argv[])
                        "pauses at all (default 1, real time). On vantrel-sim's "
                        "pseudo-terminal give F above 0, the same as vantrel-sim's."),
         QStringLiteral("F"), QStringLiteral("1"));
+    const QCommandLineOption bytePauseOpt = valueOption(
+        QStringLiteral("byte-pause"),
+        QStringLiteral("Pause after each byte written, 0 to 20 ms, for serial adapters that "
+                       "need it (default %1: each line goes out in one write)."),
+        QStringLiteral("MS"), QString::number(defaults.bytePauseMs));
     parser.addOptions({portOpt, baudOpt, preloadOpt, filterOpt, reduceOpt, bufferOpt, zLimitOpt,
-                       zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt, waitOpt, timeScaleOpt});
+                       zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt, waitOpt, timeScaleOpt,
+                       bytePauseOpt});
 
     const auto usage = [](const QString &problem) {
         std::fprintf(stderr, "vantrel-send: %s\nTry 'vantrel-send --help'.\n", qPrintable(problem));
@@ -409,15 +384,18 @@ int main(int argc, char *argv[])
     params.useMMForManualCommands = !parser.isSet(inchesOpt);
     params.fourAxis = parser.isSet(fourAxisOpt);
     params.responseWaitTime = number(waitOpt, toInt);
+    params.bytePauseMs = number(bytePauseOpt, toInt);
     const double timeScale = number(timeScaleOpt, toDouble);
     if (!ok)
         return exitUnreachable;
+    if (params.bytePauseMs < 0 || params.bytePauseMs > 20)
+        return usage(QStringLiteral("--byte-pause must be 0 to 20"));
 
     const QString port = parser.value(portOpt);
     if (timeScale != 1) {
-        // A real board needs the program's pauses between bytes and polls. A
-        // simulated board on a pseudo-terminal (vantrel-sim) can share a faster
-        // clock, given the same scale; it has no virtual clock to share.
+        // A real board runs in real time. A simulated board on a pseudo-terminal
+        // (vantrel-sim) can share a faster clock, given the same scale; it has no
+        // virtual clock to share.
         const bool simulated = isSimulatedPortName(port);
         if (!simulated && !isPseudoTerminal(port))
             return usage(QStringLiteral("--time-scale works with simulated boards only"));

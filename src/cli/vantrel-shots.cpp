@@ -11,6 +11,7 @@
 // of its own so that the operator's settings are neither used nor changed.
 
 #include "common/log.h"
+#include "sim/simports.h"
 #include "window/catalogues.h"
 #include "window/mainwindow.h"
 
@@ -181,6 +182,7 @@ int main(int argc, char *argv[])
 
     configureLogging();
     QApplication app(argc, argv);
+    sim::installSimulatedPorts();
     const QString outDir = QString::fromLocal8Bit(argv[1]);
     // A copy in the temporary home, so no folder of this machine shows in the picture.
     const QString job =

@@ -18,6 +18,7 @@ struct ControlParams
     bool reducePrecisionForLongLines = false; // shorten long file lines by cutting decimals
     int grblLineBufferLen = 50;               // longest file line the board accepts
     bool fourAxis = false;                    // the machine has a fourth (C) axis
+    int bytePauseMs = 0; // pause after each byte written, for adapters that need it (0 to 20)
 };
 
 Q_DECLARE_METATYPE(ControlParams)

@@ -2,6 +2,7 @@
 
 #include "common/controlparams.h"
 #include "common/coord3d.h"
+#include "common/jobresult.h"
 #include "common/positem.h"
 
 void registerSharedMetaTypes()
@@ -9,4 +10,5 @@ void registerSharedMetaTypes()
     qRegisterMetaType<Coord3D>("Coord3D");
     qRegisterMetaType<PosItem>("PosItem");
     qRegisterMetaType<ControlParams>("ControlParams");
+    qRegisterMetaType<JobResult>("JobResult");
 }

@@ -12,6 +12,10 @@ void GCode::openPort(QString commPortStr, QString baudRate)
     maxZ = 0;
     sentSinceHome = false;
     portGone = false;
+    boardKnown = false;
+    // A stop asked for before this connection has nothing left to stop.
+    abortFlag.set(0);
+    port.setBytePause(controlParams.bytePauseMs);
 
     if (port.open(commPortStr, baudRate)) {
         emit portIsOpen(true);
@@ -19,10 +23,7 @@ void GCode::openPort(QString commPortStr, QString baudRate)
     }
 
     emit portIsClosed(false);
-    const QString msg = tr("Can't open COM port ") + commPortStr;
-    emit sendMsg(msg);
-    emit addList(msg);
-    logWarn("%s", qPrintable(msg));
+    reportFailure(tr("Can't open COM port ") + commPortStr, Severity::Warning);
     emit addList(tr("-Is hardware connected to USB?"));
     emit addList(tr("-Is correct port chosen?"));
     emit addList(tr("-Does current user have sufficient permissions?"));
@@ -30,8 +31,15 @@ void GCode::openPort(QString commPortStr, QString baudRate)
 
 void GCode::closePort(bool reopen)
 {
+    takeResetRequest();
+    // A machine still moving is held and reset first, so that nothing runs on
+    // after the port is gone.
+    if (port.isOpen() && boardKnown && !portGone && machineAtWork())
+        haltMachine();
     port.close();
     portGone = false;
+    boardKnown = false;
+    abortFlag.set(0);
     emit portIsClosed(reopen);
 }
 
@@ -42,14 +50,9 @@ bool GCode::noticeLostPort()
     if (!port.lost())
         return false;
     portGone = true;
-    // Nothing more can reach the board: a running job ends as if stopped.
-    abortFlag.set(1);
-    const QString msg =
-        tr("Lost the connection to COM port %1 (device unplugged?). The port is closed.")
-            .arg(port.portName());
-    logError("%s", qPrintable(msg));
-    emit addList(msg);
-    emit sendMsg(msg);
+    boardKnown = false;
+    reportFailure(tr("Lost the connection to COM port %1 (device unplugged?). The port is closed.")
+                      .arg(port.portName()));
     port.close();
     emit portIsClosed(false);
     return true;
@@ -95,18 +98,15 @@ void GCode::checkPresence()
     if (shutdownFlag.isSet() || resetFlag.isSet() || portGone)
         return;
 
-    emit addListOut("(CTRL-X)");
-    logDiag("SENDING: 0x%02X (CTRL-X) to check presence of Grbl\n", grbl::resetByte);
     const char reset = grbl::resetByte;
     if (!port.write(&reset, 1)) {
-        if (noticeLostPort())
-            return;
-        const QString msg = tr("Sending to port failed");
-        logError("%s", qPrintable(msg));
-        emit addList(msg);
-        emit sendMsg(msg);
+        logDiag("NOT SENT: 0x%02X (CTRL-X) to check presence of Grbl\n", grbl::resetByte);
+        if (!noticeLostPort())
+            reportFailure(tr("Sending to port failed"));
         return;
     }
+    logDiag("SENDING: 0x%02X (CTRL-X) to check presence of Grbl\n", grbl::resetByte);
+    emit addListOut(QStringLiteral("(CTRL-X)"));
 
     if (awaitBanner(result, 2, true))
         pollUntilIdle(true);
@@ -115,53 +115,60 @@ void GCode::checkPresence()
 bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
 {
     result.clear();
-    const int idleLimit = waitCount * grbl::pollsPerWaitCount;
-    int idleCount = 0;
+    QStringList shown;
     bool ok = false;
+    // A board reset while it moved reports the alarm before its banner.
+    bool alarm = false;
+    noteLife();
 
     for (;;) {
         if (resetFlag.isSet()) {
             ok = true;
             break;
         }
+        if (shutdownFlag.isSet())
+            break;
 
         QString received;
-        const PortRead got = readFromPort(received);
+        const PortRead got =
+            nextLine(received,
+                     int(std::min<std::int64_t>(std::max<std::int64_t>(0, silenceLeftMs(waitCount)),
+                                                grbl::statusPollIntervalMs)),
+                     false);
         if (got == PortRead::Lost)
             break;
-        if (got == PortRead::Nothing) {
-            ++idleCount;
-            platform::sleepMs(grbl::pollPauseMs);
-        } else if (got == PortRead::Received) {
-            result.append(received);
-            const QString line = withoutLineEnd(received);
-            logDiag("GOT:%s\n", qPrintable(line));
-            if (!line.isEmpty()) {
-                if (checkGrblVersion(line)) {
-                    emit enableGrblDialogButton();
-                    ok = true;
-                } else if (closeOnFailure) {
-                    const QString msg =
-                        tr("Expecting Grbl version string. Unable to parse response.");
-                    emit addList(msg);
-                    emit sendMsg(msg);
-                    closePort(false);
-                }
-                break;
-            }
-        }
-
-        platform::sleepMs(grbl::pollPauseMs);
-        if (idleCount > idleLimit) {
+        if (got != PortRead::Received) {
+            if (!silentFor(waitCount))
+                continue;
             if (closeOnFailure) {
-                const QString msg =
-                    tr("No data from COM port after connect. Expecting Grbl version string.");
-                emit addList(msg);
-                emit sendMsg(msg);
+                reportFailure(
+                    tr("No data from COM port after connect. Expecting Grbl version string."));
                 closePort(false);
             }
             break;
         }
+        result.append(received);
+        const QString line = withoutLineEnd(received);
+        logDiag("GOT:%s\n", qPrintable(line));
+        if (line.isEmpty())
+            continue;
+        if (line != QLatin1String(grbl::replyOk))
+            shown << line;
+        if (line.startsWith(QLatin1String(grbl::replyError)))
+            ++errorCount;
+        if (line.startsWith(QLatin1String(grbl::alarmPrefix))) {
+            alarm = true;
+            noteLife();
+            continue;
+        }
+        if (checkGrblVersion(line)) {
+            emit enableGrblDialogButton();
+            ok = true;
+        } else if (closeOnFailure) {
+            reportFailure(tr("Expecting Grbl version string. Unable to parse response."));
+            closePort(false);
+        }
+        break;
     }
 
     if (shutdownFlag.isSet())
@@ -172,18 +179,11 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
         logError("%s", qPrintable(msg));
         emit addList(msg);
     }
-
-    if (result.contains(QLatin1String(grbl::replyError)))
-        ++errorCount;
-
-    QStringList shown;
-    const QStringList parts = port.lineEnding().isEmpty()
-                                  ? QStringList(result)
-                                  : result.split(port.lineEnding(), Qt::KeepEmptyParts);
-    for (const QString &part : parts)
-        if (!part.isEmpty() && part != QLatin1String(grbl::replyOk))
-            shown << part;
     emitLines(shown);
+    if (ok && alarm && !resetFlag.isSet())
+        reportFailure(tr("The board was moving when it was reset and is now in alarm: unlock it "
+                         "($X) or home it ($H) before moving it."),
+                      Severity::Warning);
 
     if (resetFlag.isSet())
         ok = false;
@@ -216,6 +216,8 @@ bool GCode::checkGrblVersion(const QString &text)
         if (!newerGrbl)
             announceUnits(true);
     }
+    boardKnown = true;
+    pollClock.restart();
     return true;
 }
 

@@ -12,6 +12,10 @@ namespace {
 
 const QString ctrlXEcho = QStringLiteral("(CTRL-X)");
 
+// How often a wait looks at the request flags and the real-time requests while
+// the board says nothing; a byte from the board ends the wait at once.
+constexpr int waitSliceMs = 20;
+
 // Characters written but not yet answered.
 int outstandingChars(const QList<QueuedCommand> &queue)
 {
@@ -40,6 +44,37 @@ QByteArray toLineBytes(const QString &command)
     return bytes;
 }
 
+bool isOk(const QString &line)
+{
+    return line.trimmed() == QLatin1String(grbl::replyOk);
+}
+
+bool isError(const QString &line)
+{
+    return line.startsWith(QLatin1String(grbl::replyError));
+}
+
+bool isStatusLine(const QString &line)
+{
+    return line.startsWith(QLatin1Char(grbl::statusReportOpen)) ||
+           line.startsWith(QLatin1String(grbl::statusOlderLineStart));
+}
+
+bool isBannerLine(const QString &line)
+{
+    static const QRegularExpression banner{QString::fromLatin1(grbl::bannerPattern)};
+    return line.contains(QLatin1String(grbl::bannerMarker)) && banner.match(line).hasMatch();
+}
+
+// A real-time byte as the traffic list shows it.
+QString realtimeEcho(char byte)
+{
+    for (const grbl::RealtimeName &r : grbl::realtimeNames)
+        if (r.byte == byte)
+            return QStringLiteral("(%1)").arg(QLatin1String(r.name));
+    return QStringLiteral("(0x%1)").arg(static_cast<unsigned char>(byte), 2, 16, QLatin1Char('0'));
+}
+
 } // namespace
 
 void GCode::sendGcode(QString line)
@@ -49,31 +84,66 @@ void GCode::sendGcode(QString line)
         return;
     }
     pollUntilIdle(false);
-    transmitCommand(line, false, -1, false, 0);
+    sendCommand(line);
     pollUntilIdle(false);
+}
+
+bool GCode::sendQuietly(const QString &command)
+{
+    Exchange how;
+    how.quiet = true;
+    return transmit(command, how);
+}
+
+bool GCode::sendJobLine(const QString &line, int lineNumber)
+{
+    Exchange how;
+    how.preload = controlParams.aggressivePreload;
+    how.stoppable = true;
+    how.lineNumber = lineNumber;
+    return transmit(line, how);
 }
 
 bool GCode::transmitCommand(const QString &command, bool recordResponseOnFail, int waitCount,
                             bool preload, int lineNumber)
 {
+    Exchange how;
+    how.expectBanner = recordResponseOnFail;
+    how.waitCount = waitCount;
+    how.preload = preload;
+    how.lineNumber = lineNumber;
+    return transmit(command, how);
+}
+
+bool GCode::exchangeCommand(const QString &command, QString &result, bool recordResponseOnFail,
+                            int waitCount, bool preload, int lineNumber)
+{
+    Exchange how;
+    how.expectBanner = recordResponseOnFail;
+    how.waitCount = waitCount;
+    how.preload = preload;
+    how.lineNumber = lineNumber;
+    return exchange(command, result, how);
+}
+
+bool GCode::transmit(const QString &command, const Exchange &how)
+{
     emit sendMsg(QString());
     takeResetRequest();
 
     QString result;
-    const bool ok =
-        exchangeCommand(command, result, recordResponseOnFail, waitCount, preload, lineNumber);
+    const bool ok = exchange(command, result, how);
 
     if (shutdownFlag.isSet())
         return false;
 
-    if (ok || (recordResponseOnFail && !resetFlag.isSet())) {
+    if (ok || (how.expectBanner && !resetFlag.isSet())) {
         if (checkGrblVersion(result))
             emit enableGrblDialogButton();
-    } else if (!resetFlag.isSet() && !portGone) {
-        // A lost port has told the window already; the closed state stands.
+    } else if (!resetFlag.isSet() && !portGone && !(how.stoppable && abortFlag.isSet())) {
+        // A lost port has told the window already; the closed state stands. A
+        // stopped job line ends the job, which tells the window itself.
         emit stopSending();
-    } else {
-        takeResetRequest();
     }
 
     takeResetRequest();
@@ -88,22 +158,45 @@ void GCode::takeResetRequest()
         resetRequested = true;
 }
 
-void GCode::reportFailure(const QString &message)
+void GCode::reportFailure(const QString &message, Severity severity)
 {
-    logError("%s", message.toUtf8().constData());
+    const QByteArray text = message.toUtf8();
+    if (severity == Severity::Warning)
+        logWarn("%s", text.constData());
+    else
+        logError("%s", text.constData());
     emit addList(message);
     emit sendMsg(message);
 }
 
-bool GCode::exchangeCommand(const QString &command, QString &result, bool recordResponseOnFail,
-                            int waitCount, bool preload, int lineNumber)
+int GCode::waitCountOrDefault(int waitCount) const
 {
+    return waitCount == -1 ? controlParams.responseWaitTime : waitCount;
+}
+
+std::int64_t GCode::silenceLeftMs(int waitCount) const
+{
+    const std::int64_t allowed = std::int64_t(waitCount) * grbl::silencePerWaitCountMs;
+    return allowed - (platform::nowMs() - heardAtMs);
+}
+
+bool GCode::silentFor(int waitCount) const
+{
+    return silenceLeftMs(waitCount) <= 0;
+}
+
+bool GCode::exchange(const QString &command, QString &result, const Exchange &given)
+{
+    result.clear();
     if (!port.isOpen()) {
         if (!noticeLostPort())
             reportFailure(tr("Port not available yet"));
         return false;
     }
 
+    Exchange how = given;
+    how.waitCount = waitCountOrDefault(how.waitCount);
+    how.quiet = how.quiet || quietQueries;
     const bool isReset = !command.isEmpty() && command.at(0) == QChar(grbl::resetByte);
 
     QString cmd = command;
@@ -117,10 +210,12 @@ bool GCode::exchangeCommand(const QString &command, QString &result, bool record
         sentSinceHome = true;
     }
 
+    // What the traffic list shows once the bytes are out: the command as given.
+    QString echo;
     if (isReset)
-        emit addListOut(ctrlXEcho);
+        echo = ctrlXEcho;
     else if (!statusRequest)
-        emit addListOut(cmd);
+        echo = cmd;
 
     if (cmd.isEmpty() || (!isReset && !cmd.endsWith(QChar(grbl::lineTerminator))))
         cmd += QChar(grbl::lineTerminator);
@@ -132,197 +227,351 @@ bool GCode::exchangeCommand(const QString &command, QString &result, bool record
 
     const QByteArray bytes = toLineBytes(cmd);
 
-    if (isReset)
-        logDiag("SENDING[%d]: 0x%02X (CTRL-X)\n", lineNumber,
-                static_cast<unsigned char>(bytes.at(0)));
-    else
-        logDiag("SENDING[%d]: %s\n", lineNumber, bytes.constData());
-
-    if (waitCount == -1)
-        waitCount = controlParams.responseWaitTime;
-
-    if (preload) {
-        QueuedCommand queued;
+    QueuedCommand queued;
+    if (how.preload) {
         queued.text = isReset ? ctrlXEcho : QString::fromLatin1(bytes);
         queued.length = cmd.size();
-        queued.lineNumber = lineNumber;
+        queued.lineNumber = how.lineNumber;
         preloadQueue.append(queued);
 
         // Hold the command back until the board has room for it. If room never
-        // came (time-out, reset, shutdown) it is not written at all: writing it
-        // would overrun the board's receive buffer and corrupt the lines there.
+        // came (silence, reset, stop, shutdown) it is not written at all: writing
+        // it would overrun the board's receive buffer and corrupt the lines there.
         // Answers retire the oldest entries first, so the new one is still queued
-        // unless stray answers emptied the queue.
-        const bool room = awaitReply(result, waitCount, false, false, true);
-        if (!room || shutdownFlag.isSet()) {
+        // unless stray answers (to lines written behind the queue's back) emptied
+        // it; then it is queued again, with all the room it needs.
+        if (!awaitRoom(how) || shutdownFlag.isSet()) {
             if (!preloadQueue.isEmpty())
                 preloadQueue.removeLast();
+            logDiag("NOT SENT[%d]: %s\n", how.lineNumber, bytes.constData());
             if (shutdownFlag.isSet())
                 return false;
-            return failedWait(recordResponseOnFail);
+            return failedWait(how);
         }
-        // Only an M9 on its way to the board holds the next command back; while it
-        // still waits here, nothing can answer it.
-        if (!preloadQueue.isEmpty())
-            preloadQueue.last().isM9 = isM9Command(bytes);
+        if (preloadQueue.isEmpty())
+            preloadQueue.append(queued);
+        preloadQueue.last().isM9 = isM9Command(bytes);
     }
 
-    if (!port.write(bytes.constData(), bytes.size())) {
-        if (!noticeLostPort())
-            reportFailure(tr("Sending to port failed"));
+    if (statusRequest)
+        pollClock.restart(); // the poll that was due is this request
+    if (!writeCommand(bytes, echo, how)) {
+        if (how.preload && !preloadQueue.isEmpty())
+            preloadQueue.removeLast();
         return false;
     }
 
-    if (!awaitReply(result, waitCount, statusRequest, unitsQuery, preload))
-        return failedWait(recordResponseOnFail);
+    // Only an M9 on its way to the board holds the next command back: the exchange
+    // waits for its answer before it returns.
+    if (how.preload)
+        return preloadQueue.isEmpty() || !preloadQueue.last().isM9 || awaitRoom(how, true);
+
+    if (!awaitAnswer(result, QString::fromLatin1(bytes).trimmed(), how, unitsQuery)) {
+        if (jobRunning && how.lineNumber > 0 && !abortFlag.isSet() && !resetFlag.isSet() &&
+            !shutdownFlag.isSet())
+            noteUnanswered(how.lineNumber);
+        return failedWait(how);
+    }
 
     if (settingsQuery)
         scanSettingsReply(result);
     return true;
 }
 
-bool GCode::failedWait(bool recordResponseOnFail)
+bool GCode::writeCommand(const QByteArray &bytes, const QString &echo, const Exchange &how)
+{
+    if (!port.write(bytes.constData(), int(bytes.size()), [this] { flushRealtime(); })) {
+        logDiag("NOT SENT[%d]: %s\n", how.lineNumber, bytes.constData());
+        if (!noticeLostPort())
+            reportFailure(tr("Sending to port failed"));
+        return false;
+    }
+    if (!bytes.isEmpty() && bytes.at(0) == grbl::resetByte)
+        logDiag("SENDING[%d]: 0x%02X (CTRL-X)\n", how.lineNumber,
+                static_cast<unsigned char>(bytes.at(0)));
+    else
+        logDiag("SENDING[%d]: %s\n", how.lineNumber, bytes.constData());
+    if (!echo.isNull() && !how.quiet)
+        emit addListOut(echo);
+    return true;
+}
+
+bool GCode::failedWait(const Exchange &how)
 {
     logDiag("WAITFOROK FAILED\n");
-    if (shutdownFlag.isSet() || recordResponseOnFail || resetFlag.isSet() || abortFlag.isSet() ||
-        portGone)
+    if (shutdownFlag.isSet() || how.expectBanner || resetFlag.isSet() || portGone ||
+        abortFlag.isSet())
         return false;
-    const QString message = tr("Wait for ok failed");
-    emit addList(message);
-    emit sendMsg(message);
+    reportFailure(tr("Wait for ok failed"));
     return false;
 }
 
-bool GCode::awaitReply(QString &result, int waitCount, bool statusRequest, bool unitsQuery,
-                       bool preload)
+// ---- Reading the board ----
+
+void GCode::requestRealtime(char byte)
 {
-    const auto bytesWaiting = [this] {
-        return port.isOpen() && port.bytesAvailable() > 0;
-    };
-    const auto roomInBoard = [this] {
-        return outstandingChars(preloadQueue) <= grbl::preloadRoom;
-    };
-
-    // Asking for waiting bytes also finds a device that has vanished meanwhile.
-    const bool waiting = bytesWaiting();
-    if (noticeLostPort())
-        return false;
-    if (preload && !waiting) {
-        if (preloadQueue.isEmpty())
-            return true;
-        const bool m9Outstanding = std::any_of(preloadQueue.cbegin(), preloadQueue.cend(),
-                                               [](const QueuedCommand &c) { return c.isM9; });
-        if (!m9Outstanding && roomInBoard())
-            return true;
+    {
+        std::lock_guard<std::mutex> lock(realtimeMutex);
+        realtimePending += byte;
     }
+    // Picked up at once when the worker waits for the board; otherwise as the next
+    // thing it does.
+    QMetaObject::invokeMethod(this, &GCode::flushRealtime, Qt::QueuedConnection);
+}
 
+void GCode::flushRealtime()
+{
+    QByteArray bytes;
+    {
+        std::lock_guard<std::mutex> lock(realtimeMutex);
+        bytes.swap(realtimePending);
+    }
+    if (bytes.isEmpty() || !port.isOpen())
+        return;
+    for (const char byte : std::as_const(bytes)) {
+        if (!port.write(&byte, 1)) {
+            logDiag("NOT SENT: 0x%02X (real-time)\n", static_cast<unsigned char>(byte));
+            noticeLostPort();
+            return;
+        }
+        logDiag("SENDING: 0x%02X (real-time)\n", static_cast<unsigned char>(byte));
+        emit addListOut(realtimeEcho(byte));
+    }
+}
+
+void GCode::sendDueRequests(bool poll)
+{
+    flushRealtime();
+    if (!poll || !boardKnown || !port.isOpen() || pollClock.elapsed() < grbl::statusPollIntervalMs)
+        return;
+    // A bare "?" is taken out of the stream as it arrives: its report comes back
+    // without an "ok" and takes no room in the board's buffer.
+    const char request = grbl::statusRequest[0];
+    if (port.write(&request, 1))
+        logDiag("SENDING: ? (status poll)\n");
+    pollClock.restart();
+}
+
+GCode::PortRead GCode::nextLine(QString &received, int waitMs, bool poll)
+{
+    const std::int64_t until = platform::nowMs() + std::max(0, waitMs);
+    for (;;) {
+        sendDueRequests(poll);
+        const PortRead got = readFromPort(received);
+        if (got != PortRead::Nothing)
+            return got;
+        if (resetFlag.isSet() || shutdownFlag.isSet())
+            return PortRead::Nothing;
+        const std::int64_t left = until - platform::nowMs();
+        if (left <= 0)
+            return PortRead::Nothing;
+        std::int64_t slice = std::min<std::int64_t>(left, waitSliceMs);
+        if (poll && boardKnown)
+            slice = std::min<std::int64_t>(
+                slice, std::max<std::int64_t>(1, grbl::statusPollIntervalMs - pollClock.elapsed()));
+        port.waitForLine(int(slice), grbl::readChunk);
+    }
+}
+
+bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange &how,
+                        bool unitsQuery)
+{
     result.clear();
-    const int limit = waitCount * grbl::pollsPerWaitCount;
-    int idle = 0;
-    bool success = false;
+    QStringList shown;
+    bool answered = false;
+    noteLife();
 
     for (;;) {
-        if (result.contains(QLatin1String(grbl::replyOk)) ||
-            result.contains(QLatin1String(grbl::replyError)) || resetFlag.isSet()) {
-            success = true;
+        if (resetFlag.isSet() || shutdownFlag.isSet() || (how.stoppable && abortFlag.isSet()))
             break;
-        }
-
+        // A board that resets answers no status request until its banner is out.
         QString line;
-        const PortRead got = readFromPort(line);
+        const PortRead got =
+            nextLine(line,
+                     int(std::max<std::int64_t>(
+                         0, std::min<std::int64_t>(silenceLeftMs(how.waitCount), waitSliceMs))),
+                     !how.expectBanner);
         if (got == PortRead::Lost)
-            break;
-        if (got == PortRead::Nothing) {
-            if (preload && preloadQueue.isEmpty())
-                return false;
-            ++idle;
-            platform::sleepMs(grbl::pollPauseMs);
-        } else if (got == PortRead::Failed) {
-            if (preload && preloadQueue.isEmpty())
-                return false;
-        } else {
-            result += line;
-            const QString copy = withoutLineEnd(line);
-
-            if (preload) {
-                if (line.contains(QLatin1String(grbl::replyOk))) {
-                    if (preloadQueue.isEmpty()) {
-                        logError("Unexpected: list is empty (o)!");
-                    } else {
-                        const QueuedCommand done = preloadQueue.takeFirst();
-                        logDiag("GOT[%d]:%s for %s\n", done.lineNumber, copy.toUtf8().constData(),
-                                done.text.toUtf8().constData());
-                    }
-                } else if (line.contains(QLatin1String(grbl::replyError))) {
-                    QString answered = QStringLiteral("Error?");
-                    if (preloadQueue.isEmpty()) {
-                        logError("Unexpected: list is empty (e)!");
-                    } else {
-                        const QueuedCommand done = preloadQueue.takeFirst();
-                        answered = done.text;
-                        logDiag("GOT[%d]:%s for %s\n", done.lineNumber, copy.toUtf8().constData(),
-                                done.text.toUtf8().constData());
-                    }
-                    ++errorCount;
-                    const QString entry = line + QStringLiteral(" [for ") + answered + ']';
-                    emit addList(entry);
-                    errorList.append(entry);
-                } else {
-                    logDiag("GOT:%s\n", copy.toUtf8().constData());
-                    decodeStatusReport(copy, true);
-                }
-
-                if (!bytesWaiting() && roomInBoard())
-                    return true;
-                result.clear();
-                continue;
-            }
-
-            logDiag("GOT:%s\n", copy.toUtf8().constData());
-            if (!line.contains(QLatin1String(grbl::replyOk)) &&
-                !line.contains(QLatin1String(grbl::replyError))) {
-                if (unitsQuery)
-                    scanParserState(copy);
-                else
-                    decodeStatusReport(copy, false);
-            }
-            idle = 0;
+            return false;
+        if (got != PortRead::Received) {
+            if (silentFor(how.waitCount))
+                break;
+            continue;
         }
 
-        platform::sleepMs(grbl::pollPauseMs);
-        if (idle > limit)
+        const QString text = withoutLineEnd(line);
+        logDiag("GOT:%s\n", text.toUtf8().constData());
+        if (isStatusLine(text)) {
+            takeStatusReport(text);
+            continue;
+        }
+        noteLife();
+        result += line;
+        if (isOk(text)) {
+            answered = true;
             break;
+        }
+        if (isError(text)) {
+            ++errorCount;
+            if (jobRunning)
+                errorList.append(tr("Line %1: %2 [for %3]").arg(how.lineNumber).arg(text, command));
+            shown << text;
+            answered = true;
+            break;
+        }
+        if (how.expectBanner && isBannerLine(text)) {
+            // What the board prints with its banner (an unlock hint) belongs to it.
+            shown << text;
+            QString after;
+            while (nextLine(after, 0, false) == PortRead::Received) {
+                result += after;
+                const QString more = withoutLineEnd(after);
+                if (!more.isEmpty())
+                    shown << more;
+            }
+            answered = true;
+            break;
+        }
+        if (unitsQuery)
+            scanParserState(text);
+        if (!text.isEmpty())
+            shown << text;
     }
 
     if (shutdownFlag.isSet())
         return false;
-
-    if (success) {
-        if (!preload)
-            platform::sleepMs(grbl::pollPauseMs);
-        if (resetFlag.isSet()) {
-            const QString message = tr("Wait interrupted by user");
-            logError("%s", message.toUtf8().constData());
-            emit addList(message);
-        }
+    if (resetFlag.isSet()) {
+        const QString message = tr("Wait interrupted by user");
+        logError("%s", message.toUtf8().constData());
+        emit addList(message);
     }
-
-    if (result.contains(QLatin1String(grbl::replyError)))
-        ++errorCount;
-
-    QStringList shown;
-    if (!statusRequest) {
-        for (const QString &part : splitReceived(result)) {
-            if (!part.isEmpty() && part != QLatin1String(grbl::replyOk) &&
-                !part.startsWith(QLatin1String(grbl::statusOlderLineStart)))
-                shown.append(part);
-        }
-    }
-    emitLines(shown);
-
+    if (!how.quiet)
+        emitLines(shown);
     if (resetFlag.isSet())
         return false;
-    return success;
+    return answered;
+}
+
+bool GCode::awaitRoom(const Exchange &how, bool written)
+{
+    const auto roomInBoard = [this] {
+        return outstandingChars(preloadQueue) <= grbl::preloadRoom;
+    };
+    // Before its write, the command waiting for room is the last entry and only the
+    // ones before it have been written; after it, every entry has.
+    const auto m9Outstanding = [this, written] {
+        return std::any_of(preloadQueue.cbegin(), preloadQueue.cend() - (written ? 0 : 1),
+                           [](const QueuedCommand &c) { return c.isM9; });
+    };
+    noteLife();
+
+    for (;;) {
+        // Every answer already there is taken first, so the counts are current.
+        QString line;
+        PortRead got;
+        while ((got = nextLine(line, 0)) == PortRead::Received)
+            takeQueuedReply(line);
+        if (got == PortRead::Lost)
+            return false;
+        if (preloadQueue.isEmpty() || (roomInBoard() && !m9Outstanding()))
+            return true;
+        if (resetFlag.isSet() || shutdownFlag.isSet() || (how.stoppable && abortFlag.isSet()) ||
+            boardResetSeen)
+            return false;
+        if (silentFor(how.waitCount))
+            return false;
+        got =
+            nextLine(line, int(std::min<std::int64_t>(silenceLeftMs(how.waitCount), waitSliceMs)));
+        if (got == PortRead::Lost)
+            return false;
+        if (got == PortRead::Received)
+            takeQueuedReply(line);
+    }
+}
+
+GCode::Drain GCode::drainQueue(int waitCount)
+{
+    noteLife();
+    while (!preloadQueue.isEmpty()) {
+        if (shutdownFlag.isSet() || resetFlag.isSet() || portGone)
+            return Drain::Interrupted;
+        if (abortFlag.isSet())
+            return Drain::Stopped;
+        if (boardResetSeen || silentFor(waitCount))
+            return Drain::Silent;
+        QString line;
+        const PortRead got =
+            nextLine(line, int(std::min<std::int64_t>(silenceLeftMs(waitCount), waitSliceMs)));
+        if (got == PortRead::Lost)
+            return Drain::Interrupted;
+        if (got == PortRead::Received)
+            takeQueuedReply(line);
+    }
+    return Drain::Done;
+}
+
+void GCode::takeQueuedReply(const QString &received)
+{
+    const QString text = withoutLineEnd(received);
+    if (isStatusLine(text)) {
+        logDiag("GOT:%s\n", text.toUtf8().constData());
+        takeStatusReport(text);
+        return;
+    }
+    noteLife();
+    const bool ok = isOk(text);
+    const bool error = isError(text);
+    if (ok || error) {
+        if (preloadQueue.isEmpty()) {
+            logError("Unexpected: list is empty (%s)!", ok ? "o" : "e");
+            logDiag("GOT:%s\n", text.toUtf8().constData());
+        } else {
+            const QueuedCommand done = preloadQueue.takeFirst();
+            logDiag("GOT[%d]:%s for %s\n", done.lineNumber, text.toUtf8().constData(),
+                    done.text.toUtf8().constData());
+            if (error) {
+                const QString command = done.text.trimmed();
+                const QString entry =
+                    done.lineNumber > 0
+                        ? tr("Line %1: %2 [for %3]").arg(done.lineNumber).arg(text, command)
+                        : tr("%1 [for %2]").arg(text, command);
+                ++errorCount;
+                errorList.append(entry);
+                emit addList(entry);
+            }
+            return;
+        }
+        if (error) {
+            ++errorCount;
+            const QString entry = tr("%1 [for %2]").arg(text, tr("no command"));
+            errorList.append(entry);
+            emit addList(entry);
+        }
+        return;
+    }
+    logDiag("GOT:%s\n", text.toUtf8().constData());
+    if (isBannerLine(text)) {
+        // The board has reset itself: whatever was queued there is gone.
+        boardResetSeen = true;
+        checkGrblVersion(text);
+    }
+    if (!text.isEmpty())
+        emit addList(text);
+}
+
+void GCode::takeStrayLine(const QString &received)
+{
+    const QString text = withoutLineEnd(received);
+    logDiag("GOT-TE:%s\n", text.toUtf8().constData());
+    if (isStatusLine(text)) {
+        takeStatusReport(text);
+        return;
+    }
+    // An "ok" nobody waits for answers a line of a job that was stopped; it is
+    // shown only then.
+    if (text.isEmpty() || (isOk(text) && !abortFlag.isSet()))
+        return;
+    emit addList(text);
 }
 
 QStringList GCode::splitReceived(const QString &text) const

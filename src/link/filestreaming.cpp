@@ -1,28 +1,26 @@
 #include "link/gcode.h"
 
+#include "common/gcodelines.h"
 #include "common/log.h"
-#include "common/platformtime.h"
 #include "link/grblprotocol.h"
 
-#include <QFile>
-#include <QTextStream>
+#include <QLocale>
 
 #include <algorithm>
 
 namespace {
 
-// At the end of a preload job, passes spent waiting for the outstanding answers
-// (each at least drainPauseMs) before giving up on them.
-constexpr int drainPassBudget = 5000;
-constexpr int drainPauseMs = 100;
-// In preload mode the board is asked for its status at most once per second, so
-// the line carries mostly program lines.
-constexpr int preloadStatusIntervalMs = 999;
+// Line numbers as the summary writes them: "20,000".
+QString grouped(int n)
+{
+    return QLocale(QLocale::English).toString(n);
+}
 
 } // namespace
 
 // Streams a job file, line by line, on the worker thread; the whole job runs in
-// this one slot. The window stops it only through the request flags.
+// this one slot. The window stops it only through the request flags. A stop asked
+// for before the job began ends it before its first line.
 void GCode::sendFile(QString path)
 {
     emit addList(tr("Sending file '%1'").arg(path));
@@ -30,110 +28,181 @@ void GCode::sendFile(QString path)
     errorList.clear();
     filteredCommands.clear();
     errorCount = 0;
-    abortFlag.set(0);
     resetRequested = false;
+    boardResetSeen = false;
+    stopsTaken = 0;
+    job = JobResult();
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString message = tr("Can't open file '%1'").arg(path);
-        logError("%s", qPrintable(message));
-        emit addList(message);
-        emit sendMsg(message);
+    GCodeLines in;
+    if (!in.open(path)) {
+        reportFailure(tr("Can't open file '%1'").arg(path));
+        job.outcome = JobResult::Outcome::FileError;
+        stopsTaken = abortFlag.get(); // a stop meant for this job ends with it
         pollUntilIdle(true);
-        if (!resetFlag.isSet())
-            emit stopSending();
+        finishJob();
         return;
     }
 
-    QTextStream in(&file);
-    int counted = 0;
-    while (!in.atEnd()) {
-        in.readLine();
-        ++counted;
-    }
-    const float lineCount = counted > 0 ? float(counted) : 1.0f;
-    in.seek(0);
+    // A carriage return alone ends a line as the board reads it, so the job's
+    // lines and the board's agree.
+    const int counted = std::max(0, in.countLines());
+    job.fileLines = counted;
+    const double lineCount = counted > 0 ? double(counted) : 1.0;
 
     const bool preload = controlParams.aggressivePreload;
-    if (preload)
-        preloadQueue.clear();
-
+    preloadQueue.clear();
+    jobRunning = true;
     emit resetTimer(true);
-    statusThrottleClock.restart();
-    Stopwatch pollClock;
-    pollClock.start();
+    Stopwatch runClock;
+    runClock.start();
     bool xyRatePending = false;
-    const QString status = QLatin1String(grbl::statusRequest);
 
-    // The first line is read without an end test, so an empty file makes one pass.
-    for (int lineIndex = 0;; ++lineIndex) {
-        const QString fileLine = in.readLine();
-        const int lineNumber = lineIndex + 1;
+    // A command could not go out: the board fell silent, reset itself or vanished.
+    bool failed = false;
+    QString fileLine;
+    for (int lineNumber = 1; !in.atEnd(); ++lineNumber) {
+        if (abortFlag.isSet() || resetFlag.isSet() || shutdownFlag.isSet())
+            break;
+        in.next(fileLine);
         emit setVisCurrLine(lineNumber);
+        job.lastLineTaken = lineNumber;
 
         QString zRateMessage;
         const QStringList lines = prepareFileLine(fileLine, zRateMessage, xyRatePending);
         bool sent = true;
         for (const QString &l : lines) {
-            if (!transmitCommand(l, false, -1, preload, lineNumber)) {
+            if (!sendJobLine(l, lineNumber)) {
                 sent = false;
                 break;
             }
         }
         if (!zRateMessage.isEmpty())
             emit addList(zRateMessage);
-        if (!sent) {
-            abortFlag.set(1);
+        // A line written whose answer never came was sent all the same.
+        if (!lines.isEmpty() && (sent || job.lastUnanswered == lineNumber))
+            ++job.linesSent;
+        if (!sent || boardResetSeen) {
+            failed = !abortFlag.isSet() && !resetFlag.isSet() && !resetRequested;
             break;
         }
 
         // The line just handled is not counted yet: the last line shows less than 100.
-        emit setProgress(int(100.0f * float(lineIndex) / lineCount));
+        emit setProgress(int(100.0 * (lineNumber - 1) / lineCount));
+    }
+    if (shutdownFlag.isSet())
+        return;
 
-        if (!preload) {
-            transmitCommand(status, false, -1, false, 0);
-        } else if (pollClock.elapsed() > preloadStatusIntervalMs) {
-            transmitCommand(status, false, -1, true, 0);
-            pollClock.restart();
-        }
-
-        if (in.atEnd() || abortFlag.isSet())
+    const bool resetAsked = resetRequested || resetFlag.isSet();
+    bool stopped = abortFlag.isSet() && !portGone;
+    if (preload && !failed && !stopped && !resetAsked && !portGone) {
+        switch (drainQueue(controlParams.responseWaitTime)) {
+        case Drain::Done:
+        case Drain::Interrupted:
             break;
-    }
-    file.close();
-
-    int unanswered = 0;
-    if (preload) {
-        for (int pass = 0; !preloadQueue.isEmpty(); ++pass) {
-            if (pass == drainPassBudget) {
-                logError("Gave up waiting for OK\n");
-                // Status requests in the queue are not job lines; answers come in
-                // order, so only the file lines still queued may not have run.
-                unanswered =
-                    int(std::count_if(preloadQueue.cbegin(), preloadQueue.cend(),
-                                      [](const QueuedCommand &c) { return c.lineNumber > 0; }));
-                break;
-            }
-            QString response;
-            const bool answered =
-                awaitReply(response, controlParams.responseWaitTime, false, false, true);
-            platform::sleepMs(drainPauseMs);
-            if (shutdownFlag.isSet())
-                return;
-            // After a stop the lines already in the board still run and answer;
-            // their answers are collected here, or the queries that follow would
-            // take them for their own. A reset or a silent board ends the wait.
-            if (abortFlag.isSet() && (resetFlag.isSet() || resetRequested || !answered || portGone))
-                break;
+        case Drain::Silent:
+            failed = true;
+            break;
+        case Drain::Stopped:
+            stopped = true;
+            break;
         }
     }
+    if (shutdownFlag.isSet())
+        return;
+    // The machine runs out what it holds, and the run time includes that. After a
+    // reset or close request the board is not waited for: the reset (or the close)
+    // is next in the queue and must not wait until the machine has run out its
+    // lines. A board that fell silent is not waited for either.
+    const bool boardAnswers = !resetAsked && !portGone && !failed;
+    if (boardAnswers && !stopped && waitForRest(true) == Rest::Stopped)
+        stopped = true;
+    if (stopped)
+        stopsTaken = abortFlag.get();
+    // Stop stops the machine too: the lines the board holds would otherwise run on.
+    if (stopped && !resetAsked && job.linesSent > 0)
+        haltMachine();
 
-    transmitCommand(status, false, -1, false, 0);
+    for (const QueuedCommand &c : std::as_const(preloadQueue)) {
+        if (c.lineNumber > 0)
+            noteUnanswered(c.lineNumber);
+        else
+            ++job.unansweredQueries;
+    }
+    preloadQueue.clear();
+
+    if (portGone)
+        job.outcome = JobResult::Outcome::Lost;
+    else if (stopped || resetAsked)
+        job.outcome = JobResult::Outcome::Stopped;
+    else if (failed || boardResetSeen || job.unanswered > 0)
+        job.outcome = JobResult::Outcome::Incomplete;
+
+    jobRunning = false;
+    job.runMs = runClock.elapsed();
     emit resetTimer(false);
     if (shutdownFlag.isSet())
         return;
 
+    // The units check comes first, so the summary is the last thing the job shows.
+    if (boardAnswers)
+        pollUntilIdle(true);
+    job.errorReplies = errorCount - job.rejectedLines;
+    job.errors = errorList;
+    job.filterNotes = filteredCommands;
+    announceJobResult(job);
+    finishJob();
+}
+
+void GCode::noteUnanswered(int lineNumber)
+{
+    if (job.unanswered == 0 || lineNumber < job.firstUnanswered)
+        job.firstUnanswered = lineNumber;
+    job.lastUnanswered = std::max(job.lastUnanswered, lineNumber);
+    ++job.unanswered;
+}
+
+void GCode::finishJob()
+{
+    jobRunning = false;
+    // The stop requests this job acted on are done with; one that came while it was
+    // stopping stands for the next job.
+    if (stopsTaken > 0)
+        abortFlag.clearIf(stopsTaken);
+    stopsTaken = 0;
+    emit jobFinished(job);
+    // A lost port has put the window into its closed state already; a reset or
+    // close request brings its own.
+    if (!resetFlag.isSet() && !portGone)
+        emit stopSending();
+}
+
+QString GCode::jobProgressText(const JobResult &r)
+{
+    const bool partial = r.lastLineTaken < r.fileLines ||
+                         r.outcome == JobResult::Outcome::Stopped ||
+                         r.outcome == JobResult::Outcome::Lost;
+    const QString last = grouped(r.lastLineTaken);
+    const QString all = grouped(r.fileLines);
+    if (r.unanswered == 0)
+        return partial ? tr("Stopped after line %1 of %2.").arg(last, all) : QString();
+    if (r.firstUnanswered == r.lastUnanswered) {
+        const QString one = grouped(r.firstUnanswered);
+        return partial ? tr("Stopped after line %1 of %2; line %3 was sent but not confirmed.")
+                             .arg(last, all, one)
+                       : tr("Line %1 was sent but not confirmed.").arg(one);
+    }
+    const QString first = grouped(r.firstUnanswered);
+    const QString lastSent = grouped(r.lastUnanswered);
+    return partial ? tr("Stopped after line %1 of %2; lines %3-%4 were sent but not confirmed.")
+                         .arg(last, all, first, lastSent)
+                   : tr("Lines %1-%2 were sent but not confirmed.").arg(first, lastSent);
+}
+
+void GCode::announceJobResult(const JobResult &r)
+{
     const auto announce = [this](const QString &message) {
+        if (message.isEmpty())
+            return;
         emit sendMsg(message);
         emit addList(message);
     };
@@ -142,39 +211,38 @@ void GCode::sendFile(QString path)
             emit sendMsg(entry);
         emit addListFull(entries);
     };
+    const int errors = r.errorReplies + r.rejectedLines;
 
-    if (abortFlag.isSet()) {
+    switch (r.outcome) {
+    case JobResult::Outcome::Stopped:
+    case JobResult::Outcome::Lost:
         announce(tr("Process interrupted."));
-    } else {
-        if (unanswered > 0) {
-            // Lines the board never answered may never have run: not a success.
-            announce(tr("Job incomplete: %1 line(s) were never acknowledged by the board.")
-                         .arg(unanswered));
-            if (errorCount > 0) {
-                announce(tr("%1 error(s):").arg(errorCount));
-                announceList(errorList);
-            }
+        announce(jobProgressText(r));
+        return;
+    case JobResult::Outcome::Incomplete:
+        // Lines the board never answered may never have run: not a success.
+        announce(tr("Job incomplete: %1 line(s) were never acknowledged by the board.")
+                     .arg(r.unanswered));
+        announce(jobProgressText(r));
+        if (errors > 0) {
+            announce(tr("%1 error(s):").arg(errors));
+            announceList(r.errors);
+        }
+        break;
+    case JobResult::Outcome::Completed:
+        emit setProgress(100);
+        if (errors > 0) {
+            announce(tr("Code sent successfully with %1 error(s):").arg(errors));
+            announceList(r.errors);
         } else {
-            emit setProgress(100);
-            if (errorCount > 0) {
-                announce(tr("Code sent successfully with %1 error(s):").arg(errorCount));
-                announceList(errorList);
-            } else {
-                announce(tr("Code sent successfully with no errors."));
-            }
+            announce(tr("Code sent successfully with no errors."));
         }
-        if (!filteredCommands.isEmpty()) {
-            announce(tr("Filtered %1 commands:").arg(filteredCommands.size()));
-            announceList(filteredCommands);
-        }
+        break;
+    case JobResult::Outcome::FileError:
+        return;
     }
-
-    // After a reset or close request the board is not waited for: the reset (or
-    // the close) is next in the queue and must not wait until the machine has run
-    // out the lines it holds.
-    if (!resetRequested && !resetFlag.isSet())
-        pollUntilIdle(true);
-    // A lost port has put the window into its closed state already.
-    if (!resetFlag.isSet() && !portGone)
-        emit stopSending();
+    if (!r.filterNotes.isEmpty()) {
+        announce(tr("Filtered %1 commands:").arg(r.filterNotes.size()));
+        announceList(r.filterNotes);
+    }
 }

@@ -1,9 +1,5 @@
 #include "link/gcode.h"
-
-namespace {
-// The worker's idle timer: collects what the board sends between commands.
-constexpr int idleTimerIntervalMs = 1000;
-} // namespace
+#include "link/grblprotocol.h"
 
 GCode::GCode(QObject *parent)
     : QObject(parent)
@@ -11,7 +7,8 @@ GCode::GCode(QObject *parent)
     abortFlag.init(0);
     resetFlag.init(0);
     shutdownFlag.init(0);
-    startTimer(idleTimerIntervalMs);
+    // The idle timer polls the board's status and collects what it sends between commands.
+    startTimer(grbl::statusPollIntervalMs);
 }
 
 // Releases the worker's own members only: nothing is sent to the board, and the

@@ -3,6 +3,7 @@
 #include "common/atomicflag.h"
 #include "common/controlparams.h"
 #include "common/coord3d.h"
+#include "common/jobresult.h"
 #include "common/queuedcommand.h"
 #include "common/stopwatch.h"
 #include "link/grblprotocol.h"
@@ -13,15 +14,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <mutex>
+
 class QTimerEvent;
 
 // The controller worker: owns the serial link and performs every exchange with
 // the Grbl board on a thread of its own. The window reaches it only through
 // queued signals and the three request flags, which the worker's wait loops read.
 //
-// Its source is split by concern: gcode.cpp (state, slots, timer), connection.cpp,
-// exchange.cpp, status.cpp, unitsettings.cpp, manualmotion.cpp,
-// linepreparation.cpp and filestreaming.cpp.
+// Its source is split by concern: gcode.cpp (state, slots, timer), connection.cpp
+// (open, close, banner, presence), exchange.cpp (writing commands, the waits for
+// answers and for room, real-time requests), status.cpp (status reports, polling,
+// the idle timer, stopping the machine), unitsettings.cpp, manualmotion.cpp,
+// linepreparation.cpp and filestreaming.cpp (jobs and their result).
 class GCode : public QObject
 {
     Q_OBJECT
@@ -31,9 +37,15 @@ public:
     ~GCode() override;
 
     // Called directly from the window thread; each is one atomic exchange.
-    void raiseAbort() { abortFlag.set(1); }
+    // A stop counts: one raised while a job is already stopping is kept for the
+    // next job, which then ends before its first line.
+    void raiseAbort() { abortFlag.add(); }
     void raiseReset() { resetFlag.set(1); }
     void raiseShutdown() { shutdownFlag.set(1); }
+    // Safe from any thread: a real-time byte (feed hold, resume, overrides...) goes
+    // out at once, between the bytes of a line if need be, even while the worker is
+    // inside a job or a wait. It never counts against the preload room.
+    void requestRealtime(char byte);
 
 signals:
     void addList(QString line);
@@ -55,6 +67,8 @@ signals:
     void setUnitsMachine(QString value);
     void setLivePoint(double x, double y, bool isMM);
     void setVisCurrLine(int currLine);
+    // A file job has ended (however it ended), with what the worker counted.
+    void jobFinished(JobResult result);
 
 public slots:
     void openPort(QString commPortStr, QString baudRate);
@@ -92,25 +106,91 @@ protected:
     QString withoutLineEnd(const QString &received) const;
 
     // Command exchange (exchange.cpp).
+    // How one command is exchanged; the named helpers below fill it in.
+    struct Exchange
+    {
+        int waitCount = -1;        // silence allowed, in units of about 2 s; -1: the options'
+        bool preload = false;      // a job line in preload mode: waits for room, not its answer
+        bool expectBanner = false; // a reset: the board answers with its banner, not "ok"
+        bool quiet = false;        // an automatic query: echo and replies go to the log only
+        bool stoppable = false;    // a job line: Stop ends the wait
+        int lineNumber = 0;        // file line (0 outside a job)
+    };
+    // The whole exchange of one command with what surrounds it: a failed exchange that
+    // nobody explains stops the window's sending; a reply with a banner is recognised.
+    bool transmit(const QString &command, const Exchange &how);
+    // Writes one command and waits as `how` says; result holds the reply lines.
+    bool exchange(const QString &command, QString &result, const Exchange &how);
+    // A command with the options' response wait, its replies shown.
+    bool sendCommand(const QString &command) { return transmit(command, Exchange()); }
+    // An automatic query (units check, settings listing): nothing of it is shown.
+    bool sendQuietly(const QString &command);
+    // "?" with a line end: answered by a report, then "ok" for the empty line.
+    bool sendStatusRequest() { return transmit(QLatin1String(grbl::statusRequest), Exchange()); }
+    // One line of a job, in the job's streaming mode.
+    bool sendJobLine(const QString &line, int lineNumber);
+    // The earlier form of the exchange, kept for the callers not moved to the helpers yet.
     bool transmitCommand(const QString &command, bool recordResponseOnFail, int waitCount,
                          bool preload, int lineNumber);
     bool exchangeCommand(const QString &command, QString &result, bool recordResponseOnFail,
                          int waitCount, bool preload, int lineNumber);
-    bool awaitReply(QString &result, int waitCount, bool statusRequest, bool unitsQuery,
-                    bool preload);
+
+    // The two halves of the wait for the board: in wait-for-ok mode, for the answer
+    // to the command just written; in preload mode, for room in the board's buffer
+    // for the command queued last. Both end on the board's silence for the wait.
+    bool awaitAnswer(QString &result, const QString &command, const Exchange &how, bool unitsQuery);
+    // With written, the command is out already and only an outstanding M9 is waited for.
+    bool awaitRoom(const Exchange &how, bool written = false);
+    // Preload: waits for the answers to everything still queued (end of a job).
+    enum class Drain { Done, Silent, Stopped, Interrupted };
+    Drain drainQueue(int waitCount);
+    // One answer or report read while commands are queued (preload).
+    void takeQueuedReply(const QString &received);
+    // A line read while no answer is awaited (idle timer, pauses between polls).
+    void takeStrayLine(const QString &received);
+    // Writes bytes, then echoes and logs them: nothing is shown as sent that was not.
+    bool writeCommand(const QByteArray &bytes, const QString &echo, const Exchange &how);
+
+    // Reading the board: the next received line, waiting up to waitMs on the device
+    // for it. Meanwhile sends what is due: real-time requests at once and, with
+    // poll, a status request at the poll interval.
+    PortRead nextLine(QString &received, int waitMs, bool poll = true);
+    void sendDueRequests(bool poll);
+    void flushRealtime();
+    // The silence count: restarted by anything from the board that shows it at work
+    // (an answer, a message, a report of a machine that runs or is held).
+    void noteLife() { heardAtMs = platform::nowMs(); }
+    bool silentFor(int waitCount) const;
+    std::int64_t silenceLeftMs(int waitCount) const;
+    int waitCountOrDefault(int waitCount) const;
+
     void emitLines(const QStringList &lines);
-    // One failure shown once: error log, traffic list and status text.
-    void reportFailure(const QString &message);
+    // One failure shown once: the log, the traffic list and the status text.
+    enum class Severity { Warning, Error };
+    void reportFailure(const QString &message, Severity severity = Severity::Error);
     // Clears the operator's reset request, remembering in resetRequested that one came.
     void takeResetRequest();
-    // An unanswered exchange: logged, and shown unless a flag explains it.
-    bool failedWait(bool recordResponseOnFail);
+    // An unanswered exchange: logged, and shown unless a request or the caller explains it.
+    bool failedWait(const Exchange &how);
     // Received text cut into lines at the board's line ending.
     QStringList splitReceived(const QString &text) const;
 
     // Status reports (status.cpp).
     void decodeStatusReport(const QString &line, bool throttled);
+    // Decodes a report and restarts the silence count when it shows the machine at
+    // work (moving, held, homing), or, on boards without a state word, moving.
+    void takeStatusReport(const QString &line);
+    bool machineAtWork() const;
+    // Polls until the machine has come to rest (no longer at work); with stoppable,
+    // a stop request ends the wait.
+    enum class Rest { AtRest, Stopped, Failed };
+    Rest waitForRest(bool stoppable);
     void pollUntilIdle(bool checkUnits);
+    // Reads and handles what the board sends for ms, polling its status.
+    void pauseReading(int ms);
+    // Stop: a feed hold, the wait for the machine to come to rest (a second at most),
+    // then a soft reset, so that the lines in the board's buffer do not run on.
+    void haltMachine();
 
     // Board settings and units (unitsettings.cpp).
     void setReportInches(bool withModal);
@@ -122,6 +202,15 @@ protected:
 
     // Manual motion (manualmotion.cpp).
     bool jogRelative(const QString &command, bool restoreAbsolute);
+
+    // File jobs (filestreaming.cpp).
+    // A job line written and never acknowledged.
+    void noteUnanswered(int lineNumber);
+    // Ends the job: the stop request cleared, the window told.
+    void finishJob();
+    void announceJobResult(const JobResult &r);
+    // How far a job got, for its summary; empty for a job that ran whole.
+    static QString jobProgressText(const JobResult &r);
 
     // Line preparation (linepreparation.cpp).
     static void truncateAtChar(QString &line, QChar c);
@@ -157,7 +246,20 @@ protected:
     QStringList errorList;
     QStringList filteredCommands;
     int numAxis = 3;
-    bool portGone = false; // the open port's device vanished; cleared by open and close
+    bool portGone = false;      // the open port's device vanished; cleared by open and close
+    bool boardKnown = false;    // a banner was recognised on the open port: status polls go out
+    std::int64_t heardAtMs = 0; // start of the current silence count
+    Stopwatch pollClock;        // since the last status request
+    bool reportMoved = false;   // the last report's position differed from the one before
+    bool quietQueries = false;  // the automatic units check runs: nothing of it is shown
+    // Real-time bytes asked for from other threads, not sent yet.
+    std::mutex realtimeMutex;
+    QByteArray realtimePending;
+    // The job being streamed; its counts grow as answers come.
+    bool jobRunning = false;
+    JobResult job;
+    bool boardResetSeen = false; // a banner arrived while commands were queued
+    int stopsTaken = 0;          // the stop requests the running job has acted on
     // An exchange found the operator's reset (or close) request raised; a job clears
     // it at its start, so that a reset during the job reaches the board without
     // waiting for the machine to run out its buffer first.

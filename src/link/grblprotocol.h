@@ -22,6 +22,66 @@ enum class Generation {
 inline constexpr char resetByte = 0x18;
 // Status request: answered at once with one status report line.
 inline constexpr char statusRequest[] = "?";
+// Feed hold: the motion slows to a stop and waits, its queue kept (every generation).
+inline constexpr char feedHold = '!';
+// Cycle start: held motion resumes where it stopped.
+inline constexpr char cycleStart = '~';
+// 1.1 only, each acted on as it arrives (a byte above 0x7F that is none of these is
+// thrown away): the safety door opens (a hold that waits for "~"), a jog is cancelled.
+inline constexpr char safetyDoor = char(0x84);
+inline constexpr char jogCancel = char(0x85);
+// 1.1 feed override: back to 100 %, +10 %, -10 %, +1 %, -1 % (10 to 200 %).
+inline constexpr char feedOverride100 = char(0x90);
+inline constexpr char feedOverridePlus10 = char(0x91);
+inline constexpr char feedOverrideMinus10 = char(0x92);
+inline constexpr char feedOverridePlus1 = char(0x93);
+inline constexpr char feedOverrideMinus1 = char(0x94);
+// 1.1 rapid override: 100 %, 50 %, 25 % of the maximum rates.
+inline constexpr char rapidOverride100 = char(0x95);
+inline constexpr char rapidOverride50 = char(0x96);
+inline constexpr char rapidOverride25 = char(0x97);
+// 1.1 spindle override: back to 100 %, +10 %, -10 %, +1 %, -1 % (10 to 200 %).
+inline constexpr char spindleOverride100 = char(0x99);
+inline constexpr char spindleOverridePlus10 = char(0x9A);
+inline constexpr char spindleOverrideMinus10 = char(0x9B);
+inline constexpr char spindleOverridePlus1 = char(0x9C);
+inline constexpr char spindleOverrideMinus1 = char(0x9D);
+// 1.1: the spindle stops while the machine is held; again starts it.
+inline constexpr char spindleStop = char(0x9E);
+// 1.1: flood and mist coolant toggle.
+inline constexpr char floodToggle = char(0xA0);
+inline constexpr char mistToggle = char(0xA1);
+
+// How the traffic list names each real-time byte the program sends.
+struct RealtimeName
+{
+    char byte;
+    const char *name;
+};
+inline constexpr RealtimeName realtimeNames[] = {
+    {resetByte, "CTRL-X"},
+    {feedHold, "feed hold"},
+    {cycleStart, "resume"},
+    {'?', "status"},
+    {safetyDoor, "safety door"},
+    {jogCancel, "jog cancel"},
+    {feedOverride100, "feed 100%"},
+    {feedOverridePlus10, "feed +10%"},
+    {feedOverrideMinus10, "feed -10%"},
+    {feedOverridePlus1, "feed +1%"},
+    {feedOverrideMinus1, "feed -1%"},
+    {rapidOverride100, "rapid 100%"},
+    {rapidOverride50, "rapid 50%"},
+    {rapidOverride25, "rapid 25%"},
+    {spindleOverride100, "spindle 100%"},
+    {spindleOverridePlus10, "spindle +10%"},
+    {spindleOverrideMinus10, "spindle -10%"},
+    {spindleOverridePlus1, "spindle +1%"},
+    {spindleOverrideMinus1, "spindle -1%"},
+    {spindleStop, "spindle stop"},
+    {floodToggle, "flood coolant"},
+    {mistToggle, "mist coolant"},
+};
 
 // --- Line commands (each sent with a carriage return) ---
 
@@ -55,10 +115,16 @@ inline constexpr char spindleOff[] = "M05";
 inline constexpr char replyOk[] = "ok";
 // A line containing this answers one command as rejected (the text follows).
 inline constexpr char replyError[] = "error";
+// An alarm: the board has stopped and locks out motion until "$X" or "$H".
+inline constexpr char alarmPrefix[] = "ALARM";
 // Every banner contains this word; it identifies a Grbl board on the line.
 inline constexpr char bannerMarker[] = "Grbl";
 // The state word of a board executing motion blocks.
 inline constexpr char stateRun[] = "Run";
+// States (or their start, as in "Hold:1") of a machine at work: moving, homing,
+// or held with its motion still queued. An exchange that waits on such a machine
+// is not waiting on a silent board. 0.8c says "Queue" once a hold has stopped.
+inline constexpr const char *statesAtWork[] = {"Run", "Jog", "Home", "Hold", "Door", "Queue"};
 
 // --- Limits ---
 
@@ -79,12 +145,13 @@ static_assert(maxCommandLength < readChunk, "a whole command must fit one read b
 
 // --- Timing of the line ---
 
-// Pause after each byte written, so the board's parser keeps up with any line.
-inline constexpr int bytePauseMs = 10;
-// Pause between polls of the line while waiting for a reply.
-inline constexpr int pollPauseMs = 100;
-// Empty polls per unit of a wait count; one unit is about two seconds of silence.
-inline constexpr int pollsPerWaitCount = 10;
+// One unit of a response wait: the board may say nothing about its work for this
+// long before an exchange gives up.
+inline constexpr int silencePerWaitCountMs = 2000;
+// Status requests go out about five times a second while a board is connected.
+inline constexpr int statusPollIntervalMs = 200;
+// A held machine reports the hold within this time, or it is reset all the same.
+inline constexpr int holdSettleMs = 1000;
 
 // --- Patterns (searched anywhere in a received line, case-sensitive) ---
 
@@ -106,6 +173,8 @@ inline constexpr char statusFirstTwoCoords[] = R"((-*\d+\.\d+),(-*\d+\.\d+))";
 inline constexpr char statusFurtherCoord[] = R"(,(-*\d+\.\d+))";
 // The older report's machine position begins with this; such lines are not shown.
 inline constexpr char statusOlderLineStart[] = "MPos:[";
+// Every newer report opens with this.
+inline constexpr char statusReportOpen = '<';
 
 // One settings listing line: number, value and the description in parentheses.
 inline constexpr char settingsLinePattern[] = R"((\d+)\s*=\s*([\w\.]+)\s*\(([^\)]*)\))";

@@ -2,11 +2,8 @@
 
 #include "common/log.h"
 #include "common/platformtime.h"
-#include "link/grblprotocol.h"
 #include "link/portdevice.h"
 #include "link/serialdevice.h"
-#include "sim/simcatalog.h"
-#include "sim/simdevice.h"
 
 #include <algorithm>
 #include <array>
@@ -24,7 +21,18 @@ bool isLineEnd(char c)
     return c == '\r' || c == '\n';
 }
 
+SerialLink::DeviceFactory &deviceFactory()
+{
+    static SerialLink::DeviceFactory factory;
+    return factory;
+}
+
 } // namespace
+
+void SerialLink::setDeviceFactory(DeviceFactory factory)
+{
+    deviceFactory() = std::move(factory);
+}
 
 qint32 SerialLink::baudRateFor(const QString &baudText)
 {
@@ -45,9 +53,9 @@ bool SerialLink::open(const QString &portName, const QString &baudRate)
     close();
     portName_ = portName;
     const qint32 rate = baudRateFor(baudRate);
-    if (isSimulatedPortName(portName)) {
-        device_ = sim::openSimulatedDevice(portName, rate);
-    } else {
+    if (deviceFactory())
+        device_ = deviceFactory()(portName, rate);
+    if (!device_) {
         auto port = std::make_unique<PortDevice>(portName);
         port->open(rate);
         device_ = std::move(port);
@@ -57,6 +65,7 @@ bool SerialLink::open(const QString &portName, const QString &baudRate)
 
 void SerialLink::close()
 {
+    received_.clear();
     if (!device_)
         return;
     device_->close();
@@ -78,7 +87,7 @@ QString SerialLink::portName() const
     return portName_;
 }
 
-int SerialLink::write(const char *bytes, int count)
+int SerialLink::write(const char *bytes, int count, const std::function<void()> &betweenBytes)
 {
     if (!isOpen())
         return 0;
@@ -86,8 +95,13 @@ int SerialLink::write(const char *bytes, int count)
         logError("Unexpected: Told to send %d bytes\n", count);
         return 1;
     }
-    for (int n = 0; n < count; ++n) {
-        const qint64 written = device_->write(bytes + n, 1);
+    // Without a pause the whole command goes in one write; the driver may take
+    // it in parts.
+    const int step = bytePauseMs_ > 0 ? 1 : count;
+    for (int n = 0; n < count;) {
+        if (n > 0 && bytePauseMs_ > 0 && betweenBytes)
+            betweenBytes();
+        const qint64 written = device_->write(bytes + n, std::min(step, count - n));
         if (written < 0) {
             logError("Error writing to port. Write data lost!");
             return 0;
@@ -97,18 +111,38 @@ int SerialLink::write(const char *bytes, int count)
                      "data lost!");
             return 0;
         }
-        platform::sleepMs(grbl::bytePauseMs);
+        n += int(written);
+        if (bytePauseMs_ > 0)
+            platform::sleepMs(bytePauseMs_);
     }
     return 1;
+}
+
+bool SerialLink::pull()
+{
+    if (!isOpen())
+        return true;
+    const qint64 waiting = device_->bytesAvailable();
+    if (waiting < 0)
+        return false;
+    if (waiting == 0)
+        return true;
+    const qsizetype had = received_.size();
+    received_.resize(had + waiting);
+    const qint64 got = device_->read(received_.data() + had, waiting);
+    received_.resize(had + std::max<qint64>(0, got));
+    return got >= 0;
 }
 
 int SerialLink::read(char *buffer, int maxCount)
 {
     if (!isOpen() || maxCount <= 0)
         return 0;
-    if (device_->bytesAvailable() <= 0)
-        return 0;
-    return static_cast<int>(std::max<qint64>(0, device_->read(buffer, maxCount)));
+    pull();
+    const int n = int(std::min<qsizetype>(maxCount, received_.size()));
+    std::copy(received_.constData(), received_.constData() + n, buffer);
+    received_.remove(0, n);
+    return n;
 }
 
 void SerialLink::learnLineEnding(const char *bytes, int count)
@@ -125,38 +159,60 @@ void SerialLink::learnLineEnding(const char *bytes, int count)
     }
 }
 
+int SerialLink::completeLineLength(int maxCount)
+{
+    const int count = int(std::min<qsizetype>(received_.size(), maxCount));
+    if (count <= 0)
+        return 0;
+    if (terminator_ == 0)
+        learnLineEnding(received_.constData(), count);
+    const void *end =
+        terminator_ == 0 ? nullptr : std::memchr(received_.constData(), terminator_, size_t(count));
+    if (end)
+        return int(static_cast<const char *>(end) - received_.constData()) + 1;
+    // A line that does not fit the buffer can never be completed there: hand it
+    // over in pieces rather than leave it blocking everything behind it.
+    return count == maxCount ? count : 0;
+}
+
 int SerialLink::readLine(char *buffer, int maxCount)
 {
     if (!isOpen())
         return 0;
-    const qint64 waiting = device_->bytesAvailable();
-    if (waiting < 0)
+    if (!pull())
         return -1;
-    if (waiting == 0 || maxCount <= 0)
+    if (maxCount <= 0)
         return 0;
-    const qint64 copied = device_->peek(buffer, maxCount);
-    if (copied <= 0)
-        return static_cast<int>(copied);
-    const int count = static_cast<int>(copied);
-    if (terminator_ == 0)
-        learnLineEnding(buffer, count);
-    const void *end =
-        terminator_ == 0 ? nullptr : std::memchr(buffer, terminator_, static_cast<size_t>(count));
-    // A line that does not fit the buffer can never be completed there: hand it
-    // over in pieces rather than leave it blocking everything behind it.
-    if (!end && count < maxCount)
+    const int length = completeLineLength(maxCount);
+    if (length == 0)
         return 0;
-    const int lineLength =
-        end ? static_cast<int>(static_cast<const char *>(end) - buffer) + 1 : count;
-    const qint64 got = device_->read(buffer, lineLength);
-    return static_cast<int>(got);
+    std::copy(received_.constData(), received_.constData() + length, buffer);
+    received_.remove(0, length);
+    return length;
+}
+
+bool SerialLink::waitForLine(int ms, int maxCount)
+{
+    if (!isOpen())
+        return false;
+    const std::int64_t until = platform::nowMs() + std::max(0, ms);
+    for (;;) {
+        if (!pull())
+            return false;
+        if (completeLineLength(maxCount) > 0)
+            return true;
+        const std::int64_t left = until - platform::nowMs();
+        if (left <= 0 || !device_->waitForReadyRead(int(left)))
+            return false;
+    }
 }
 
 int SerialLink::bytesAvailable()
 {
     if (!isOpen())
         return 0;
-    return static_cast<int>(std::max<qint64>(0, device_->bytesAvailable()));
+    pull();
+    return int(received_.size());
 }
 
 QString SerialLink::lineEnding() const

@@ -1,26 +1,37 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 class SerialDevice;
 
 // The worker's only access to the serial port: opens it with the line settings
-// Grbl expects, writes one byte at a time with a pause after each, and cuts the
-// received bytes into lines, learning the board's line ending from the first line.
-// Used on the worker thread only. Knows nothing of the Grbl protocol.
+// Grbl expects, writes whole commands (or byte by byte with a pause, for adapters
+// that need it), and cuts the received bytes into lines, learning the board's line
+// ending from the first line. Used on the worker thread only. Knows nothing of the
+// Grbl protocol, nor of what stands behind a port name: the application installs
+// the factory that makes devices.
 class SerialLink
 {
 public:
+    // Makes the device for a port name at a baud rate; null leaves the name to a
+    // serial port of the system.
+    using DeviceFactory =
+        std::function<std::unique_ptr<SerialDevice>(const QString &portName, qint32 baudRate)>;
+    // Installed once at start-up, before any link opens.
+    static void setDeviceFactory(DeviceFactory factory);
+
     SerialLink();
     ~SerialLink();
     SerialLink(const SerialLink &) = delete;
     SerialLink &operator=(const SerialLink &) = delete;
 
-    // Opens a serial device, or the simulated board for a "sim:" name, at the
-    // baud rate (9600 when the text is not a supported rate). True when open.
+    // Opens the device a port name stands for at the baud rate (9600 when the text
+    // is not a supported rate). True when open.
     bool open(const QString &portName, const QString &baudRate);
     void close();
     bool isOpen() const;
@@ -30,13 +41,20 @@ public:
     // The name of the port last opened.
     QString portName() const;
 
-    // 1 on success, 0 on failure; a count of zero or less writes nothing and succeeds.
-    int write(const char *bytes, int count);
+    // Milliseconds to pause after each byte written; 0 writes a command at once.
+    void setBytePause(int ms) { bytePauseMs_ = ms > 0 ? ms : 0; }
+    // 1 on success, 0 on failure; a count of zero or less writes nothing and
+    // succeeds. With a byte pause, betweenBytes runs before each byte after the
+    // first, so that urgent bytes can go out in the middle of a long command.
+    int write(const char *bytes, int count, const std::function<void()> &betweenBytes = {});
     // Bytes read (0 when nothing waits or the port is closed).
     int read(char *buffer, int maxCount);
     // One complete line, terminator included; 0 when none is complete; negative on
     // a device error. A line longer than maxCount comes in pieces of maxCount.
     int readLine(char *buffer, int maxCount);
+    // Waits up to ms on the program's clock for a complete line (or a piece of
+    // maxCount bytes) to read; returns as soon as one is there.
+    bool waitForLine(int ms, int maxCount);
     int bytesAvailable();
     // The learned line ending; empty until the first line arrived.
     QString lineEnding() const;
@@ -46,9 +64,16 @@ public:
 
 private:
     void learnLineEnding(const char *bytes, int count);
+    // Moves what the device holds into the link's own buffer; false on a device error.
+    bool pull();
+    // Length of the first line in the buffer (terminator included), the piece
+    // length for an overlong one, or 0.
+    int completeLineLength(int maxCount);
 
     std::unique_ptr<SerialDevice> device_;
     QString portName_;
+    QByteArray received_; // bytes taken from the device and not read yet
     char terminator_ = 0;
     QString lineEnding_;
+    int bytePauseMs_ = 0;
 };

@@ -1,9 +1,14 @@
 #include "common/log.h"
+#include "common/platformtime.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
 
 #include <QRegularExpression>
 #include <QTimerEvent>
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -12,8 +17,8 @@ namespace {
 constexpr int statusThrottleMs = 500;
 // Status requests before the wait for an idle machine gives up.
 constexpr int maxIdlePolls = 10000;
-// Raw reads per timer tick.
-constexpr int maxTimerReads = 10;
+// Lines read per timer tick.
+constexpr int maxTimerReads = 50;
 
 // The machine and work position patterns of one report format for 3 or 4 axes.
 struct ReportPatterns
@@ -125,13 +130,35 @@ void GCode::decodeStatusReport(const QString &line, bool throttled)
     lastState = state;
 }
 
-void GCode::pollUntilIdle(bool checkUnits)
+void GCode::takeStatusReport(const QString &line)
 {
+    const Coord3D before = machineCoord;
+    decodeStatusReport(line, false);
+    reportMoved = machineCoord != before;
+    if (machineAtWork())
+        noteLife();
+}
+
+bool GCode::machineAtWork() const
+{
+    // Older boards report no state: the machine works while its position changes.
+    if (!newerGrbl)
+        return reportMoved;
+    return std::any_of(
+        std::begin(grbl::statesAtWork), std::end(grbl::statesAtWork),
+        [this](const char *state) { return lastState.startsWith(QLatin1String(state)); });
+}
+
+GCode::Rest GCode::waitForRest(bool stoppable)
+{
+    // Older boards: the first report is compared with nothing, so a move that has
+    // only just begun is not taken for a machine at rest.
+    prevMachineCoord.x = std::numeric_limits<float>::quiet_NaN();
     for (int pass = 0; pass < maxIdlePolls; ++pass) {
-        if (!transmitCommand(QLatin1String(grbl::statusRequest), false, -1, false, 0))
-            return;
+        if (!sendStatusRequest())
+            return Rest::Failed;
         if (newerGrbl) {
-            if (lastState != QLatin1String(grbl::stateRun))
+            if (!machineAtWork())
                 break;
         } else {
             // Older boards report no state: the machine is idle once it stops moving.
@@ -140,16 +167,98 @@ void GCode::pollUntilIdle(bool checkUnits)
             prevMachineCoord = machineCoord;
             prevWorkCoord = workCoord;
         }
-        if (shutdownFlag.isSet())
-            return;
+        if (shutdownFlag.isSet() || resetFlag.isSet())
+            return Rest::Failed;
+        if (stoppable && abortFlag.isSet())
+            return Rest::Stopped;
+        pauseReading(grbl::statusPollIntervalMs);
     }
+    return Rest::AtRest;
+}
 
+void GCode::pollUntilIdle(bool checkUnits)
+{
+    if (waitForRest(false) == Rest::Failed)
+        return;
     if (checkUnits) {
+        // The automatic check after connecting and after each job is the program's
+        // own business: the log has it, the traffic list does not.
+        quietQueries = true;
         if (newerGrbl)
             checkAndFixUnits();
         else
             sendUnitsModal();
+        quietQueries = false;
     }
+}
+
+void GCode::pauseReading(int ms)
+{
+    const std::int64_t until = platform::nowMs() + ms;
+    for (;;) {
+        const std::int64_t left = until - platform::nowMs();
+        if (left <= 0 || shutdownFlag.isSet() || resetFlag.isSet())
+            return;
+        QString line;
+        const PortRead got = nextLine(line, int(left), false);
+        if (got == PortRead::Lost)
+            return;
+        if (got == PortRead::Received)
+            takeStrayLine(line);
+    }
+}
+
+void GCode::haltMachine()
+{
+    flushRealtime();
+    const char hold = grbl::feedHold;
+    if (!port.write(&hold, 1)) {
+        noticeLostPort();
+        return;
+    }
+    logDiag("SENDING: ! (feed hold before the reset)\n");
+
+    // The hold takes the machine to rest at its deceleration; a reset after that
+    // keeps the machine position. Answers that still come belong to queued lines.
+    const std::int64_t until = platform::nowMs() + grbl::holdSettleMs;
+    pollClock = Stopwatch();
+    bool reported = false;
+    for (;;) {
+        const std::int64_t left = until - platform::nowMs();
+        if (left <= 0 || shutdownFlag.isSet())
+            break;
+        QString line;
+        const PortRead got = nextLine(line, int(left));
+        if (got == PortRead::Lost)
+            return;
+        if (got != PortRead::Received)
+            continue;
+        const QString text = withoutLineEnd(line);
+        const bool status = text.startsWith(QLatin1Char(grbl::statusReportOpen)) ||
+                            text.startsWith(QLatin1String(grbl::statusOlderLineStart));
+        if (preloadQueue.isEmpty() || status)
+            takeStrayLine(line);
+        else
+            takeQueuedReply(line);
+        // At rest: a second report without motion, or a state that is not motion.
+        if (status) {
+            if (reported && !reportMoved && !lastState.startsWith(QLatin1String("Hold:1")))
+                break;
+            reported = true;
+        }
+    }
+
+    const char reset = grbl::resetByte;
+    if (!port.write(&reset, 1)) {
+        noticeLostPort();
+        return;
+    }
+    logDiag("SENDING: 0x%02X (CTRL-X) after the feed hold\n", grbl::resetByte);
+    preloadQueue.clear();
+    emit addList(tr("Stopped: feed hold, then reset. The lines still in the board were dropped; "
+                    "the machine position is kept."));
+    QString banner;
+    awaitBanner(banner, 2, false);
 }
 
 void GCode::timerEvent(QTimerEvent *event)
@@ -159,28 +268,16 @@ void GCode::timerEvent(QTimerEvent *event)
         noticeLostPort();
         return;
     }
-
-    QString collected;
-    char buffer[grbl::readChunk + 1];
-    for (int n = 0; n < maxTimerReads && !shutdownFlag.isSet() && !resetFlag.isSet(); ++n) {
-        const int count = port.read(buffer, grbl::readChunk);
-        if (count <= 0)
-            break;
-        buffer[count] = '\0';
-        collected += QString::fromLatin1(buffer, count);
-        logDiag("GOT-TE:%s\n", buffer);
-    }
-
     if (shutdownFlag.isSet())
         return;
 
-    QStringList shown;
-    const bool showOk = abortFlag.isSet();
-    for (const QString &part : splitReceived(collected)) {
-        if (!part.isEmpty() && (showOk || part != QLatin1String(grbl::replyOk)))
-            shown.append(part);
+    sendDueRequests(true);
+    for (int n = 0; n < maxTimerReads && !shutdownFlag.isSet() && !resetFlag.isSet(); ++n) {
+        QString line;
+        if (readFromPort(line) != PortRead::Received)
+            break;
+        takeStrayLine(line);
     }
-    emitLines(shown);
     // A read of a vanished device returns nothing: find out why, so that an
     // unplugged board is noticed while the worker is idle.
     noticeLostPort();

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 // The headless streamer run as the operator runs it, against the simulated board.
@@ -123,6 +124,28 @@ private slots:
         QVERIFY(r.out.contains("> G0 X2"));
     }
 
+    // --byte-pause takes 0 to 20 ms; anything else is refused before any port opens.
+    void bytePauseOption_data()
+    {
+        QTest::addColumn<QString>("pause");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("0") << "0" << 0;
+        QTest::newRow("2") << "2" << 0;
+        QTest::newRow("21") << "21" << 2;
+        QTest::newRow("-1") << "-1" << 2;
+        QTest::newRow("text") << "fast" << 2;
+    }
+
+    void bytePauseOption()
+    {
+        QFETCH(QString, pause);
+        QFETCH(int, exitCode);
+        const QString path = writeJob("pause.gcode", {"G21 G90"});
+        const Result r = run({"--time-scale", "0", "--byte-pause", pause, path});
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.out.contains("> G21 G90"), exitCode == 0);
+    }
+
     void unreachable_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -173,8 +196,8 @@ private slots:
         QVERIFY(r.out.last().startsWith("State: Idle  Work: X 0.500"));
     }
 
-    // Ctrl-C stops the job as the window's stop does: the line being exchanged
-    // completes, then the job ends with "Process interrupted.".
+    // Ctrl-C stops the job as the window's stop does: nothing more goes out and the
+    // job ends with "Process interrupted." and how far it got.
     void interrupt()
     {
         QStringList lines;
@@ -186,6 +209,9 @@ private slots:
         const Result r = runInterrupted({"--time-scale", "20", path}, "> G1 X3 ");
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.out.contains("Process interrupted."), qPrintable(r.out.join('\n')));
+        QVERIFY(std::any_of(r.out.begin(), r.out.end(), [](const QString &l) {
+            return l.startsWith(QLatin1String("Stopped after line"));
+        }));
         QVERIFY(r.out.last().startsWith("State: "));
         QVERIFY(!r.out.contains(QStringLiteral("> ") + lines.last()));
     }

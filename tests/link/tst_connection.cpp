@@ -1,10 +1,16 @@
 #include "common/platformtime.h"
+#include "link/serialdevice.h"
+#include "link/seriallink.h"
+#include "sim/simdevice.h"
+#include "sim/simports.h"
 #include "support/simfixture.h"
 #include "support/spyargs.h"
 #include "support/workerspies.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 // Opening the port, finding the Grbl board behind it and telling its generation,
 // with every failure reported as the operator sees it.
@@ -67,7 +73,7 @@ private slots:
         QCOMPARE(t.recognised.count(), 1);
         QVERIFY(probe.newerGrbl);
         QCOMPARE(texts(t.list).first(), QString("Grbl 0.9j ['$' for help]"));
-        QCOMPARE(t.out.count(), 2); // "$G" and "$$" of the units check
+        QCOMPARE(t.out.count(), 0); // the units check ("$G", "$$") is not shown
         QCOMPARE(board->receivedBytes(), QByteArray("?\r$G\r$$\r"));
         QCOMPARE(t.unitsWork.count(), 0);
         QVERIFY(probe.port.isOpen());
@@ -90,7 +96,7 @@ private slots:
         probe.sendGcode(QString());
         const std::int64_t waited = resetAt - start;
         QVERIFY2(waited >= 4000 && waited < 5000, qPrintable(QString::number(waited)));
-        QCOMPARE(texts(t.out), QStringList({"(CTRL-X)", "$G", "$$"}));
+        QCOMPARE(texts(t.out), QStringList{"(CTRL-X)"});
         QCOMPARE(board->receivedBytes(), QByteArray("\x18?\r$G\r$$\r"));
         QCOMPARE(board->resetCount(), 1);
         QCOMPARE(t.recognised.count(), 1);
@@ -144,7 +150,7 @@ private slots:
         board->setWritesRefused(true);
         WorkerSpies t(probe);
         probe.sendGcode(QString());
-        QCOMPARE(texts(t.out), QStringList{"(CTRL-X)"});
+        QCOMPARE(t.out.count(), 0); // nothing went out, so nothing is shown as sent
         QCOMPARE(texts(t.list), QStringList{"Sending to port failed"});
         QCOMPARE(texts(t.msg), QStringList{"Sending to port failed"});
         QCOMPARE(t.closed.count(), 0);
@@ -169,6 +175,62 @@ private slots:
         QVERIFY(probe.port.isOpen());
     }
 
+    // A board that was moving when the program connected: it says nothing, the
+    // presence check resets it, and its alarm comes before the banner. The banner
+    // is recognised all the same, the operator is told to unlock or home, and the
+    // port stays open.
+    void movingBoardAtConnect_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("alarm");
+        QTest::newRow("0.9j") << "0.9j"
+                              << "ALARM: Abort during cycle";
+        QTest::newRow("1.1h") << "1.1h"
+                              << "ALARM:3";
+    }
+
+    void movingBoardAtConnect()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, alarm);
+        sim::GrblBoard::Options options;
+        options.version = version;
+        std::shared_ptr<sim::GrblBoard> board = sim::GrblBoard::create(options);
+        QVERIFY(board);
+        board->portOpened(115200);
+        platform::sleepMs(options.bootDelayMs + 10);
+        char sink[512];
+        board->read(sink, sizeof sink);
+        const QByteArray move = "G1 X100 F100\r";
+        board->receive(move.constData(), move.size());
+        QVERIFY(board->moving());
+        board->setSilentUntilReset(true); // the next open resets nothing
+
+        GCodeProbe probe;
+        WorkerSpies t(probe);
+        SerialLink::setDeviceFactory([&board](const QString &, qint32 rate) {
+            return std::unique_ptr<SerialDevice>(new sim::SimDevice(board, rate));
+        });
+        probe.openPort("sim:grbl-" + version, "115200");
+        sim::installSimulatedPorts();
+        probe.sendGcode(QString());
+
+        QCOMPARE(t.recognised.count(), 1);
+        QVERIFY(probe.port.isOpen());
+        QCOMPARE(t.closed.count(), 0);
+        QStringList shown = texts(t.list);
+        for (const QList<QVariant> &args : t.full)
+            shown += args.at(0).toStringList();
+        QVERIFY2(std::any_of(shown.begin(), shown.end(),
+                             [&](const QString &l) { return l.startsWith(alarm); }),
+                 qPrintable(shown.join('|')));
+        QVERIFY2(std::any_of(shown.begin(), shown.end(),
+                             [](const QString &l) {
+                                 return l.contains("in alarm: unlock it ($X) or home it ($H)");
+                             }),
+                 qPrintable(shown.join('|')));
+    }
+
     void shutdownDuringWait()
     {
         GCodeProbe probe;
@@ -177,9 +239,11 @@ private slots:
         probe.raiseShutdown();
         WorkerSpies t(probe);
         QString result;
+        const std::int64_t start = platform::nowMs();
         QVERIFY(!probe.awaitBanner(result, 2, true));
-        QVERIFY(result.contains("Grbl 0.9j"));
+        QCOMPARE(platform::nowMs(), start); // not a moment of the wait is spent
         QCOMPARE(t.list.count() + t.full.count() + t.msg.count(), 0);
+        QVERIFY(probe.port.isOpen());
     }
 
     void waitOutcome_data()

@@ -63,9 +63,9 @@ private slots:
         QTest::newRow("status request, no echo")
             << "0.9j"
             << "?" << QByteArray("?\r") << QStringList{} << true;
-        // The board answers a reset with its banner, never "ok".
+        // The board answers a reset with its banner, never "ok": the banner ends the wait.
         QTest::newRow("reset byte alone") << "0.9j" << QString(QChar(0x18)) << QByteArray("\x18")
-                                          << QStringList{"(CTRL-X)"} << false;
+                                          << QStringList{"(CTRL-X)"} << true;
         QTest::newRow("beyond Latin-1 goes out as zero")
             << "0.9j" << QString::fromUtf8("(caf\u00e9 \u4e2d)") << QByteArray("(caf\xe9 \0)\r", 9)
             << QStringList{QString::fromUtf8("(caf\u00e9 \u4e2d)")} << true;
@@ -84,7 +84,7 @@ private slots:
         QSignalSpy out(&g, &GCode::addListOut);
 
         QCOMPARE(g.transmitCommand(command, true, 2, false, 0), answered);
-        QCOMPARE(rig.newBytes(), written);
+        QCOMPARE(rig.newLineBytes(), written);
         QCOMPARE(texts(out), echo);
     }
 
@@ -150,7 +150,8 @@ private slots:
         QVERIFY(g.errorList.isEmpty()); // kept for preload mode only
     }
 
-    // A silent board: wait count 2 gives up after 21 empty polls of 200 ms.
+    // A silent board: wait count 2 gives up after two units of silence, asking for
+    // the board's status all the while.
     void timeOut()
     {
         SilentBoard s;
@@ -158,10 +159,51 @@ private slots:
 
         const qint64 start = platform::nowMs();
         QVERIFY(!s.g.transmitCommand("G0 X1", false, 2, false, 0));
-        QCOMPARE(platform::nowMs() - start, 6 * 10 + 21 * 200); // six bytes written, then 21 polls
+        QCOMPARE(platform::nowMs() - start, 2 * 2000);
+        const QByteArray sent = s.rig.newBytes();
+        QVERIFY(sent.startsWith("G0 X1\r"));
+        QCOMPARE(sent.count('?'), 4000 / 200);
         QCOMPARE(texts(s.list), QStringList{"Wait for ok failed"});
         QCOMPARE(texts(msg), QStringList({"", "Wait for ok failed"}));
         QCOMPARE(s.stop.count(), 1);
+    }
+
+    // A reply is taken the moment it arrives: no fixed step of the wait shows.
+    void replyTakenAtOnce_data()
+    {
+        QTest::addColumn<int>("delay");
+        QTest::newRow("3 ms") << 3;
+        QTest::newRow("37 ms") << 37;
+        QTest::newRow("1234 ms") << 1234;
+    }
+
+    void replyTakenAtOnce()
+    {
+        QFETCH(int, delay);
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        rig.board->setReplyDelayMs(delay);
+        const qint64 start = platform::nowMs();
+        QVERIFY(g.sendCommand("G90"));
+        QCOMPARE(platform::nowMs() - start, qint64(delay));
+    }
+
+    // Nothing is shown or logged as sent that did not reach the device.
+    void echoFollowsTheWrite()
+    {
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        QSignalSpy out(&g, &GCode::addListOut);
+        QSignalSpy list(&g, &GCode::addList);
+        rig.board->setWritesRefused(true);
+        QVERIFY(!g.sendCommand("G0 X1"));
+        QCOMPARE(out.count(), 0);
+        QCOMPARE(texts(list), QStringList{"Sending to port failed"});
+        rig.board->setWritesRefused(false);
+        QVERIFY(g.sendCommand("G0 X2"));
+        QCOMPARE(texts(out), QStringList{"G0 X2"});
     }
 
     // Silence that is explained (an operator request, a caller that expects no
@@ -220,11 +262,11 @@ private slots:
 
         const QString longest = "(" + QString(296, 'x') + ")"; // 298 + CR
         s.g.transmitCommand(longest, true, 0, false, 0);
-        QCOMPARE(s.rig.newBytes(), (longest + "\r").toLatin1());
+        QCOMPARE(s.rig.newLineBytes(), (longest + "\r").toLatin1());
 
         const QString tooLong = "(" + QString(297, 'x') + ")";
         QVERIFY(!s.g.transmitCommand(tooLong, false, 0, false, 0));
-        QCOMPARE(s.rig.newBytes(), QByteArray());
+        QCOMPARE(s.rig.newLineBytes(), QByteArray());
         QCOMPARE(texts(s.list), QStringList{"Buffer size too small"});
     }
 

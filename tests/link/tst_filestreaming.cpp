@@ -5,6 +5,7 @@
 
 #include "common/platformtime.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,8 +70,8 @@ private slots:
 
         s.g.sendFile(path);
 
-        QCOMPARE(ints(vis), QList<int>{1});
-        QCOMPARE(ints(progress), QList<int>({0, 0, 100}));
+        QCOMPARE(ints(vis), QList<int>{});
+        QCOMPARE(ints(progress), QList<int>({0, 100}));
         QCOMPARE(texts(list).first(), QStringLiteral("Sending file '%1'").arg(path));
         QVERIFY(texts(list).contains(QStringLiteral("Code sent successfully with no errors.")));
         QCOMPARE(timer.count(), 2);
@@ -80,8 +81,8 @@ private slots:
         QVERIFY(simfixture::linesRunSince(*s.board, s.linesBefore).isEmpty());
     }
 
-    // Nothing is sent, yet every line is shown, counted and followed by a status
-    // request in wait-for-ok mode.
+    // Nothing is sent, yet every line is shown and counted; no status request
+    // follows each line (the status is polled on a timer).
     void commentsOnlyWithFilter()
     {
         Session s;
@@ -98,8 +99,7 @@ private slots:
         QCOMPARE(ints(vis), QList<int>({1, 2, 3}));
         QCOMPARE(ints(progress), QList<int>({0, 0, 33, 66, 100}));
         QCOMPARE(statusRequestsAtLine.size(), 3);
-        QCOMPARE(statusRequestsAtLine[1] - statusRequestsAtLine[0], 1);
-        QCOMPARE(statusRequestsAtLine[2] - statusRequestsAtLine[1], 1);
+        QCOMPARE(statusRequestsAtLine[2], statusRequestsAtLine[0]);
         QVERIFY(simfixture::linesRunSince(*s.board, s.linesBefore).isEmpty());
     }
 
@@ -133,17 +133,11 @@ private slots:
         const int summary = int(shown.indexOf("Code sent successfully with 1 error(s):"));
         QVERIFY2(summary >= 0, qPrintable(shown.join('|')));
         QVERIFY(!shown.contains("Code sent successfully with no errors."));
-        // The error list is the first list emitted (the units check may follow).
+        // The error list is the first list emitted, in both modes: the line number,
+        // the board's answer and the line.
         QVERIFY(!full.isEmpty());
         const QStringList entries = full.at(0).at(0).toStringList();
-        if (preload) {
-            QCOMPARE(entries.size(), 1);
-            QVERIFY2(entries.first().contains("error") &&
-                         entries.first().contains(" [for G1 X7 F1000"),
-                     qPrintable(entries.first()));
-        } else {
-            QVERIFY(entries.isEmpty());
-        }
+        QCOMPARE(entries, QStringList{"Line 7: error: Unsupported command [for G1 X7 F1000]"});
     }
 
     // Stop (abort only): the line being handled completes, nothing after it goes.
@@ -176,10 +170,10 @@ private slots:
         QCOMPARE(stop.count(), 1);
     }
 
-    // Stop in preload mode: the lines already in the board still run and answer.
-    // The job collects those answers before its closing queries, so each later
-    // command gets its own reply rather than a stale "ok" of a job line.
-    void stopInPreloadCollectsOutstandingReplies()
+    // Stop in preload mode stops the machine: a feed hold, then a reset, so the
+    // lines already in the board do not run on. The queue is empty afterwards and
+    // each later command gets its own reply.
+    void stopInPreloadHaltsTheMachine()
     {
         Session s;
         QVERIFY(connect(s, true));
@@ -192,15 +186,22 @@ private slots:
             lines << QStringLiteral("G1 X%1 Y%2 F3000").arg(n % 7).arg(n % 5);
         QSignalSpy list(&s.g, &GCode::addList);
         QSignalSpy result(&s.g, &GCode::gcodeResult);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
 
         s.g.sendFile(writeJob(lines));
 
         QVERIFY(texts(list).contains(QStringLiteral("Process interrupted.")));
         QVERIFY(s.g.preloadQueue.isEmpty());
-        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), lines.mid(0, 30));
+        QVERIFY(!s.board->moving());
+        const QStringList run = simfixture::linesRunSince(*s.board, s.linesBefore);
+        QCOMPARE(run, lines.mid(0, run.size())); // in order, and nothing from line 30 on
+        QVERIFY(run.size() < 30);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).value<JobResult>().outcome, JobResult::Outcome::Stopped);
         s.g.sendGcodeAndGetResult(1, QStringLiteral("$G"));
         QCOMPARE(result.count(), 1);
-        QVERIFY2(result.at(0).at(1).toString().contains("[G1 G54"),
+        // The reset brought the parser back to its start-up state.
+        QVERIFY2(result.at(0).at(1).toString().startsWith("[G0 G54"),
                  qPrintable(result.at(0).at(1).toString()));
     }
 
@@ -385,6 +386,172 @@ private slots:
         QCOMPARE(s.g.errorCount, 0);
     }
 
+    // A stop asked for before the job began ends it before its first line, and is
+    // used up with it: the next job runs.
+    void stopBeforeTheFirstLine_data() { addModes(); }
+    void stopBeforeTheFirstLine()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        QVERIFY(connect(s, preload));
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+        QSignalSpy list(&s.g, &GCode::addList);
+
+        s.g.raiseAbort();
+        s.g.sendFile(writeJob(jobfile::numberedMoves(5)));
+
+        QVERIFY(simfixture::linesRunSince(*s.board, s.linesBefore).isEmpty());
+        QCOMPARE(finished.count(), 1);
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QCOMPARE(r.outcome, JobResult::Outcome::Stopped);
+        QCOMPARE(r.linesSent, 0);
+        QVERIFY(texts(list).contains(QStringLiteral("Process interrupted.")));
+
+        s.g.sendFile(writeJob(jobfile::numberedMoves(5)));
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), jobfile::numberedMoves(5));
+    }
+
+    // Stop, Start, Stop: a stop raised while the first job is still stopping (its
+    // machine being held and reset) is kept for the job asked for next, which then
+    // ends before its first line.
+    void stopStartStop()
+    {
+        Session s;
+        QVERIFY(connect(s, true));
+        QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g, [&](int line) {
+            if (line == 3)
+                s.g.raiseAbort();
+        });
+        bool secondStop = false;
+        QObject::connect(&s.g, &GCode::addList, &s.g, [&](const QString &line) {
+            if (!secondStop && line.startsWith(QLatin1String("Stopped: feed hold"))) {
+                secondStop = true;
+                s.g.raiseAbort();
+            }
+        });
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+
+        s.g.sendFile(writeJob(jobfile::numberedMoves(10)));
+        QVERIFY(secondStop);
+        const int before = int(s.board->linesRun().size());
+        s.g.sendFile(writeJob(jobfile::numberedMoves(10)));
+
+        QVERIFY(simfixture::linesRunSince(*s.board, before).isEmpty());
+        QCOMPARE(finished.count(), 2);
+        QCOMPARE(finished.at(1).at(0).value<JobResult>().outcome, JobResult::Outcome::Stopped);
+        QCOMPARE(finished.at(1).at(0).value<JobResult>().linesSent, 0);
+    }
+
+    // Long moves: the board keeps reporting that it runs, so waits that span
+    // several moves (far longer than the response wait) never fail.
+    void slowMovesSucceed_data() { addModes(); }
+    void slowMovesSucceed()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        s.g.controlParams.responseWaitTime = 5; // 10 s of silence allowed
+        QVERIFY(connect(s, preload));
+        QStringList lines;
+        for (int n = 0; n < 40; ++n) // 19 mm at F60: 19 s each
+            lines << QString::fromLatin1(n % 2 ? "G1 X0 F60" : "G1 X19 F60");
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+        QSignalSpy list(&s.g, &GCode::addList);
+
+        const std::int64_t start = platform::nowMs();
+        s.g.sendFile(writeJob(lines));
+
+        QVERIFY(platform::nowMs() - start > 40 * 19000);
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), lines);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(finished.at(0).at(0).value<JobResult>().succeeded());
+        QVERIFY(texts(list).contains(QStringLiteral("Code sent successfully with no errors.")));
+        QVERIFY(!texts(list).contains(QStringLiteral("Wait for ok failed")));
+    }
+
+    // A board that falls silent mid-job: no line waiting for room is written, the
+    // job ends within the response wait (no drain, no wait for the machine), and
+    // its summary says how far it got.
+    void silentBoardEndsTheJobWithinTheWait_data() { addModes(); }
+    void silentBoardEndsTheJobWithinTheWait()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        s.g.controlParams.responseWaitTime = 1;
+        QVERIFY(connect(s, preload));
+        std::int64_t mutedAt = -1, endedAt = -1;
+        QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g, [&](int line) {
+            if (line == 20) {
+                s.board->setMute(true);
+                mutedAt = platform::nowMs();
+            }
+        });
+        QObject::connect(&s.g, &GCode::jobFinished, &s.g, [&] { endedAt = platform::nowMs(); });
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+        QSignalSpy list(&s.g, &GCode::addList);
+
+        s.g.sendFile(writeJob(jobfile::numberedMoves(60)));
+
+        QVERIFY2(endedAt - mutedAt <= 2000, qPrintable(QString::number(endedAt - mutedAt)));
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QCOMPARE(r.outcome, JobResult::Outcome::Incomplete);
+        QVERIFY(r.unanswered >= 1);
+        QVERIFY(r.lastLineTaken < 60);
+        QCOMPARE(r.linesSent + (preload ? 1 : 0), r.lastLineTaken);
+        const QStringList shown = texts(list);
+        QVERIFY(shown.contains(QStringLiteral("Wait for ok failed")));
+        QVERIFY(std::any_of(shown.begin(), shown.end(), [](const QString &l) {
+            return l.startsWith(QLatin1String("Stopped after line"));
+        }));
+    }
+
+    // A carriage return alone ends a line wherever it stands, as it does for the
+    // board: lines with carriage returns inside, or a file of carriage returns
+    // only, go out as the board will read them, and preload counts what is really
+    // in flight, so a full buffer never overflows.
+    void loneCarriageReturnsEndLines_data()
+    {
+        QTest::addColumn<QByteArray>("ending");
+        QTest::addColumn<QByteArray>("inside");
+        QTest::newRow("CR inside LF lines") << QByteArray("\n") << QByteArray("\r");
+        QTest::newRow("CR only") << QByteArray("\r") << QByteArray("\r");
+        QTest::newRow("CR LF") << QByteArray("\r\n") << QByteArray("\r");
+    }
+    void loneCarriageReturnsEndLines()
+    {
+        QFETCH(QByteArray, ending);
+        QFETCH(QByteArray, inside);
+        Session s;
+        QVERIFY(connect(s, true));
+        QByteArray bytes;
+        QStringList expected;
+        for (int n = 1; n <= 200; ++n) {
+            const QByteArray first = "G1 X" + QByteArray::number(n % 11) + " F6000";
+            const QByteArray second = "G1 Y" + QByteArray::number(n % 7);
+            if (n % 10 == 0) {
+                bytes += first + inside + second + ending;
+                expected << QString::fromLatin1(first) << QString::fromLatin1(second);
+            } else {
+                bytes += first + ending;
+                expected << QString::fromLatin1(first);
+            }
+        }
+        const QString path =
+            dir.filePath(QStringLiteral("cr-%1.gcode").arg(QTest::currentDataTag()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+
+        s.g.sendFile(path);
+
+        QVERIFY(!s.board->overflowed());
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), expected);
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QVERIFY(r.succeeded());
+        QCOMPARE(r.fileLines, int(expected.size()));
+    }
+
     void unreadableFile()
     {
         Session s;
@@ -423,20 +590,24 @@ private slots:
                 stoppedAt = platform::nowMs();
         });
 
-        // Nine lines fit the board's buffer; a second of writing them brings a status
-        // request into the queue as well.
+        // Nine lines fit the board's buffer.
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
         s.g.sendFile(writeJob(jobfile::numberedMoves(9)));
 
-        // 5000 passes of 100 ms, then the final status request's own short wait.
-        const std::int64_t waited = stoppedAt - lastLineAt;
-        QVERIFY2(waited >= 500000 && waited < 510000, qPrintable(QString::number(waited)));
+        // The drain ends on the board's silence for the response wait, and the
+        // machine is not waited for afterwards.
+        QCOMPARE(stoppedAt - lastLineAt, std::int64_t(2000));
 
-        QVERIFY(std::any_of(s.g.preloadQueue.cbegin(), s.g.preloadQueue.cend(),
-                            [](const QueuedCommand &c) { return c.lineNumber == 0; }));
         const QStringList shown = texts(list);
         QVERIFY2(shown.contains(QStringLiteral("Job incomplete: 9 line(s) were never "
                                                "acknowledged by the board.")),
                  qPrintable(shown.join('|')));
+        QVERIFY(shown.contains(QStringLiteral("Lines 1-9 were sent but not confirmed.")));
+        QCOMPARE(finished.count(), 1);
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QCOMPARE(r.outcome, JobResult::Outcome::Incomplete);
+        QCOMPARE(r.unanswered, 9);
+        QCOMPARE(r.linesSent, 9);
         QVERIFY(std::none_of(shown.begin(), shown.end(),
                              [](const QString &l) { return l.startsWith("Code sent"); }));
         QVERIFY(!ints(progress).contains(100));

@@ -22,15 +22,26 @@ class TestGCodeSkeleton : public QObject
 private slots:
     void signalsInOrder()
     {
-        QCOMPARE(methods(QMetaMethod::Signal),
-                 QStringList({"addList(QString)", "addListFull(QStringList)", "addListOut(QString)",
-                              "sendMsg(QString)", "stopSending()", "portIsClosed(bool)",
-                              "portIsOpen(bool)", "setCommandText(QString)", "adjustedAxis()",
-                              "gcodeResult(int,QString)", "setProgress(int)", "resetTimer(bool)",
-                              "enableGrblDialogButton()", "updateCoordinates(Coord3D,Coord3D)",
-                              "setLastState(QString)", "setUnitsWork(QString)",
-                              "setUnitsMachine(QString)", "setLivePoint(double,double,bool)",
-                              "setVisCurrLine(int)"}));
+        QCOMPARE(methods(QMetaMethod::Signal), QStringList({"addList(QString)",
+                                                            "addListFull(QStringList)",
+                                                            "addListOut(QString)",
+                                                            "sendMsg(QString)",
+                                                            "stopSending()",
+                                                            "portIsClosed(bool)",
+                                                            "portIsOpen(bool)",
+                                                            "setCommandText(QString)",
+                                                            "adjustedAxis()",
+                                                            "gcodeResult(int,QString)",
+                                                            "setProgress(int)",
+                                                            "resetTimer(bool)",
+                                                            "enableGrblDialogButton()",
+                                                            "updateCoordinates(Coord3D,Coord3D)",
+                                                            "setLastState(QString)",
+                                                            "setUnitsWork(QString)",
+                                                            "setUnitsMachine(QString)",
+                                                            "setLivePoint(double,double,bool)",
+                                                            "setVisCurrLine(int)",
+                                                            "jobFinished(JobResult)"}));
     }
 
     void slotsInOrder()

@@ -3,6 +3,7 @@
 #include "sim/ptyserver.h"
 #include "support/jobfile.h"
 #include "support/simfixture.h"
+#include "support/simrig.h"
 #include "support/spyargs.h"
 #include "support/workerspies.h"
 
@@ -119,7 +120,7 @@ private slots:
         g.sendGcode("M03");
         QVERIFY(echoedAt >= 0);
         QVERIFY(platform::nowMs() - echoedAt < 1000);
-        QVERIFY(board->receivedBytes().endsWith("M03\r"));
+        QVERIFY(SimRig::withoutPolls(board->receivedBytes()).endsWith("M03\r"));
         QCOMPARE(texts(w.list), QStringList{lostMessage("sim:grbl-0.9j")});
         QVERIFY(!texts(w.msg).contains("Wait for ok failed"));
         QVERIFY(w.closedOnce());
@@ -175,7 +176,9 @@ private slots:
 
         const QStringList list = texts(w.list);
         QCOMPARE(list.count(lostMessage("sim:grbl-0.9j")), 1);
-        QCOMPARE(list.last(), QString("Process interrupted."));
+        // The summary says how far the job got.
+        QCOMPARE(list.at(list.size() - 2), QString("Process interrupted."));
+        QVERIFY2(list.last().startsWith("Stopped after line 4 of 10"), qPrintable(list.last()));
         for (const QString &line : list) {
             QVERIFY2(!line.startsWith("Code sent successfully"), qPrintable(line));
             QVERIFY2(!line.startsWith("Job incomplete"), qPrintable(line));

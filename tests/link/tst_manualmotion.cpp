@@ -1,5 +1,6 @@
 #include "support/gcodeprobe.h"
 #include "support/simfixture.h"
+#include "support/simrig.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -72,7 +73,7 @@ private slots:
 
         g.axisAdj('X', 1, false, true, 0);
 
-        const QByteArray received = board->receivedBytes().mid(before);
+        const QByteArray received = SimRig::withoutPolls(board->receivedBytes().mid(before));
         QVERIFY(received.contains("G91\r"));
         QVERIFY(!received.contains("G01"));
         QVERIFY(received.endsWith("G90\r"));

@@ -1,6 +1,7 @@
 #include "common/metatypes.h"
 #include "common/platformtime.h"
 #include "support/simrig.h"
+#include "support/spyargs.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -27,14 +28,7 @@ class TestPreload : public QObject
     }
 
     // Retires what is still queued, as the end of a job does.
-    static void drain(GCodeProbe &g)
-    {
-        QString result;
-        for (int pass = 0; pass < 5000 && !g.preloadQueue.isEmpty(); ++pass) {
-            g.awaitReply(result, 2, false, false, true);
-            platform::sleepMs(100);
-        }
-    }
+    static void drain(GCodeProbe &g) { g.drainQueue(2); }
 
 private slots:
     void initTestCase()
@@ -65,24 +59,27 @@ private slots:
         const int delay = 3000;
         rig.board->setReplyDelayMs(delay);
 
+        // Written 400 ms apart, so their answers come 400 ms apart too.
         const QStringList first = {commentOf(40, 'a'), commentOf(40, 'b'), commentOf(40, 'c')};
-        for (const QString &c : first)
+        for (const QString &c : first) {
             QVERIFY(g.transmitCommand(c, false, -1, true, 1));
+            platform::sleepMs(400);
+        }
         QCOMPARE(g.preloadQueue.size(), 3);
-        QCOMPARE(rig.newBytes(), (first.join("\r") + "\r").toLatin1());
+        QCOMPARE(rig.newLineBytes(), (first.join("\r") + "\r").toLatin1());
 
         const QString fourth = commentOf(fourthLength, 'd');
         const qint64 start = platform::nowMs();
         QVERIFY(g.transmitCommand(fourth, false, -1, true, 2));
         const qint64 took = platform::nowMs() - start;
-        QCOMPARE(rig.newBytes(), (fourth + "\r").toLatin1());
+        QCOMPARE(rig.newLineBytes(), (fourth + "\r").toLatin1());
 
         if (!waits) {
-            QCOMPARE(took, qint64(fourthLength) * 10); // only its own bytes
+            QCOMPARE(took, qint64(0)); // it goes at once
             QCOMPARE(g.preloadQueue.size(), 4);
         } else {
-            // It went after the first "ok", due 3 s after the first line was in.
-            QVERIFY(took >= 390 + delay - 1200);
+            // It went with the first "ok", due 3 s after the first line was in.
+            QCOMPARE(took, qint64(delay - 3 * 400));
             QCOMPARE(queuedTexts(g),
                      QStringList({first[1] + "\r", first[2] + "\r", fourth + "\r"}));
         }
@@ -105,33 +102,37 @@ private slots:
         for (char fill : {'a', 'b', 'c'})
             QVERIFY(g.transmitCommand(commentOf(40, fill), false, 2, true, 1));
         rig.newBytes();
+        const qint64 start = platform::nowMs();
         QVERIFY(!g.transmitCommand(commentOf(10, 'd'), false, 2, true, 2));
-        QCOMPARE(rig.newBytes(), QByteArray());
+        QCOMPARE(platform::nowMs() - start, qint64(2 * 2000)); // two units of silence
+        QCOMPARE(rig.newLineBytes(), QByteArray());
         QCOMPARE(g.preloadQueue.size(), 3);
         QCOMPARE(list.at(0).at(0).toString(), QString("Wait for ok failed"));
         QCOMPARE(stop.count(), 1);
     }
 
-    // The operator resets while a command is held back: it is dropped unsent.
+    // The operator resets while a command is held back for room (the board's
+    // planner is full of slow moves): it is dropped unsent.
     void resetWhileHeldBack()
     {
         GCodeProbe g;
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
-        rig.board->setMute(true);
-        for (char fill : {'a', 'b', 'c'})
-            QVERIFY(g.transmitCommand(commentOf(40, fill), false, -1, true, 1));
+        for (int line = 1; g.preloadQueue.size() < 8; ++line)
+            QVERIFY(g.transmitCommand(QString("G1 X%1 F10").arg(line), false, -1, true, line));
         rig.newBytes();
         QSignalSpy list(&g, &GCode::addList);
         QSignalSpy stop(&g, &GCode::stopSending);
+        // The window raises the request while the worker waits; the status reports
+        // of the moving machine show the wait is under way.
         connect(
-            &g, &GCode::addListOut, this, [&] { g.raiseReset(); }, Qt::DirectConnection);
+            &g, &GCode::updateCoordinates, this, [&] { g.raiseReset(); }, Qt::DirectConnection);
 
-        QVERIFY(!g.transmitCommand(commentOf(10, 'd'), false, -1, true, 2));
-        QCOMPARE(rig.newBytes(), QByteArray());
-        QCOMPARE(g.preloadQueue.size(), 3);
-        QCOMPARE(list.count(), 1);
-        QCOMPARE(list.at(0).at(0).toString(), QString("Wait interrupted by user"));
+        const qsizetype queued = g.preloadQueue.size();
+        QVERIFY(!g.transmitCommand(commentOf(60, 'd'), false, -1, true, 99));
+        QCOMPARE(rig.newLineBytes(), QByteArray());
+        QCOMPARE(g.preloadQueue.size(), queued);
+        QCOMPARE(texts(list), QStringList{});
         QCOMPARE(stop.count(), 0);
         QCOMPARE(g.resetFlag.get(), 0);
     }
@@ -202,7 +203,7 @@ private slots:
         QVERIFY(g.preloadQueue.isEmpty());
         QCOMPARE(g.errorCount, 0);
         QVERIFY(!rig.board->overflowed());
-        QCOMPARE(rig.newBytes(), expected);
+        QCOMPARE(rig.newLineBytes(), expected);
         QList<QByteArray> run = rig.board->linesRun().mid(linesBefore);
         QStringList ran;
         for (const QByteArray &l : run)
@@ -224,7 +225,7 @@ private slots:
             QVERIFY(g.transmitCommand(c, false, -1, true, 1));
         drain(g);
 
-        const QString entry = "error: Unsupported command\r\n [for G99\r]";
+        const QString entry = "Line 1: error: Unsupported command [for G99]";
         QCOMPARE(g.errorCount, 1);
         QCOMPARE(g.errorList, QStringList{entry});
         QCOMPARE(list.count(), 1);
@@ -245,12 +246,12 @@ private slots:
         QVERIFY(g.transmitCommand("G90", false, -1, true, 3));
         drain(g);
         QCOMPARE(g.errorCount, 1);
-        QCOMPARE(g.errorList, QStringList{"error: Unsupported command\r\n [for Error?]"});
+        QCOMPARE(g.errorList, QStringList{"error: Unsupported command [for no command]"});
         QVERIFY(g.preloadQueue.isEmpty());
     }
 
-    // A queued status request is answered like any other line; its report is
-    // decoded at most once per half second.
+    // A queued status request is answered like any other line, and its report is
+    // decoded.
     void statusRequestInPreload()
     {
         GCodeProbe g;
@@ -261,10 +262,10 @@ private slots:
         QVERIFY(g.transmitCommand("?", false, -1, true, 0));
         QVERIFY(g.transmitCommand("?", false, -1, true, 0));
         drain(g);
-        QCOMPARE(rig.newBytes(), QByteArray("?\r?\r"));
+        QCOMPARE(rig.newLineBytes(), QByteArray("?\r?\r"));
         QVERIFY(g.preloadQueue.isEmpty());
         QCOMPARE(out.count(), 0);
-        QCOMPARE(coords.count(), 1); // the second came within 500 ms
+        QCOMPARE(coords.count(), 2);
     }
 };
 

@@ -1,6 +1,9 @@
 #include "common/platformtime.h"
 #include "link/grblprotocol.h"
+#include "link/serialdevice.h"
 #include "link/seriallink.h"
+#include "sim/simdevice.h"
+#include "sim/simports.h"
 #include "support/ptypair.h"
 #include "support/simfixture.h"
 
@@ -10,6 +13,32 @@
 #include <thread>
 
 namespace {
+
+// A device that counts the writes it passes on to the one it wraps.
+class CountingDevice : public SerialDevice
+{
+public:
+    CountingDevice(std::unique_ptr<SerialDevice> inner, int &writes)
+        : inner_(std::move(inner))
+        , writes_(writes)
+    {}
+    bool isOpen() const override { return inner_->isOpen(); }
+    void close() override { inner_->close(); }
+    bool failed() const override { return inner_->failed(); }
+    qint64 bytesAvailable() override { return inner_->bytesAvailable(); }
+    qint64 peek(char *data, qint64 maxCount) override { return inner_->peek(data, maxCount); }
+    qint64 read(char *data, qint64 maxCount) override { return inner_->read(data, maxCount); }
+    bool waitForReadyRead(int ms) override { return inner_->waitForReadyRead(ms); }
+    qint64 write(const char *data, qint64 count) override
+    {
+        ++writes_;
+        return inner_->write(data, count);
+    }
+
+private:
+    std::unique_ptr<SerialDevice> inner_;
+    int &writes_;
+};
 
 // Waits (real time) until the port has count bytes waiting: a pseudo-terminal
 // hands bytes over asynchronously, and line-ending learning must see them whole.
@@ -65,15 +94,41 @@ private slots:
         QCOMPARE(sim::GrblBoard::lastOpened()->baudRate(), rate);
     }
 
-    void writesByteByByteWithPause()
+    // Without a pause a command leaves in one write; with one, byte by byte with
+    // the pause after each, and urgent bytes may go in between.
+    void writesWithBytePause_data()
     {
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<int>("writes");
+        QTest::addColumn<int>("between");
+        QTest::newRow("no pause") << 0 << 1 << 0;
+        QTest::newRow("5 ms") << 5 << 4 << 3;
+        QTest::newRow("20 ms") << 20 << 4 << 3;
+    }
+
+    void writesWithBytePause()
+    {
+        QFETCH(int, pauseMs);
+        QFETCH(int, writes);
+        QFETCH(int, between);
+        int deviceWrites = 0;
+        SerialLink::setDeviceFactory([&](const QString &name, qint32 rate) {
+            return std::unique_ptr<SerialDevice>(
+                new CountingDevice(sim::openSimulatedDevice(name, rate), deviceWrites));
+        });
         SerialLink link;
         auto board = simfixture::openLink(link);
+        sim::installSimulatedPorts();
         QVERIFY(board);
+        link.setBytePause(pauseMs);
         const QByteArray before = board->receivedBytes();
+        deviceWrites = 0;
+        int calls = 0;
         const std::int64_t start = platform::nowMs();
-        QCOMPARE(link.write("G21\r", 4), 1);
-        QCOMPARE(platform::nowMs() - start, 4 * grbl::bytePauseMs);
+        QCOMPARE(link.write("G21\r", 4, [&] { ++calls; }), 1);
+        QCOMPARE(platform::nowMs() - start, 4 * pauseMs);
+        QCOMPARE(deviceWrites, writes);
+        QCOMPARE(calls, between);
         QCOMPARE(board->receivedBytes().mid(before.size()), QByteArray("G21\r"));
         QCOMPARE(simfixture::readLine(link), QByteArray("ok\r\n"));
     }

@@ -65,7 +65,7 @@ private slots:
         QVERIFY(g.transmitCommand("G1 X1000 F1", false, -1, false, 0)); // 1000 minutes
         rig.newBytes();
         g.pollUntilIdle(true);
-        const QByteArray sent = rig.newBytes();
+        const QByteArray sent = rig.newLineBytes();
         QCOMPARE(sent.count("?\r"), 10000);
         QVERIFY(sent.endsWith("?\r$G\r$$\r"));
         QVERIFY(rig.board->moving());
@@ -79,8 +79,9 @@ private slots:
         QTest::addColumn<bool>("mute");
         QTest::addColumn<QByteArray>("sent");
         QTest::newRow("newer") << "0.9j" << true << false << QByteArray("?\r$G\r$$\r");
-        QTest::newRow("older, mm") << "0.8a" << true << false << QByteArray("?\rG21\r");
-        QTest::newRow("older, inches") << "0.8a" << false << false << QByteArray("?\rG20\r");
+        // Older boards: two reports with the same position show a machine at rest.
+        QTest::newRow("older, mm") << "0.8a" << true << false << QByteArray("?\r?\rG21\r");
+        QTest::newRow("older, inches") << "0.8a" << false << false << QByteArray("?\r?\rG20\r");
         QTest::newRow("failed poll") << "0.9j" << true << true << QByteArray("?\r");
     }
 
@@ -97,11 +98,12 @@ private slots:
         g.controlParams.responseWaitTime = 2;
         rig.board->setMute(mute);
         g.pollUntilIdle(true);
-        QCOMPARE(rig.newBytes(), sent);
+        QCOMPARE(rig.newLineBytes(), sent);
     }
 
-    // Between commands the timer shows whatever the board said, except "ok";
-    // while a job is being stopped the "ok"s are shown too.
+    // Between commands the timer asks for the board's status and shows whatever
+    // else the board said, except "ok"; while a job is being stopped the "ok"s are
+    // shown too.
     void timerShowsWhatArrived_data()
     {
         QTest::addColumn<bool>("aborting");
@@ -123,13 +125,15 @@ private slots:
         QSignalSpy full(&g, &GCode::addListFull);
         QSignalSpy coords(&g, &GCode::updateCoordinates);
 
+        rig.newBytes();
         g.port.write("$G\r", 3);
-        platform::sleepMs(100);
+        platform::sleepMs(200);
         g.tick();
 
-        const QStringList got = shown.size() == 1 ? texts(list) : full.at(0).at(0).toStringList();
-        QCOMPARE(got, shown);
-        QCOMPARE(coords.count(), 0); // the timer decodes nothing
+        QCOMPARE(rig.newBytes(), QByteArray("$G\r?")); // the poll, due after 200 ms
+        QCOMPARE(texts(list), shown);
+        QCOMPARE(full.count(), 0);
+        QCOMPARE(coords.count(), 1); // the report was decoded, not shown
         QCOMPARE(g.port.bytesAvailable(), 0);
     }
 

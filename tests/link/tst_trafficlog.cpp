@@ -52,11 +52,7 @@ private slots:
         QVERIFY(g.transmitCommand("?", false, -1, false, 0));
         QVERIFY(g.transmitCommand("G91", false, -1, true, 5));
         QVERIFY(g.transmitCommand("G99", false, -1, true, 6));
-        QString result;
-        for (int n = 0; n < 20 && !g.preloadQueue.isEmpty(); ++n) {
-            g.awaitReply(result, 2, false, false, true);
-            platform::sleepMs(100);
-        }
+        g.drainQueue(2);
         rig.board->setMute(true);
         QVERIFY(!g.transmitCommand(QString(QChar(0x18)), true, 1, false, 0));
 

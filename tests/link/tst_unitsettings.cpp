@@ -238,7 +238,7 @@ private slots:
 
         const qint64 start = platform::nowMs();
         g.sendGcodeAndGetResult(7, "$$");
-        QVERIFY(platform::nowMs() - start >= 4200);
+        QCOMPARE(platform::nowMs() - start, qint64(2 * 2000));
         QCOMPARE(results.count(), 1);
         QCOMPARE(results.at(0).at(0).toInt(), 7);
         QCOMPARE(results.at(0).at(1).toString(), QString());

@@ -20,7 +20,11 @@ public:
 
     using GCode::announceUnits;
     using GCode::awaitBanner;
-    using GCode::awaitReply;
+    using GCode::awaitAnswer;
+    using GCode::awaitRoom;
+    using GCode::drainQueue;
+    using GCode::haltMachine;
+    using GCode::nextLine;
     using GCode::checkAndFixUnits;
     using GCode::checkGrblVersion;
     using GCode::checkPresence;
@@ -39,6 +43,11 @@ public:
     using GCode::setReportInches;
     using GCode::setReportMm;
     using GCode::timerEvent;
+    using GCode::sendCommand;
+    using GCode::sendJobLine;
+    using GCode::sendQuietly;
+    using GCode::sendStatusRequest;
+    using GCode::transmit;
     using GCode::transmitCommand;
     using GCode::truncateAtChar;
 
@@ -48,6 +57,8 @@ public:
     using GCode::errorList;
     using GCode::filteredCommands;
     using GCode::generation;
+    using GCode::job;
+    using GCode::jobRunning;
     using GCode::lastSliderZCount;
     using GCode::lastState;
     using GCode::machineCoord;

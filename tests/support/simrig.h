@@ -35,6 +35,19 @@ struct SimRig
         return fresh;
     }
 
+    // The same without the status polls the worker sends while it waits (a bare
+    // "?": a status request written as a line ends in a carriage return).
+    QByteArray newLineBytes() { return withoutPolls(newBytes()); }
+
+    static QByteArray withoutPolls(const QByteArray &bytes)
+    {
+        QByteArray out;
+        for (qsizetype n = 0; n < bytes.size(); ++n)
+            if (bytes.at(n) != '?' || (n + 1 < bytes.size() && bytes.at(n + 1) == '\r'))
+                out += bytes.at(n);
+        return out;
+    }
+
     std::shared_ptr<sim::GrblBoard> board;
     qsizetype mark = 0;
 };

@@ -1,0 +1,145 @@
+#include "common/gcodelines.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+namespace {
+
+// A file that arrives a byte at a time, as from a slow disk or a pipe: every
+// line ending and every multi-byte character is split between two reads.
+class TrickleBuffer : public QBuffer
+{
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        return QBuffer::readData(data, std::min<qint64>(maxSize, 1));
+    }
+};
+
+// Every line of the device, read until atEnd() says there is none, with the
+// line number checked after each.
+QStringList readAll(GCodeLines &lines)
+{
+    QStringList out;
+    QString line;
+    while (!lines.atEnd()) {
+        if (!lines.next(line))
+            qFatal("atEnd() said a line was left, next() found none");
+        out << line;
+        if (lines.lineNumber() != out.size())
+            qFatal("line number %d after %d lines", lines.lineNumber(), int(out.size()));
+    }
+    if (lines.next(line))
+        qFatal("next() found a line after atEnd()");
+    return out;
+}
+
+} // namespace
+
+// Line splitting and decoding of job files, shared by the job stream and the view.
+class TestGCodeLines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void splitsLines_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("lines");
+
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("LF") << QByteArray("G21\nG1 X1\n") << QStringList{"G21", "G1 X1"};
+        QTest::newRow("CR LF") << QByteArray("G21\r\nG1 X1\r\n") << QStringList{"G21", "G1 X1"};
+        QTest::newRow("CR only") << QByteArray("G21\rG1 X1\r") << QStringList{"G21", "G1 X1"};
+        QTest::newRow("mixed") << QByteArray("A\nB\r\nC\rD\n") << QStringList{"A", "B", "C", "D"};
+        QTest::newRow("lone CR inside a line")
+            << QByteArray("G1 X1\rY2\r\n") << QStringList{"G1 X1", "Y2"};
+        QTest::newRow("LF CR is two endings") << QByteArray("A\n\rB") << QStringList{"A", "", "B"};
+        QTest::newRow("no final ending") << QByteArray("A\nB") << QStringList{"A", "B"};
+        QTest::newRow("final CR without LF") << QByteArray("A\r") << QStringList{"A"};
+        QTest::newRow("empty lines kept, LF")
+            << QByteArray("A\n\n\nB\n") << QStringList{"A", "", "", "B"};
+        QTest::newRow("empty lines kept, CR") << QByteArray("\r\rB") << QStringList{"", "", "B"};
+        QTest::newRow("empty lines kept, CR LF") << QByteArray("\r\n\r\n") << QStringList{"", ""};
+        QTest::newRow("UTF-8 text") << QByteArray("(Gr\xc3\xbc\xc3\x9f\x65)\rX1")
+                                    << QStringList{QString::fromUtf8("(Grüße)"), "X1"};
+        QTest::newRow("byte order mark dropped")
+            << QByteArray("\xef\xbb\xbfG1 X1\n") << QStringList{"G1 X1"};
+        QTest::newRow("invalid byte replaced")
+            << QByteArray("(\xff)\n") << QStringList{QStringLiteral(u"(\ufffd)")};
+    }
+
+    void splitsLines()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, lines);
+
+        QBuffer whole(&content);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        GCodeLines fromWhole(&whole);
+        QCOMPARE(readAll(fromWhole), lines);
+
+        TrickleBuffer trickle;
+        trickle.setData(content);
+        QVERIFY(trickle.open(QIODevice::ReadOnly));
+        GCodeLines fromTrickle(&trickle);
+        QCOMPARE(fromTrickle.countLines(), int(lines.size()));
+        QCOMPARE(readAll(fromTrickle), lines); // counting left it at the first line
+
+        // Without carriage returns the lines and their text are a text stream's.
+        if (!content.contains('\r')) {
+            QBuffer again(&content);
+            QVERIFY(again.open(QIODevice::ReadOnly));
+            QTextStream stream(&again);
+            QStringList streamed;
+            while (!stream.atEnd())
+                streamed << stream.readLine();
+            QCOMPARE(streamed, lines);
+        }
+    }
+
+    void readsLongFilesInChunks()
+    {
+        // Lines that straddle the chunk boundaries, CR LF split across them.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("long.nc");
+        QByteArray content;
+        QStringList expected;
+        for (int n = 0; n < 40000; ++n) {
+            const QByteArray line = "G1 X" + QByteArray::number(n) + " Y" + QByteArray(n % 7, '5');
+            content += line + (n % 3 == 0 ? "\r\n" : n % 3 == 1 ? "\r" : "\n");
+            expected << QString::fromLatin1(line);
+        }
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        out.close();
+
+        GCodeLines lines;
+        QVERIFY(lines.open(path));
+        QCOMPARE(lines.countLines(), int(expected.size()));
+        QCOMPARE(readAll(lines), expected);
+        QVERIFY(lines.rewind());
+        QString first;
+        QVERIFY(lines.next(first));
+        QCOMPARE(first, expected.first());
+        QCOMPARE(lines.lineNumber(), 1);
+    }
+
+    void missingFileSaysWhy()
+    {
+        QTemporaryDir dir;
+        GCodeLines lines;
+        QVERIFY(!lines.open(dir.filePath("absent.nc")));
+        QVERIFY(!lines.errorString().isEmpty());
+        QVERIFY(lines.atEnd());
+        QString line;
+        QVERIFY(!lines.next(line));
+        QCOMPARE(lines.countLines(), -1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGCodeLines)
+#include "tst_gcodelines.moc"
