@@ -1,6 +1,8 @@
-// Times the toolpath view on large jobs: reading the file, building the render
-// items, one full paint at 1000 x 700 (nothing sent yet, and all of it sent),
-// and the per-line lookup the job stream makes. Prints peak memory as well.
+// Times the toolpath view on large jobs: reading the file, taking the records,
+// one full paint at 1000 x 700 (nothing sent yet, and all of it sent), the
+// per-line report the job stream makes, and the repaints during a job: the done
+// line a few lines further on and the tool moved at every one, as at 400 lines a
+// second and 30 repaints a second. Prints peak memory as well.
 
 #include "view/renderarea.h"
 #include "view/toolpathreader.h"
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sys/resource.h>
@@ -100,7 +103,26 @@ void run(const QString &dir, int lines)
     area.render(&image);
     const double paintMs = msSince(timer);
 
+    // Repaints during a job: about 13 lines sent between two frames.
+    constexpr int linesPerFrame = 13;
+    constexpr int frames = 300;
+    double worstMs = 0;
+    double totalMs = 0;
+    for (int f = 1; f <= frames; ++f) {
+        const int line = f * linesPerFrame;
+        area.setVisCurrLine(line);
+        const PosItem &at = items.at(std::min<qsizetype>(line, items.size() - 1));
+        area.setLivePoint(at.x, at.y, true);
+        timer.restart();
+        area.render(&image);
+        const double ms = msSince(timer);
+        totalMs += ms;
+        worstMs = std::max(worstMs, ms);
+    }
+    const double repaintMs = totalMs / frames;
+
     // The stream reports every line in turn.
+    timer.restart();
     for (int n = 1; n <= lines; ++n)
         area.setVisCurrLine(n);
     const double perLineUs = msSince(timer) * 1000 / lines;
@@ -112,6 +134,9 @@ void run(const QString &dir, int lines)
                 "%7.1f ms | paint all sent %7.1f ms | line lookup %5.3f us | peak %6.1f MiB\n",
                 lines, sizeMiB, size_t(items.size()), readMs, buildMs, paintMs, paintDoneMs,
                 perLineUs, peakKiB() / 1024.0);
+    std::printf("RESULT bench=toolpath case=repaint-during-job lines=%d ms=%.2f worst=%.2f\n",
+                lines, repaintMs, worstMs);
+    std::printf("RESULT bench=toolpath case=first-paint lines=%d ms=%.1f\n", lines, paintMs);
     std::fflush(stdout);
     QFile::remove(path);
 }

@@ -218,6 +218,30 @@
         <source>Stopped: feed hold, then reset. The lines still in the board were dropped; the machine position is kept.</source>
         <translation>Stopped: feed hold, then reset. The lines still in the board were dropped; the machine position is kept.</translation>
     </message>
+    <message>
+        <source>Line %1 not sent: %2</source>
+        <translation>Line %1 not sent: %2</translation>
+    </message>
+    <message>
+        <source>the board does not support &apos;%1&apos;, and the rest of the line would move the machine without it</source>
+        <translation>the board does not support &apos;%1&apos;, and the rest of the line would move the machine without it</translation>
+    </message>
+    <message>
+        <source>%1 (%2 times)</source>
+        <translation>%1 (%2 times)</translation>
+    </message>
+    <message>
+        <source>%1 more note(s) of other kinds</source>
+        <translation>%1 more note(s) of other kinds</translation>
+    </message>
+    <message>
+        <source>Only the first %1 notes were shown as they happened; %2 more were counted.</source>
+        <translation>Only the first %1 notes were shown as they happened; %2 more were counted.</translation>
+    </message>
+    <message>
+        <source>Not sent: &apos;%1&apos; %2</source>
+        <translation>Not sent: &apos;%1&apos; %2</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
@@ -240,6 +264,21 @@
     <message>
         <source>Item</source>
         <translation>Item</translation>
+    </message>
+</context>
+<context>
+    <name>LineText</name>
+    <message>
+        <source>contains the real-time character %1 outside a comment</source>
+        <translation>contains the real-time character %1 outside a comment</translation>
+    </message>
+    <message>
+        <source>contains the control character %1 outside a comment</source>
+        <translation>contains the control character %1 outside a comment</translation>
+    </message>
+    <message>
+        <source>contains the character %1 outside a comment</source>
+        <translation>contains the character %1 outside a comment</translation>
     </message>
 </context>
 <context>
@@ -549,6 +588,29 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>  Height-Y: </source>
         <translation>  Height-Y: </translation>
+    </message>
+</context>
+<context>
+    <name>ToolpathReader</name>
+    <message>
+        <source>Line %1: arc without an axis word in its plane; the board refuses it, so it is not drawn.</source>
+        <translation>Line %1: arc without an axis word in its plane; the board refuses it, so it is not drawn.</translation>
+    </message>
+    <message>
+        <source>Line %1: arc without a centre offset in its plane; the board refuses it, so it is not drawn.</source>
+        <translation>Line %1: arc without a centre offset in its plane; the board refuses it, so it is not drawn.</translation>
+    </message>
+    <message>
+        <source>Line %1: arc given by R ends where it starts; the board refuses it, so it is not drawn.</source>
+        <translation>Line %1: arc given by R ends where it starts; the board refuses it, so it is not drawn.</translation>
+    </message>
+    <message>
+        <source>Line %1: arc radius R too short to reach the end point; the board refuses it, so it is not drawn.</source>
+        <translation>Line %1: arc radius R too short to reach the end point; the board refuses it, so it is not drawn.</translation>
+    </message>
+    <message>
+        <source>Line %1: arc end point is not on the arc&apos;s circle; the board refuses it, so it is not drawn.</source>
+        <translation>Line %1: arc end point is not on the arc&apos;s circle; the board refuses it, so it is not drawn.</translation>
     </message>
 </context>
 </TS>

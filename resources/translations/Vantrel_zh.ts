@@ -218,6 +218,30 @@
         <source>Stopped: feed hold, then reset. The lines still in the board were dropped; the machine position is kept.</source>
         <translation>已停止：先进给保持，再复位。控制板中剩余的行已丢弃；机床位置保持不变。</translation>
     </message>
+    <message>
+        <source>Line %1 not sent: %2</source>
+        <translation>第 %1 行未发送：%2</translation>
+    </message>
+    <message>
+        <source>the board does not support &apos;%1&apos;, and the rest of the line would move the machine without it</source>
+        <translation>控制板不支持“%1”，若将其删除，该行其余部分仍会移动机器</translation>
+    </message>
+    <message>
+        <source>%1 (%2 times)</source>
+        <translation>%1（%2 次）</translation>
+    </message>
+    <message>
+        <source>%1 more note(s) of other kinds</source>
+        <translation>另有 %1 条其他类型的过滤记录</translation>
+    </message>
+    <message>
+        <source>Only the first %1 notes were shown as they happened; %2 more were counted.</source>
+        <translation>仅实时显示了前 %1 条过滤记录；另有 %2 条只做了计数。</translation>
+    </message>
+    <message>
+        <source>Not sent: &apos;%1&apos; %2</source>
+        <translation>未发送：“%1” %2</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
@@ -240,6 +264,21 @@
     <message>
         <source>Item</source>
         <translation>项目</translation>
+    </message>
+</context>
+<context>
+    <name>LineText</name>
+    <message>
+        <source>contains the real-time character %1 outside a comment</source>
+        <translation>在注释之外含有实时字符 %1</translation>
+    </message>
+    <message>
+        <source>contains the control character %1 outside a comment</source>
+        <translation>在注释之外含有控制字符 %1</translation>
+    </message>
+    <message>
+        <source>contains the character %1 outside a comment</source>
+        <translation>在注释之外含有字符 %1</translation>
     </message>
 </context>
 <context>
@@ -549,6 +588,29 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>  Height-Y: </source>
         <translation>  高度-Y: </translation>
+    </message>
+</context>
+<context>
+    <name>ToolpathReader</name>
+    <message>
+        <source>Line %1: arc without an axis word in its plane; the board refuses it, so it is not drawn.</source>
+        <translation>第 %1 行：圆弧在其平面内没有坐标轴字；控制板会拒绝执行，因此不予绘制。</translation>
+    </message>
+    <message>
+        <source>Line %1: arc without a centre offset in its plane; the board refuses it, so it is not drawn.</source>
+        <translation>第 %1 行：圆弧在其平面内没有圆心偏移；控制板会拒绝执行，因此不予绘制。</translation>
+    </message>
+    <message>
+        <source>Line %1: arc given by R ends where it starts; the board refuses it, so it is not drawn.</source>
+        <translation>第 %1 行：以 R 给定的圆弧终点与起点相同；控制板会拒绝执行，因此不予绘制。</translation>
+    </message>
+    <message>
+        <source>Line %1: arc radius R too short to reach the end point; the board refuses it, so it is not drawn.</source>
+        <translation>第 %1 行：圆弧半径 R 太小，到不了终点；控制板会拒绝执行，因此不予绘制。</translation>
+    </message>
+    <message>
+        <source>Line %1: arc end point is not on the arc&apos;s circle; the board refuses it, so it is not drawn.</source>
+        <translation>第 %1 行：圆弧终点不在圆弧所在的圆上；控制板会拒绝执行，因此不予绘制。</translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include "common/platformtime.h"
 #include "common/traffictext.h"
 #include "link/gcode.h"
+#include "link/grblprotocol.h"
 #include "sim/simcatalog.h"
 #include "sim/simports.h"
 
@@ -59,14 +60,23 @@ class SendSession : public QObject
     Q_OBJECT
 
 public:
+    // A feed hold tried from a script: after this many lines are sent, then a
+    // resume that many seconds (on the program's clock) later; none when negative.
+    struct HoldPlan
+    {
+        int afterLines = -1;
+        double resumeAfterS = -1;
+    };
+
     SendSession(GCode *gcode, const ControlParams &params, const QString &port, const QString &baud,
-                const QString &path, bool progressBar)
+                const QString &path, bool progressBar, const HoldPlan &hold)
         : gcode_(gcode)
         , params_(params)
         , port_(port)
         , baud_(baud)
         , path_(path)
         , progressBar_(progressBar)
+        , hold_(hold)
     {
         // Worker -> session (queued: the worker lives on its own thread).
         connect(gcode, &GCode::addList, this, &SendSession::receiveList);
@@ -86,7 +96,9 @@ public:
                 [this](const Coord3D &machine, const Coord3D &work) {
                     machine_ = machine;
                     work_ = work;
+                    resumeWhenDue();
                 });
+        connect(gcode, &GCode::setVisCurrLine, this, &SendSession::holdWhenDue);
         // Session -> worker (queued).
         connect(this, &SendSession::setResponseWait, gcode, &GCode::setResponseWait);
         connect(this, &SendSession::openPort, gcode, &GCode::openPort);
@@ -178,6 +190,24 @@ private:
 
     void quit() { QCoreApplication::exit(exitCode_); }
 
+    void holdWhenDue(int lineBeingSent)
+    {
+        if (hold_.afterLines < 0 || heldAtMs_ >= 0 || lineBeingSent <= hold_.afterLines)
+            return;
+        gcode_->requestRealtime(grbl::feedHold);
+        heldAtMs_ = platform::nowMs();
+    }
+
+    // Status reports keep coming while the machine is held: each one checks the time.
+    void resumeWhenDue()
+    {
+        if (heldAtMs_ < 0 || resumed_ || hold_.resumeAfterS < 0 ||
+            platform::nowMs() - heldAtMs_ < std::int64_t(hold_.resumeAfterS * 1000))
+            return;
+        gcode_->requestRealtime(grbl::cycleStart);
+        resumed_ = true;
+    }
+
     void receiveList(const QString &line)
     {
         const QString cleaned = cleanTrafficLine(line);
@@ -239,6 +269,9 @@ private:
     QString baud_;
     QString path_;
     bool progressBar_;
+    HoldPlan hold_;
+    std::int64_t heldAtMs_ = -1;
+    bool resumed_ = false;
 
     Phase phase_ = Phase::Connecting;
     bool portOpen_ = false;
@@ -337,6 +370,14 @@ int main(int argc, char *argv[])
                        "pauses at all (default 1, real time). On vantrel-sim's "
                        "pseudo-terminal give F above 0, the same as vantrel-sim's."),
         QStringLiteral("F"), QStringLiteral("1"));
+    const QCommandLineOption holdAfterOpt(
+        QStringLiteral("hold-after"),
+        QStringLiteral("Hold the feed (\"!\") once N lines of the job have been sent."),
+        QStringLiteral("N"));
+    const QCommandLineOption resumeAfterOpt(
+        QStringLiteral("resume-after"),
+        QStringLiteral("With --hold-after: resume (\"~\") S seconds after the hold."),
+        QStringLiteral("S"));
     const QCommandLineOption bytePauseOpt = valueOption(
         QStringLiteral("byte-pause"),
         QStringLiteral("Pause after each byte written, 0 to 20 ms, for serial adapters that "
@@ -344,7 +385,7 @@ int main(int argc, char *argv[])
         QStringLiteral("MS"), QString::number(defaults.bytePauseMs));
     parser.addOptions({portOpt, baudOpt, preloadOpt, filterOpt, reduceOpt, bufferOpt, zLimitOpt,
                        zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt, waitOpt, timeScaleOpt,
-                       bytePauseOpt});
+                       bytePauseOpt, holdAfterOpt, resumeAfterOpt});
 
     const auto usage = [](const QString &problem) {
         std::fprintf(stderr, "vantrel-send: %s\nTry 'vantrel-send --help'.\n", qPrintable(problem));
@@ -390,6 +431,18 @@ int main(int argc, char *argv[])
         return exitUnreachable;
     if (params.bytePauseMs < 0 || params.bytePauseMs > 20)
         return usage(QStringLiteral("--byte-pause must be 0 to 20"));
+    SendSession::HoldPlan hold;
+    if (parser.isSet(holdAfterOpt))
+        hold.afterLines = number(holdAfterOpt, toInt);
+    if (parser.isSet(resumeAfterOpt)) {
+        if (!parser.isSet(holdAfterOpt))
+            return usage(QStringLiteral("--resume-after goes with --hold-after"));
+        hold.resumeAfterS = number(resumeAfterOpt, toDouble);
+    }
+    if (!ok)
+        return exitUnreachable;
+    if (parser.isSet(holdAfterOpt) && hold.afterLines < 0)
+        return usage(QStringLiteral("--hold-after must be 0 or more"));
 
     const QString port = parser.value(portOpt);
     if (timeScale != 1) {
@@ -419,7 +472,7 @@ int main(int argc, char *argv[])
     QObject::connect(&workerThread, &QThread::finished, gcode, &QObject::deleteLater);
 
     SendSession session(gcode, params, port, parser.value(baudOpt), path,
-                        ::isatty(STDERR_FILENO) == 1);
+                        ::isatty(STDERR_FILENO) == 1, hold);
     interruptTarget = gcode;
     std::signal(SIGINT, onInterrupt);
 

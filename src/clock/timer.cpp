@@ -24,13 +24,26 @@ QString Timer::formatElapsed(std::int64_t ms)
 void Timer::resetTimer(bool timeIt)
 {
     timing = timeIt;
+    paused = false;
     if (timeIt)
         startMs = platform::nowMs();
+}
+
+void Timer::pauseTimer(bool pause)
+{
+    if (!timing || pause == paused)
+        return;
+    paused = pause;
+    if (pause)
+        pausedAtMs = platform::nowMs();
+    else
+        startMs += platform::nowMs() - pausedAtMs;
 }
 
 void Timer::timerEvent(QTimerEvent *)
 {
     if (!timing)
         return;
-    emit setRuntime(formatElapsed(platform::nowMs() - startMs));
+    const std::int64_t now = paused ? pausedAtMs : platform::nowMs();
+    emit setRuntime(formatElapsed(now - startMs));
 }

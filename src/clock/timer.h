@@ -25,6 +25,8 @@ signals:
 
 public slots:
     void resetTimer(bool timeIt);
+    // A held job's clock stands still until it runs again.
+    void pauseTimer(bool paused);
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -33,4 +35,6 @@ private:
     // On the program's monotonic clock, so a run longer than a day keeps counting.
     std::int64_t startMs = 0;
     bool timing = false;
+    bool paused = false;
+    std::int64_t pausedAtMs = 0;
 };

@@ -26,7 +26,8 @@ struct JobResult
     int lastUnanswered = 0;
     int unansweredQueries = 0; // status requests never answered (not file lines)
     QStringList errors;        // one entry per error answer or rejected line
-    QStringList filterNotes;   // what the filter removed, counted per kind
+    QStringList filterNotes;   // what the filter removed, listed per kind with counts
+    int filteredCount = 0;     // every note the filter made
     qint64 runMs = 0;          // from the first line to the machine at rest
 
     // Sent whole and answered, with no error answer and no line left out.

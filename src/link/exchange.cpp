@@ -2,6 +2,7 @@
 #include "common/platformtime.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
+#include "link/linetext.h"
 
 #include <QRegularExpression>
 
@@ -31,17 +32,6 @@ bool isM9Command(const QByteArray &bytes)
     bool ok = false;
     const int code = QString::fromLatin1(bytes.mid(1)).trimmed().toInt(&ok, 10);
     return ok && code == 9;
-}
-
-// The board takes bytes, not characters: anything beyond Latin-1 goes out as a zero byte.
-QByteArray toLineBytes(const QString &command)
-{
-    QByteArray bytes(command.size(), '\0');
-    for (int n = 0; n < command.size(); ++n) {
-        const ushort code = command.at(n).unicode();
-        bytes[n] = code < 256 ? static_cast<char>(code) : '\0';
-    }
-    return bytes;
 }
 
 bool isOk(const QString &line)
@@ -210,27 +200,41 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
         sentSinceHome = true;
     }
 
-    // What the traffic list shows once the bytes are out: the command as given.
+    // Every line but the program's own status request and reset byte keeps to the
+    // line-text rule: no real-time or control byte, nothing beyond ASCII.
+    QByteArray bytes;
+    if (isReset || statusRequest) {
+        bytes = cmd.toLatin1();
+    } else {
+        if (cmd.endsWith(QChar(grbl::lineTerminator)))
+            cmd.chop(1);
+        const linetext::BoardLine safe = linetext::forBoard(cmd);
+        if (!safe.rejection.isEmpty()) {
+            reportFailure(tr("Not sent: '%1' %2").arg(cmd.trimmed(), safe.rejection));
+            return false;
+        }
+        bytes = safe.bytes;
+    }
+
+    // What the traffic list shows once the bytes are out: the command as it goes.
     QString echo;
     if (isReset)
         echo = ctrlXEcho;
     else if (!statusRequest)
-        echo = cmd;
+        echo = QString::fromLatin1(bytes);
 
-    if (cmd.isEmpty() || (!isReset && !cmd.endsWith(QChar(grbl::lineTerminator))))
-        cmd += QChar(grbl::lineTerminator);
+    if (bytes.isEmpty() || (!isReset && !bytes.endsWith(grbl::lineTerminator)))
+        bytes += grbl::lineTerminator;
 
-    if (cmd.size() > grbl::maxCommandLength) {
+    if (bytes.size() > grbl::maxCommandLength) {
         reportFailure(tr("Buffer size too small"));
         return false;
     }
 
-    const QByteArray bytes = toLineBytes(cmd);
-
     QueuedCommand queued;
     if (how.preload) {
         queued.text = isReset ? ctrlXEcho : QString::fromLatin1(bytes);
-        queued.length = cmd.size();
+        queued.length = int(bytes.size());
         queued.lineNumber = how.lineNumber;
         preloadQueue.append(queued);
 
@@ -272,6 +276,8 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
             noteUnanswered(how.lineNumber);
         return failedWait(how);
     }
+    if (jobRunning && how.lineNumber > 0)
+        tracker.lineAnswered(how.lineNumber);
 
     if (settingsQuery)
         scanSettingsReply(result);
@@ -293,6 +299,8 @@ bool GCode::writeCommand(const QByteArray &bytes, const QString &echo, const Exc
         logDiag("SENDING[%d]: %s\n", how.lineNumber, bytes.constData());
     if (!echo.isNull() && !how.quiet)
         emit addListOut(echo);
+    if (jobRunning && how.lineNumber > 0)
+        tracker.commandSent(QString::fromLatin1(bytes), how.lineNumber);
     return true;
 }
 
@@ -529,6 +537,8 @@ void GCode::takeQueuedReply(const QString &received)
             const QueuedCommand done = preloadQueue.takeFirst();
             logDiag("GOT[%d]:%s for %s\n", done.lineNumber, text.toUtf8().constData(),
                     done.text.toUtf8().constData());
+            if (jobRunning && done.lineNumber > 0)
+                tracker.lineAnswered(done.lineNumber);
             if (error) {
                 const QString command = done.text.trimmed();
                 const QString entry =

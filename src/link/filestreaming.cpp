@@ -45,17 +45,19 @@ void GCode::sendFile(QString path)
 
     // A carriage return alone ends a line as the board reads it, so the job's
     // lines and the board's agree.
-    const int counted = std::max(0, in.countLines());
-    job.fileLines = counted;
-    const double lineCount = counted > 0 ? double(counted) : 1.0;
+    job.fileLines = std::max(0, in.countLines());
 
     const bool preload = controlParams.aggressivePreload;
     preloadQueue.clear();
+    tracker.start(workCoord.x, workCoord.y, workCoord.z,
+                  newerGrbl && !controlParams.useMMForManualCommands);
     jobRunning = true;
+    jobHeld = false;
+    heldMs = 0;
     emit resetTimer(true);
     Stopwatch runClock;
     runClock.start();
-    bool xyRatePending = false;
+    ZRateMemory zRateMemory;
 
     // A command could not go out: the board fell silent, reset itself or vanished.
     bool failed = false;
@@ -67,27 +69,34 @@ void GCode::sendFile(QString path)
         emit setVisCurrLine(lineNumber);
         job.lastLineTaken = lineNumber;
 
-        QString zRateMessage;
-        const QStringList lines = prepareFileLine(fileLine, zRateMessage, xyRatePending);
+        const PreparedLine prepared = prepareFileLine(fileLine, zRateMemory);
+        // A line that preparation refuses is not sent: it is an error of the job,
+        // reported with its number, and the job goes on with the next line.
+        if (!prepared.rejection.isEmpty()) {
+            const QString entry =
+                tr("Line %1 not sent: %2").arg(lineNumber).arg(prepared.rejection);
+            logError("%s", qPrintable(entry));
+            ++errorCount;
+            ++job.rejectedLines;
+            errorList.append(entry);
+            emit addList(entry);
+        }
         bool sent = true;
-        for (const QString &l : lines) {
+        for (const QString &l : prepared.lines) {
             if (!sendJobLine(l, lineNumber)) {
                 sent = false;
                 break;
             }
         }
-        if (!zRateMessage.isEmpty())
-            emit addList(zRateMessage);
+        if (!prepared.zRateMessage.isEmpty())
+            emit addList(prepared.zRateMessage);
         // A line written whose answer never came was sent all the same.
-        if (!lines.isEmpty() && (sent || job.lastUnanswered == lineNumber))
+        if (!prepared.lines.isEmpty() && (sent || job.lastUnanswered == lineNumber))
             ++job.linesSent;
         if (!sent || boardResetSeen) {
             failed = !abortFlag.isSet() && !resetFlag.isSet() && !resetRequested;
             break;
         }
-
-        // The line just handled is not counted yet: the last line shows less than 100.
-        emit setProgress(int(100.0 * (lineNumber - 1) / lineCount));
     }
     if (shutdownFlag.isSet())
         return;
@@ -138,7 +147,10 @@ void GCode::sendFile(QString path)
         job.outcome = JobResult::Outcome::Incomplete;
 
     jobRunning = false;
-    job.runMs = runClock.elapsed();
+    if (jobHeld)
+        heldMs += heldClock.elapsed();
+    // The run time counts the machine at work, not the time it stood held.
+    job.runMs = runClock.elapsed() - heldMs;
     emit resetTimer(false);
     if (shutdownFlag.isSet())
         return;
@@ -148,7 +160,8 @@ void GCode::sendFile(QString path)
         pollUntilIdle(true);
     job.errorReplies = errorCount - job.rejectedLines;
     job.errors = errorList;
-    job.filterNotes = filteredCommands;
+    job.filterNotes = filterSummary();
+    job.filteredCount = filteredCommands.total();
     announceJobResult(job);
     finishJob();
 }
@@ -242,7 +255,7 @@ void GCode::announceJobResult(const JobResult &r)
         return;
     }
     if (!r.filterNotes.isEmpty()) {
-        announce(tr("Filtered %1 commands:").arg(r.filterNotes.size()));
+        announce(tr("Filtered %1 commands:").arg(r.filteredCount));
         announceList(r.filterNotes);
     }
 }

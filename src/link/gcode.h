@@ -7,7 +7,9 @@
 #include "common/queuedcommand.h"
 #include "common/stopwatch.h"
 #include "link/grblprotocol.h"
+#include "link/linepreparation.h"
 #include "link/seriallink.h"
+#include "link/tooltracker.h"
 
 #include <QList>
 #include <QObject>
@@ -66,7 +68,12 @@ signals:
     void setUnitsWork(QString value);
     void setUnitsMachine(QString value);
     void setLivePoint(double x, double y, bool isMM);
+    // The file line being sent.
     void setVisCurrLine(int currLine);
+    // The last file line the machine has finished, from where it reports the tool.
+    void setDoneLine(int doneLine);
+    // A running job was held by the operator, or runs again: its clock stands still meanwhile.
+    void pauseTimer(bool paused);
     // A file job has ended (however it ended), with what the worker counted.
     void jobFinished(JobResult result);
 
@@ -181,6 +188,8 @@ protected:
     // work (moving, held, homing), or, on boards without a state word, moving.
     void takeStatusReport(const QString &line);
     bool machineAtWork() const;
+    // During a job: the done line and the progress follow the reported tool.
+    void followTool();
     // Polls until the machine has come to rest (no longer at work); with stoppable,
     // a stop request ends the wait.
     enum class Rest { AtRest, Stopped, Failed };
@@ -214,13 +223,19 @@ protected:
 
     // Line preparation (linepreparation.cpp).
     static void truncateAtChar(QString &line, QChar c);
-    QString filterLineCommands(const QString &line);
+    // The words of the line the board executes, for the board's generation; a line
+    // whose meaning would change without a removed word is rejected instead.
+    FilteredLine filterLineCommands(const QString &line);
     QString reduceLinePrecision(const QString &line);
-    QStringList limitZRate(const QString &line, QString &message, bool &xyRatePending);
-    // The whole preparation of one job-file line: the lines to send in its place, in
-    // order (none when nothing is left to send), and the Z-rate report, if any.
-    QStringList prepareFileLine(const QString &fileLine, QString &zRateMessage,
-                                bool &xyRatePending);
+    // The line with its Z moves at the limit rate, and the file's feed and motion
+    // mode given back after them; message reports a rewrite.
+    QStringList limitZRate(const QString &line, ZRateMemory &memory, QString &message);
+    // The whole preparation of one job-file line: its text made safe for the board,
+    // filtered, Z-rate limited and shortened as the options ask. The memory is the
+    // job's; the filter's first notes are also shown and logged as they happen.
+    PreparedLine prepareFileLine(const QString &fileLine, ZRateMemory &memory);
+    // The job's filter notes as its summary lists them, with their counts.
+    QStringList filterSummary() const;
 
     // Worker state; everything but the three flags is touched on the worker thread only.
     SerialLink port;
@@ -244,7 +259,7 @@ protected:
     bool sentSinceHome = false;
     int lastSliderZCount = 0;
     QStringList errorList;
-    QStringList filteredCommands;
+    FilterNotes filteredCommands; // the running job's filter notes
     int numAxis = 3;
     bool portGone = false;      // the open port's device vanished; cleared by open and close
     bool boardKnown = false;    // a banner was recognised on the open port: status polls go out
@@ -258,6 +273,10 @@ protected:
     // The job being streamed; its counts grow as answers come.
     bool jobRunning = false;
     JobResult job;
+    ToolTracker tracker;
+    bool jobHeld = false;        // the running job's machine is held
+    Stopwatch heldClock;         // since the hold began
+    std::int64_t heldMs = 0;     // time the job has spent held
     bool boardResetSeen = false; // a banner arrived while commands were queued
     int stopsTaken = 0;          // the stop requests the running job has acted on
     // An exchange found the operator's reset (or close) request raised; a job clears

@@ -125,6 +125,9 @@ inline constexpr char stateRun[] = "Run";
 // or held with its motion still queued. An exchange that waits on such a machine
 // is not waiting on a silent board. 0.8c says "Queue" once a hold has stopped.
 inline constexpr const char *statesAtWork[] = {"Run", "Jog", "Home", "Hold", "Door", "Queue"};
+// States of a machine held by the operator (feed hold, safety door): a job's clock
+// stands still while it is in one.
+inline constexpr const char *statesHeld[] = {"Hold", "Door", "Queue"};
 
 // --- Limits ---
 
@@ -183,20 +186,44 @@ inline constexpr char parserStatePattern[] = R"(\[([\s\w\.\d]+)\])";
 
 // --- Job lines ---
 
-// G codes Grbl executes; a job line's other G words are removed by the filter.
-// Compared as single-precision values, so G01 and G1 are the same code.
-inline constexpr float supportedGCodes[] = {0,  1,  2,     3,  4,     10, 17,    18, 19, 20,
-                                            21, 28, 28.1f, 30, 30.1f, 53, 54,    55, 56, 57,
-                                            58, 59, 80,    90, 91,    92, 92.1f, 93, 94};
-// M codes Grbl executes: program stop, spindle on/off, coolant on/off.
-inline constexpr float supportedMCodes[] = {0, 3, 4, 5, 8, 9};
-// Tool length offset: unsupported, and its arguments make the rest of the line
-// meaningless to the board.
-inline constexpr float toolLengthOffsetCodes[] = {43, 44};
-// Word letters the board reads as axis, arc, feed, loop or spindle values.
-inline constexpr char passThroughLetters[] = "XYZABCIJKFLS";
-// Line numbers: the board ignores them, so they are dropped without a report.
+// G codes 0.8c executes; the earlier boards execute no more. A job line's other G
+// words are removed by the filter. Compared in tenths, so G01 and G1 are one code.
+inline constexpr float gCodesV08[] = {0,  1,  2,     3,  4,     10, 17,    18, 19, 20,
+                                      21, 28, 28.1f, 30, 30.1f, 53, 54,    55, 56, 57,
+                                      58, 59, 80,    90, 91,    92, 92.1f, 93, 94};
+// Added by 0.9: probing (G38.2-G38.5), cutter compensation off (accepted), dynamic
+// tool length offset and its cancel, exact path (accepted).
+inline constexpr float gCodesAddedV09[] = {38.2f, 38.3f, 38.4f, 38.5f, 40, 43.1f, 49, 61};
+// Added by 1.1: arc centres incremental (the only arc mode the board has).
+inline constexpr float gCodesAddedV11[] = {91.1f};
+// M codes 0.8c and 0.9 execute: program pause and end, spindle, flood coolant and off.
+inline constexpr float mCodesV08[] = {0, 1, 2, 30, 3, 4, 5, 8, 9};
+// Added by 1.1: mist coolant and the parking override (both when compiled in).
+inline constexpr float mCodesAddedV11[] = {7, 56};
+// G codes that only cancel a mode or ask for what the board does anyway (cutter
+// compensation and tool length offset off, exact or blended path, arc centres
+// incremental, constant spindle speed, scaling and rotation off): where the board
+// lacks one, leaving it out changes nothing the line's other words do.
+inline constexpr float gCodesSettingOnly[] = {40, 49, 61, 61.1f, 64, 91.1f, 97, 50, 69, 15};
+// Word letters the board reads: axes (A and B on boards built with them), arc
+// centres, feed, dwell time or coordinate system (P), G10's L, arc radius, spindle
+// speed, tool number. Other letters (H, D, Q, E, O ...) it rejects.
+inline constexpr char boardWordLetters[] = "XYZABCIJKFPLRST";
+// Axis and arc-centre letters: words that move the machine.
+inline constexpr char motionWordLetters[] = "XYZABCIJK";
+// Line numbers: the board ignores them, so the filter drops them without a report.
 inline constexpr char lineNumberLetter = 'N';
+
+// Bytes the board acts on wherever they arrive in a line, comments included, and
+// never passes to its parser: status report, cycle start, feed hold, soft reset.
+inline constexpr char realTimeInLine[] = {statusRequest[0], cycleStart, feedHold, resetByte};
+// Line text is printable ASCII up to this: 1.1 takes every byte above 0x7F as a
+// real-time command or throws it away, and earlier boards read such bytes as garbage.
+inline constexpr char16_t highestTextChar = 0x7E;
+// Below this the bytes are control characters (line ends, CTRL-X ...), and so is
+// DEL (0x7F); the one the board reads as text is the tab, which it skips as space.
+inline constexpr char16_t firstTextChar = 0x20;
+inline constexpr char textTab = '\t';
 
 // --- Manual motion ---
 

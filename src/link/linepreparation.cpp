@@ -3,73 +3,124 @@
 #include "common/log.h"
 #include "link/gcodenumber.h"
 #include "link/grblprotocol.h"
-
-#include <QRegularExpression>
+#include "link/linetext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
 
+constexpr double mmPerInch = 25.4;
+
+// Codes are compared in tenths (G28.1 is 281); a value that is not a whole number
+// of tenths is no code at all.
 template <std::size_t N>
-bool inTable(const float (&table)[N], float value)
+bool inTable(const float (&table)[N], double value)
 {
-    return std::find(std::begin(table), std::end(table), value) != std::end(table);
+    const double tenths = value * 10;
+    if (std::abs(tenths - std::round(tenths)) > 1e-6)
+        return false;
+    return std::any_of(std::begin(table), std::end(table), [tenths](float code) {
+        return std::lround(double(code) * 10) == std::lround(tenths);
+    });
 }
 
-// The number of a word such as G28.1 or M9; a text that is not a number counts as 0.
-float wordValue(const QString &word)
+// The G and M codes each generation executes; the earliest boards take the 0.8c tables.
+bool executesG(grbl::Generation generation, double code)
 {
-    return word.mid(1).toFloat();
+    if (inTable(grbl::gCodesV08, code))
+        return true;
+    if (generation == grbl::Generation::Early || generation == grbl::Generation::V08)
+        return false;
+    if (inTable(grbl::gCodesAddedV09, code))
+        return true;
+    return generation == grbl::Generation::V11 && inTable(grbl::gCodesAddedV11, code);
 }
 
-// Splits a line into words that each start at a letter, so that "G1X10Z-1" and
-// "G1 X10 Z-1" read alike. A parenthesised comment stays one word, and so does a
-// ';' comment with the rest of the line.
-QStringList splitWords(const QString &text)
+bool executesM(grbl::Generation generation, double code)
 {
-    QStringList words;
-    QString word;
+    return inTable(grbl::mCodesV08, code) ||
+           (generation == grbl::Generation::V11 && inTable(grbl::mCodesAddedV11, code));
+}
+
+bool isOneOf(const char *letters, QChar letter)
+{
+    return !letter.isNull() && QLatin1String(letters).contains(letter);
+}
+
+// One word of a line as the board reads it.
+struct Word
+{
+    QString text;   // letter in upper case and its number without spaces, or a comment as written
+    QChar letter;   // in upper case; null for a comment or for text before the first letter
+    double value{}; // the number after the letter; 0 when there is none
+};
+
+bool isComment(const QString &text)
+{
+    return text.startsWith(QLatin1Char('(')) || text.startsWith(QLatin1Char(';'));
+}
+
+// Splits a line into words the way the board reads it: a word starts at a letter
+// and takes everything up to the next letter or comment, spaces left out, so
+// "G1X10", "G1 X10" and "G 1 X 10" read alike, and "X -1.5" is. A
+// parenthesised comment is a word of its own, and so is a ';' comment with the
+// rest of the line; text before the first letter is a word without a letter.
+QList<Word> readWords(const QString &text)
+{
+    QList<Word> words;
+    Word word;
     const auto flush = [&] {
-        if (!word.isEmpty())
+        if (!word.text.isEmpty()) {
+            if (!word.letter.isNull())
+                word.value = word.text.mid(1).toDouble();
             words << word;
-        word.clear();
+        }
+        word = Word{};
     };
-    for (int i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
-        if (ch == '(') {
+        if (ch == QLatin1Char('(')) {
             flush();
-            int end = text.indexOf(')', i);
+            qsizetype end = text.indexOf(QLatin1Char(')'), i);
             if (end < 0)
                 end = text.size() - 1;
-            words << text.mid(i, end - i + 1);
+            words << Word{text.mid(i, end - i + 1), QChar(), 0};
             i = end;
-        } else if (ch == ';') {
+        } else if (ch == QLatin1Char(';')) {
             flush();
-            words << text.mid(i);
+            words << Word{text.mid(i), QChar(), 0};
             break;
-        } else if (ch.isSpace()) {
-            flush();
         } else if (ch.isLetter()) {
             flush();
-            word = ch;
-        } else {
-            word += ch;
+            word.letter = ch.toUpper();
+            word.text = word.letter;
+        } else if (!ch.isSpace()) {
+            word.text += ch;
         }
     }
     flush();
     return words;
 }
 
-bool begins(const QString &word, char letter)
+// The line without its comments: parenthesised ones and a ';' comment to its end.
+QString withoutComments(const QString &line)
 {
-    return word.startsWith(QLatin1Char(letter));
-}
-
-// Numeric value of a G word; a lone G or a text that is not a number counts as 0.
-double gValue(const QString &word)
-{
-    return word.mid(1).toDouble();
+    QString out;
+    bool inParenthesis = false;
+    for (const QChar ch : line) {
+        if (inParenthesis) {
+            inParenthesis = ch != QLatin1Char(')');
+        } else if (ch == QLatin1Char('(')) {
+            inParenthesis = true;
+        } else if (ch == QLatin1Char(';')) {
+            break;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
 }
 
 bool isMotionGWord(double value)
@@ -77,14 +128,14 @@ bool isMotionGWord(double value)
     return value == 0 || value == 1 || value == 2 || value == 3;
 }
 
-// Modal G words that only set how the block's move is read (plane, units, tool
-// offset and motion cancel, coordinate system, path mode, distance and feed mode).
-// They hold for both halves of a split move.
+// Modal G words that only set how the block's move is read (plane, units, cutter
+// and tool offset off, machine coordinates, coordinate system, path mode, motion
+// cancel, distance, arc and feed mode). They hold for both halves of a split move.
 bool isModalGWord(double value)
 {
-    static const double modal[] = {17, 18, 19, 20, 21, 40, 49, 53, 54, 55, 56,
-                                   57, 58, 59, 61, 64, 80, 90, 91, 93, 94};
-    return std::find(std::begin(modal), std::end(modal), value) != std::end(modal);
+    static const float modal[] = {17, 18, 19, 20, 21, 40, 49, 53, 54,    55, 56,
+                                  57, 58, 59, 61, 64, 80, 90, 91, 91.1f, 93, 94};
+    return inTable(modal, value);
 }
 
 QString feedWord(double rate)
@@ -92,11 +143,16 @@ QString feedWord(double rate)
     return QStringLiteral("F") + gcodeNumber(rate);
 }
 
+QString motionWord(double mode)
+{
+    return QStringLiteral("G") + gcodeNumber(mode);
+}
+
 // Appends a word to a rewritten line, keeping a trailing ';' comment last so the
 // word is not swallowed by it.
 void appendWord(QString &line, const QString &word)
 {
-    const int comment = line.indexOf(';');
+    const qsizetype comment = line.indexOf(';');
     if (comment < 0)
         line = (line.trimmed() + ' ' + word).trimmed();
     else
@@ -105,52 +161,132 @@ void appendWord(QString &line, const QString &word)
 
 } // namespace
 
+bool FilterNotes::add(const QString &note)
+{
+    ++total_;
+    const auto found = index_.constFind(note);
+    if (found != index_.constEnd()) {
+        ++kinds_[*found].count;
+    } else if (kinds_.size() < keptKinds) {
+        index_.insert(note, int(kinds_.size()));
+        kinds_.append({note, 1});
+    } else {
+        ++unlisted_;
+    }
+    return total_ <= shownNotes;
+}
+
+void FilterNotes::clear()
+{
+    kinds_.clear();
+    index_.clear();
+    total_ = 0;
+    unlisted_ = 0;
+}
+
 void GCode::truncateAtChar(QString &line, QChar c)
 {
-    const int at = line.indexOf(c);
+    const qsizetype at = line.indexOf(c);
     if (at >= 0)
         line.truncate(at);
 }
 
-QString GCode::filterLineCommands(const QString &line)
+// A word the board does not read is removed with a note. An unsupported G code that
+// is more than a cancel changes what the line's axis words mean (a probe, a tool or
+// cutter offset, another cycle): the line is then rejected rather than sent as a
+// plain move. A P, L or R used only by a removed code goes with it, and so does a
+// word the board does not read on a line with a removed G code (G43's H, G41's D).
+FilteredLine GCode::filterLineCommands(const QString &line)
 {
-    const auto report = [this](const QString &text) {
-        logWarn("%s", qPrintable(text));
-        filteredCommands.append(text);
-        emit addList(text);
-    };
+    const QList<Word> words = readWords(line);
 
-    QStringList kept;
-    QString voidingWord; // a G43/G44 word: everything after it on the line goes
-    for (const QString &word : line.split(' ', Qt::SkipEmptyParts)) {
-        if (!voidingWord.isEmpty()) {
-            report(tr("Removed unsupported command '%1' part of '%2'").arg(word, voidingWord));
-            continue;
-        }
-        const QChar letter = word.at(0);
-        if (letter == 'G') {
-            const float value = wordValue(word);
-            if (inTable(grbl::supportedGCodes, value)) {
-                kept << word;
+    // What the kept commands read, and the first removed codes.
+    bool usesP = false, usesL = false, usesR = false;
+    QString removedCode; // G or M
+    QString removedG;
+    QString meaningChanger;
+    for (const Word &w : words) {
+        if (w.letter == 'G') {
+            if (executesG(generation, w.value)) {
+                usesP |= w.value == 4 || w.value == 10;
+                usesL |= w.value == 10;
+                usesR |= w.value == 2 || w.value == 3;
             } else {
-                if (inTable(grbl::toolLengthOffsetCodes, value))
-                    voidingWord = word;
-                report(tr("Removed unsupported G command '%1'").arg(word));
+                if (removedCode.isEmpty())
+                    removedCode = w.text;
+                if (removedG.isEmpty())
+                    removedG = w.text;
+                if (meaningChanger.isEmpty() && !inTable(grbl::gCodesSettingOnly, w.value))
+                    meaningChanger = w.text;
             }
-        } else if (letter == 'M') {
-            if (inTable(grbl::supportedMCodes, wordValue(word)))
-                kept << word;
-            else
-                report(tr("Removed unsupported M command '%1'").arg(word));
-        } else if (letter == grbl::lineNumberLetter) {
-            continue;
-        } else if (QLatin1String(grbl::passThroughLetters).contains(letter)) {
-            kept << word;
-        } else {
-            report(tr("Removed unsupported command '%1'").arg(word));
+        } else if (w.letter == 'M') {
+            if (executesM(generation, w.value))
+                usesP |= w.value == 56;
+            else if (removedCode.isEmpty())
+                removedCode = w.text;
         }
     }
-    return kept.join(' ').trimmed();
+    const auto ownedByRemoved = [&](QChar letter) {
+        return (letter == 'P' && !usesP) || (letter == 'L' && !usesL) || (letter == 'R' && !usesR);
+    };
+
+    FilteredLine out;
+    QStringList kept;
+    bool moves = false;
+    for (const Word &w : words) {
+        const QChar letter = w.letter;
+        if (letter.isNull() && isComment(w.text)) {
+            kept << w.text;
+        } else if (letter == 'G') {
+            if (executesG(generation, w.value))
+                kept << w.text;
+            else
+                out.notes << tr("Removed unsupported G command '%1'").arg(w.text);
+        } else if (letter == 'M') {
+            if (executesM(generation, w.value))
+                kept << w.text;
+            else
+                out.notes << tr("Removed unsupported M command '%1'").arg(w.text);
+        } else if (letter == grbl::lineNumberLetter) {
+            continue;
+        } else if (isOneOf(grbl::boardWordLetters, letter)) {
+            if (!removedCode.isEmpty() && ownedByRemoved(letter)) {
+                out.notes
+                    << tr("Removed unsupported command '%1' part of '%2'").arg(w.text, removedCode);
+            } else {
+                kept << w.text;
+                moves |= isOneOf(grbl::motionWordLetters, letter);
+            }
+        } else if (!removedG.isEmpty()) {
+            out.notes << tr("Removed unsupported command '%1' part of '%2'").arg(w.text, removedG);
+        } else {
+            out.notes << tr("Removed unsupported command '%1'").arg(w.text);
+        }
+    }
+
+    if (!meaningChanger.isEmpty() && moves) {
+        out.notes.clear();
+        out.rejection = tr("the board does not support '%1', and the rest of the line would "
+                           "move the machine without it")
+                            .arg(meaningChanger);
+        return out;
+    }
+    out.line = kept.join(' ');
+    return out;
+}
+
+QStringList GCode::filterSummary() const
+{
+    QStringList out;
+    for (const FilterNotes::Kind &kind : filteredCommands.kinds())
+        out << (kind.count == 1 ? kind.text : tr("%1 (%2 times)").arg(kind.text).arg(kind.count));
+    if (filteredCommands.unlisted() > 0)
+        out << tr("%1 more note(s) of other kinds").arg(filteredCommands.unlisted());
+    if (filteredCommands.total() > FilterNotes::shownNotes)
+        out << tr("Only the first %1 notes were shown as they happened; %2 more were counted.")
+                   .arg(FilterNotes::shownNotes)
+                   .arg(filteredCommands.total() - FilterNotes::shownNotes);
+    return out;
 }
 
 QString GCode::reduceLinePrecision(const QString &line)
@@ -158,11 +294,9 @@ QString GCode::reduceLinePrecision(const QString &line)
     QString compact = line.split(' ', Qt::SkipEmptyParts).join(QString());
     if (compact.isEmpty() || !compact.at(0).isLetter())
         return line;
-    const int comment = compact.indexOf('(');
-    if (comment >= 0)
-        compact.truncate(comment);
+    compact = withoutComments(compact);
 
-    int excess = compact.length() - controlParams.grblLineBufferLen;
+    int excess = int(compact.length()) - controlParams.grblLineBufferLen;
     if (excess <= 0)
         return compact;
 
@@ -183,7 +317,7 @@ QString GCode::reduceLinePrecision(const QString &line)
     int highest = 0;
     for (const QString &word : words) {
         int count = 0;
-        const int point = word.indexOf('.');
+        const qsizetype point = word.indexOf('.');
         const bool numeric =
             word.size() > 1 && (word.at(1).isDigit() || word.at(1) == '-' || word.at(1) == '.');
         if (numeric && point >= 0) {
@@ -229,162 +363,220 @@ QString GCode::reduceLinePrecision(const QString &line)
     return result;
 }
 
-// Words are read at their letters, not at spaces, so compacted and unspaced lines
-// are limited like spaced ones. Lines are only rewritten when every G word on them
-// is a move (G0 to G3) or a modal setting; anything else (G4, G10, G28, G30, G38.x,
-// G92 ...) uses its axis words for something other than a feed move and goes out
-// as written, as do the board's own "$" commands.
-QStringList GCode::limitZRate(const QString &line, QString &message, bool &xyRatePending)
+// A Z move faster than the limit (a rapid, a feed above it, or a feed the file never
+// set) goes at the limit as a G1; with XY words on the line it is split, so the tool
+// crosses at the higher of the two heights: down runs XY first, then Z; up runs Z
+// first, then XY. Where the board is left at the limit rate or in G1 while the file
+// wants its own feed or mode, the next line that moves gives them back (the options'
+// XY rate stands in for a feed the file never set).
+//
+// Lines are only rewritten when every G word on them is a move (G0 to G3) or a
+// modal setting; anything else (G4, G10, G28, G30, G38.x, G92 ...) uses its axis
+// words for something other than a feed move and goes out as written, as do the
+// board's own "$" commands. After such a line the file's Z is unknown, and a split
+// judges its direction from the Z the board last reported.
+QStringList GCode::limitZRate(const QString &line, ZRateMemory &memory, QString &message)
 {
     message.clear();
-    const double limit = controlParams.zRateLimitAmount;
-    const QString xyFeed = feedWord(controlParams.xyRateAmount);
-    const QString upper = line.toUpper();
-    if (upper.trimmed().startsWith('$'))
+    if (line.trimmed().startsWith('$'))
         return {line};
-    const QStringList words = splitWords(upper);
+    const double limit = controlParams.zRateLimitAmount;
+    const QList<Word> words = readWords(line);
 
-    const bool hasZ =
-        std::any_of(words.begin(), words.end(), [](const QString &w) { return begins(w, 'Z'); });
-    if (!hasZ) {
-        // XY-rate restore: the board's modal feed is still the Z limit until an XY
-        // feed move gets a rate again.
-        if (!xyRatePending)
-            return {line};
-        bool motion = false, axis = false, feed = false;
-        for (const QString &w : words) {
-            motion |= begins(w, 'G') && w.mid(1).toInt() != 0;
-            axis |= begins(w, 'X') || begins(w, 'Y') || begins(w, 'C');
-            feed |= begins(w, 'F');
+    const Word *motion = nullptr;
+    const Word *feed = nullptr;
+    const Word *z = nullptr;
+    bool plain = true, dwell = false, machineFrame = false, moves = false, zOnly = true;
+    std::optional<double> otherMotion; // a motion-group code that is no plain move
+    for (const Word &w : words) {
+        if (w.letter == 'G') {
+            const double v = w.value;
+            if (isMotionGWord(v)) {
+                motion = &w;
+            } else if (v == 90 || v == 91) {
+                memory.relative = v == 91;
+            } else if (v == 20 || v == 21) {
+                memory.fileInches = v == 20;
+            } else if (v == 53) {
+                machineFrame = true;
+            } else if (v == 80) {
+                otherMotion = v;
+            } else if (!isModalGWord(v)) {
+                plain = false;
+                dwell |= v == 4;
+                if (v > 38 && v < 39)
+                    otherMotion = v;
+            }
+        } else if (w.letter == 'F') {
+            feed = &w;
+        } else if (w.letter == 'Z') {
+            z = &w;
+            moves = true;
+        } else if (isOneOf(grbl::motionWordLetters, w.letter) || w.letter == 'R') {
+            moves |= w.letter != 'R';
+            zOnly = false;
         }
-        if (!motion || !axis)
-            return {line};
-        xyRatePending = false;
+    }
+
+    // The file's modal state once this line has run.
+    if (feed)
+        memory.fileFeed = feed->value;
+    if (motion)
+        memory.fileMotion = motion->value;
+    else if (otherMotion)
+        memory.fileMotion = otherMotion;
+    // The Z this line starts from, as far as the file tells it.
+    const bool knownStart = !machineFrame && memory.fileZ.has_value();
+    const double startZ = knownStart ? *memory.fileZ : 0;
+    if (!plain) {
+        if (!dwell)
+            memory.fileZ.reset();
+    } else if (z) {
+        if (machineFrame)
+            memory.fileZ.reset();
+        else if (!memory.relative)
+            memory.fileZ = z->value;
+        else if (memory.fileZ)
+            *memory.fileZ += z->value;
+    }
+
+    const std::optional<double> mode = memory.fileMotion;
+    const bool rapid = mode && *mode == 0;
+    const bool feedMove = !mode || *mode == 1 || *mode == 2 || *mode == 3;
+    if (!plain || (!rapid && !feedMove)) {
         if (feed)
-            return {line};
+            memory.feedPending = false;
+        if (motion || otherMotion)
+            memory.motionPending = false;
+        return {line};
+    }
+
+    const double fileRate = memory.fileFeed.value_or(controlParams.xyRateAmount);
+    const bool limited =
+        z && (rapid || (feedMove && (!memory.fileFeed || *memory.fileFeed > limit)));
+    if (!limited) {
         QString restored = line.trimmed();
-        appendWord(restored, QStringLiteral("F") + gcodeNumber(controlParams.xyRateAmount));
+        if (moves && memory.motionPending && !motion && mode)
+            restored.prepend(motionWord(*mode) + ' ');
+        if (moves && memory.feedPending && !feed)
+            appendWord(restored, feedWord(fileRate));
+        if (feed || (moves && memory.feedPending))
+            memory.feedPending = false;
+        if (motion || (moves && memory.motionPending))
+            memory.motionPending = false;
+        if (restored == line.trimmed())
+            return {line};
         message = tr("XY-Rate Limit FIX: [%1]=>[%2]").arg(line, restored);
         return {restored};
     }
 
-    QString lastG;
-    bool hasF = false, tooFast = false, hasXY = false;
-    for (const QString &w : words) {
-        if (begins(w, 'G')) {
-            const double value = gValue(w);
-            if (!isMotionGWord(value) && !isModalGWord(value))
-                return {line};
-            lastG = w;
-        } else if (begins(w, 'F')) {
-            hasF = true;
-            tooFast |= w.mid(1).toDouble() > limit;
-        } else if (begins(w, 'X') || begins(w, 'Y')) {
-            hasXY = true;
-        }
+    // Which way the Z word goes, against the file's last Z or, when the file has
+    // not set one that holds, against the Z the board last reported.
+    bool down = z->value < 0;
+    if (!memory.relative) {
+        double from = machineFrame ? machineCoord.z : workCoord.z;
+        const bool reportInches = !controlParams.useMMForManualCommands;
+        if (memory.fileInches && *memory.fileInches != reportInches)
+            from = *memory.fileInches ? from / mmPerInch : from * mmPerInch;
+        down = z->value < (knownStart ? startZ : from);
     }
 
-    QString line1, line2;
-    bool changed = false;
-    const auto add = [](QString &to, const QString &word) {
-        to += word + ' ';
-    };
-    const auto limitedFeed = [&](const QString &w) {
-        if (w.mid(1).toDouble() <= limit)
-            return w;
-        changed = true;
-        return feedWord(limit);
-    };
+    // The Z half runs as G1 at the limit (a slow rate written on a rapid line is kept).
+    const double zFeed = rapid && feed && feed->value <= limit ? feed->value : limit;
+    const bool zSetsG1 = mode && *mode != 1;
+    const bool zFeedIsFiles = memory.fileFeed && *memory.fileFeed == zFeed;
+    const bool xyLast = !zOnly && !down;
+    // The XY half carries the file's F where the board's would differ from it.
+    const bool xyNeedsFeed = xyLast ? !zFeedIsFiles : (memory.feedPending && !rapid);
+    const bool xyNeedsMode = zSetsG1 && !motion && (xyLast || memory.motionPending);
 
-    const bool split = (lastG == QLatin1String("G0") || !hasF || tooFast) && hasXY;
-    if (split) {
-        // A Z move at the limit, then the XY move with the line's own feed rate.
-        for (const QString &w : words) {
-            if (begins(w, 'G')) {
-                const double value = gValue(w);
-                if (isModalGWord(value) || value == 1) {
-                    add(line1, w);
-                    add(line2, w);
-                } else {
-                    add(line1, QStringLiteral("G1"));
-                    add(line2, w);
-                }
-            } else if (begins(w, 'F')) {
-                add(line1, limitedFeed(w));
-                add(line2, w);
-            } else if (begins(w, 'Z')) {
-                add(line1, w);
-            } else {
-                add(line2, w);
-            }
-        }
-    } else {
-        for (const QString &w : words) {
-            if (begins(w, 'G'))
-                add(line1, gValue(w) == 0 ? QStringLiteral("G1") : w);
-            else if (begins(w, 'F'))
-                add(line1, limitedFeed(w));
-            else
-                add(line1, w);
-        }
-    }
-
-    if (!hasF) {
-        appendWord(line1, feedWord(limit));
-        changed = true;
-    }
-    line1 = line1.trimmed();
-    line2 = line2.trimmed();
-    if (changed) {
-        if (line2.isEmpty()) {
-            message = tr("Z-Rate Limit: [%1]=>[%2]").arg(line, line1);
-            xyRatePending = true;
+    QStringList zWords, xyWords;
+    for (const Word &w : words) {
+        if (w.letter == 'G') {
+            const bool isMotion = isMotionGWord(w.value);
+            zWords << (isMotion && w.value != 1 ? QStringLiteral("G1") : w.text);
+            xyWords << w.text;
+        } else if (w.letter == 'F') {
+            zWords << feedWord(zFeed);
+            if (zFeed != w.value)
+                xyWords << w.text;
+        } else if (w.letter == 'Z' || zOnly) {
+            zWords << w.text;
         } else {
-            message = tr("Z-Rate Limit: [%1]=>[%2,%3]").arg(line, line1, line2);
-            // Grbl rejects a block with two F words: the XY half gets the XY rate
-            // only when the line brought no rate of its own.
-            if (!hasF)
-                appendWord(line2, xyFeed);
+            xyWords << w.text;
         }
     }
-    if (line2.isEmpty())
-        return {line1};
-    return {line1, line2};
+    QString zLine = zWords.join(' ');
+    QString xyLine = xyWords.join(' ');
+    if (zSetsG1 && !motion)
+        zLine.prepend(QStringLiteral("G1 "));
+    if (!feed)
+        appendWord(zLine, feedWord(zFeed));
+    if (xyNeedsMode)
+        xyLine.prepend(motionWord(*mode) + ' ');
+    if (xyNeedsFeed && !feed)
+        appendWord(xyLine, feedWord(fileRate));
+
+    QStringList lines;
+    if (zOnly)
+        lines = QStringList{zLine};
+    else if (down)
+        lines = QStringList{xyLine, zLine};
+    else
+        lines = QStringList{zLine, xyLine};
+
+    if (xyLast) {
+        memory.feedPending = false;
+        memory.motionPending = false;
+    } else {
+        memory.feedPending = !zFeedIsFiles;
+        memory.motionPending = zSetsG1;
+    }
+    message = lines.size() == 1 ? tr("Z-Rate Limit: [%1]=>[%2]").arg(line, lines[0])
+                                : tr("Z-Rate Limit: [%1]=>[%2,%3]").arg(line, lines[0], lines[1]);
+    return lines;
 }
 
-// Z-rate limiting runs before compaction and precision reduction: it reads the
-// words of the line as the file (or the filter) spaced them, and compaction then
-// applies to each line it produces, so the lines that go out both respect the Z
-// rate and fit the board's line buffer.
-QStringList GCode::prepareFileLine(const QString &fileLine, QString &zRateMessage,
-                                   bool &xyRatePending)
+// The line-text rule comes first, so that no filter setting lets a real-time or
+// control byte through. Z-rate limiting runs before compaction and precision
+// reduction: it reads the words of the line as the file (or the filter) spaced
+// them, and compaction then applies to each line it produces, so the lines that go
+// out both respect the Z rate and fit the board's line buffer.
+PreparedLine GCode::prepareFileLine(const QString &fileLine, ZRateMemory &memory)
 {
-    static const QRegularExpression letter(QStringLiteral("([A-Z])"));
-
-    zRateMessage.clear();
-    QString line = fileLine;
+    PreparedLine out;
+    const linetext::BoardLine safe = linetext::forBoard(fileLine);
+    if (!safe.rejection.isEmpty()) {
+        out.rejection = safe.rejection;
+        return out;
+    }
+    QString line = QString::fromLatin1(safe.bytes);
     if (controlParams.filterFileCommands) {
-        truncateAtChar(line, '(');
-        truncateAtChar(line, ';');
         truncateAtChar(line, '%');
+        const FilteredLine filtered = filterLineCommands(withoutComments(line));
+        out.filterNotes = filtered.notes;
+        for (const QString &note : filtered.notes) {
+            if (filteredCommands.add(note)) {
+                logWarn("%s", qPrintable(note));
+                emit addList(note);
+            }
+        }
+        if (!filtered.rejection.isEmpty()) {
+            out.rejection = filtered.rejection;
+            return out;
+        }
+        line = filtered.line;
     }
     line = line.trimmed();
     if (line.isEmpty())
-        return {};
-    if (controlParams.filterFileCommands) {
-        line = line.toUpper();
-        line.replace(letter, QStringLiteral(" \\1"));
-        line = filterLineCommands(line);
-        if (line.isEmpty())
-            return {};
-    }
+        return out;
 
-    QStringList lines{line};
+    out.lines = QStringList{line};
     if (controlParams.zRateLimit)
-        lines = limitZRate(line, zRateMessage, xyRatePending);
+        out.lines = limitZRate(line, memory, out.zRateMessage);
     if (controlParams.reducePrecisionForLongLines) {
-        for (QString &l : lines)
+        for (QString &l : out.lines)
             l = reduceLinePrecision(l);
     }
-    return lines;
+    return out;
 }

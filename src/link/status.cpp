@@ -137,6 +137,34 @@ void GCode::takeStatusReport(const QString &line)
     reportMoved = machineCoord != before;
     if (machineAtWork())
         noteLife();
+    if (jobRunning) {
+        followTool();
+        const bool held =
+            newerGrbl && std::any_of(std::begin(grbl::statesHeld), std::end(grbl::statesHeld),
+                                     [this](const char *state) {
+                                         return lastState.startsWith(QLatin1String(state));
+                                     });
+        if (held != jobHeld) {
+            jobHeld = held;
+            if (held)
+                heldClock.restart();
+            else
+                heldMs += heldClock.elapsed();
+            emit pauseTimer(held);
+        }
+    }
+}
+
+void GCode::followTool()
+{
+    const int before = tracker.finishedLine();
+    const int done =
+        tracker.positionReported(workCoord.x, workCoord.y, workCoord.z, !machineAtWork());
+    if (done == before)
+        return;
+    emit setDoneLine(done);
+    // A hundred only once the job has ended well.
+    emit setProgress(std::min(99, int(100.0 * done / std::max(1, job.fileLines))));
 }
 
 bool GCode::machineAtWork() const

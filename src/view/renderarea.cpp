@@ -1,9 +1,14 @@
 #include "view/renderarea.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPalette>
 
 namespace {
+// Shortest time between two repaints for line and position reports: about 30
+// frames a second.
+constexpr int repaintIntervalMs = 33;
+
 QPen hairline(const QColor &colour)
 {
     QPen pen(colour);
@@ -27,47 +32,103 @@ RenderArea::RenderArea(QWidget *parent)
     shade.setColor(QPalette::Window, labelBackground);
     setPalette(shade);
     setAutoFillBackground(true);
+
+    repaintTimer.setSingleShot(true);
+    repaintTimer.setInterval(repaintIntervalMs);
+    connect(&repaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 void RenderArea::setItems(QList<PosItem> items)
 {
-    posItems = std::move(items);
-    itemList.setCurrLine(0);
-    itemList.build(posItems);
-    itemList.syncLiveUnits();
+    plot.setRecords(items);
+    plot.syncLiveUnits();
+    currLine = 0;
+    layersStale = true;
     update();
 }
 
 void RenderArea::setLivePoint(double x, double y, bool isMM)
 {
+    if (x == livePoint.x && y == livePoint.y && isMM == livePoint.isMM)
+        return;
     livePoint.setPoint(x, y, isMM);
-    itemList.setLive(livePoint);
-    update();
+    plot.setLive(livePoint);
+    scheduleRepaint();
 }
 
-void RenderArea::setVisCurrLine(int currLine)
+void RenderArea::setVisCurrLine(int line)
 {
-    if (itemList.setCurrLine(currLine))
-        update();
+    const bool changed = plot.doneCount(line) != plot.doneCount(currLine);
+    currLine = line;
+    if (changed)
+        scheduleRepaint();
+}
+
+void RenderArea::scheduleRepaint()
+{
+    if (!repaintTimer.isActive())
+        repaintTimer.start();
+}
+
+void RenderArea::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        layersStale = true;
+    QWidget::changeEvent(event);
+}
+
+void RenderArea::drawPathLayer(qreal ratio)
+{
+    pathLayer = QImage(size() * ratio, QImage::Format_RGB32);
+    pathLayer.setDevicePixelRatio(ratio);
+    // Labels take the widget's resolution, as they would painted on the widget.
+    pathLayer.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    pathLayer.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    {
+        QPainter painter(&pathLayer);
+        painter.fillRect(rect(), palette().brush(backgroundRole()));
+        painter.setPen(pathPen);
+        plot.drawMoves(painter, 0, int(plot.records().size()));
+        painter.setPen(axesPen);
+        plot.drawAxes(painter);
+        painter.setPen(extentsPen);
+        plot.drawExtents(painter);
+    }
+    jobLayer = pathLayer;
+    doneInLayer = 0;
+    layerMapping = plot.mapping();
+    layerRatio = ratio;
+    layersStale = false;
 }
 
 void RenderArea::paintEvent(QPaintEvent *)
 {
-    if (posItems.isEmpty())
+    if (plot.records().isEmpty())
         return;
-    itemList.fit(width(), height());
-    if (!itemList.canDraw())
+    plot.fit(width(), height());
+    if (!plot.canDraw())
         return;
 
+    const qreal ratio = devicePixelRatioF();
+    if (layersStale || plot.mapping() != layerMapping || ratio != layerRatio)
+        drawPathLayer(ratio);
+
+    // Lines only move forward during a job; a new job or a jump back starts the
+    // sent part again from the bare path.
+    const int done = plot.doneCount(currLine);
+    if (done < doneInLayer) {
+        jobLayer = pathLayer;
+        doneInLayer = 0;
+    }
+    if (done > doneInLayer) {
+        QPainter layer(&jobLayer);
+        layer.setPen(donePen);
+        plot.drawMoves(layer, doneInLayer, done);
+        doneInLayer = done;
+    }
+
     QPainter painter(this);
-    painter.setPen(pathPen);
-    itemList.drawItems(painter, false);
-    painter.setPen(axesPen);
-    itemList.drawAxes(painter);
-    painter.setPen(extentsPen);
-    itemList.drawExtents(painter);
-    painter.setPen(donePen);
-    itemList.drawItems(painter, true);
+    painter.drawImage(QPoint(0, 0), jobLayer);
     painter.setPen(livePen);
-    itemList.drawLivePoint(painter);
+    plot.drawLivePoint(painter);
 }

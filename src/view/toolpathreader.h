@@ -4,28 +4,30 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
-// Reads a G-code file for display: every line that names an X or Y position
-// becomes one record. Knows G0-G3, G20/G21 and the words X, Y, I, J; everything
-// else is ignored, so all coordinates are taken as absolute and R arcs draw
-// straight.
+// Reads a G-code file for display, following the board's modal state: motion
+// G0-G3 (and the probe moves, straight), planes G17/G18/G19, units G20/G21,
+// G90/G91, arc centres G90.1/G91.1 and the words X, Y, Z, I, J, K and R. Records
+// are in the unit of the first move. A straight move that changes X or Y (or
+// names them) gives one record; an arc in the XY plane gives one arc record (I
+// and J the centre's offset from its start, R arcs included); an arc in the XZ
+// or YZ plane gives the straight records of its path over the plan, through the
+// points where it turns back. An arc the board refuses moves nothing and is
+// noted. Other G codes (G53 aside, whose numbers are taken as positions) and
+// all other words are ignored.
 
 // Reads the whole file into items (emptied first), led by the origin record when
-// any coordinate was found. When the file cannot be opened, prints "Can't open
-// file" and returns false with items untouched.
-bool readToolpath(const QString &fileName, QList<PosItem> &items);
+// any move was found. Notes on lines the board would refuse are added to notes
+// when it is given. When the file cannot be opened, prints "Can't open file" and
+// returns false with items untouched.
+bool readToolpath(const QString &fileName, QList<PosItem> &items, QStringList *notes = nullptr);
 
-// Prepares one raw file line for parseLine: drops the comment tail from the
-// first "(", ";" or "%", trims, upper-cases and gives every letter its own
-// word, single spaces between. An empty result means nothing is left to read.
+// Prepares one raw file line for reading: drops the comment tail from the first
+// "(", ";" or "%", trims, upper-cases and gives every letter its own word, single
+// spaces between. An empty result means nothing is left to read.
 QString cleanLine(QStringView line);
-
-// Reads one prepared line into the modal state carried between lines. arc is
-// cleared on entry and set when an I or J was read under G2/G3. Returns true
-// when an X or Y value was read.
-bool parseLine(const QString &line, double &x, double &y, double &i, double &j, bool &arc, bool &cw,
-               bool &isMM, int &mode);
 
 // A sign, digits, an optional point and digits, as a double (0 where that does
 // not convert). Sets found only when the text has that form.

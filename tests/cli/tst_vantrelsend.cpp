@@ -101,7 +101,7 @@ private slots:
     void filteredPreloadJob()
     {
         const QString path =
-            writeJob("filter.gcode", {"%", "N10 G90 G0 X2 (corner)", "N20 T1 M6", "%"});
+            writeJob("filter.gcode", {"%", "N10 G90 G0 X2 (corner)", "N20 M6 Q7", "%"});
         const Result r = run({"--time-scale", "0", "--preload", "--filter", path});
 
         QCOMPARE(r.exitCode, 0);
@@ -109,8 +109,8 @@ private slots:
         const int summary = int(r.out.indexOf("Code sent successfully with no errors."));
         QVERIFY2(summary >= 0, qPrintable(r.out.join('\n')));
         QCOMPARE(r.out.mid(summary + 1, 3),
-                 QStringList({"Filtered 2 commands:", "Removed unsupported command 'T1'",
-                              "Removed unsupported M command 'M6'"}));
+                 QStringList({"Filtered 2 commands:", "Removed unsupported M command 'M6'",
+                              "Removed unsupported command 'Q7'"}));
         QVERIFY(r.out.last().startsWith("State: Idle  Work: X 2.000"));
     }
 
@@ -146,6 +146,26 @@ private slots:
         QCOMPARE(r.out.contains("> G21 G90"), exitCode == 0);
     }
 
+    // A hold tried from a script: the feed is held after the given lines, resumed
+    // later, and the job still sends every line once and ends well.
+    void holdAndResume()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 40; ++i)
+            lines << QStringLiteral("G1 X%1 F3000").arg(i);
+        const QString path = writeJob("hold.gcode", lines);
+        const Result r =
+            run({"--time-scale", "0", "--hold-after", "10", "--resume-after", "2", path});
+        QCOMPARE(r.exitCode, 0);
+        const qsizetype held = r.out.indexOf("> (feed hold)");
+        const qsizetype resumed = r.out.indexOf("> (resume)");
+        QVERIFY2(held >= 0 && resumed > held, qPrintable(r.out.join('\n')));
+        for (const QString &line : lines)
+            QCOMPARE(r.out.count("> " + line), 1);
+        QCOMPARE(r.out.value(r.out.size() - 2),
+                 QStringLiteral("Code sent successfully with no errors."));
+    }
+
     void unreachable_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -155,6 +175,8 @@ private slots:
         QTest::newRow("no file given") << QStringList{"--time-scale", "0"};
         QTest::newRow("time scale on a real port")
             << QStringList{"--port", "/dev/ttyS0", "--time-scale", "0", "JOB"};
+        QTest::newRow("resume without a hold")
+            << QStringList{"--time-scale", "0", "--resume-after", "1", "JOB"};
     }
 
     void unreachable()
@@ -216,16 +238,19 @@ private slots:
         QVERIFY(!r.out.contains(QStringLiteral("> ") + lines.last()));
     }
 
-    // A Ctrl-C while the board is still being checked: no job starts.
+    // A Ctrl-C while the board is still being checked: no line of the job goes out.
     void interruptBeforeJob()
     {
         const QString path = writeJob("never.gcode", {"G0 X1"});
 
         const Result r = runInterrupted({"--time-scale", "5", path}, "Grbl 0.9j");
         QCOMPARE(r.exitCode, 1);
+        // Either no job is asked for, or the job asked for meanwhile ends before its
+        // first line: the stop came first.
         const QString shown = r.out.join('\n');
-        QVERIFY2(!shown.contains("Sending file"), qPrintable(shown));
-        QVERIFY(!shown.contains("> G0 X1"));
+        QVERIFY2(!shown.contains("> G0 X1"), qPrintable(shown));
+        if (shown.contains("Sending file"))
+            QVERIFY(shown.contains("Process interrupted."));
     }
 };
 

@@ -54,6 +54,26 @@ private slots:
         QCOMPARE(last(spy), QStringLiteral("00:01:01"));
     }
 
+    // A held job's clock stands still: the minute of the hold is not counted.
+    void pausesWhileHeld()
+    {
+        Timer timer;
+        QSignalSpy spy(&timer, &Timer::setRuntime);
+        timer.resetTimer(true);
+        platform::sleepMs(10000);
+        timer.pauseTimer(true);
+        platform::sleepMs(60000);
+        tick(timer);
+        QCOMPARE(last(spy), QStringLiteral("00:00:10"));
+        timer.pauseTimer(false);
+        platform::sleepMs(5000);
+        tick(timer);
+        QCOMPARE(last(spy), QStringLiteral("00:00:15"));
+        timer.pauseTimer(false); // a second resume changes nothing
+        tick(timer);
+        QCOMPARE(last(spy), QStringLiteral("00:00:15"));
+    }
+
     void secondStartRestartsFromZero()
     {
         Timer timer;

@@ -48,7 +48,7 @@ private slots:
             << "G0 X1" << QByteArray("G0 X1\r") << QStringList{"G0 X1"} << true;
         QTest::newRow("already terminated")
             << "0.9j"
-            << "G0 X1\r" << QByteArray("G0 X1\r") << QStringList{"G0 X1\r"} << true;
+            << "G0 X1\r" << QByteArray("G0 X1\r") << QStringList{"G0 X1"} << true;
         QTest::newRow("empty line") << "0.9j"
                                     << "" << QByteArray("\r") << QStringList{""} << true;
         QTest::newRow("settings on a newer board")
@@ -66,9 +66,10 @@ private slots:
         // The board answers a reset with its banner, never "ok": the banner ends the wait.
         QTest::newRow("reset byte alone") << "0.9j" << QString(QChar(0x18)) << QByteArray("\x18")
                                           << QStringList{"(CTRL-X)"} << true;
-        QTest::newRow("beyond Latin-1 goes out as zero")
-            << "0.9j" << QString::fromUtf8("(caf\u00e9 \u4e2d)") << QByteArray("(caf\xe9 \0)\r", 9)
-            << QStringList{QString::fromUtf8("(caf\u00e9 \u4e2d)")} << true;
+        // Characters the board would act on, or could not read, leave comments.
+        QTest::newRow("beyond ASCII in a comment")
+            << "0.9j" << QString::fromUtf8("(caf\u00e9 \u4e2d!)") << QByteArray("(caf )\r")
+            << QStringList{"(caf )"} << true;
     }
 
     void lineAndEcho()
@@ -187,6 +188,36 @@ private slots:
         const qint64 start = platform::nowMs();
         QVERIFY(g.sendCommand("G90"));
         QCOMPARE(platform::nowMs() - start, qint64(delay));
+    }
+
+    // A command with a character the board would act on, outside a comment, is not
+    // sent at all: a "!" would hold the feed, a CTRL-X reset the board.
+    void lineTextRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("feed hold inside") << "G0 X1 !"
+                                          << "Not sent: 'G0 X1 !' contains the real-time character "
+                                             "'!' outside a comment";
+        QTest::newRow("degree sign") << QString::fromUtf8("G0 X1 \u00b0")
+                                     << QString::fromUtf8("Not sent: 'G0 X1 \u00b0' contains the "
+                                                          "character U+00B0 '\u00b0' outside a "
+                                                          "comment");
+    }
+
+    void lineTextRefused()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, message);
+        GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
+        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy out(&g, &GCode::addListOut);
+        QVERIFY(!g.sendCommand(command));
+        QCOMPARE(rig.newLineBytes(), QByteArray());
+        QCOMPARE(texts(list), QStringList{message});
+        QCOMPARE(out.count(), 0);
     }
 
     // Nothing is shown or logged as sent that did not reach the device.

@@ -97,22 +97,49 @@ private slots:
         s.g.sendFile(writeJob({"(first)", "; second", "% third"}));
 
         QCOMPARE(ints(vis), QList<int>({1, 2, 3}));
-        QCOMPARE(ints(progress), QList<int>({0, 0, 33, 66, 100}));
+        QCOMPARE(ints(progress), QList<int>({0, 100}));
         QCOMPARE(statusRequestsAtLine.size(), 3);
         QCOMPARE(statusRequestsAtLine[2], statusRequestsAtLine[0]);
         QVERIFY(simfixture::linesRunSince(*s.board, s.linesBefore).isEmpty());
     }
 
-    void progressOfFourLines_data() { addModes(); }
-    void progressOfFourLines()
+    // The done line and the progress follow the tool, not the lines sent: each
+    // line reported done has been run to its end by the board, while the board
+    // already holds lines beyond it.
+    void progressFollowsTheTool_data() { addModes(); }
+    void progressFollowsTheTool()
     {
         QFETCH(bool, preload);
         Session s;
         QVERIFY(connect(s, preload));
+        QStringList lines;
+        for (int n = 1; n <= 30; ++n) // 5 mm steps along X, each about 0.6 s
+            lines << QStringLiteral("G1 X%1 F500").arg(5 * n);
+        QList<int> done;
+        int sentWhenFirstDone = 0, lastSent = 0;
+        bool ahead = false;
+        QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g, [&](int line) { lastSent = line; });
+        QObject::connect(&s.g, &GCode::setDoneLine, &s.g, [&](int line) {
+            if (done.isEmpty())
+                sentWhenFirstDone = lastSent;
+            done << line;
+            // Line n ends at X = 5 n: the tool is there or beyond.
+            ahead = ahead || s.board->status().work[0] < 5.0 * line - 0.01;
+        });
         QSignalSpy progress(&s.g, &GCode::setProgress);
-        s.g.sendFile(writeJob(jobfile::numberedMoves(4)));
-        QCOMPARE(ints(progress), QList<int>({0, 0, 25, 50, 75, 100}));
-        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), jobfile::numberedMoves(4));
+
+        s.g.sendFile(writeJob(lines));
+
+        QVERIFY(!ahead);
+        QVERIFY(done.size() > 10); // step by step, not all at the end
+        QCOMPARE(done.last(), 30);
+        QVERIFY(std::is_sorted(done.begin(), done.end()));
+        QVERIFY2(sentWhenFirstDone > done.first() + 5,
+                 qPrintable(QString::number(sentWhenFirstDone)));
+        const QList<int> percents = ints(progress);
+        QVERIFY(std::is_sorted(percents.begin(), percents.end()));
+        QCOMPARE(percents.last(), 100);
+        QCOMPARE(percents.count(100), 1);
     }
 
     void errorReplyOnLine7_data() { addModes(); }
@@ -157,7 +184,7 @@ private slots:
         QSignalSpy stop(&s.g, &GCode::stopSending);
 
         QStringList lines = jobfile::numberedMoves(6);
-        lines[0] += " T1"; // a filter report that the summary must not list
+        lines[0] += " Q1"; // a filter report that the summary must not list
         s.g.sendFile(writeJob(lines));
 
         QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), jobfile::numberedMoves(3));
@@ -336,6 +363,8 @@ private slots:
         QCOMPARE(stop.count(), 0);
     }
 
+    // The filter removes what the board does not execute, rejects a line whose
+    // meaning would change without its removed word, and lists its notes.
     void filteredJobSummary()
     {
         Session s;
@@ -348,20 +377,19 @@ private slots:
                                "N40 G43 H1 Z5", "N50 G1 X3 F500 Q7", "N60 M30", "%"}));
 
         QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore),
-                 QStringList({"G21 G90", "G0 X2", "G1 X3 F500"}));
-        const QStringList reports{"Removed unsupported command 'T1'",
-                                  "Removed unsupported M command 'M6'",
-                                  "Removed unsupported G command 'G43'",
-                                  "Removed unsupported command 'H1' part of 'G43'",
-                                  "Removed unsupported command 'Z5' part of 'G43'",
-                                  "Removed unsupported command 'Q7'",
-                                  "Removed unsupported M command 'M30'"};
+                 QStringList({"G21 G90", "T1", "G0 X2", "G1 X3 F500", "M30"}));
+        const QString rejected = "Line 5 not sent: the board does not support 'G43', and the "
+                                 "rest of the line would move the machine without it";
         const QStringList shown = texts(list);
-        const int summary = int(shown.indexOf("Code sent successfully with no errors."));
+        QVERIFY2(shown.contains(rejected), qPrintable(shown.join('|')));
+        const int summary = int(shown.indexOf("Code sent successfully with 1 error(s):"));
         QVERIFY2(summary >= 0, qPrintable(shown.join('|')));
-        QCOMPARE(shown.value(summary + 1), QStringLiteral("Filtered 7 commands:"));
-        QVERIFY(!full.isEmpty());
-        QCOMPARE(full.at(0).at(0).toStringList(), reports);
+        QCOMPARE(shown.value(summary + 1), QStringLiteral("Filtered 2 commands:"));
+        QVERIFY(full.size() >= 2);
+        QCOMPARE(full.at(0).at(0).toStringList(), QStringList{rejected});
+        QCOMPARE(full.at(1).at(0).toStringList(),
+                 QStringList(
+                     {"Removed unsupported M command 'M6'", "Removed unsupported command 'Q7'"}));
     }
 
     // The character count keeps the board's 128-byte buffer from overflowing, and

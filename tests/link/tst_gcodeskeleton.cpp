@@ -41,6 +41,8 @@ private slots:
                                                             "setUnitsMachine(QString)",
                                                             "setLivePoint(double,double,bool)",
                                                             "setVisCurrLine(int)",
+                                                            "setDoneLine(int)",
+                                                            "pauseTimer(bool)",
                                                             "jobFinished(JobResult)"}));
     }
 

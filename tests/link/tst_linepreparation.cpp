@@ -1,13 +1,17 @@
 #include "support/gcodeprobe.h"
 #include "support/spyargs.h"
 
+#include "link/linetext.h"
+
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
-// Preparation of job-file lines: the word filter, precision reduction and the
-// Z-rate limiter, alone and together, through the one per-line pipeline that file
-// streaming uses.
+Q_DECLARE_METATYPE(grbl::Generation)
+
+// Preparation of job-file lines: the line-text rule, the word filter, precision
+// reduction and the Z-rate limiter, alone and together, through the one per-line
+// pipeline that file streaming uses.
 class TestLinePreparation : public QObject
 {
     Q_OBJECT
@@ -23,6 +27,21 @@ class TestLinePreparation : public QObject
         }
     }
 
+    // The lines sent for each of the file's lines, one job's memory across them.
+    static QStringList prepareAll(GCodeProbe &g, const QStringList &fileLines,
+                                  QStringList *messages = nullptr)
+    {
+        ZRateMemory memory;
+        QStringList sent;
+        for (const QString &line : fileLines) {
+            const PreparedLine prepared = g.prepareFileLine(line, memory);
+            sent << prepared.lines;
+            if (messages && !prepared.zRateMessage.isEmpty())
+                *messages << prepared.zRateMessage;
+        }
+        return sent;
+    }
+
 private slots:
     void truncateAtChar()
     {
@@ -33,78 +52,270 @@ private slots:
         QCOMPARE(line, QStringLiteral("G1 X1 (a) "));
     }
 
+    void lineText_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("rejection");
+
+        const QString realTime =
+            QStringLiteral("contains the real-time character %1 outside a comment");
+        const QString control =
+            QStringLiteral("contains the control character %1 outside a comment");
+        const QString other = QStringLiteral("contains the character %1 outside a comment");
+
+        QTest::newRow("feed hold in a comment")
+            << "G1 X1 (Attention! check clamp)" << QByteArray("G1 X1 (Attention check clamp)")
+            << "";
+        QTest::newRow("status request in a comment") << "(ready?)" << QByteArray("(ready)") << "";
+        QTest::newRow("cycle start in a ';' comment")
+            << "G0 Z5 ; ~go" << QByteArray("G0 Z5 ; go") << "";
+        QTest::newRow("reset in a comment")
+            << QStringLiteral("(a\x18") + "b)" << QByteArray("(ab)") << "";
+        QTest::newRow("degree sign in a comment")
+            << "(angle 45°)" << QByteArray("(angle 45)") << "";
+        QTest::newRow("non-breaking space in a comment")
+            << QStringLiteral("(a\u00a0b)") << QByteArray("(ab)") << "";
+        QTest::newRow("beyond Latin-1 in a comment")
+            << QStringLiteral("(\u03a9 \u2713 \U0001F600)") << QByteArray("(  )") << "";
+        QTest::newRow("line end in a comment") << "(a\rb)" << QByteArray("(ab)") << "";
+        QTest::newRow("tab is text") << "G1\tX1 (a\tb)" << QByteArray("G1\tX1 (a\tb)") << "";
+        QTest::newRow("'(' inside a ';' comment") << "; (x) !" << QByteArray("; (x) ") << "";
+
+        QTest::newRow("feed hold") << "G1 X1 !" << QByteArray() << realTime.arg("'!'");
+        QTest::newRow("status request") << "G1 X?1" << QByteArray() << realTime.arg("'?'");
+        QTest::newRow("cycle start") << "~G1 X1" << QByteArray() << realTime.arg("'~'");
+        QTest::newRow("reset") << QStringLiteral("G1 X1\x18") << QByteArray()
+                               << realTime.arg("U+0018");
+        QTest::newRow("after a closed comment")
+            << "(a) G1 X1!" << QByteArray() << realTime.arg("'!'");
+        QTest::newRow("';' inside parentheses ends nothing")
+            << "(a;b) X1!" << QByteArray() << realTime.arg("'!'");
+        QTest::newRow("a lone '!' is a line like any other")
+            << "!" << QByteArray() << realTime.arg("'!'");
+        QTest::newRow("degree sign") << "G1 X10°" << QByteArray() << other.arg("U+00B0 '°'");
+        QTest::newRow("non-breaking space")
+            << QStringLiteral("G1\u00a0X1") << QByteArray() << other.arg("U+00A0 '\u00a0'");
+        QTest::newRow("beyond Latin-1")
+            << QStringLiteral("G1 X1 \u03a9") << QByteArray() << other.arg("U+03A9 '\u03a9'");
+        QTest::newRow("beyond the basic plane")
+            << QStringLiteral("\U0001F600") << QByteArray() << other.arg("U+01F600 '\U0001F600'");
+        QTest::newRow("carriage return") << "G1 X1\rG1 X2" << QByteArray() << control.arg("U+000D");
+        QTest::newRow("delete") << "G1 X1\x7f" << QByteArray() << control.arg("U+007F");
+    }
+
+    void lineText()
+    {
+        QFETCH(QString, line);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, rejection);
+        const linetext::BoardLine out = linetext::forBoard(line);
+        QCOMPARE(out.rejection, rejection);
+        QCOMPARE(out.bytes, bytes);
+    }
+
+    void realTimeRequests_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("request");
+        QTest::newRow("hold") << "!" << true;
+        QTest::newRow("resume, with spaces") << " ~ " << true;
+        QTest::newRow("status") << "?" << true;
+        QTest::newRow("two of them") << "!!" << false;
+        QTest::newRow("inside a line") << "G1 X1 !" << false;
+        QTest::newRow("reset byte") << QStringLiteral("\x18") << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void realTimeRequests()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, request);
+        QCOMPARE(linetext::isRealTimeRequest(typed), request);
+    }
+
+    // The rule holds whatever the filter option; with the filter the comment goes
+    // anyway, without it the comment goes out cleaned.
+    void lineTextInPreparation_data()
+    {
+        QTest::addColumn<bool>("filter");
+        QTest::addColumn<QString>("fileLine");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QString>("rejection");
+        const QString hold = "contains the real-time character '!' outside a comment";
+        QTest::newRow("comment kept, cleaned")
+            << false << "G1 X1 (Attention!)" << QStringList{"G1 X1 (Attention)"} << "";
+        QTest::newRow("comment filtered")
+            << true << "G1 X1 (Attention!)" << QStringList{"G1 X1"} << "";
+        QTest::newRow("outside a comment") << false << "G1 X1 !" << QStringList{} << hold;
+        QTest::newRow("outside a comment, filtered") << true << "G1 X1 !" << QStringList{} << hold;
+    }
+
+    void lineTextInPreparation()
+    {
+        QFETCH(bool, filter);
+        QFETCH(QString, fileLine);
+        QFETCH(QStringList, sent);
+        QFETCH(QString, rejection);
+        GCodeProbe g;
+        g.controlParams.filterFileCommands = filter;
+        ZRateMemory memory;
+        const PreparedLine prepared = g.prepareFileLine(fileLine, memory);
+        QCOMPARE(prepared.lines, sent);
+        QCOMPARE(prepared.rejection, rejection);
+    }
+
     void filter_data()
     {
+        QTest::addColumn<grbl::Generation>("generation");
         QTest::addColumn<QString>("fileLine");
         QTest::addColumn<QString>("sent");
-        QTest::addColumn<QStringList>("reports");
+        QTest::addColumn<QStringList>("notes");
+        QTest::addColumn<QString>("rejection");
 
         const QString g = QStringLiteral("Removed unsupported G command '%1'");
         const QString m = QStringLiteral("Removed unsupported M command '%1'");
         const QString other = QStringLiteral("Removed unsupported command '%1'");
         const QString partOf = QStringLiteral("Removed unsupported command '%1' part of '%2'");
+        const QString refused = QStringLiteral(
+            "the board does not support '%1', and the rest of the line would move the machine "
+            "without it");
+        using G = grbl::Generation;
 
-        QTest::newRow("tool offset voids the rest")
-            << "G43 H1 X5"
-            << "" << QStringList{g.arg("G43"), partOf.arg("H1", "G43"), partOf.arg("X5", "G43")};
-        QTest::newRow("words before G44 stay")
-            << "X5 G44 H1"
-            << "X5" << QStringList{g.arg("G44"), partOf.arg("H1", "G44")};
-        QTest::newRow("line number dropped silently") << "N10 G1 X5"
-                                                      << "G1 X5" << QStringList{};
-        QTest::newRow("dwell argument") << "G4 P1"
-                                        << "G4" << QStringList{other.arg("P1")};
-        QTest::newRow("arc radius") << "G2 X1 Y1 R5"
-                                    << "G2 X1 Y1" << QStringList{other.arg("R5")};
-        QTest::newRow("decimal G code kept") << "G28.1"
-                                             << "G28.1" << QStringList{};
-        QTest::newRow("leading zero kept") << "G01 X1 F300"
-                                           << "G01 X1 F300" << QStringList{};
-        QTest::newRow("unsupported G") << "G99 X1"
-                                       << "X1" << QStringList{g.arg("G99")};
-        QTest::newRow("tool change") << "T1 M6"
-                                     << "" << QStringList{other.arg("T1"), m.arg("M6")};
-        QTest::newRow("spindle kept") << "M3 S1000"
-                                      << "M3 S1000" << QStringList{};
-        QTest::newRow("case, spacing, comment") << "g1x10(move)"
-                                                << "G1 X10" << QStringList{};
-        QTest::newRow("semicolon comment") << "G0 Z5 ; lift"
-                                           << "G0 Z5" << QStringList{};
-        QTest::newRow("percent line") << "%"
-                                      << "" << QStringList{};
-        QTest::newRow("lone G counts as G0") << "G"
-                                             << "G" << QStringList{};
-        QTest::newRow("comment only") << "  (roughing pass)  "
-                                      << "" << QStringList{};
+        QTest::newRow("probe on 0.7") << G::Early << "G38.2 Z-5 F50"
+                                      << "" << QStringList{} << refused.arg("G38.2");
+        QTest::newRow("probe on 0.8c") << G::V08 << "G38.2 Z-5 F50"
+                                       << "" << QStringList{} << refused.arg("G38.2");
+        QTest::newRow("probe on 0.9") << G::V09 << "G38.2 Z-5 F50"
+                                      << "G38.2 Z-5 F50" << QStringList{} << "";
+        QTest::newRow("probe on 1.1") << G::V11 << "G38.3 Z-5 F50"
+                                      << "G38.3 Z-5 F50" << QStringList{} << "";
+        QTest::newRow("dynamic tool offset on 0.8c") << G::V08 << "G43.1 Z1"
+                                                     << "" << QStringList{} << refused.arg("G43.1");
+        QTest::newRow("dynamic tool offset on 0.9") << G::V09 << "G43.1 Z1"
+                                                    << "G43.1 Z1" << QStringList{} << "";
+        QTest::newRow("tool offset with an axis word") << G::V11 << "G43 H1 Z5"
+                                                       << "" << QStringList{} << refused.arg("G43");
+        QTest::newRow("tool offset alone")
+            << G::V11 << "G43 H1"
+            << "" << QStringList{g.arg("G43"), partOf.arg("H1", "G43")} << "";
+        QTest::newRow("cutter compensation with axis words")
+            << G::V11 << "G41 D1 X10 Y10"
+            << "" << QStringList{} << refused.arg("G41");
+        QTest::newRow("unsupported G with an axis word")
+            << G::V09 << "G99 X1"
+            << "" << QStringList{} << refused.arg("G99");
+        QTest::newRow("unsupported G alone") << G::V09 << "G99"
+                                             << "" << QStringList{g.arg("G99")} << "";
+        QTest::newRow("cancels removed, the move kept")
+            << G::V08 << "G40 G49 G90 G0 X0 Y0"
+            << "G90 G0 X0 Y0" << QStringList{g.arg("G40"), g.arg("G49")} << "";
+        QTest::newRow("cancels kept on 0.9") << G::V09 << "G40 G49 G61"
+                                             << "G40 G49 G61" << QStringList{} << "";
+        QTest::newRow("path tolerance goes with G64")
+            << G::V11 << "G64 P0.01"
+            << "" << QStringList{g.arg("G64"), partOf.arg("P0.01", "G64")} << "";
+        QTest::newRow("incremental arc centres on 0.9") << G::V09 << "G91.1"
+                                                        << "" << QStringList{g.arg("G91.1")} << "";
+        QTest::newRow("incremental arc centres on 1.1") << G::V11 << "G91.1"
+                                                        << "G91.1" << QStringList{} << "";
+        QTest::newRow("mist on 0.9") << G::V09 << "M7"
+                                     << "" << QStringList{m.arg("M7")} << "";
+        QTest::newRow("mist on 1.1") << G::V11 << "M7"
+                                     << "M7" << QStringList{} << "";
+        QTest::newRow("program end") << G::V08 << "M30"
+                                     << "M30" << QStringList{} << "";
+        QTest::newRow("dwell keeps P") << G::V09 << "G4 P1"
+                                       << "G4 P1" << QStringList{} << "";
+        QTest::newRow("coordinate system keeps L and P") << G::V08 << "G10 L2 P1 X0"
+                                                         << "G10 L2 P1 X0" << QStringList{} << "";
+        QTest::newRow("arc keeps R") << G::V09 << "G2 X10 Y0 R5"
+                                     << "G2 X10 Y0 R5" << QStringList{} << "";
+        QTest::newRow("subprogram call with its P")
+            << G::V11 << "M98 P100"
+            << "" << QStringList{m.arg("M98"), partOf.arg("P100", "M98")} << "";
+        QTest::newRow("spaced numbers joined") << G::V09 << "G1 X 10 F 100"
+                                               << "G1 X10 F100" << QStringList{} << "";
+        QTest::newRow("spaced code and sign") << G::V09 << "g 1 x -1.5"
+                                              << "G1 X-1.5" << QStringList{} << "";
+        QTest::newRow("line number dropped silently") << G::V09 << "N10 G1 X5"
+                                                      << "G1 X5" << QStringList{} << "";
+        QTest::newRow("decimal G code kept") << G::V09 << "G28.1"
+                                             << "G28.1" << QStringList{} << "";
+        QTest::newRow("leading zero kept") << G::V09 << "G01 X1 F300"
+                                           << "G01 X1 F300" << QStringList{} << "";
+        QTest::newRow("tool change") << G::V09 << "T1 M6"
+                                     << "T1" << QStringList{m.arg("M6")} << "";
+        QTest::newRow("unknown letter") << G::V09 << "G1 X3 F500 Q7"
+                                        << "G1 X3 F500" << QStringList{other.arg("Q7")} << "";
+        QTest::newRow("spindle kept") << G::V09 << "M3 S1000"
+                                      << "M3 S1000" << QStringList{} << "";
+        QTest::newRow("case, spacing, comment") << G::V09 << "g1x10(move)"
+                                                << "G1 X10" << QStringList{} << "";
+        QTest::newRow("words after a comment kept") << G::V09 << "G1 X10 (move) Y5"
+                                                    << "G1 X10 Y5" << QStringList{} << "";
+        QTest::newRow("semicolon comment") << G::V09 << "G0 Z5 ; lift"
+                                           << "G0 Z5" << QStringList{} << "";
+        QTest::newRow("percent line") << G::V09 << "%"
+                                      << "" << QStringList{} << "";
+        QTest::newRow("lone G counts as G0") << G::V09 << "G"
+                                             << "G" << QStringList{} << "";
+        QTest::newRow("comment only") << G::V09 << "  (roughing pass)  "
+                                      << "" << QStringList{} << "";
     }
 
     void filter()
     {
+        QFETCH(grbl::Generation, generation);
         QFETCH(QString, fileLine);
         QFETCH(QString, sent);
-        QFETCH(QStringList, reports);
+        QFETCH(QStringList, notes);
+        QFETCH(QString, rejection);
 
+        GCodeProbe g;
+        g.generation = generation;
+        g.controlParams.filterFileCommands = true;
+        QSignalSpy list(&g, &GCode::addList);
+        ZRateMemory memory;
+        const PreparedLine prepared = g.prepareFileLine(fileLine, memory);
+
+        QCOMPARE(prepared.lines, sent.isEmpty() ? QStringList{} : QStringList{sent});
+        QCOMPARE(prepared.rejection, rejection);
+        QCOMPARE(prepared.filterNotes, notes);
+        QCOMPARE(texts(list), notes);
+        QCOMPARE(g.filteredCommands.total(), int(notes.size()));
+    }
+
+    // Every note is counted, but only the first kinds are kept and only the first
+    // notes are shown as they happen, so a long file cannot fill the memory.
+    void filterNotesAreBounded()
+    {
         GCodeProbe g;
         g.controlParams.filterFileCommands = true;
         QSignalSpy list(&g, &GCode::addList);
-        QString message;
-        bool pending = false;
-        const QStringList lines = g.prepareFileLine(fileLine, message, pending);
+        ZRateMemory memory;
+        for (int n = 1; n <= 300; ++n)
+            g.prepareFileLine(QStringLiteral("G1 X1 M6 Q%1").arg(n), memory);
 
-        QCOMPARE(lines, sent.isEmpty() ? QStringList{} : QStringList{sent});
-        QCOMPARE(texts(list), reports);
-        QCOMPARE(g.filteredCommands, reports);
-        QVERIFY(message.isEmpty());
+        QCOMPARE(list.count(), 100);
+        QCOMPARE(g.filteredCommands.total(), 600);
+        const QStringList summary = g.filterSummary();
+        QCOMPARE(summary.size(), 102);
+        QCOMPARE(summary.first(), QStringLiteral("Removed unsupported M command 'M6' (300 times)"));
+        QCOMPARE(summary.at(1), QStringLiteral("Removed unsupported command 'Q1'"));
+        QCOMPARE(summary.at(99), QStringLiteral("Removed unsupported command 'Q99'"));
+        QCOMPARE(summary.at(100), QStringLiteral("201 more note(s) of other kinds"));
+        QCOMPARE(summary.at(101), QStringLiteral("Only the first 100 notes were shown as they "
+                                                 "happened; 500 more were counted."));
     }
 
     void filterOffSendsLineAsWritten()
     {
         GCodeProbe g;
-        QString message;
-        bool pending = false;
-        QCOMPARE(g.prepareFileLine(QStringLiteral("  g1 x1 (note) T1  "), message, pending),
+        ZRateMemory memory;
+        QCOMPARE(g.prepareFileLine(QStringLiteral("  g1 x1 (note) T1  "), memory).lines,
                  QStringList{"g1 x1 (note) T1"});
-        QCOMPARE(g.prepareFileLine(QStringLiteral(" \t "), message, pending), QStringList{});
+        QCOMPARE(g.prepareFileLine(QStringLiteral(" \t "), memory).lines, QStringList{});
     }
 
     void precision_data()
@@ -126,6 +337,9 @@ private slots:
         QTest::newRow("comment cut") << 1000 << "G1 X1 (note)"
                                      << "G1X1"
                                      << "";
+        QTest::newRow("words after a comment kept") << 1000 << "G1 X1 (note) Y2 ; end"
+                                                    << "G1X1Y2"
+                                                    << "";
         QTest::newRow("no candidates") << 5 << "G1 X1.5 Y2.5"
                                        << "G1X1.5Y2.5"
                                        << "";
@@ -156,89 +370,133 @@ private slots:
         g.controlParams.grblLineBufferLen = bufferLen;
         QSignalSpy list(&g, &GCode::addList);
         QSignalSpy msg(&g, &GCode::sendMsg);
-        QString message;
-        bool pending = false;
-        QCOMPARE(g.prepareFileLine(line, message, pending), QStringList{sent});
+        ZRateMemory memory;
+        QCOMPARE(g.prepareFileLine(line, memory).lines, QStringList{sent});
         const QStringList expected = report.isEmpty() ? QStringList{} : QStringList{report};
         QCOMPARE(texts(list), expected);
         QCOMPARE(texts(msg), expected);
     }
 
+    // Rows run as one job, the limiter's memory carried from line to line; the
+    // limit is F100 and the options' XY rate F2000. Where the file has not set a
+    // Z that holds, a split's direction is judged from the reported position.
     void zRate_data()
     {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<bool>("pendingBefore");
+        QTest::addColumn<QStringList>("fileLines");
+        QTest::addColumn<double>("workZ");
+        QTest::addColumn<double>("machineZ");
         QTest::addColumn<QStringList>("sent");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("pendingAfter");
 
-        const QString z2 = QStringLiteral("Z-Rate Limit: [%1]=>[%2]");
-        const QString z3 = QStringLiteral("Z-Rate Limit: [%1]=>[%2,%3]");
-        const QString xy = QStringLiteral("XY-Rate Limit FIX: [%1]=>[%2]");
-
-        QTest::newRow("Z rapid becomes a limited feed")
-            << "G0 Z5" << false << QStringList{"G1 Z5 F100"} << z2.arg("G0 Z5", "G1 Z5 F100")
-            << true;
-        QTest::newRow("next XY feed gets the XY rate")
-            << "G1 X10 Y10" << true << QStringList{"G1 X10 Y10 F2000"}
-            << xy.arg("G1 X10 Y10", "G1 X10 Y10 F2000") << false;
-        QTest::newRow("split keeps the file's own feed")
-            << "G1 X10 Y10 Z-1 F500" << false << QStringList{"G1 Z-1 F100", "G1 X10 Y10 F500"}
-            << z3.arg("G1 X10 Y10 Z-1 F500", "G1 Z-1 F100", "G1 X10 Y10 F500") << false;
-        QTest::newRow("split rapid gets the XY rate")
-            << "G0 X10 Y10 Z5" << false << QStringList{"G1 Z5 F100", "G0 X10 Y10 F2000"}
-            << z3.arg("G0 X10 Y10 Z5", "G1 Z5 F100", "G0 X10 Y10") << false;
-        QTest::newRow("feed before the axes")
-            << "G1 F500 X10 Z-1" << false << QStringList{"G1 F100 Z-1", "G1 F500 X10"}
-            << z3.arg("G1 F500 X10 Z-1", "G1 F100 Z-1", "G1 F500 X10") << false;
-        QTest::newRow("slow Z feed untouched")
-            << "G1 Z-1 F50" << false << QStringList{"G1 Z-1 F50"} << "" << false;
-        QTest::newRow("G00 with slow feed rewritten in place")
-            << "G00 X1 Z1 F50" << false << QStringList{"G1 X1 Z1 F50"} << "" << false;
-        QTest::newRow("slow split rapid has no message")
-            << "G0 X1 Z1 F50" << false << QStringList{"G1 Z1 F50", "G0 X1 F50"} << "" << false;
-        QTest::newRow("rapid XY keeps the restore pending")
-            << "G0 X10 Y10" << true << QStringList{"G0 X10 Y10"} << "" << true;
-        QTest::newRow("modal XY keeps the restore pending")
-            << "X10 Y10" << true << QStringList{"X10 Y10"} << "" << true;
+        QTest::newRow("rapid Z becomes a limited feed")
+            << QStringList{"G0 Z5"} << 0.0 << 0.0 << QStringList{"G1 Z5 F100"};
+        QTest::newRow("rapid mode given back") << QStringList{"G0 Z5", "X0 Y0"} << 0.0 << 0.0
+                                               << QStringList{"G1 Z5 F100", "G0 X0 Y0 F2000"};
+        QTest::newRow("file feed given back after a Z move")
+            << QStringList{"G1 X0 F400", "G1 Z-1", "X5"} << 0.0 << 0.0
+            << QStringList{"G1 X0 F400", "G1 Z-1 F100", "X5 F400"};
+        QTest::newRow("file feed kept over a split")
+            << QStringList{"G1 X0 Y0 F400", "G1 X10 Y10 Z5", "G1 X20"} << 0.0 << 0.0
+            << QStringList{"G1 X0 Y0 F400", "G1 Z5 F100", "G1 X10 Y10 F400", "G1 X20"};
+        QTest::newRow("a split with the file's F clears the pending rate")
+            << QStringList{"G0 Z5", "G1 X10 Y10 Z6 F500", "G1 X20"} << 0.0 << 0.0
+            << QStringList{"G1 Z5 F100", "G1 Z6 F100", "G1 X10 Y10 F500", "G1 X20"};
+        QTest::newRow("an F alone clears the pending rate")
+            << QStringList{"G0 Z5", "F300", "G1 X1"} << 0.0 << 0.0
+            << QStringList{"G1 Z5 F100", "F300", "G1 X1"};
         QTest::newRow("XY feed with its own rate clears the restore")
-            << "G1 X10 F300" << true << QStringList{"G1 X10 F300"} << "" << false;
+            << QStringList{"G0 Z5", "G1 X10 F300", "G1 X20"} << 0.0 << 0.0
+            << QStringList{"G1 Z5 F100", "G1 X10 F300", "G1 X20"};
+        QTest::newRow("down: XY first, then Z")
+            << QStringList{"G0 Z5", "G0 X50 Y50 Z0.5", "X0 Y0"} << 0.0 << 0.0
+            << QStringList{"G1 Z5 F100", "G0 X50 Y50", "G1 Z0.5 F100", "G0 X0 Y0 F2000"};
+        QTest::newRow("up: Z first, then XY")
+            << QStringList{"G1 Z-1 F50", "G0 X0 Y0 Z5"} << 0.0 << 0.0
+            << QStringList{"G1 Z-1 F50", "G1 Z5 F100", "G0 X0 Y0 F50"};
+        QTest::newRow("feed before the axes, going down")
+            << QStringList{"G1 F500 X10 Z-1"} << 0.0 << 0.0
+            << QStringList{"G1 F500 X10", "G1 F100 Z-1"};
+        QTest::newRow("helix down gives the arc mode back")
+            << QStringList{"G1 F300", "G2 X10 Y0 Z-1 I5", "X0 Y0 I-5"} << 0.0 << 0.0
+            << QStringList{"G1 F300", "G2 X10 Y0 I5", "G1 Z-1 F100", "G2 X0 Y0 I-5 F300"};
+        QTest::newRow("incremental down") << QStringList{"G91", "G0 X10 Z-2"} << 0.0 << 0.0
+                                          << QStringList{"G91", "G0 X10", "G1 Z-2 F100"};
+        QTest::newRow("incremental up, modal words in both halves")
+            << QStringList{"G91 G0 X10 Z2"} << 0.0 << 0.0
+            << QStringList{"G91 G1 Z2 F100", "G91 G0 X10 F2000"};
+        QTest::newRow("reported Z when the file has set none")
+            << QStringList{"G0 X1 Z5"} << 10.0 << 0.0 << QStringList{"G0 X1", "G1 Z5 F100"};
+        QTest::newRow("reported Z in the file's units")
+            << QStringList{"G20", "G0 X1 Z0.5"} << 10.0 << 0.0
+            << QStringList{"G20", "G1 Z0.5 F100", "G0 X1 F2000"};
+        QTest::newRow("machine coordinates against the machine Z")
+            << QStringList{"G53 G0 X0 Z-10"} << -5.0 << -50.0
+            << QStringList{"G53 G1 Z-10 F100", "G53 G0 X0 F2000"};
+        QTest::newRow("after a probe the reported Z judges")
+            << QStringList{"G0 Z5", "G38.2 Z-10 F50", "G0 X1 Z2"} << 0.0 << 0.0
+            << QStringList{"G1 Z5 F100", "G38.2 Z-10 F50", "G1 Z2 F100", "G0 X1 F50"};
+        QTest::newRow("G 0 read as G0")
+            << QStringList{"G 0 Z5"} << 0.0 << 0.0 << QStringList{"G1 Z5 F100"};
+        QTest::newRow("G00 split like G0")
+            << QStringList{"G00 X1 Z1 F50"} << 0.0 << 0.0 << QStringList{"G1 Z1 F50", "G00 X1"};
+        QTest::newRow("lower case")
+            << QStringList{"g0 z5"} << 0.0 << 0.0 << QStringList{"G1 Z5 F100"};
+        QTest::newRow("slow Z feed untouched")
+            << QStringList{"G1 Z-1 F50"} << 0.0 << 0.0 << QStringList{"G1 Z-1 F50"};
         QTest::newRow("no restore pending")
-            << "G1 X10" << false << QStringList{"G1 X10"} << "" << false;
+            << QStringList{"G1 X10"} << 0.0 << 0.0 << QStringList{"G1 X10"};
         QTest::newRow("compacted line read at its letters")
-            << "G1X10Y10Z-1F500" << false << QStringList{"G1 Z-1 F100", "G1 X10 Y10 F500"}
-            << z3.arg("G1X10Y10Z-1F500", "G1 Z-1 F100", "G1 X10 Y10 F500") << false;
-        QTest::newRow("modal words go to both halves")
-            << "G90 G0 X1 Z5" << false << QStringList{"G90 G1 Z5 F100", "G90 G0 X1 F2000"}
-            << z3.arg("G90 G0 X1 Z5", "G90 G1 Z5 F100", "G90 G0 X1") << false;
+            << QStringList{"G1X10Y10Z-1F500"} << 0.0 << 0.0
+            << QStringList{"G1 X10 Y10 F500", "G1 Z-1 F100"};
         QTest::newRow("origin setting is not a move")
-            << "G92 X0 Y0 Z0" << false << QStringList{"G92 X0 Y0 Z0"} << "" << false;
+            << QStringList{"G92 X0 Y0 Z0"} << 0.0 << 0.0 << QStringList{"G92 X0 Y0 Z0"};
         QTest::newRow("probe is not a move")
-            << "G38.2 Z-10 F50" << false << QStringList{"G38.2 Z-10 F50"} << "" << false;
-        QTest::newRow("lower case") << "g0 z5" << false << QStringList{"G1 Z5 F100"}
-                                    << z2.arg("g0 z5", "G1 Z5 F100") << true;
+            << QStringList{"G38.2 Z-10 F50"} << 0.0 << 0.0 << QStringList{"G38.2 Z-10 F50"};
         QTest::newRow("feed stays outside a trailing comment")
-            << "G0 Z5 ; up" << false << QStringList{"G1 Z5 F100 ; UP"}
-            << z2.arg("G0 Z5 ; up", "G1 Z5 F100 ; UP") << true;
+            << QStringList{"G0 Z5 ; up"} << 0.0 << 0.0 << QStringList{"G1 Z5 F100 ; up"};
     }
 
     void zRate()
     {
-        QFETCH(QString, line);
-        QFETCH(bool, pendingBefore);
+        QFETCH(QStringList, fileLines);
+        QFETCH(double, workZ);
+        QFETCH(double, machineZ);
         QFETCH(QStringList, sent);
-        QFETCH(QString, message);
-        QFETCH(bool, pendingAfter);
 
         GCodeProbe g;
         g.controlParams.zRateLimit = true;
-        QString got;
-        bool pending = pendingBefore;
-        const QStringList lines = g.prepareFileLine(line, got, pending);
+        g.workCoord.z = workZ;
+        g.machineCoord.z = machineZ;
+        const QStringList lines = prepareAll(g, fileLines);
         QCOMPARE(lines, sent);
-        QCOMPARE(got, message);
-        QCOMPARE(pending, pendingAfter);
         verifyOneWordEach(lines);
+    }
+
+    // The report shows the lines as they go out.
+    void zRateMessages_data()
+    {
+        QTest::addColumn<QStringList>("fileLines");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("split") << QStringList{"G0 X10 Y10 Z5"}
+                               << QStringList{"Z-Rate Limit: [G0 X10 Y10 Z5]=>"
+                                              "[G1 Z5 F100,G0 X10 Y10 F2000]"};
+        QTest::newRow("slow rapid split")
+            << QStringList{"G0 X1 Z1 F50"}
+            << QStringList{"Z-Rate Limit: [G0 X1 Z1 F50]=>[G1 Z1 F50,G0 X1]"};
+        QTest::newRow("given back") << QStringList{"G0 Z5", "X0 Y0"}
+                                    << QStringList{"Z-Rate Limit: [G0 Z5]=>[G1 Z5 F100]",
+                                                   "XY-Rate Limit FIX: [X0 Y0]=>[G0 X0 Y0 F2000]"};
+        QTest::newRow("nothing to limit") << QStringList{"G1 Z-1 F50", "G1 X1"} << QStringList{};
+    }
+
+    void zRateMessages()
+    {
+        QFETCH(QStringList, fileLines);
+        QFETCH(QStringList, messages);
+        GCodeProbe g;
+        g.controlParams.zRateLimit = true;
+        QStringList got;
+        prepareAll(g, fileLines, &got);
+        QCOMPARE(got, messages);
     }
 
     void zRateUsesConfiguredRates()
@@ -247,10 +505,7 @@ private slots:
         g.controlParams.zRateLimit = true;
         g.controlParams.zRateLimitAmount = 12.5;
         g.controlParams.xyRateAmount = 1500;
-        QString message;
-        bool pending = false;
-        QCOMPARE(g.limitZRate(QStringLiteral("X1 Z-2"), message, pending),
-                 QStringList({"Z-2 F12.5", "X1 F1500"}));
+        QCOMPARE(prepareAll(g, {"X1 Z2"}), QStringList({"Z2 F12.5", "X1 F1500"}));
     }
 
     // Limiting runs first and compaction applies to each line it produces, so the
@@ -263,22 +518,19 @@ private slots:
         g.controlParams.grblLineBufferLen = 20;
         g.controlParams.zRateLimit = true;
         QSignalSpy list(&g, &GCode::addList);
-        QString message;
-        bool pending = false;
+        ZRateMemory memory;
 
-        QCOMPARE(
-            g.prepareFileLine(QStringLiteral("g1 x10.12345 y20.1234 z-1.5 f500"), message, pending),
-            QStringList({"G1Z-1.5F100", "G1X10.123Y20.123F500"}));
-        QCOMPARE(message, QStringLiteral("Z-Rate Limit: [G1 X10.12345 Y20.1234 Z-1.5 F500]=>"
-                                         "[G1 Z-1.5 F100,G1 X10.12345 Y20.1234 F500]"));
+        const PreparedLine first =
+            g.prepareFileLine(QStringLiteral("g1 x10.12345 y20.1234 z-1.5 f500"), memory);
+        QCOMPARE(first.lines, QStringList({"G1X10.123Y20.123F500", "G1Z-1.5F100"}));
+        QCOMPARE(first.zRateMessage, QStringLiteral("Z-Rate Limit: [G1 X10.12345 Y20.1234 Z-1.5 "
+                                                    "F500]=>[G1 X10.12345 Y20.1234 F500,G1 "
+                                                    "Z-1.5 F100]"));
         QCOMPARE(texts(list), QStringList{"Precision reduced 'G1X10.123Y20.123F500'"});
 
-        QCOMPARE(g.prepareFileLine(QStringLiteral("G0Z2"), message, pending),
-                 QStringList{"G1Z2F100"});
-        QVERIFY(pending);
-        QCOMPARE(g.prepareFileLine(QStringLiteral("G1X5Y5"), message, pending),
-                 QStringList{"G1X5Y5F2000"});
-        QVERIFY(!pending);
+        QCOMPARE(g.prepareFileLine(QStringLiteral("G0Z2"), memory).lines, QStringList{"G1Z2F100"});
+        QCOMPARE(g.prepareFileLine(QStringLiteral("G1X5Y5"), memory).lines,
+                 QStringList{"G1X5Y5F500"});
     }
 
     void precisionAndZRateWithoutFilter()
@@ -286,10 +538,7 @@ private slots:
         GCodeProbe g;
         g.controlParams.reducePrecisionForLongLines = true;
         g.controlParams.zRateLimit = true;
-        QString message;
-        bool pending = false;
-        QCOMPARE(g.prepareFileLine(QStringLiteral("G0X10Y10Z5"), message, pending),
-                 QStringList({"G1Z5F100", "G0X10Y10F2000"}));
+        QCOMPARE(prepareAll(g, {"G0X10Y10Z5"}), QStringList({"G1Z5F100", "G0X10Y10F2000"}));
     }
 };
 

@@ -1,7 +1,13 @@
 #include "view/renderarea.h"
+#include "view/toolpathreader.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -81,6 +87,25 @@ QList<PosItem> sampleJob(bool mm = true)
 }
 
 const QRect diagonalMiddle(99, 49, 3, 3);
+
+// The view's repaint spacing for line and position reports.
+constexpr int repaintMs = 33;
+
+// The records of a job file with the given content.
+QList<PosItem> readJob(const QByteArray &content)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("job.nc");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write the job file");
+    file.write(content);
+    file.close();
+    QList<PosItem> items;
+    if (!readToolpath(path, items))
+        qFatal("cannot read the job file");
+    return items;
+}
 const QRect dropMiddle(184, 49, 3, 3);
 
 // Counts the paints the widget receives.
@@ -258,7 +283,169 @@ private slots:
         QVERIFY(allOf(paint(area), Qt::white));
     }
 
-    void repaintsOnlyForLinesThatDrew()
+    void drawsFilesRight_data()
+    {
+        QTest::addColumn<QByteArray>("job");
+        QTest::addColumn<QList<QPointF>>("on");  // model points the path must cross
+        QTest::addColumn<QList<QPointF>>("off"); // where a wrong drawing would be
+
+        // Over the plan an arc in XZ is a stroke along X, one in YZ a stroke along
+        // Y, turning back at the arc's extreme: not a loop in the XY plane.
+        const QByteArray towardsX("G0 X-5 Y2\nG0 X0 Y5\nG18 ");
+        QTest::newRow("XZ arc counter-clockwise")
+            << towardsX + "G3 X0 Z-10 I0 K-5\n"
+            << QList<QPointF>{{2.5, 5}, {4.5, 5}}
+            << QList<QPointF>{{-2.5, 5}, {2.5, 2.5}, {2.5, 7.5}};
+        QTest::newRow("XZ arc clockwise") << towardsX + "G2 X0 Z-10 I0 K-5\n"
+                                          << QList<QPointF>{{-2.5, 5}, {-4.5, 5}}
+                                          << QList<QPointF>{{2.5, 5}, {-2.5, 2.5}, {-2.5, 7.5}};
+        const QByteArray towardsY("G0 X2 Y-5\nG0 X5 Y0\nG19 ");
+        QTest::newRow("YZ arc clockwise") << towardsY + "G2 Y0 Z-10 J0 K-5\n"
+                                          << QList<QPointF>{{5, 2.5}, {5, 4.5}}
+                                          << QList<QPointF>{{5, -2.5}, {2.5, 2.5}, {7.5, 2.5}};
+        QTest::newRow("YZ arc counter-clockwise")
+            << towardsY + "G3 Y0 Z-10 J0 K-5\n"
+            << QList<QPointF>{{5, -2.5}, {5, -4.5}} << QList<QPointF>{{5, 2.5}, {7.5, -2.5}};
+
+        // From (0, 10) to (10, 10) with a radius of 10: the centre sits 8.66 under
+        // or over the chord's middle, the short way bulges 1.34 past the chord,
+        // the long way runs round the far side of the circle.
+        const double below = 10 - std::sqrt(75.0);
+        const double above = 10 + std::sqrt(75.0);
+        const QByteArray fromLeft("G0 Y10\n");
+        const QList<QPointF> chordAndNear{{5, 10}, {5, below + 10}, {5, above - 10}};
+        QTest::newRow("R clockwise, short way")
+            << fromLeft + "G2 X10 Y10 R10\n"
+            << QList<QPointF>{{5, below + 10}} << QList<QPointF>{{5, 10}, {5, above - 10}};
+        QTest::newRow("R clockwise, negative: long way")
+            << fromLeft + "G2 X10 Y10 R-10\n"
+            << QList<QPointF>{{5, above + 10}, {-5, above}} << chordAndNear;
+        QTest::newRow("R counter-clockwise, short way")
+            << fromLeft + "G3 X10 Y10 R10\n"
+            << QList<QPointF>{{5, above - 10}} << QList<QPointF>{{5, 10}, {5, below + 10}};
+        QTest::newRow("R counter-clockwise, negative: long way")
+            << fromLeft + "G3 X10 Y10 R-10\n"
+            << QList<QPointF>{{5, below - 10}, {15, below}} << chordAndNear;
+
+        const double d = 5 / std::sqrt(2.0);
+        QTest::newRow("full circle, end on the start")
+            << QByteArray("G0 X10 Y10\nG2 X10 Y10 I5 J0\n")
+            << QList<QPointF>{{15, 15}, {20, 10}, {15, 5}, {15 + d, 10 + d}, {15 - d, 10 - d}}
+            << QList<QPointF>{{15, 10}, {12, 12}};
+    }
+
+    void drawsFilesRight()
+    {
+        QFETCH(QByteArray, job);
+        QFETCH(QList<QPointF>, on);
+        QFETCH(QList<QPointF>, off);
+
+        const QList<PosItem> items = readJob(job);
+        RenderArea area;
+        area.resize(300, 300);
+        area.setItems(items);
+        const QImage image = paint(area);
+
+        ToolpathPlot plot;
+        plot.setRecords(items);
+        plot.fit(300, 300);
+        auto pixel = [&](const QPointF &p) {
+            return QPoint(int(plot.toScreenX(p.x())), int(plot.toScreenY(p.y())));
+        };
+        for (const QPointF &p : on) {
+            const QPoint at = pixel(p);
+            QVERIFY2(hasColour(image, QRect(at - QPoint(1, 1), QSize(3, 3)), pathColour),
+                     qPrintable(QString("(%1, %2) not drawn").arg(p.x()).arg(p.y())));
+        }
+        for (const QPointF &p : off) {
+            const QPoint at = pixel(p);
+            QVERIFY2(!hasColour(image, QRect(at - QPoint(2, 2), QSize(5, 5)), pathColour),
+                     qPrintable(QString("(%1, %2) drawn").arg(p.x()).arg(p.y())));
+        }
+    }
+
+    void lineEndsDrawAlike()
+    {
+        const QByteArray job("G21\n(part)\nG0 X1 Y1\n\nG2 X3 Y1 R1\nG1 Y4\nG3 X1 I-1\n");
+        RenderArea area;
+        area.resize(200, 200);
+        area.setItems(readJob(job));
+        area.setVisCurrLine(5);
+        const QImage lf = paint(area);
+        QVERIFY(hasColour(lf, lf.rect(), pathColour));
+        QVERIFY(hasColour(lf, lf.rect(), doneColour));
+        for (const char *ending : {"\r", "\r\n"}) {
+            QByteArray other = job;
+            other.replace("\n", ending);
+            RenderArea again;
+            again.resize(200, 200);
+            again.setItems(readJob(other));
+            again.setVisCurrLine(5);
+            QVERIFY(paint(again) == lf);
+        }
+    }
+
+    void donePartGrownStepByStepMatchesOneDrawing()
+    {
+        // Lines, arcs both ways and a plan view of an XZ arc, sent a few lines at
+        // a time: the green grown paint by paint is the green drawn at once.
+        QByteArray job("G21 G90\n");
+        for (int k = 0; k < 12; ++k) {
+            const double x = 10 + 7 * k;
+            job += QByteArray("G1 X") + QByteArray::number(x) + " Y" +
+                   QByteArray::number(10 + (k % 3) * 9) + "\n";
+            job += QByteArray(k % 2 ? "G2" : "G3") + " X" + QByteArray::number(x + 5) + " R3\n";
+            if (k % 4 == 0)
+                job += "G18 G2 X" + QByteArray::number(x + 5) + " Z-4 I0 K-2\nG17\n";
+        }
+        const QList<PosItem> items = readJob(job);
+        const int lastLine = items.last().lineNum;
+
+        RenderArea stepped;
+        stepped.resize(320, 240);
+        stepped.setItems(items);
+        paint(stepped);
+        for (int line = 1; line <= lastLine; line += 3) {
+            stepped.setVisCurrLine(line);
+            paint(stepped);
+        }
+        stepped.setVisCurrLine(lastLine);
+
+        RenderArea once;
+        once.resize(320, 240);
+        once.setItems(items);
+        once.setVisCurrLine(lastLine);
+        const QImage whole = paint(once);
+        QVERIFY(hasColour(whole, whole.rect(), doneColour));
+        QVERIFY(paint(stepped) == whole);
+
+        // A jump back starts the green again.
+        stepped.setVisCurrLine(lastLine / 2);
+        once.setItems(items);
+        once.setVisCurrLine(lastLine / 2);
+        const QImage half = paint(once);
+        QVERIFY(half != whole);
+        QVERIFY(paint(stepped) == half);
+    }
+
+    void refitsOnResizeAndNewPalette()
+    {
+        RenderArea area;
+        area.resize(200, 100);
+        area.setItems(sampleJob());
+        QImage image = grabArea(area);
+        QCOMPARE(image.pixelColor(5, 5), labelColour);
+        QVERIFY(hasColour(image, diagonalMiddle, pathColour));
+
+        // At 400 x 200 the diagonal runs from (30, 185) to (370, 15).
+        area.resize(400, 200);
+        image = paint(area);
+        QCOMPARE(image.pixelColor(5, 5), QColor(Qt::white));
+        QVERIFY(hasColour(image, QRect(199, 99, 3, 3), pathColour));
+        QVERIFY(!hasColour(image, diagonalMiddle, pathColour));
+    }
+
+    void repaintsOnlyWhenTheDonePartMoves()
     {
         RenderArea area;
         area.resize(200, 100);
@@ -270,16 +457,84 @@ private slots:
         QCoreApplication::processEvents();
         counter.paints = 0;
 
-        area.setVisCurrLine(3); // a line that made no item
-        QCoreApplication::processEvents();
-        QCOMPARE(counter.paints, 0);
+        area.setVisCurrLine(2);
+        QTRY_COMPARE(counter.paints, 1);
+        area.setVisCurrLine(3);        // a line that made no record
+        area.setLivePoint(0, 0, true); // where the dot already is
+        QTest::qWait(3 * repaintMs);
+        QCOMPARE(counter.paints, 1);
 
         area.setVisCurrLine(4);
-        QTRY_VERIFY(counter.paints > 0);
+        QTRY_COMPARE(counter.paints, 2);
+        area.setLivePoint(1, 1, true);
+        QTRY_COMPARE(counter.paints, 3);
+    }
 
+    void manyReportsInOneFrameRepaintOnce()
+    {
+        QList<PosItem> job = records({{0, 0}});
+        for (int k = 1; k <= 500; ++k) {
+            PosItem r;
+            r.x = k * 0.02;
+            r.y = k * 0.01;
+            r.lineNum = k;
+            job << r;
+        }
+        RenderArea area;
+        area.resize(200, 100);
+        area.setItems(job);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        PaintCounter counter;
+        area.installEventFilter(&counter);
+        QCoreApplication::processEvents();
         counter.paints = 0;
-        area.setLivePoint(1, 1, true); // every position report repaints
-        QTRY_VERIFY(counter.paints > 0);
+
+        for (int line = 1; line <= 500; ++line) {
+            area.setVisCurrLine(line);
+            area.setLivePoint(line * 0.02, line * 0.01, true);
+        }
+        QTRY_COMPARE(counter.paints, 1);
+        QTest::qWait(3 * repaintMs);
+        QCOMPARE(counter.paints, 1);
+        // That one repaint showed the last line: the whole diagonal is green.
+        const QImage image = grabArea(area);
+        QVERIFY(hasColour(image, QRect(160, 20, 20, 20), doneColour));
+        QVERIFY(!hasColour(image, image.rect(), pathColour));
+    }
+
+    void steadyReportsRepaintAtAFrameRate()
+    {
+        RenderArea area;
+        area.resize(200, 100);
+        QList<PosItem> job = records({{0, 0}});
+        for (int k = 1; k <= 100000; ++k) {
+            PosItem r;
+            r.x = k * 1e-4;
+            r.y = k * 5e-5;
+            r.lineNum = k;
+            job << r;
+        }
+        area.setItems(job);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        PaintCounter counter;
+        area.installEventFilter(&counter);
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+
+        // A line report every millisecond or so for a third of a second.
+        QElapsedTimer clock;
+        clock.start();
+        int line = 0;
+        while (clock.elapsed() < 10 * repaintMs) {
+            area.setVisCurrLine(++line);
+            QCoreApplication::processEvents();
+            QTest::qSleep(1);
+        }
+        QVERIFY2(line > 100, qPrintable(QString::number(line)));
+        QVERIFY(counter.paints >= 1);
+        QVERIFY2(counter.paints <= 11, qPrintable(QString::number(counter.paints)));
     }
 };
 
