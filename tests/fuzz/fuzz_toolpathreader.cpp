@@ -5,6 +5,7 @@
 #include "view/toolpathreader.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -19,8 +20,8 @@ bool finite(const PosItem &item)
            std::isfinite(item.j);
 }
 
-// What the view relies on: an origin record first, then one record per line that
-// named a position, in file order, with finite coordinates.
+// What the view relies on: an origin record first, then the records of the moves
+// in file order (a line may give several), with finite coordinates.
 void checkFile(const QByteArray &bytes)
 {
     static QTemporaryDir dir;
@@ -32,7 +33,8 @@ void checkFile(const QByteArray &bytes)
 
     QList<PosItem> items;
     items.append(PosItem{1, 2, 3, 4, true, true, false, 99}); // to be emptied
-    FUZZ_CHECK(readToolpath(path, items));
+    QStringList notes;
+    FUZZ_CHECK(readToolpath(path, items, &notes));
     if (items.isEmpty())
         return;
     FUZZ_CHECK(items.size() >= 2);
@@ -42,7 +44,8 @@ void checkFile(const QByteArray &bytes)
     int previous = 0;
     for (qsizetype k = 1; k < items.size(); ++k) {
         FUZZ_CHECK(finite(items[k]));
-        FUZZ_CHECK(items[k].lineNum > previous && items[k].lineNum <= lines);
+        FUZZ_CHECK(items[k].lineNum >= previous && items[k].lineNum >= 1 &&
+                   items[k].lineNum <= lines);
         previous = items[k].lineNum;
     }
 }
