@@ -21,6 +21,372 @@
     </message>
 </context>
 <context>
+    <name>BoardCodes</name>
+    <message>
+        <source>expected a command letter: a word lacks its letter</source>
+        <translation>expected a command letter: a word lacks its letter</translation>
+    </message>
+    <message>
+        <source>bad number format: a value is missing or unreadable</source>
+        <translation>bad number format: a value is missing or unreadable</translation>
+    </message>
+    <message>
+        <source>invalid statement: a &apos;$&apos; command the board does not know</source>
+        <translation>invalid statement: a &apos;$&apos; command the board does not know</translation>
+    </message>
+    <message>
+        <source>negative value where only a positive one is allowed</source>
+        <translation>negative value where only a positive one is allowed</translation>
+    </message>
+    <message>
+        <source>setting disabled: homing is not enabled in the settings</source>
+        <translation>setting disabled: homing is not enabled in the settings</translation>
+    </message>
+    <message>
+        <source>step pulse time must be longer than 3 microseconds</source>
+        <translation>step pulse time must be longer than 3 microseconds</translation>
+    </message>
+    <message>
+        <source>settings memory could not be read: defaults restored</source>
+        <translation>settings memory could not be read: defaults restored</translation>
+    </message>
+    <message>
+        <source>not idle: this &apos;$&apos; command needs an idle machine</source>
+        <translation>not idle: this &apos;$&apos; command needs an idle machine</translation>
+    </message>
+    <message>
+        <source>G-code locked out during an alarm or a jog</source>
+        <translation>G-code locked out during an alarm or a jog</translation>
+    </message>
+    <message>
+        <source>soft limits need homing to be enabled first</source>
+        <translation>soft limits need homing to be enabled first</translation>
+    </message>
+    <message>
+        <source>line overflow: the line was too long and did not run</source>
+        <translation>line overflow: the line was too long and did not run</translation>
+    </message>
+    <message>
+        <source>the value asks for a step rate above what the board can make</source>
+        <translation>the value asks for a step rate above what the board can make</translation>
+    </message>
+    <message>
+        <source>safety door opened</source>
+        <translation>safety door opened</translation>
+    </message>
+    <message>
+        <source>line too long to be stored on the board</source>
+        <translation>line too long to be stored on the board</translation>
+    </message>
+    <message>
+        <source>jog target beyond the machine&apos;s travel: the jog was ignored</source>
+        <translation>jog target beyond the machine&apos;s travel: the jog was ignored</translation>
+    </message>
+    <message>
+        <source>invalid jog command: no &apos;=&apos; or a word a jog cannot take</source>
+        <translation>invalid jog command: no &apos;=&apos; or a word a jog cannot take</translation>
+    </message>
+    <message>
+        <source>laser mode needs the spindle&apos;s PWM output</source>
+        <translation>laser mode needs the spindle&apos;s PWM output</translation>
+    </message>
+    <message>
+        <source>unsupported G-code command</source>
+        <translation>unsupported G-code command</translation>
+    </message>
+    <message>
+        <source>two commands of the same modal group in one line</source>
+        <translation>two commands of the same modal group in one line</translation>
+    </message>
+    <message>
+        <source>feed rate not set</source>
+        <translation>feed rate not set</translation>
+    </message>
+    <message>
+        <source>the command needs a whole number</source>
+        <translation>the command needs a whole number</translation>
+    </message>
+    <message>
+        <source>two commands in one line both need the axis words</source>
+        <translation>two commands in one line both need the axis words</translation>
+    </message>
+    <message>
+        <source>a word repeated in one line</source>
+        <translation>a word repeated in one line</translation>
+    </message>
+    <message>
+        <source>the command needs axis words and the line has none</source>
+        <translation>the command needs axis words and the line has none</translation>
+    </message>
+    <message>
+        <source>line number out of range</source>
+        <translation>line number out of range</translation>
+    </message>
+    <message>
+        <source>the command lacks a P or L value it needs</source>
+        <translation>the command lacks a P or L value it needs</translation>
+    </message>
+    <message>
+        <source>unsupported work coordinate system: only G54 to G59 exist</source>
+        <translation>unsupported work coordinate system: only G54 to G59 exist</translation>
+    </message>
+    <message>
+        <source>G53 needs the G0 or G1 motion mode</source>
+        <translation>G53 needs the G0 or G1 motion mode</translation>
+    </message>
+    <message>
+        <source>axis words left over while motion is cancelled (G80)</source>
+        <translation>axis words left over while motion is cancelled (G80)</translation>
+    </message>
+    <message>
+        <source>arc without axis words in the selected plane</source>
+        <translation>arc without axis words in the selected plane</translation>
+    </message>
+    <message>
+        <source>invalid motion target: an impossible arc or a probe target at the current position</source>
+        <translation>invalid motion target: an impossible arc or a probe target at the current position</translation>
+    </message>
+    <message>
+        <source>arc radius that does not fit its end points</source>
+        <translation>arc radius that does not fit its end points</translation>
+    </message>
+    <message>
+        <source>arc offset (I, J or K) missing in the selected plane</source>
+        <translation>arc offset (I, J or K) missing in the selected plane</translation>
+    </message>
+    <message>
+        <source>unused words left over in the line</source>
+        <translation>unused words left over in the line</translation>
+    </message>
+    <message>
+        <source>tool length offset on an axis other than the configured one</source>
+        <translation>tool length offset on an axis other than the configured one</translation>
+    </message>
+    <message>
+        <source>tool number above the supported maximum</source>
+        <translation>tool number above the supported maximum</translation>
+    </message>
+    <message>
+        <source>hard limit switch hit: the position is lost, home the machine again</source>
+        <translation>hard limit switch hit: the position is lost, home the machine again</translation>
+    </message>
+    <message>
+        <source>soft limit: the target lies beyond the machine&apos;s travel, the position is kept</source>
+        <translation>soft limit: the target lies beyond the machine&apos;s travel, the position is kept</translation>
+    </message>
+    <message>
+        <source>reset while in motion: the position may be lost, home the machine again</source>
+        <translation>reset while in motion: the position may be lost, home the machine again</translation>
+    </message>
+    <message>
+        <source>probe fail: the probe was not in its expected state before the cycle</source>
+        <translation>probe fail: the probe was not in its expected state before the cycle</translation>
+    </message>
+    <message>
+        <source>probe fail: no contact within the programmed travel</source>
+        <translation>probe fail: no contact within the programmed travel</translation>
+    </message>
+    <message>
+        <source>homing fail: reset during the homing cycle</source>
+        <translation>homing fail: reset during the homing cycle</translation>
+    </message>
+    <message>
+        <source>homing fail: safety door opened during homing</source>
+        <translation>homing fail: safety door opened during homing</translation>
+    </message>
+    <message>
+        <source>homing fail: pulling off did not clear the limit switch</source>
+        <translation>homing fail: pulling off did not clear the limit switch</translation>
+    </message>
+    <message>
+        <source>homing fail: no limit switch found within the search distance</source>
+        <translation>homing fail: no limit switch found within the search distance</translation>
+    </message>
+    <message>
+        <source>homing fail: the second switch of a dual-motor axis was not found</source>
+        <translation>homing fail: the second switch of a dual-motor axis was not found</translation>
+    </message>
+    <message>
+        <source>microseconds</source>
+        <translation>microseconds</translation>
+    </message>
+    <message>
+        <source>milliseconds</source>
+        <translation>milliseconds</translation>
+    </message>
+    <message>
+        <source>mask</source>
+        <translation>mask</translation>
+    </message>
+    <message>
+        <source>boolean</source>
+        <translation>boolean</translation>
+    </message>
+    <message>
+        <source>millimeters</source>
+        <translation>millimeters</translation>
+    </message>
+    <message>
+        <source>mm/min</source>
+        <translation>mm/min</translation>
+    </message>
+    <message>
+        <source>RPM</source>
+        <translation>RPM</translation>
+    </message>
+    <message>
+        <source>step/mm</source>
+        <translation>step/mm</translation>
+    </message>
+    <message>
+        <source>mm/sec^2</source>
+        <translation>mm/sec^2</translation>
+    </message>
+    <message>
+        <source>Step pulse time</source>
+        <translation>Step pulse time</translation>
+    </message>
+    <message>
+        <source>Step idle delay</source>
+        <translation>Step idle delay</translation>
+    </message>
+    <message>
+        <source>Step pulse invert</source>
+        <translation>Step pulse invert</translation>
+    </message>
+    <message>
+        <source>Step direction invert</source>
+        <translation>Step direction invert</translation>
+    </message>
+    <message>
+        <source>Invert step enable pin</source>
+        <translation>Invert step enable pin</translation>
+    </message>
+    <message>
+        <source>Invert limit pins</source>
+        <translation>Invert limit pins</translation>
+    </message>
+    <message>
+        <source>Invert probe pin</source>
+        <translation>Invert probe pin</translation>
+    </message>
+    <message>
+        <source>Status report options</source>
+        <translation>Status report options</translation>
+    </message>
+    <message>
+        <source>Junction deviation</source>
+        <translation>Junction deviation</translation>
+    </message>
+    <message>
+        <source>Arc tolerance</source>
+        <translation>Arc tolerance</translation>
+    </message>
+    <message>
+        <source>Report in inches</source>
+        <translation>Report in inches</translation>
+    </message>
+    <message>
+        <source>Soft limits enable</source>
+        <translation>Soft limits enable</translation>
+    </message>
+    <message>
+        <source>Hard limits enable</source>
+        <translation>Hard limits enable</translation>
+    </message>
+    <message>
+        <source>Homing cycle enable</source>
+        <translation>Homing cycle enable</translation>
+    </message>
+    <message>
+        <source>Homing direction invert</source>
+        <translation>Homing direction invert</translation>
+    </message>
+    <message>
+        <source>Homing locate feed rate</source>
+        <translation>Homing locate feed rate</translation>
+    </message>
+    <message>
+        <source>Homing search seek rate</source>
+        <translation>Homing search seek rate</translation>
+    </message>
+    <message>
+        <source>Homing switch debounce delay</source>
+        <translation>Homing switch debounce delay</translation>
+    </message>
+    <message>
+        <source>Homing switch pull-off distance</source>
+        <translation>Homing switch pull-off distance</translation>
+    </message>
+    <message>
+        <source>Maximum spindle speed</source>
+        <translation>Maximum spindle speed</translation>
+    </message>
+    <message>
+        <source>Minimum spindle speed</source>
+        <translation>Minimum spindle speed</translation>
+    </message>
+    <message>
+        <source>Laser-mode enable</source>
+        <translation>Laser-mode enable</translation>
+    </message>
+    <message>
+        <source>X-axis travel resolution</source>
+        <translation>X-axis travel resolution</translation>
+    </message>
+    <message>
+        <source>Y-axis travel resolution</source>
+        <translation>Y-axis travel resolution</translation>
+    </message>
+    <message>
+        <source>Z-axis travel resolution</source>
+        <translation>Z-axis travel resolution</translation>
+    </message>
+    <message>
+        <source>X-axis maximum rate</source>
+        <translation>X-axis maximum rate</translation>
+    </message>
+    <message>
+        <source>Y-axis maximum rate</source>
+        <translation>Y-axis maximum rate</translation>
+    </message>
+    <message>
+        <source>Z-axis maximum rate</source>
+        <translation>Z-axis maximum rate</translation>
+    </message>
+    <message>
+        <source>X-axis acceleration</source>
+        <translation>X-axis acceleration</translation>
+    </message>
+    <message>
+        <source>Y-axis acceleration</source>
+        <translation>Y-axis acceleration</translation>
+    </message>
+    <message>
+        <source>Z-axis acceleration</source>
+        <translation>Z-axis acceleration</translation>
+    </message>
+    <message>
+        <source>X-axis maximum travel</source>
+        <translation>X-axis maximum travel</translation>
+    </message>
+    <message>
+        <source>Y-axis maximum travel</source>
+        <translation>Y-axis maximum travel</translation>
+    </message>
+    <message>
+        <source>Z-axis maximum travel</source>
+        <translation>Z-axis maximum travel</translation>
+    </message>
+</context>
+<context>
+    <name>BoardReplies</name>
+    <message>
+        <source>Board: %1</source>
+        <translation>Board: %1</translation>
+    </message>
+</context>
+<context>
     <name>GCode</name>
     <message>
         <source>Removed unsupported command &apos;%1&apos; part of &apos;%2&apos;</source>
@@ -242,6 +608,14 @@
         <source>Not sent: &apos;%1&apos; %2</source>
         <translation>Not sent: &apos;%1&apos; %2</translation>
     </message>
+    <message>
+        <source>Not written: the value is empty or holds characters the board would take as commands</source>
+        <translation>Not written: the value is empty or holds characters the board would take as commands</translation>
+    </message>
+    <message>
+        <source>No answer from the board</source>
+        <translation>No answer from the board</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
@@ -262,8 +636,32 @@
         <translation>Value</translation>
     </message>
     <message>
-        <source>Item</source>
-        <translation>Item</translation>
+        <source>Description</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>%1 is not 0 or 1</source>
+        <translation>%1 is not 0 or 1</translation>
+    </message>
+    <message>
+        <source>%1 is not a whole number from 0 to 255</source>
+        <translation>%1 is not a whole number from 0 to 255</translation>
+    </message>
+    <message>
+        <source>%1 is not a number</source>
+        <translation>%1 is not a number</translation>
+    </message>
+    <message>
+        <source>%1 holds characters the board would take as commands</source>
+        <translation>%1 holds characters the board would take as commands</translation>
+    </message>
+    <message>
+        <source>Nothing was written: the marked values do not suit their settings.</source>
+        <translation>Nothing was written: the marked values do not suit their settings.</translation>
+    </message>
+    <message>
+        <source>The board refused the marked values; the others were written.</source>
+        <translation>The board refused the marked values; the others were written.</translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,372 @@
     </message>
 </context>
 <context>
+    <name>BoardCodes</name>
+    <message>
+        <source>expected a command letter: a word lacks its letter</source>
+        <translation>缺少命令字母：有一个词没有字母</translation>
+    </message>
+    <message>
+        <source>bad number format: a value is missing or unreadable</source>
+        <translation>数字格式错误：数值缺失或无法读取</translation>
+    </message>
+    <message>
+        <source>invalid statement: a &apos;$&apos; command the board does not know</source>
+        <translation>无效语句：控制板不认识这条“$”命令</translation>
+    </message>
+    <message>
+        <source>negative value where only a positive one is allowed</source>
+        <translation>此处只允许正值，却收到负值</translation>
+    </message>
+    <message>
+        <source>setting disabled: homing is not enabled in the settings</source>
+        <translation>设置未启用：设置中没有启用回原点</translation>
+    </message>
+    <message>
+        <source>step pulse time must be longer than 3 microseconds</source>
+        <translation>步进脉冲时间必须大于 3 微秒</translation>
+    </message>
+    <message>
+        <source>settings memory could not be read: defaults restored</source>
+        <translation>无法读取设置存储：已恢复默认值</translation>
+    </message>
+    <message>
+        <source>not idle: this &apos;$&apos; command needs an idle machine</source>
+        <translation>机器不空闲：这条“$”命令需要机器处于空闲状态</translation>
+    </message>
+    <message>
+        <source>G-code locked out during an alarm or a jog</source>
+        <translation>报警或点动期间 G 代码被锁定</translation>
+    </message>
+    <message>
+        <source>soft limits need homing to be enabled first</source>
+        <translation>启用软限位之前必须先启用回原点</translation>
+    </message>
+    <message>
+        <source>line overflow: the line was too long and did not run</source>
+        <translation>行溢出：该行过长，未被执行</translation>
+    </message>
+    <message>
+        <source>the value asks for a step rate above what the board can make</source>
+        <translation>该值要求的步进频率超出控制板的能力</translation>
+    </message>
+    <message>
+        <source>safety door opened</source>
+        <translation>安全门已打开</translation>
+    </message>
+    <message>
+        <source>line too long to be stored on the board</source>
+        <translation>行过长，无法存储到控制板</translation>
+    </message>
+    <message>
+        <source>jog target beyond the machine&apos;s travel: the jog was ignored</source>
+        <translation>点动目标超出机器行程：点动已被忽略</translation>
+    </message>
+    <message>
+        <source>invalid jog command: no &apos;=&apos; or a word a jog cannot take</source>
+        <translation>无效的点动命令：缺少“=”或含有点动不接受的词</translation>
+    </message>
+    <message>
+        <source>laser mode needs the spindle&apos;s PWM output</source>
+        <translation>激光模式需要主轴的 PWM 输出</translation>
+    </message>
+    <message>
+        <source>unsupported G-code command</source>
+        <translation>不支持的 G 代码命令</translation>
+    </message>
+    <message>
+        <source>two commands of the same modal group in one line</source>
+        <translation>同一行中有两条属于同一模态组的命令</translation>
+    </message>
+    <message>
+        <source>feed rate not set</source>
+        <translation>未设置进给速度</translation>
+    </message>
+    <message>
+        <source>the command needs a whole number</source>
+        <translation>该命令需要整数值</translation>
+    </message>
+    <message>
+        <source>two commands in one line both need the axis words</source>
+        <translation>同一行中的两条命令都需要轴词</translation>
+    </message>
+    <message>
+        <source>a word repeated in one line</source>
+        <translation>同一行中有重复的词</translation>
+    </message>
+    <message>
+        <source>the command needs axis words and the line has none</source>
+        <translation>该命令需要轴词，但该行没有</translation>
+    </message>
+    <message>
+        <source>line number out of range</source>
+        <translation>行号超出范围</translation>
+    </message>
+    <message>
+        <source>the command lacks a P or L value it needs</source>
+        <translation>该命令缺少所需的 P 或 L 值</translation>
+    </message>
+    <message>
+        <source>unsupported work coordinate system: only G54 to G59 exist</source>
+        <translation>不支持的工件坐标系：只有 G54 到 G59</translation>
+    </message>
+    <message>
+        <source>G53 needs the G0 or G1 motion mode</source>
+        <translation>G53 需要 G0 或 G1 运动模式</translation>
+    </message>
+    <message>
+        <source>axis words left over while motion is cancelled (G80)</source>
+        <translation>运动已取消（G80）时仍有多余的轴词</translation>
+    </message>
+    <message>
+        <source>arc without axis words in the selected plane</source>
+        <translation>圆弧在所选平面内没有轴词</translation>
+    </message>
+    <message>
+        <source>invalid motion target: an impossible arc or a probe target at the current position</source>
+        <translation>无效的运动目标：无法生成的圆弧，或探测目标就是当前位置</translation>
+    </message>
+    <message>
+        <source>arc radius that does not fit its end points</source>
+        <translation>圆弧半径与其端点不符</translation>
+    </message>
+    <message>
+        <source>arc offset (I, J or K) missing in the selected plane</source>
+        <translation>所选平面内缺少圆弧偏移（I、J 或 K）</translation>
+    </message>
+    <message>
+        <source>unused words left over in the line</source>
+        <translation>该行中有未使用的多余词</translation>
+    </message>
+    <message>
+        <source>tool length offset on an axis other than the configured one</source>
+        <translation>刀具长度补偿用在了非配置轴上</translation>
+    </message>
+    <message>
+        <source>tool number above the supported maximum</source>
+        <translation>刀具号超出支持的最大值</translation>
+    </message>
+    <message>
+        <source>hard limit switch hit: the position is lost, home the machine again</source>
+        <translation>触发硬限位开关：位置已丢失，请重新回原点</translation>
+    </message>
+    <message>
+        <source>soft limit: the target lies beyond the machine&apos;s travel, the position is kept</source>
+        <translation>软限位：目标超出机器行程，位置已保留</translation>
+    </message>
+    <message>
+        <source>reset while in motion: the position may be lost, home the machine again</source>
+        <translation>运动中复位：位置可能已丢失，请重新回原点</translation>
+    </message>
+    <message>
+        <source>probe fail: the probe was not in its expected state before the cycle</source>
+        <translation>探测失败：探测循环开始前探针不在预期状态</translation>
+    </message>
+    <message>
+        <source>probe fail: no contact within the programmed travel</source>
+        <translation>探测失败：在设定行程内没有接触</translation>
+    </message>
+    <message>
+        <source>homing fail: reset during the homing cycle</source>
+        <translation>回原点失败：回原点过程中被复位</translation>
+    </message>
+    <message>
+        <source>homing fail: safety door opened during homing</source>
+        <translation>回原点失败：回原点过程中安全门被打开</translation>
+    </message>
+    <message>
+        <source>homing fail: pulling off did not clear the limit switch</source>
+        <translation>回原点失败：退离后限位开关仍未释放</translation>
+    </message>
+    <message>
+        <source>homing fail: no limit switch found within the search distance</source>
+        <translation>回原点失败：在搜索距离内没有找到限位开关</translation>
+    </message>
+    <message>
+        <source>homing fail: the second switch of a dual-motor axis was not found</source>
+        <translation>回原点失败：没有找到双电机轴的第二个开关</translation>
+    </message>
+    <message>
+        <source>microseconds</source>
+        <translation>微秒</translation>
+    </message>
+    <message>
+        <source>milliseconds</source>
+        <translation>毫秒</translation>
+    </message>
+    <message>
+        <source>mask</source>
+        <translation>掩码</translation>
+    </message>
+    <message>
+        <source>boolean</source>
+        <translation>布尔值</translation>
+    </message>
+    <message>
+        <source>millimeters</source>
+        <translation>毫米</translation>
+    </message>
+    <message>
+        <source>mm/min</source>
+        <translation>毫米/分钟</translation>
+    </message>
+    <message>
+        <source>RPM</source>
+        <translation>转/分钟</translation>
+    </message>
+    <message>
+        <source>step/mm</source>
+        <translation>步/毫米</translation>
+    </message>
+    <message>
+        <source>mm/sec^2</source>
+        <translation>毫米/秒²</translation>
+    </message>
+    <message>
+        <source>Step pulse time</source>
+        <translation>步进脉冲时间</translation>
+    </message>
+    <message>
+        <source>Step idle delay</source>
+        <translation>步进空闲延时</translation>
+    </message>
+    <message>
+        <source>Step pulse invert</source>
+        <translation>步进脉冲反相</translation>
+    </message>
+    <message>
+        <source>Step direction invert</source>
+        <translation>步进方向反相</translation>
+    </message>
+    <message>
+        <source>Invert step enable pin</source>
+        <translation>步进使能引脚反相</translation>
+    </message>
+    <message>
+        <source>Invert limit pins</source>
+        <translation>限位引脚反相</translation>
+    </message>
+    <message>
+        <source>Invert probe pin</source>
+        <translation>探针引脚反相</translation>
+    </message>
+    <message>
+        <source>Status report options</source>
+        <translation>状态报告选项</translation>
+    </message>
+    <message>
+        <source>Junction deviation</source>
+        <translation>拐角偏差</translation>
+    </message>
+    <message>
+        <source>Arc tolerance</source>
+        <translation>圆弧公差</translation>
+    </message>
+    <message>
+        <source>Report in inches</source>
+        <translation>以英寸报告</translation>
+    </message>
+    <message>
+        <source>Soft limits enable</source>
+        <translation>启用软限位</translation>
+    </message>
+    <message>
+        <source>Hard limits enable</source>
+        <translation>启用硬限位</translation>
+    </message>
+    <message>
+        <source>Homing cycle enable</source>
+        <translation>启用回原点</translation>
+    </message>
+    <message>
+        <source>Homing direction invert</source>
+        <translation>回原点方向反相</translation>
+    </message>
+    <message>
+        <source>Homing locate feed rate</source>
+        <translation>回原点定位进给速度</translation>
+    </message>
+    <message>
+        <source>Homing search seek rate</source>
+        <translation>回原点搜索速度</translation>
+    </message>
+    <message>
+        <source>Homing switch debounce delay</source>
+        <translation>回原点开关去抖延时</translation>
+    </message>
+    <message>
+        <source>Homing switch pull-off distance</source>
+        <translation>回原点开关退离距离</translation>
+    </message>
+    <message>
+        <source>Maximum spindle speed</source>
+        <translation>主轴最高转速</translation>
+    </message>
+    <message>
+        <source>Minimum spindle speed</source>
+        <translation>主轴最低转速</translation>
+    </message>
+    <message>
+        <source>Laser-mode enable</source>
+        <translation>启用激光模式</translation>
+    </message>
+    <message>
+        <source>X-axis travel resolution</source>
+        <translation>X 轴行程分辨率</translation>
+    </message>
+    <message>
+        <source>Y-axis travel resolution</source>
+        <translation>Y 轴行程分辨率</translation>
+    </message>
+    <message>
+        <source>Z-axis travel resolution</source>
+        <translation>Z 轴行程分辨率</translation>
+    </message>
+    <message>
+        <source>X-axis maximum rate</source>
+        <translation>X 轴最大速度</translation>
+    </message>
+    <message>
+        <source>Y-axis maximum rate</source>
+        <translation>Y 轴最大速度</translation>
+    </message>
+    <message>
+        <source>Z-axis maximum rate</source>
+        <translation>Z 轴最大速度</translation>
+    </message>
+    <message>
+        <source>X-axis acceleration</source>
+        <translation>X 轴加速度</translation>
+    </message>
+    <message>
+        <source>Y-axis acceleration</source>
+        <translation>Y 轴加速度</translation>
+    </message>
+    <message>
+        <source>Z-axis acceleration</source>
+        <translation>Z 轴加速度</translation>
+    </message>
+    <message>
+        <source>X-axis maximum travel</source>
+        <translation>X 轴最大行程</translation>
+    </message>
+    <message>
+        <source>Y-axis maximum travel</source>
+        <translation>Y 轴最大行程</translation>
+    </message>
+    <message>
+        <source>Z-axis maximum travel</source>
+        <translation>Z 轴最大行程</translation>
+    </message>
+</context>
+<context>
+    <name>BoardReplies</name>
+    <message>
+        <source>Board: %1</source>
+        <translation>控制板：%1</translation>
+    </message>
+</context>
+<context>
     <name>GCode</name>
     <message>
         <source>Removed unsupported command &apos;%1&apos; part of &apos;%2&apos;</source>
@@ -242,6 +608,14 @@
         <source>Not sent: &apos;%1&apos; %2</source>
         <translation>未发送：“%1” %2</translation>
     </message>
+    <message>
+        <source>Not written: the value is empty or holds characters the board would take as commands</source>
+        <translation>未写入：该值为空，或含有控制板会当作命令执行的字符</translation>
+    </message>
+    <message>
+        <source>No answer from the board</source>
+        <translation>控制板没有应答</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
@@ -262,8 +636,32 @@
         <translation>数值</translation>
     </message>
     <message>
-        <source>Item</source>
-        <translation>项目</translation>
+        <source>Description</source>
+        <translation>说明</translation>
+    </message>
+    <message>
+        <source>%1 is not 0 or 1</source>
+        <translation>%1 不是 0 或 1</translation>
+    </message>
+    <message>
+        <source>%1 is not a whole number from 0 to 255</source>
+        <translation>%1 不是 0 到 255 之间的整数</translation>
+    </message>
+    <message>
+        <source>%1 is not a number</source>
+        <translation>%1 不是数字</translation>
+    </message>
+    <message>
+        <source>%1 holds characters the board would take as commands</source>
+        <translation>%1 含有控制板会当作命令执行的字符</translation>
+    </message>
+    <message>
+        <source>Nothing was written: the marked values do not suit their settings.</source>
+        <translation>没有写入任何设置：标记的数值不符合其设置。</translation>
+    </message>
+    <message>
+        <source>The board refused the marked values; the others were written.</source>
+        <translation>控制板拒绝了标记的数值；其余数值已写入。</translation>
     </message>
 </context>
 <context>

@@ -99,6 +99,8 @@ public:
                     resumeWhenDue();
                 });
         connect(gcode, &GCode::setVisCurrLine, this, &SendSession::holdWhenDue);
+        connect(gcode, &GCode::statusDetails, this,
+                [this](const MachineStatus &status) { details_ = status; });
         // Session -> worker (queued).
         connect(this, &SendSession::setResponseWait, gcode, &GCode::setResponseWait);
         connect(this, &SendSession::openPort, gcode, &GCode::openPort);
@@ -172,7 +174,8 @@ private:
     void jobEnded()
     {
         clearProgress();
-        print(machineStateLine(state_, machine_, work_, params_.fourAxis));
+        print(machineStateLine(state_, machine_, work_, params_.fourAxis) +
+              machineDetailsText(details_));
         finish(outcome_, QString());
     }
 
@@ -283,6 +286,7 @@ private:
     QString state_;
     Coord3D machine_;
     Coord3D work_;
+    MachineStatus details_;
     int percent_ = -1;
     bool barShown_ = false;
 };
@@ -323,8 +327,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption portOpt(
         QStringLiteral("port"),
         QStringLiteral("Serial port, or a simulated board: %1 (default %2).")
-            .arg(simulatedPortNames().join(QStringLiteral(", ")), QStringLiteral("sim:grbl-0.9j")),
-        QStringLiteral("NAME"), QStringLiteral("sim:grbl-0.9j"));
+            .arg(simulatedPortNames().join(QStringLiteral(", ")), QStringLiteral("sim:grbl-1.1h")),
+        QStringLiteral("NAME"), QStringLiteral("sim:grbl-1.1h"));
     const QCommandLineOption baudOpt =
         valueOption(QStringLiteral("baud"), QStringLiteral("Baud rate (default %1)."),
                     QStringLiteral("N"), QStringLiteral("115200"));

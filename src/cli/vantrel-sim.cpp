@@ -1,7 +1,7 @@
 // Puts a simulated Grbl board on a pseudo-terminal, so that this program's real
 // serial path, or any other program, can talk to it like a board on a USB port.
 //
-//   vantrel-sim [--grbl 0.9j] [--axes 3|4] [--time-scale N] [--link PATH]
+//   vantrel-sim [--grbl 0.9j] [--axes 3|4] [--baud N] [--time-scale N] [--link PATH]
 //
 // Prints the terminal's path and serves until interrupted (SIGINT, SIGTERM),
 // then removes the link.
@@ -44,11 +44,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption grbl(
         "grbl", "Grbl release: " + sim::knownGenerations().join(", ") + ".", "version", "0.9j");
     const QCommandLineOption axes("axes", "Number of axes, 3 or 4 (a C axis).", "n", "3");
+    const QCommandLineOption baud("baud",
+                                  "Carry the bytes at the speed of a serial line of N baud "
+                                  "(10 bits a byte); 0, the default, carries them at once.",
+                                  "N", "0");
     const QCommandLineOption scale("time-scale", "Run N times faster than real time (N > 0).", "N",
                                    "1");
     const QCommandLineOption link("link", "Also make a symbolic link to the terminal here.",
                                   "path");
-    parser.addOptions({grbl, axes, scale, link});
+    parser.addOptions({grbl, axes, baud, scale, link});
     parser.process(app);
 
     sim::GrblBoard::Options options;
@@ -57,6 +61,9 @@ int main(int argc, char *argv[])
     options.axes = parser.value(axes).toInt(&ok);
     if (!ok || (options.axes != 3 && options.axes != 4))
         return fail("--axes must be 3 or 4");
+    options.baud = parser.value(baud).toInt(&ok);
+    if (!ok || options.baud < 0)
+        return fail("--baud must be a whole number, 0 or above");
     const double factor = parser.value(scale).toDouble(&ok);
     // A virtual clock needs someone in this process to advance it; nobody here does.
     if (!ok || factor <= 0)

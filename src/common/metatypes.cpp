@@ -1,8 +1,10 @@
 #include "common/metatypes.h"
 
+#include "common/boardsetting.h"
 #include "common/controlparams.h"
 #include "common/coord3d.h"
 #include "common/jobresult.h"
+#include "common/machinestatus.h"
 #include "common/positem.h"
 
 void registerSharedMetaTypes()
@@ -10,5 +12,8 @@ void registerSharedMetaTypes()
     qRegisterMetaType<Coord3D>("Coord3D");
     qRegisterMetaType<PosItem>("PosItem");
     qRegisterMetaType<ControlParams>("ControlParams");
+    qRegisterMetaType<MachineStatus>("MachineStatus");
+    qRegisterMetaType<BoardSetting>("BoardSetting");
+    qRegisterMetaType<QList<BoardSetting>>("QList<BoardSetting>");
     qRegisterMetaType<JobResult>("JobResult");
 }

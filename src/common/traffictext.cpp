@@ -33,3 +33,18 @@ QString machineStateLine(const QString &state, const Coord3D &machine, const Coo
         .arg(state.isEmpty() ? QStringLiteral("-") : state, positionText(work, fourAxis),
              positionText(machine, fourAxis));
 }
+
+QString machineDetailsText(const MachineStatus &status)
+{
+    QString out;
+    if (status.feed)
+        out += QStringLiteral("  Feed: %1").arg(*status.feed, 0, 'f', 0);
+    if (status.spindleSpeed)
+        out += QStringLiteral("  Speed: %1").arg(*status.spindleSpeed, 0, 'f', 0);
+    if (status.overrides)
+        out += QStringLiteral("  Overrides: %1% %2% %3%")
+                   .arg(status.overrides->feed)
+                   .arg(status.overrides->rapid)
+                   .arg(status.overrides->spindle);
+    return out;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/coord3d.h"
+#include "common/machinestatus.h"
 
 #include <QString>
 
@@ -20,3 +21,9 @@ QString coordinateText(double value);
 // "State: Idle  Work: X 1.000 Y 2.000 Z -0.125  Machine: X 11.000 Y 2.000 Z -0.125".
 QString machineStateLine(const QString &state, const Coord3D &machine, const Coord3D &work,
                          bool fourAxis);
+
+// What the last report told beyond the positions, as it follows that line: the
+// live feed and spindle speed and the overrides, each only when the board reported
+// it, for example "  Feed: 600  Speed: 1000  Overrides: 100% 50% 100%"; empty when
+// none is known.
+QString machineDetailsText(const MachineStatus &status);

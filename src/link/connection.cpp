@@ -2,9 +2,8 @@
 
 #include "common/log.h"
 #include "common/platformtime.h"
+#include "link/boardreplies.h"
 #include "link/grblprotocol.h"
-
-#include <QRegularExpression>
 
 void GCode::openPort(QString commPortStr, QString baudRate)
 {
@@ -16,6 +15,12 @@ void GCode::openPort(QString commPortStr, QString baudRate)
     // A stop asked for before this connection has nothing left to stop.
     abortFlag.set(0);
     port.setBytePause(controlParams.bytePauseMs);
+    // Whatever answers on this port is identified afresh.
+    preloadRoom = grbl::preloadRoom;
+    boardDescription.clear();
+    boardVersion.clear();
+    buildInfoRead = false;
+    statusMemory = StatusMemory();
 
     if (port.open(commPortStr, baudRate)) {
         emit portIsOpen(true);
@@ -153,7 +158,7 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
         if (line.isEmpty())
             continue;
         if (line != QLatin1String(grbl::replyOk))
-            shown << line;
+            shown << shownReply(line);
         if (line.startsWith(QLatin1String(grbl::replyError)))
             ++errorCount;
         if (line.startsWith(QLatin1String(grbl::alarmPrefix))) {
@@ -187,38 +192,63 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
 
     if (resetFlag.isSet())
         ok = false;
+    if (ok)
+        identifyBoard();
     return ok;
 }
 
 bool GCode::checkGrblVersion(const QString &text)
 {
-    if (!text.contains(QLatin1String(grbl::bannerMarker)))
+    const std::optional<BannerInfo> banner = recognizeBanner(text);
+    if (!banner)
         return false;
-
-    static const QRegularExpression banner(QString::fromLatin1(grbl::bannerPattern));
-    const QRegularExpressionMatch m = banner.match(text);
-    if (m.hasMatch()) {
-        newerGrbl = false;
-        const int major = m.captured(1).toInt(nullptr, 10);
-        const int minor = m.captured(2).toInt(nullptr, 10);
-        const QString suffix = m.captured(3);
-        const char suffixChar = suffix.isEmpty() ? ' ' : suffix.at(0).toLatin1();
-        if (major > 0 || (minor >= 9 && minor <= 50) || static_cast<signed char>(suffixChar) > 'a')
-            newerGrbl = true;
-        if (!newerGrbl)
-            generation = grbl::Generation::Early;
-        else if (major >= 1)
-            generation = grbl::Generation::V11;
-        else
-            generation = minor >= 9 ? grbl::Generation::V09 : grbl::Generation::V08;
-        logDiag("Got Grbl Version (Parsed:) %d.%d%c ($$=%d)\n", major, minor, suffixChar,
-                newerGrbl ? 1 : 0);
-        if (!newerGrbl)
-            announceUnits(true);
-    }
     boardKnown = true;
     pollClock.restart();
+    if (!banner->parsed)
+        return true;
+
+    newerGrbl = banner->newerGrbl;
+    generation = banner->generation;
+    firmware = banner->firmware;
+    // A board that has just reset sends its work offset again in its first report.
+    statusMemory = StatusMemory();
+    // Another board than before: its receive buffer and version are not known until
+    // it says.
+    if (boardDescription != banner->description) {
+        preloadRoom = grbl::preloadRoom;
+        boardVersion.clear();
+        buildInfoRead = false;
+    }
+    boardDescription = banner->description;
+    logDiag("Got Grbl Version (Parsed:) %s, generation %d ($$=%d)\n",
+            qPrintable(banner->description), static_cast<int>(generation), newerGrbl ? 1 : 0);
+    if (!newerGrbl)
+        announceUnits(true);
     return true;
+}
+
+void GCode::identifyBoard()
+{
+    // Once per board: a reset (a stop) of the same board changes neither.
+    if (generation == grbl::Generation::V11 && !buildInfoRead) {
+        // Asking moves nothing: the work origin question is not raised by it.
+        const bool sent = sentSinceHome;
+        QString reply;
+        if (exchangeCommand(QLatin1String(grbl::buildInfoQuery), reply, true, 2, false, 0)) {
+            const BuildInfo info = readBuildInfo(reply);
+            preloadRoom = info.preloadRoom();
+            boardVersion = info.version;
+            buildInfoRead = true;
+            logDiag("Build info: version %s, preload room %d\n", qPrintable(boardVersion),
+                    preloadRoom);
+        }
+        sentSinceHome = sent;
+    }
+    QString description =
+        boardDescription.isEmpty() ? QLatin1String(grbl::bannerMarker) : boardDescription;
+    if (!boardVersion.isEmpty())
+        description += QStringLiteral(" (%1)").arg(boardVersion);
+    emit boardIdentified(description);
 }
 
 void GCode::announceUnits(bool mm)

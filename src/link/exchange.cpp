@@ -1,5 +1,6 @@
 #include "common/log.h"
 #include "common/platformtime.h"
+#include "link/boardreplies.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
 #include "link/linetext.h"
@@ -32,28 +33,6 @@ bool isM9Command(const QByteArray &bytes)
     bool ok = false;
     const int code = QString::fromLatin1(bytes.mid(1)).trimmed().toInt(&ok, 10);
     return ok && code == 9;
-}
-
-bool isOk(const QString &line)
-{
-    return line.trimmed() == QLatin1String(grbl::replyOk);
-}
-
-bool isError(const QString &line)
-{
-    return line.startsWith(QLatin1String(grbl::replyError));
-}
-
-bool isStatusLine(const QString &line)
-{
-    return line.startsWith(QLatin1Char(grbl::statusReportOpen)) ||
-           line.startsWith(QLatin1String(grbl::statusOlderLineStart));
-}
-
-bool isBannerLine(const QString &line)
-{
-    static const QRegularExpression banner{QString::fromLatin1(grbl::bannerPattern)};
-    return line.contains(QLatin1String(grbl::bannerMarker)) && banner.match(line).hasMatch();
 }
 
 // A real-time byte as the traffic list shows it.
@@ -409,25 +388,28 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
 
         const QString text = withoutLineEnd(line);
         logDiag("GOT:%s\n", text.toUtf8().constData());
-        if (isStatusLine(text)) {
+        const ReplyKind kind = classifyReply(text).kind;
+        if (kind == ReplyKind::Status) {
             takeStatusReport(text);
             continue;
         }
         noteLife();
         result += line;
-        if (isOk(text)) {
+        if (kind == ReplyKind::Ok) {
             answered = true;
             break;
         }
-        if (isError(text)) {
+        if (kind == ReplyKind::Error) {
             ++errorCount;
+            const QString shownError = shownReply(text);
             if (jobRunning)
-                errorList.append(tr("Line %1: %2 [for %3]").arg(how.lineNumber).arg(text, command));
-            shown << text;
+                errorList.append(
+                    tr("Line %1: %2 [for %3]").arg(how.lineNumber).arg(shownError, command));
+            shown << shownError;
             answered = true;
             break;
         }
-        if (how.expectBanner && isBannerLine(text)) {
+        if (how.expectBanner && kind == ReplyKind::Banner) {
             // What the board prints with its banner (an unlock hint) belongs to it.
             shown << text;
             QString after;
@@ -435,15 +417,15 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
                 result += after;
                 const QString more = withoutLineEnd(after);
                 if (!more.isEmpty())
-                    shown << more;
+                    shown << shownReply(more);
             }
             answered = true;
             break;
         }
         if (unitsQuery)
             scanParserState(text);
-        if (!text.isEmpty())
-            shown << text;
+        if (kind != ReplyKind::Empty)
+            shown << shownReply(text);
     }
 
     if (shutdownFlag.isSet())
@@ -463,7 +445,7 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
 bool GCode::awaitRoom(const Exchange &how, bool written)
 {
     const auto roomInBoard = [this] {
-        return outstandingChars(preloadQueue) <= grbl::preloadRoom;
+        return outstandingChars(preloadQueue) <= preloadRoom;
     };
     // Before its write, the command waiting for room is the last entry and only the
     // ones before it have been written; after it, every entry has.
@@ -521,14 +503,15 @@ GCode::Drain GCode::drainQueue(int waitCount)
 void GCode::takeQueuedReply(const QString &received)
 {
     const QString text = withoutLineEnd(received);
-    if (isStatusLine(text)) {
+    const ReplyKind kind = classifyReply(text).kind;
+    if (kind == ReplyKind::Status) {
         logDiag("GOT:%s\n", text.toUtf8().constData());
         takeStatusReport(text);
         return;
     }
     noteLife();
-    const bool ok = isOk(text);
-    const bool error = isError(text);
+    const bool ok = kind == ReplyKind::Ok;
+    const bool error = kind == ReplyKind::Error;
     if (ok || error) {
         if (preloadQueue.isEmpty()) {
             logError("Unexpected: list is empty (%s)!", ok ? "o" : "e");
@@ -541,10 +524,11 @@ void GCode::takeQueuedReply(const QString &received)
                 tracker.lineAnswered(done.lineNumber);
             if (error) {
                 const QString command = done.text.trimmed();
+                const QString shownError = shownReply(text);
                 const QString entry =
                     done.lineNumber > 0
-                        ? tr("Line %1: %2 [for %3]").arg(done.lineNumber).arg(text, command)
-                        : tr("%1 [for %2]").arg(text, command);
+                        ? tr("Line %1: %2 [for %3]").arg(done.lineNumber).arg(shownError, command)
+                        : tr("%1 [for %2]").arg(shownError, command);
                 ++errorCount;
                 errorList.append(entry);
                 emit addList(entry);
@@ -553,35 +537,36 @@ void GCode::takeQueuedReply(const QString &received)
         }
         if (error) {
             ++errorCount;
-            const QString entry = tr("%1 [for %2]").arg(text, tr("no command"));
+            const QString entry = tr("%1 [for %2]").arg(shownReply(text), tr("no command"));
             errorList.append(entry);
             emit addList(entry);
         }
         return;
     }
     logDiag("GOT:%s\n", text.toUtf8().constData());
-    if (isBannerLine(text)) {
+    if (kind == ReplyKind::Banner) {
         // The board has reset itself: whatever was queued there is gone.
         boardResetSeen = true;
         checkGrblVersion(text);
     }
-    if (!text.isEmpty())
-        emit addList(text);
+    if (kind != ReplyKind::Empty)
+        emit addList(shownReply(text));
 }
 
 void GCode::takeStrayLine(const QString &received)
 {
     const QString text = withoutLineEnd(received);
     logDiag("GOT-TE:%s\n", text.toUtf8().constData());
-    if (isStatusLine(text)) {
+    const ReplyKind kind = classifyReply(text).kind;
+    if (kind == ReplyKind::Status) {
         takeStatusReport(text);
         return;
     }
     // An "ok" nobody waits for answers a line of a job that was stopped; it is
     // shown only then.
-    if (text.isEmpty() || (isOk(text) && !abortFlag.isSet()))
+    if (kind == ReplyKind::Empty || (kind == ReplyKind::Ok && !abortFlag.isSet()))
         return;
-    emit addList(text);
+    emit addList(shownReply(text));
 }
 
 QStringList GCode::splitReceived(const QString &text) const

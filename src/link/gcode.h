@@ -1,14 +1,17 @@
 #pragma once
 
 #include "common/atomicflag.h"
+#include "common/boardsetting.h"
 #include "common/controlparams.h"
 #include "common/coord3d.h"
 #include "common/jobresult.h"
+#include "common/machinestatus.h"
 #include "common/queuedcommand.h"
 #include "common/stopwatch.h"
 #include "link/grblprotocol.h"
 #include "link/linepreparation.h"
 #include "link/seriallink.h"
+#include "link/statusdecoder.h"
 #include "link/tooltracker.h"
 
 #include <QList>
@@ -29,7 +32,10 @@ class QTimerEvent;
 // (open, close, banner, presence), exchange.cpp (writing commands, the waits for
 // answers and for room, real-time requests), status.cpp (status reports, polling,
 // the idle timer, stopping the machine), unitsettings.cpp, manualmotion.cpp,
-// linepreparation.cpp and filestreaming.cpp (jobs and their result).
+// linepreparation.cpp and filestreaming.cpp (jobs and their result). What the board
+// says is read by pure functions beside it: boardreplies (classification, banner,
+// "$I"), statusdecoder, settingslisting (listing, parser state) and boardcodes
+// (explanations, setting names).
 class GCode : public QObject
 {
     Q_OBJECT
@@ -76,12 +82,28 @@ signals:
     void pauseTimer(bool paused);
     // A file job has ended (however it ended), with what the worker counted.
     void jobFinished(JobResult result);
+    // With every decoded status report, after the state: feed, speed, overrides,
+    // pins, buffers, line number and accessories as far as the board reported them.
+    void statusDetails(MachineStatus status);
+    // The board was recognised: its firmware and version as one line of text
+    // ("Grbl 1.1h (1.1h.20190825)"), for the window's title and About box.
+    void boardIdentified(QString description);
+    // Answer to listSettings: the board's settings in listing order; empty when the
+    // board gave none or did not answer.
+    void settingsListed(QList<BoardSetting> settings);
+    // Answer to writeSetting: accepted, or why not (the board's error line explained,
+    // or the program's reason when nothing reached the board).
+    void settingWritten(int number, QString value, bool accepted, QString message);
 
 public slots:
     void openPort(QString commPortStr, QString baudRate);
     void closePort(bool reopen);
     void sendGcode(QString line);
     void sendGcodeAndGetResult(int id, QString line);
+    // The board's settings listing, answered by settingsListed.
+    void listSettings();
+    // Writes "$number=value" to the board, answered by settingWritten.
+    void writeSetting(int number, QString value);
     void sendFile(QString path);
     void gotoXYZC(QString line);
     void axisAdj(char axis, float coord, bool inv, bool absoluteAfterAxisAdj, int sliderZCount);
@@ -99,6 +121,9 @@ protected:
     void checkPresence(); // sendGcode with an empty line
     bool awaitBanner(QString &result, int waitCount, bool closeOnFailure);
     bool checkGrblVersion(const QString &text);
+    // After a recognised banner: asks a 1.1-protocol board "$I" for its version and
+    // receive buffer, then tells the window which board it is (boardIdentified).
+    void identifyBoard();
     void announceUnits(bool mm);
     // The device vanished under the open port (unplugged): reported once, the link
     // closed, a running job stopped and the window told. True while that loss
@@ -246,6 +271,15 @@ protected:
     int errorCount = 0;
     bool newerGrbl = false; // the board uses "$$", reports its state, newer status format
     grbl::Generation generation = grbl::Generation::Early; // from the last banner
+    grbl::Firmware firmware = grbl::Firmware::Grbl;        // from the last banner
+    QString boardDescription;   // firmware and version from the banner: "Grbl 1.1h"
+    QString boardVersion;       // the "$I" version of a 1.1-protocol board: "1.1h.20190825"
+    bool buildInfoRead = false; // this board has answered "$I"
+    // Characters that may be outstanding in preload mode: the board's receive buffer
+    // ("$I") less the reserve; the classic board's room until a board says otherwise.
+    int preloadRoom = grbl::preloadRoom;
+    // What 1.1 status reports carry from one to the next (work offset, overrides).
+    StatusMemory statusMemory;
     QString lastState;
     bool parserUnitsMismatch = false;
     bool reportUnitsMismatch = false;

@@ -16,6 +16,13 @@ enum class Generation {
     V11,   // 1.1 and the firmwares speaking its protocol (grblHAL, FluidNC)
 };
 
+// The firmware behind a banner. grblHAL and FluidNC speak the 1.1 protocol.
+enum class Firmware {
+    Grbl,
+    GrblHAL, // banner "GrblHAL 1.1f ['$' or '$HELP' for help]"
+    FluidNC, // banner "Grbl 3.7 [FluidNC 3.7.10 (wifi) '$' for help]"
+};
+
 // --- Real-time bytes: acted on as they arrive, never queued as a line ---
 
 // Soft reset (CTRL-X): the board stops, clears its buffers and prints its banner.
@@ -93,10 +100,12 @@ inline constexpr char settingsQueryOlder[] = "$";
 inline constexpr char settingsQueryNewer[] = "$$";
 // Parser state: the active modal words in square brackets, then "ok".
 inline constexpr char parserStateQuery[] = "$G";
+// Build information (1.1 protocol): "[VER:1.1h.20190825:]", "[OPT:V,15,128]", then "ok".
+inline constexpr char buildInfoQuery[] = "$I";
 // Clears an alarm lock so the board accepts motion again.
 inline constexpr char unlock[] = "$X";
 // Setting 13 chooses the units of status reports: 0 millimetres, 1 inches.
-inline constexpr char reportUnitsSetting[] = "13";
+inline constexpr int reportUnitsSetting = 13;
 inline constexpr char reportInMm[] = "$13=0";
 inline constexpr char reportInInches[] = "$13=1";
 // Parser units: coordinates and feeds that follow are read in inches / millimetres.
@@ -128,6 +137,21 @@ inline constexpr const char *statesAtWork[] = {"Run", "Jog", "Home", "Hold", "Do
 // States of a machine held by the operator (feed hold, safety door): a job's clock
 // stands still while it is in one.
 inline constexpr const char *statesHeld[] = {"Hold", "Door", "Queue"};
+// Error and alarm lines carry a code after this on 1.1 boards ("error:20", "ALARM:3"),
+// a text on older ones ("error: Bad number format", "ALARM: Abort during cycle").
+inline constexpr char16_t replyCodeSeparator = u':';
+// A message of the board for the operator (1.1): "[MSG:Caution: Unlocked]".
+inline constexpr char replyMessagePrefix[] = "[MSG:";
+// Parser state of 1.1 boards: "[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]"; older
+// boards leave out the "GC:".
+inline constexpr char replyParserStatePrefix[] = "[GC:";
+// Version line of the "$I" reply: "[VER:1.1h.20190825:]" (version, then a build name).
+inline constexpr char replyVersionPrefix[] = "[VER:";
+// Options line of the "$I" reply: "[OPT:V,15,128]", letters, planner blocks, receive
+// buffer bytes (grblHAL adds more fields after them).
+inline constexpr char replyOptionsPrefix[] = "[OPT:";
+// The field of "[OPT:...]" that gives the receive buffer size, counted from 0.
+inline constexpr int optionsReceiveBufferField = 2;
 
 // --- Limits ---
 
@@ -137,11 +161,19 @@ inline constexpr int receiveBufferSize = 128;
 // holds 127 unanswered characters at most; real-time bytes such as "?" never enter
 // it, so this keeps one character in hand.
 inline constexpr int preloadRoom = 126;
+// What the preload room keeps back from a receive buffer of any size.
+inline constexpr int preloadReserve = 2;
+// Receive buffer sizes taken from "[OPT:...]"; a size outside these is line noise and
+// the 128 bytes of the classic board are assumed.
+inline constexpr int minReportedReceiveBuffer = 64;
+inline constexpr int maxReportedReceiveBuffer = 65536;
 // Longest command, carriage return included, that the program sends.
 inline constexpr int maxCommandLength = 299;
 // Bytes taken from the serial line per read; a line longer than this is split.
 inline constexpr int readChunk = 300;
 
+static_assert(preloadRoom == receiveBufferSize - preloadReserve,
+              "the classic board's room follows the rule for every buffer size");
 static_assert(preloadRoom < receiveBufferSize,
               "outstanding characters must fit the board's receive buffer with room to spare");
 static_assert(maxCommandLength < readChunk, "a whole command must fit one read buffer");
@@ -160,29 +192,56 @@ inline constexpr int holdSettleMs = 1000;
 
 // Banner after a reset: major, minor and an optional letter suffix ("Grbl 0.9j").
 inline constexpr char bannerPattern[] = R"(Grbl (\d+)\.(\d+)(\w*))";
+// grblHAL's banner: "GrblHAL 1.1f ['$' or '$HELP' for help]".
+inline constexpr char bannerPatternGrblHal[] = R"(GrblHAL (\d+)\.(\d+)(\w*))";
+// FluidNC's banner names the firmware after a "Grbl 3.x" that is not a Grbl release:
+// "Grbl 3.7 [FluidNC 3.7.10 (wifi) '$' for help]".
+inline constexpr char bannerPatternFluidNc[] = R"(\[FluidNC v?([\w.]+))";
 
-// Status report pieces. Newer boards: "<Idle,MPos:0.000,0.000,0.000,WPos:...>",
-// the state word first. Older boards: "MPos:[0.000,0.000,0.000],WPos:[...]".
-inline constexpr char statusMachinePrefixNewer[] = R"(([a-zA-Z]+),MPos:)";
-inline constexpr char statusMachinePrefixOlder[] = "MPos:";
-inline constexpr char statusOpenBracketNewer[] = "";
-inline constexpr char statusOpenBracketOlder[] = R"(\[)";
-inline constexpr char statusCloseBracketNewer[] = "";
-inline constexpr char statusCloseBracketOlder[] = R"(\])";
-inline constexpr char statusWorkPrefix[] = "WPos:";
-// A coordinate always carries a decimal point; the first two of a position.
-inline constexpr char statusFirstTwoCoords[] = R"((-*\d+\.\d+),(-*\d+\.\d+))";
-// Each coordinate after the second (Z, then the fourth axis).
-inline constexpr char statusFurtherCoord[] = R"(,(-*\d+\.\d+))";
+// Status reports. 1.1: "<Idle|MPos:0.000,0.000,0.000|FS:0,0|WCO:0.000,0.000,0.000>",
+// the state (with a sub-state, "Hold:0") first, then fields in any order. 0.8c and
+// 0.9: "<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000,Buf:0,RX:0>". 0.7 and
+// 0.8a: "MPos:[0.000,0.000,0.000],WPos:[0.000,0.000,0.000]", no state word.
 // The older report's machine position begins with this; such lines are not shown.
 inline constexpr char statusOlderLineStart[] = "MPos:[";
-// Every newer report opens with this.
+// Every newer report opens and closes with these.
 inline constexpr char statusReportOpen = '<';
+inline constexpr char statusReportClose = '>';
+inline constexpr char16_t statusFieldSeparator = u'|'; // 1.1
+inline constexpr char16_t statusSubStateSeparator = u':';
+inline constexpr char statusMachineField[] = "MPos";
+inline constexpr char statusWorkField[] = "WPos";
+// Work coordinate offset (1.1), sent every 10 to 30 reports and when it changes:
+// work position = machine position - offset.
+inline constexpr char statusOffsetField[] = "WCO";
+// Feed and spindle speed; "F:" on boards without a variable spindle.
+inline constexpr char statusFeedSpeedField[] = "FS";
+inline constexpr char statusFeedField[] = "F";
+// Feed, rapid and spindle overrides in percent, every 10 to 20 reports.
+inline constexpr char statusOverridesField[] = "Ov";
+// Free planner blocks and free receive buffer bytes.
+inline constexpr char statusBufferFreeField[] = "Bf";
+inline constexpr char statusLineNumberField[] = "Ln";
+// Triggered inputs; left out when none is.
+inline constexpr char statusPinsField[] = "Pn";
+// Spindle and coolant outputs that are on; sent with the overrides, left out when all are off.
+inline constexpr char statusAccessoriesField[] = "A";
+// 0.9: planner blocks and receive bytes in use.
+inline constexpr char statusBufferUsedField[] = "Buf";
+inline constexpr char statusReceiveUsedField[] = "RX";
+// Axes a report may carry (grblHAL has up to six); fewer than three is a broken report.
+inline constexpr int minReportedAxes = 3;
+inline constexpr int maxReportedAxes = 6;
+// No machine reports a value this large; larger ones are line noise and are not taken.
+inline constexpr double maxReportedMagnitude = 1e7;
 
-// One settings listing line: number, value and the description in parentheses.
-inline constexpr char settingsLinePattern[] = R"((\d+)\s*=\s*([\w\.]+)\s*\(([^\)]*)\))";
-// The "$G" reply: the modal words inside square brackets.
-inline constexpr char parserStatePattern[] = R"(\[([\s\w\.\d]+)\])";
+// Settings listing lines: "$13=0 (report inches, bool)" (0.8c, 0.9) or bare
+// "$13=0" (1.1), the description in parentheses.
+inline constexpr char16_t settingPrefix = u'$';
+inline constexpr char16_t settingAssign = u'=';
+// Words of an older board's description that tell a setting's kind.
+inline constexpr char settingBooleanWord[] = "bool";
+inline constexpr char settingMaskWord[] = "mask";
 
 // --- Job lines ---
 

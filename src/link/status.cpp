@@ -1,9 +1,9 @@
 #include "common/log.h"
 #include "common/platformtime.h"
+#include "link/boardreplies.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
 
-#include <QRegularExpression>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -20,44 +20,15 @@ constexpr int maxIdlePolls = 10000;
 // Lines read per timer tick.
 constexpr int maxTimerReads = 50;
 
-// The machine and work position patterns of one report format for 3 or 4 axes.
-struct ReportPatterns
+// The first three or four coordinates of a decoded position; a three-axis report
+// leaves the fourth as it was.
+void takeCoords(const AxisValues &from, int axes, Coord3D &into)
 {
-    QRegularExpression machine;
-    QRegularExpression work;
-};
-
-ReportPatterns makePatterns(bool newer, int axes)
-{
-    QString coords = QLatin1String(grbl::statusFirstTwoCoords);
-    for (int n = 2; n < axes; ++n)
-        coords += QLatin1String(grbl::statusFurtherCoord);
-    const QString open =
-        QLatin1String(newer ? grbl::statusOpenBracketNewer : grbl::statusOpenBracketOlder);
-    const QString close =
-        QLatin1String(newer ? grbl::statusCloseBracketNewer : grbl::statusCloseBracketOlder);
-    const QString machinePrefix =
-        QLatin1String(newer ? grbl::statusMachinePrefixNewer : grbl::statusMachinePrefixOlder);
-    return {QRegularExpression(machinePrefix + open + coords + close),
-            QRegularExpression(QLatin1String(grbl::statusWorkPrefix) + open + coords + close)};
-}
-
-// Indexed by [newer][axes - 3].
-const ReportPatterns &patterns(bool newer, int axes)
-{
-    static const ReportPatterns table[2][2] = {{makePatterns(false, 3), makePatterns(false, 4)},
-                                               {makePatterns(true, 3), makePatterns(true, 4)}};
-    return table[newer ? 1 : 0][axes - 3];
-}
-
-// Coordinates from the captures starting at first; the fourth only for four axes.
-void readCoords(const QRegularExpressionMatch &m, int first, int axes, Coord3D &into)
-{
-    into.x = m.captured(first).toFloat();
-    into.y = m.captured(first + 1).toFloat();
-    into.z = m.captured(first + 2).toFloat();
+    into.x = static_cast<float>(from.values[0]);
+    into.y = static_cast<float>(from.values[1]);
+    into.z = static_cast<float>(from.values[2]);
     if (axes == 4)
-        into.c = m.captured(first + 3).toFloat();
+        into.c = static_cast<float>(from.values[3]);
 }
 
 } // namespace
@@ -70,49 +41,47 @@ void GCode::decodeStatusReport(const QString &line, bool throttled)
         statusThrottleClock.restart();
     }
 
-    // A four-coordinate report also carries the first three, so four is tried first.
-    int axes = 0;
-    QRegularExpressionMatch machine;
-    QRegularExpressionMatch work;
-    for (int a : {4, 3}) {
-        const ReportPatterns &p = patterns(newerGrbl, a);
-        machine = p.machine.match(line);
-        work = p.work.match(line);
-        if (machine.hasMatch() && work.hasMatch()) {
-            axes = a;
-            break;
-        }
-    }
-
-    if (axes == 0) {
+    const StatusReport report = readStatusReport(line, statusMemory);
+    if (!report.isReport) {
         lastState.clear();
         return;
     }
+    // The state as the board wrote it, sub-state included ("Hold:1" while a hold
+    // still decelerates, "Hold:0" once it has stopped).
+    const QString state = report.details.subState < 0
+                              ? report.state
+                              : report.state + QLatin1Char(grbl::statusSubStateSeparator) +
+                                    QString::number(report.details.subState);
 
-    if (numAxis > 3 && axes == 3) {
-        const QString message = tr("Incorrect - extra axis not present in hardware but options "
-                                   "set for > 3 axes. Please fix options.");
-        emit addList(message);
-        emit sendMsg(message);
-    } else if (numAxis <= 3 && axes == 4) {
-        const QString message = tr("Incorrect - extra axis present in hardware but options set "
-                                   "for only 3 axes. Please fix options.");
-        emit addList(message);
-        emit sendMsg(message);
+    // Both positions, or none: a 1.1 report gives one, and the other only once the
+    // board has sent its work offset. Until then the positions stay as they were
+    // rather than showing a work position that may be far off.
+    const bool positioned = report.machine && report.work;
+    if (positioned) {
+        const int axes = report.machine->count > 3 ? 4 : 3;
+        if (numAxis > 3 && axes == 3) {
+            const QString message = tr("Incorrect - extra axis not present in hardware but "
+                                       "options set for > 3 axes. Please fix options.");
+            emit addList(message);
+            emit sendMsg(message);
+        } else if (numAxis <= 3 && axes == 4) {
+            const QString message = tr("Incorrect - extra axis present in hardware but options "
+                                       "set for only 3 axes. Please fix options.");
+            emit addList(message);
+            emit sendMsg(message);
+        }
+        numAxis = axes;
+        takeCoords(*report.machine, axes, machineCoord);
+        takeCoords(*report.work, axes, workCoord);
     }
-    numAxis = axes;
-
-    // Newer reports lead with the state word, which takes the first capture.
-    const QString state = newerGrbl ? machine.captured(1) : QString();
-    const int firstCoord = newerGrbl ? 2 : 1;
-    readCoords(machine, firstCoord, axes, machineCoord);
-    readCoords(work, 1, axes, workCoord);
 
     workCoord.stopped = state != QLatin1String(grbl::stateRun);
     workCoord.sliderZCount = lastSliderZCount;
 
     const QByteArray stateText = state.toUtf8();
-    if (axes == 4)
+    if (!positioned)
+        logDiag("Decoded: State:%s (no position)\n", stateText.constData());
+    else if (numAxis == 4)
         logDiag("Decoded: State:%s MPos: %f,%f,%f,%f WPos: %f,%f,%f,%f\n", stateText.constData(),
                 machineCoord.x, machineCoord.y, machineCoord.z, machineCoord.c, workCoord.x,
                 workCoord.y, workCoord.z, workCoord.c);
@@ -121,13 +90,15 @@ void GCode::decodeStatusReport(const QString &line, bool throttled)
                 machineCoord.x, machineCoord.y, machineCoord.z, workCoord.x, workCoord.y,
                 workCoord.z);
 
-    if (workCoord.z > maxZ)
-        maxZ = workCoord.z;
-
-    emit updateCoordinates(machineCoord, workCoord);
-    emit setLivePoint(workCoord.x, workCoord.y, controlParams.useMMForManualCommands);
+    if (positioned) {
+        if (workCoord.z > maxZ)
+            maxZ = workCoord.z;
+        emit updateCoordinates(machineCoord, workCoord);
+        emit setLivePoint(workCoord.x, workCoord.y, controlParams.useMMForManualCommands);
+    }
     emit setLastState(state);
     lastState = state;
+    emit statusDetails(report.details);
 }
 
 void GCode::takeStatusReport(const QString &line)
@@ -262,8 +233,7 @@ void GCode::haltMachine()
         if (got != PortRead::Received)
             continue;
         const QString text = withoutLineEnd(line);
-        const bool status = text.startsWith(QLatin1Char(grbl::statusReportOpen)) ||
-                            text.startsWith(QLatin1String(grbl::statusOlderLineStart));
+        const bool status = classifyReply(text).kind == ReplyKind::Status;
         if (preloadQueue.isEmpty() || status)
             takeStrayLine(line);
         else

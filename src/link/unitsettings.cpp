@@ -1,12 +1,15 @@
+#include "common/log.h"
+#include "link/boardreplies.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
-
-#include <QRegularExpression>
+#include "link/settingslisting.h"
 
 namespace {
 
-// Every command of this file waits for its answer with the default wait.
+// Every command of this file waits for its answer with the default wait, but for
+// the settings dialog's exchanges, which wait about four seconds.
 constexpr int defaultWait = -1;
+constexpr int dialogWait = 2;
 
 } // namespace
 
@@ -28,6 +31,8 @@ void GCode::setResponseWait(ControlParams params)
 
 void GCode::setReportInches(bool withModal)
 {
+    // The kept work offset is in the old units; the board sends it again.
+    statusMemory.workOffset.reset();
     transmitCommand(QLatin1String(grbl::reportInInches), false, defaultWait, false, 0);
     if (withModal)
         transmitCommand(QLatin1String(grbl::modalInches), false, defaultWait, false, 0);
@@ -36,6 +41,7 @@ void GCode::setReportInches(bool withModal)
 
 void GCode::setReportMm(bool withModal)
 {
+    statusMemory.workOffset.reset();
     transmitCommand(QLatin1String(grbl::reportInMm), false, defaultWait, false, 0);
     if (withModal)
         transmitCommand(QLatin1String(grbl::modalMm), false, defaultWait, false, 0);
@@ -85,16 +91,14 @@ void GCode::checkAndFixUnits()
 
 void GCode::scanParserState(const QString &line)
 {
-    static const QRegularExpression pattern{QLatin1String(grbl::parserStatePattern)};
-    const QRegularExpressionMatch m = pattern.match(line);
-    if (!m.hasMatch())
+    const std::optional<QStringList> words = readParserState(line);
+    if (!words)
         return;
 
-    const QStringList words = m.captured(1).split(QLatin1Char(' '), Qt::KeepEmptyParts);
     const bool mm = controlParams.useMMForManualCommands;
-    if (words.contains(QLatin1String(grbl::modalInches)))
+    if (words->contains(QLatin1String(grbl::modalInches)))
         parserUnitsMismatch = mm;
-    else if (words.contains(QLatin1String(grbl::modalMm)))
+    else if (words->contains(QLatin1String(grbl::modalMm)))
         parserUnitsMismatch = !mm;
     else
         parserUnitsMismatch = true;
@@ -102,16 +106,62 @@ void GCode::scanParserState(const QString &line)
 
 void GCode::scanSettingsReply(const QString &result)
 {
-    static const QRegularExpression pattern{QLatin1String(grbl::settingsLinePattern)};
-    for (const QString &part : result.split(QLatin1Char('$'), Qt::KeepEmptyParts)) {
-        const QRegularExpressionMatch m = pattern.match(part);
-        if (!m.hasMatch() || m.captured(1) != QLatin1String(grbl::reportUnitsSetting))
+    for (const BoardSetting &setting : readSettingsListing(result)) {
+        if (setting.number != grbl::reportUnitsSetting)
             continue;
-        const bool inches = m.captured(2) != QLatin1String("0");
+        bool numeric = false;
+        const double value = setting.value.toDouble(&numeric);
+        const bool inches = numeric ? value != 0 : setting.value != QLatin1String("0");
         if (inches == controlParams.useMMForManualCommands)
             reportUnitsMismatch = true;
         return;
     }
+}
+
+void GCode::listSettings()
+{
+    emit sendMsg(QString());
+    takeResetRequest();
+
+    QString reply;
+    QList<BoardSetting> settings;
+    // Written as "$$" to a newer board; the units scan reads the reply too.
+    if (exchangeCommand(QLatin1String(grbl::settingsQueryOlder), reply, false, dialogWait, false,
+                        0))
+        settings = readSettingsListing(reply);
+    emit settingsListed(settings);
+}
+
+void GCode::writeSetting(int number, QString value)
+{
+    emit sendMsg(QString());
+    value = value.trimmed();
+    if (number < 0 || !settingValueIsSafe(value)) {
+        const QString message = tr("Not written: the value is empty or holds characters the "
+                                   "board would take as commands");
+        logWarn("Setting $%d not written: unsafe value", number);
+        emit settingWritten(number, value, false, message);
+        return;
+    }
+    takeResetRequest();
+
+    QString reply;
+    const QString command =
+        QChar(grbl::settingPrefix) + QString::number(number) + QChar(grbl::settingAssign) + value;
+    if (!exchangeCommand(command, reply, false, dialogWait, false, 0)) {
+        emit settingWritten(number, value, false, tr("No answer from the board"));
+        return;
+    }
+    for (const QString &line : splitReceived(reply)) {
+        const ReplyKind kind = classifyReply(line).kind;
+        if (kind == ReplyKind::Error || kind == ReplyKind::Alarm) {
+            emit settingWritten(number, value, false, shownReply(line));
+            return;
+        }
+    }
+    if (number == grbl::reportUnitsSetting)
+        statusMemory.workOffset.reset();
+    emit settingWritten(number, value, true, QString());
 }
 
 void GCode::sendGcodeAndGetResult(int id, QString line)

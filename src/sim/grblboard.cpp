@@ -4,12 +4,18 @@
 #include "link/grblprotocol.h"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
 
 namespace sim {
 namespace {
 
-// One slot of the board's receive ring always stays empty.
-constexpr int receiveCapacity = grbl::receiveBufferSize - 1;
+constexpr std::int64_t never = INT64_MAX;
+// Bits per byte on the line: start bit, 8 data bits, stop bit.
+constexpr double bitsPerByte = 10;
+// Slack when a fractional moment is compared with the clock's whole milliseconds.
+constexpr double slackMs = 1e-6;
 
 std::mutex registryMutex;
 std::shared_ptr<GrblBoard> lastBoard;
@@ -19,12 +25,18 @@ bool isLineEnd(char c)
     return c == '\r' || c == '\n';
 }
 
+// The first whole millisecond at or after a fractional moment.
+std::int64_t wholeMs(double ms)
+{
+    return static_cast<std::int64_t>(std::ceil(ms - slackMs));
+}
+
 } // namespace
 
 std::shared_ptr<GrblBoard> GrblBoard::create(const Options &options)
 {
     std::unique_ptr<GrblGeneration> generation = makeGeneration(options.version);
-    if (!generation || options.axes < 3 || options.axes > 4)
+    if (!generation || options.axes < 3 || options.axes > 4 || options.baud < 0)
         return nullptr;
     return std::shared_ptr<GrblBoard>(new GrblBoard(options, std::move(generation)));
 }
@@ -32,7 +44,11 @@ std::shared_ptr<GrblBoard> GrblBoard::create(const Options &options)
 GrblBoard::GrblBoard(const Options &options, std::unique_ptr<GrblGeneration> generation)
     : options_(options)
     , machine_(std::move(generation), options.axes)
+    , byteMs_(options.baud > 0 ? bitsPerByte * 1000.0 / options.baud : 0)
+    , lineChars_(machine_.generation().lineBufferChars())
     , now_(platform::nowMs())
+    , eventAt_(static_cast<double>(now_))
+    , ring_(static_cast<size_t>(std::max(2, machine_.generation().receiveBufferBytes()) - 1))
 {}
 
 std::shared_ptr<GrblBoard> GrblBoard::lastOpened()
@@ -54,23 +70,83 @@ void GrblBoard::advance()
     advanceTo(platform::nowMs());
 }
 
+// Handles every event up to t in the order of its time: the banner, motion blocks
+// completing (which may let a blocked line run), bytes arriving from the host.
+// Output crosses the line independently of all that, so it is moved last.
 void GrblBoard::advanceTo(std::int64_t t)
 {
     for (;;) {
-        const std::int64_t next =
-            std::min(machine_.nextCompletion(), bannerAt_ >= 0 ? bannerAt_ : INT64_MAX);
+        const std::int64_t machineAt = machine_.nextCompletion();
+        const std::int64_t bannerAt = bannerAt_ >= 0 ? bannerAt_ : never;
+        const bool incoming = rxWirePos_ < rxWire_.size();
+        const std::int64_t byteAt = incoming ? wholeMs(rxNextArrival_) : never;
+        const std::int64_t next = std::min({machineAt, bannerAt, byteAt});
         if (next > t)
             break;
         now_ = std::max(now_, next);
-        if (bannerAt_ >= 0 && bannerAt_ <= now_) {
+        eventAt_ = static_cast<double>(now_);
+        if (bannerAt <= now_) {
             bannerAt_ = -1;
             printBanner();
         }
-        if (machine_.advance(now_))
-            runPendingLines();
+        if (machineAt <= now_ && machine_.advance(now_))
+            runParser();
+        while (rxWirePos_ < rxWire_.size() && wholeMs(rxNextArrival_) <= now_) {
+            eventAt_ = rxNextArrival_;
+            rxNextArrival_ += byteMs_;
+            takeByte(rxWire_.at(rxWirePos_++));
+        }
     }
     now_ = std::max(now_, t);
-    releaseOutput();
+    eventAt_ = static_cast<double>(now_);
+    transmitUntil(eventAt_);
+}
+
+std::int64_t GrblBoard::nextEventLocked() const
+{
+    std::int64_t next = std::min(machine_.nextCompletion(), bannerAt_ >= 0 ? bannerAt_ : never);
+    if (!vanished_ && vanishAt_ >= 0)
+        next = std::min(next, vanishAt_);
+    if (rxWirePos_ < rxWire_.size())
+        next = std::min(next, wholeMs(rxNextArrival_));
+    const double out = nextArrivalAtHost();
+    if (out < static_cast<double>(never))
+        next = std::min(next, wholeMs(out));
+    return next;
+}
+
+std::int64_t GrblBoard::nextEventMs()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    advance();
+    return nextEventLocked();
+}
+
+bool GrblBoard::waitForOutput(int ms)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    const std::int64_t deadline = platform::nowMs() + std::max(0, ms);
+    for (;;) {
+        if (goneLocked())
+            return false;
+        advance();
+        if (!outBuffer_.isEmpty())
+            return true;
+        const std::int64_t now = platform::nowMs();
+        if (now >= deadline)
+            return false;
+        const std::int64_t until = std::min(nextEventLocked(), deadline);
+        const std::int64_t step = std::max<std::int64_t>(1, until - now);
+        const double scale = platform::timeScale();
+        if (scale <= 0) {
+            // The virtual clock moves only by the pauses taken: take this one.
+            lock.unlock();
+            platform::sleepMs(static_cast<int>(std::min<std::int64_t>(step, INT_MAX)));
+            lock.lock();
+        } else {
+            outputArrived_.wait_for(lock, std::chrono::duration<double, std::milli>(step / scale));
+        }
+    }
 }
 
 // --- Receiving ---
@@ -81,12 +157,14 @@ void GrblBoard::portOpened(qint32 baudRate)
     advance();
     baudRate_ = baudRate;
     linesSinceOpen_ = 0;
-    pending_.clear();
+    rxWire_.clear();
+    rxWirePos_ = 0;
+    rxNextArrival_ = 0;
+    clearSending();
     outBuffer_.clear();
     if (silentUntilReset_)
         return; // no reset on opening: the board just keeps running
-    rxBuffer_.clear();
-    haveBlockedLine_ = false;
+    clearReceiving();
     machine_.powerOn();
     bootUntil_ = now_ + options_.bootDelayMs;
     bannerAt_ = bootUntil_;
@@ -104,72 +182,194 @@ void GrblBoard::receive(const char *bytes, qint64 count)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     advance();
-    for (qint64 n = 0; n < count; ++n) {
-        received_ += bytes[n];
-        takeByte(bytes[n]);
+    if (count <= 0)
+        return;
+    if (byteMs_ <= 0) {
+        for (qint64 n = 0; n < count; ++n)
+            takeByte(bytes[n]);
+    } else {
+        if (rxWirePos_ >= rxWire_.size()) {
+            // An idle line: the first byte starts now.
+            rxWire_.clear();
+            rxWirePos_ = 0;
+            rxNextArrival_ = std::max(rxNextArrival_, static_cast<double>(now_) + byteMs_);
+        } else if (rxWirePos_ > 4096 && rxWirePos_ > rxWire_.size() / 2) {
+            rxWire_.remove(0, rxWirePos_);
+            rxWirePos_ = 0;
+        }
+        rxWire_.append(bytes, static_cast<qsizetype>(count));
     }
-    releaseOutput();
+    transmitUntil(eventAt_);
+    // A waiter on another thread reckons with the events this adds.
+    outputArrived_.notify_all();
+}
+
+qint64 GrblBoard::incomingInTransit()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    advance();
+    return rxWire_.size() - rxWirePos_;
 }
 
 void GrblBoard::takeByte(char c)
 {
-    if (goneLocked() || now_ < bootUntil_)
+    if (tap_)
+        tappedBytes_ += c;
+    if (goneLocked() || eventAt_ < static_cast<double>(bootUntil_))
         return;
-    if (c == grbl::resetByte) {
-        softReset();
+    if (takeRealTimeByte(c))
         return;
-    }
-    if (c == grbl::statusRequest[0]) {
-        print(machine_.statusReport(now_));
-        return;
-    }
-    if (c == '~' || c == '!')
-        return; // cycle start and feed hold: taken out of the stream, not modelled
-    if (static_cast<unsigned char>(c) > 0x7F && machine_.generation().discardsHighBytes())
-        return; // 1.1: overrides and other real-time commands, not modelled
-    if (rxBuffer_.size() >= receiveCapacity) {
+    if (ringSize_ >= ring_.size()) {
         overflowed_ = true;
         return;
     }
-    rxBuffer_ += c;
+    ring_[(ringHead_ + ringSize_++) % ring_.size()] = c;
     if (isLineEnd(c))
-        runPendingLines();
+        ++ringLineEnds_;
+    runParser();
 }
 
-void GrblBoard::runPendingLines()
+// Real-time bytes act the moment they arrive, even inside a comment or while the
+// receive buffer is full, and never enter it. Each goes to the part of the board
+// it concerns, with the board's time.
+bool GrblBoard::takeRealTimeByte(char c)
+{
+    if (c == grbl::resetByte) {
+        softReset();
+        return true;
+    }
+    if (c == grbl::statusRequest[0]) {
+        print(machine_.statusReport(now_));
+        return true;
+    }
+    if (c == '~' || c == '!')
+        return true; // cycle start and feed hold: taken out of the stream, not modelled
+    if (static_cast<unsigned char>(c) > 0x7F && machine_.generation().discardsHighBytes())
+        return true; // 1.1: overrides and other real-time commands, not modelled
+    return false;
+}
+
+// The parser reads the receive buffer whenever it is not blocked, so the buffer
+// only fills while a line waits for room in the planner. Boards without a line
+// buffer of their own (lineChars_ 0) take a line only once its end has arrived.
+void GrblBoard::runParser()
 {
     for (;;) {
-        if (!haveBlockedLine_) {
-            const auto end = std::find_if(rxBuffer_.begin(), rxBuffer_.end(), isLineEnd);
-            if (end == rxBuffer_.end())
-                return;
-            const int length = static_cast<int>(end - rxBuffer_.begin());
-            const QByteArray line = rxBuffer_.left(length);
-            rxBuffer_.remove(0, length + 1);
-            ++linesSinceOpen_;
-            if (errorRule_ && errorRule_(linesSinceOpen_, line)) {
-                linesRun_ << line;
-                print(machine_.generation().errorText(BoardError::UnsupportedCommand));
-                continue;
-            }
-            blockedLine_ = line;
-            haveBlockedLine_ = true;
+        if (haveBlocked_ && !runTakenLine())
+            return;
+        if (ringSize_ == 0)
+            return;
+        if (lineChars_ > 0) {
+            const char c = ring_[ringHead_];
+            ringHead_ = (ringHead_ + 1) % ring_.size();
+            --ringSize_;
+            if (isLineEnd(c))
+                --ringLineEnds_;
+            parseByte(c);
+            continue;
         }
-        QList<QByteArray> reply;
-        if (!machine_.runLine(blockedLine_, now_, reply))
-            return; // planner full: the line waits, and so does everything after it
-        haveBlockedLine_ = false;
-        linesRun_ << blockedLine_;
-        for (const QByteArray &line : reply)
-            print(line);
+        if (ringLineEnds_ == 0)
+            return;
+        QByteArray line;
+        for (;;) {
+            const char c = ring_[ringHead_];
+            ringHead_ = (ringHead_ + 1) % ring_.size();
+            --ringSize_;
+            if (isLineEnd(c))
+                break;
+            line += c;
+        }
+        --ringLineEnds_;
+        finishLine(line, line);
     }
+}
+
+// Spaces and comments are left out as they arrive and do not count against the
+// line buffer; what does not fit marks the line as overflowed.
+void GrblBoard::parseByte(char c)
+{
+    if (isLineEnd(c)) {
+        QByteArray line;
+        QByteArray received;
+        line.swap(line_);
+        received.swap(received_);
+        finishLine(std::move(line), std::move(received));
+        return;
+    }
+    if (keepReceived_)
+        received_ += c;
+    if (comment_ == Comment::Parenthesis) {
+        if (c == ')')
+            comment_ = Comment::None;
+        return;
+    }
+    if (comment_ == Comment::Semicolon)
+        return;
+    if (c == '(') {
+        comment_ = Comment::Parenthesis;
+    } else if (c == ';' && machine_.generation().acceptsSemicolonComments()) {
+        comment_ = Comment::Semicolon;
+    } else if (c == ' ' || c == '\t') {
+        // not kept
+    } else if (line_.size() >= lineChars_) {
+        lineOverflow_ = true;
+    } else {
+        line_ += c;
+    }
+}
+
+void GrblBoard::finishLine(QByteArray line, QByteArray received)
+{
+    const bool overflow = lineOverflow_;
+    lineOverflow_ = false;
+    comment_ = Comment::None;
+    const int number = static_cast<int>(std::min<std::int64_t>(++linesSinceOpen_, INT_MAX));
+    if (swallowRule_ && swallowRule_(number, received))
+        return;
+    const auto answerNow = [&](BoardError error) {
+        if (tap_)
+            tappedLines_ << received;
+        print(machine_.generation().errorText(error));
+    };
+    if (overflow)
+        return answerNow(BoardError::LineOverflow);
+    if (errorRule_ && errorRule_(number, received))
+        return answerNow(BoardError::UnsupportedCommand);
+    const bool drop = dropAnswerRule_ && dropAnswerRule_(number, received);
+    blocked_ = TakenLine{std::move(line), std::move(received), drop};
+    haveBlocked_ = true;
+}
+
+bool GrblBoard::runTakenLine()
+{
+    QList<QByteArray> reply;
+    if (!machine_.runLine(blocked_.line, now_, reply))
+        return false; // planner full: the line waits, and so does everything after it
+    haveBlocked_ = false;
+    if (tap_)
+        tappedLines_ << blocked_.received;
+    if (blocked_.dropAnswer && !reply.isEmpty())
+        reply.removeLast();
+    for (const QByteArray &line : reply)
+        print(line);
+    return true;
+}
+
+void GrblBoard::clearReceiving()
+{
+    ringHead_ = ringSize_ = 0;
+    ringLineEnds_ = 0;
+    line_.clear();
+    received_.clear();
+    comment_ = Comment::None;
+    lineOverflow_ = false;
+    haveBlocked_ = false;
 }
 
 void GrblBoard::softReset()
 {
     ++resetCount_;
-    rxBuffer_.clear();
-    haveBlockedLine_ = false;
+    clearReceiving();
     bannerAt_ = -1;
     silentUntilReset_ = false;
     QList<QByteArray> after;
@@ -193,19 +393,75 @@ void GrblBoard::print(const QByteArray &line)
 {
     if (mute_ || silentUntilReset_)
         return;
-    std::int64_t due = now_ + replyDelayMs_;
+    double due = eventAt_ + replyDelayMs_;
     if (!pending_.empty())
         due = std::max(due, pending_.back().dueMs);
     pending_.push_back({due, line + "\r\n"});
-    releaseOutput();
 }
 
-void GrblBoard::releaseOutput()
+double GrblBoard::afterSilence(double startMs) const
 {
-    while (!pending_.empty() && pending_.front().dueMs <= now_) {
-        outBuffer_ += pending_.front().bytes;
-        pending_.pop_front();
+    if (silenceUntil_ >= 0 && startMs >= static_cast<double>(silenceFrom_) &&
+        startMs < static_cast<double>(silenceUntil_))
+        return static_cast<double>(silenceUntil_);
+    return startMs;
+}
+
+// Each byte leaves when the one before has finished and arrives one byte time
+// later; a byte that would start during a silence waits for its end. Unmodelled,
+// a whole printed line arrives when it falls due.
+void GrblBoard::transmitUntil(double t)
+{
+    const qsizetype before = outBuffer_.size();
+    t += slackMs;
+    for (;;) {
+        if (txPos_ >= txBytes_.size()) {
+            if (pending_.empty())
+                break;
+            const double start = afterSilence(std::max(pending_.front().dueMs, txFreeAt_));
+            if (start + byteMs_ > t)
+                break;
+            if (byteMs_ <= 0) {
+                outBuffer_ += pending_.front().bytes;
+                txFreeAt_ = start;
+                pending_.pop_front();
+                continue;
+            }
+            txBytes_ = std::move(pending_.front().bytes);
+            txPos_ = 0;
+            txNextStart_ = start;
+            pending_.pop_front();
+        }
+        while (txPos_ < txBytes_.size()) {
+            const double arrival = afterSilence(txNextStart_) + byteMs_;
+            if (arrival > t)
+                break;
+            outBuffer_ += txBytes_.at(txPos_++);
+            txNextStart_ = txFreeAt_ = arrival;
+        }
+        if (txPos_ < txBytes_.size())
+            break;
+        txBytes_.clear();
+        txPos_ = 0;
     }
+    if (outBuffer_.size() > before)
+        outputArrived_.notify_all();
+}
+
+double GrblBoard::nextArrivalAtHost() const
+{
+    if (txPos_ < txBytes_.size())
+        return afterSilence(txNextStart_) + byteMs_;
+    if (!pending_.empty())
+        return afterSilence(std::max(pending_.front().dueMs, txFreeAt_)) + byteMs_;
+    return static_cast<double>(never);
+}
+
+void GrblBoard::clearSending()
+{
+    pending_.clear();
+    txBytes_.clear();
+    txPos_ = 0;
 }
 
 qint64 GrblBoard::available()
@@ -236,7 +492,7 @@ qint64 GrblBoard::copyOutput(char *data, qint64 maxCount, bool consume)
     const qint64 n = std::min<qint64>(maxCount, outBuffer_.size());
     std::copy(outBuffer_.constData(), outBuffer_.constData() + n, data);
     if (consume)
-        outBuffer_.remove(0, static_cast<int>(n));
+        outBuffer_.remove(0, static_cast<qsizetype>(n));
     return n;
 }
 
@@ -261,7 +517,7 @@ void GrblBoard::setSilentUntilReset(bool on)
     if (on) {
         bannerAt_ = -1;
         bootUntil_ = 0;
-        pending_.clear();
+        clearSending();
         outBuffer_.clear();
     }
 }
@@ -277,12 +533,38 @@ void GrblBoard::setMute(bool on)
     advance();
     mute_ = on;
     if (on)
-        pending_.clear();
+        clearSending();
 }
 
-void GrblBoard::setErrorRule(std::function<bool(int, const QByteArray &)> rule)
+void GrblBoard::setRule(LineRule &field, LineRule rule)
 {
-    setLocked(errorRule_, std::move(rule));
+    std::lock_guard<std::mutex> lock(mutex_);
+    field = std::move(rule);
+    keepReceived_ = tap_ || errorRule_ || dropAnswerRule_ || swallowRule_;
+}
+
+void GrblBoard::setErrorRule(LineRule rule)
+{
+    setRule(errorRule_, std::move(rule));
+}
+
+void GrblBoard::setDropAnswerRule(LineRule rule)
+{
+    setRule(dropAnswerRule_, std::move(rule));
+}
+
+void GrblBoard::setSwallowRule(LineRule rule)
+{
+    setRule(swallowRule_, std::move(rule));
+}
+
+void GrblBoard::silenceFor(int afterMs, int durationMs)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    advance();
+    silenceFrom_ = now_ + std::max(0, afterMs);
+    silenceUntil_ = silenceFrom_ + std::max(0, durationMs);
+    outputArrived_.notify_all();
 }
 
 void GrblBoard::setReplyDelayMs(int ms)
@@ -293,11 +575,13 @@ void GrblBoard::setReplyDelayMs(int ms)
 void GrblBoard::vanish()
 {
     setLocked(vanished_, true);
+    outputArrived_.notify_all();
 }
 
 void GrblBoard::vanishAfterMs(int ms)
 {
     setLocked(vanishAt_, platform::nowMs() + std::max(0, ms));
+    outputArrived_.notify_all();
 }
 
 void GrblBoard::setWritesRefused(bool on)
@@ -312,9 +596,20 @@ bool GrblBoard::writesRefused() const
 
 // --- Inspection ---
 
+void GrblBoard::setTap(bool on)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    tap_ = on;
+    keepReceived_ = tap_ || errorRule_ || dropAnswerRule_ || swallowRule_;
+    if (!on) {
+        tappedBytes_.clear();
+        tappedLines_.clear();
+    }
+}
+
 QByteArray GrblBoard::receivedBytes() const
 {
-    return locked(received_);
+    return locked(tappedBytes_);
 }
 
 bool GrblBoard::overflowed() const
@@ -324,7 +619,7 @@ bool GrblBoard::overflowed() const
 
 QList<QByteArray> GrblBoard::linesRun() const
 {
-    return locked(linesRun_);
+    return locked(tappedLines_);
 }
 
 qint32 GrblBoard::baudRate() const

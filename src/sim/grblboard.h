@@ -6,36 +6,45 @@
 #include <QList>
 #include <QString>
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace sim {
 
-// A simulated Grbl board as seen from its serial port: a 128-byte receive buffer
-// that loses what overflows it, real-time bytes acted on as they arrive, lines run
-// in order by the machine model, replies that leave the board in order, a banner
-// after every reset and shortly after the port opens, and faults a test can switch
-// on. Time is platform::nowMs(): the board catches up lazily whenever the host
-// side touches it, so a virtual clock (time scale 0) makes runs instantaneous and
-// deterministic. Thread-safe: the host side and a test may use it from different
-// threads.
+// A simulated Grbl board as seen from its serial port: a receive buffer that loses
+// what overflows it, a parser that takes bytes from it into a line buffer as they
+// come (real-time bytes acted on as they arrive), lines run in order by the machine
+// model, replies that leave the board in order, optionally at the line's speed, a
+// banner after every reset and shortly after the port opens, and faults a test can
+// switch on. Time is platform::nowMs(): the board catches up lazily whenever the
+// host side touches it, so a virtual clock (time scale 0) makes runs instantaneous
+// and deterministic. Thread-safe: the host side and a test may use it from
+// different threads.
 class GrblBoard
 {
 public:
+    using LineRule = std::function<bool(int lineNumber, const QByteArray &line)>;
+
     struct Options
     {
-        QString version = QStringLiteral("0.9j"); // "0.8a", "0.8c" or "0.9j"
+        QString version = QStringLiteral("0.9j"); // one of knownGenerations()
         int axes = 3;                             // 3, or 4 with a C axis
         // Opening the port resets an Arduino-based board (DTR); the banner comes
         // after the bootloader's pause, and bytes sent meanwhile are lost.
         int bootDelayMs = 1000;
+        // The line's speed in baud: every byte in either direction takes 10 bit
+        // times (start bit, 8 data bits, stop bit), as on a UART. 0: bytes cross at
+        // once.
+        int baud = 0;
     };
 
-    // Null when the version is unknown.
+    // Null when the version is unknown or an option is out of range.
     static std::shared_ptr<GrblBoard> create(const Options &options);
 
     // The board most recently opened through a "sim:" port name (kept alive until
@@ -48,12 +57,25 @@ public:
     // The host opened the port at this rate: the board restarts (see bootDelayMs).
     void portOpened(qint32 baudRate);
     void portClosed();
-    // Bytes arriving at the board, in order.
+    // Bytes the host puts on the line, in order. On a modelled line they reach the
+    // board one after another at its speed.
     void receive(const char *bytes, qint64 count);
-    // Bytes the board has sent that the host has not read yet.
+    // Bytes that have reached the host and that it has not read yet.
     qint64 available();
     qint64 peek(char *data, qint64 maxCount);
     qint64 read(char *data, qint64 maxCount);
+    // Waits up to ms on the program's clock for output: true as soon as a byte
+    // waits for the host, false at the deadline or when the device has vanished.
+    // It sleeps until the board's next event or until another thread gives the
+    // host output; on the virtual clock it takes the pause to the next event itself,
+    // so a reply due 3 ms into the wait is there after exactly 3 ms.
+    bool waitForOutput(int ms);
+    // When the board next has something to do on the program's clock: a reply or
+    // motion block falling due, the banner, a byte finishing its way across the
+    // line, a vanish. INT64_MAX when nothing will happen until the host sends.
+    std::int64_t nextEventMs();
+    // Bytes the host has written that are still crossing a modelled line.
+    qint64 incomingInTransit();
     // True once the device has vanished; every access then fails.
     bool vanished() const;
 
@@ -67,10 +89,23 @@ public:
     void setForeignBanner(const QByteArray &line);
     // The board never sends anything.
     void setMute(bool on);
-    // Lines for which the rule is true (numbered from 1 since the port opened,
-    // empty lines included; the line end removed) are answered with the generation's "unsupported"
-    // error instead of being run.
-    void setErrorRule(std::function<bool(int lineNumber, const QByteArray &line)> rule);
+    // The rules below see each line as received (line end and real-time bytes
+    // removed) with its number, counted from 1 since the port opened, empty lines
+    // included. A null rule switches the fault off.
+    //
+    // A line the board does not support: answered with the generation's
+    // "unsupported" error instead of being run.
+    void setErrorRule(LineRule rule);
+    // An answer lost on its way to the host (noise on the line): the line runs,
+    // but its "ok" or error is never sent.
+    void setDropAnswerRule(LineRule rule);
+    // A line corrupted in the receive buffer: taken from it, but neither run nor
+    // answered.
+    void setSwallowRule(LineRule rule);
+    // A board that stalls its output, as a USB serial bridge sometimes does: from
+    // afterMs on it sends nothing for durationMs, while it keeps running; what it
+    // printed meanwhile follows in order afterwards. Replaces an earlier silence.
+    void silenceFor(int afterMs, int durationMs);
     // Every reply leaves the board this much later (its order is kept).
     void setReplyDelayMs(int ms);
     // The device disappears (cable pulled): reads and writes fail from now on.
@@ -84,13 +119,19 @@ public:
 
     // --- Inspection ---
 
-    // Every byte that reached the board since it was created, in order, real-time
+    // The tap: while on, the board records every byte that reaches it and every
+    // line it takes (see receivedBytes, linesRun). Off by default, so that a long
+    // session keeps nothing per line; turning it off forgets the records.
+    void setTap(bool on);
+    // Every byte that reached the board while the tap was on, in order, real-time
     // bytes and lost bytes included.
     QByteArray receivedBytes() const;
+    // The lines the board took from its buffer while the tap was on (as received,
+    // line ends removed), in order, whether run or answered with an error; a
+    // swallowed line is not among them.
+    QList<QByteArray> linesRun() const;
     // True once a byte arrived while the receive buffer was full (and was lost).
     bool overflowed() const;
-    // The lines the board ran (line ends removed), in order.
-    QList<QByteArray> linesRun() const;
     qint32 baudRate() const;
     int resetCount() const;
     // The machine's state at the current time.
@@ -102,20 +143,41 @@ public:
 private:
     explicit GrblBoard(const Options &options, std::unique_ptr<GrblGeneration> generation);
 
+    // A line the parser has finished, waiting to run.
+    struct TakenLine
+    {
+        QByteArray line;         // as the machine gets it
+        QByteArray received;     // as it came, for the tap
+        bool dropAnswer = false; // the answer is lost
+    };
+    enum class Comment { None, Parenthesis, Semicolon };
+
     void advance(); // to platform::nowMs()
     void advanceTo(std::int64_t t);
-    void runPendingLines();
+    std::int64_t nextEventLocked() const;
+    // The byte reaches the board at eventAt_.
     void takeByte(char c);
+    bool takeRealTimeByte(char c);
+    // Moves bytes from the receive buffer through the parser until it blocks.
+    void runParser();
+    void parseByte(char c);
+    void finishLine(QByteArray line, QByteArray received);
+    bool runTakenLine();
+    void clearReceiving();
     void softReset();
     void printBanner();
     void print(const QByteArray &line);
-    void releaseOutput();
+    // Moves printed bytes across the line to the host up to time t.
+    void transmitUntil(double t);
+    double nextArrivalAtHost() const;
+    double afterSilence(double startMs) const;
+    void clearSending();
     // What peek and read share; consume takes the bytes off the outgoing buffer.
     qint64 copyOutput(char *data, qint64 maxCount, bool consume);
     // Whether the device has gone; the lock is held.
     bool goneLocked() const;
+    void setRule(LineRule &field, LineRule rule);
 
-    // One field read or written under the board's lock.
     template <typename T>
     T locked(const T &field) const
     {
@@ -130,41 +192,71 @@ private:
     }
 
     mutable std::mutex mutex_;
+    std::condition_variable outputArrived_;
     Options options_;
     GrblMachine machine_;
+    const double byteMs_; // one byte's time on the line; 0 when unmodelled
+    const int lineChars_; // see GrblGeneration::lineBufferChars
     std::int64_t now_ = 0;
+    // The exact moment of the event being handled: a byte's arrival on a modelled
+    // line falls between whole milliseconds.
+    double eventAt_ = 0;
 
-    // Receive side.
-    QByteArray rxBuffer_;    // bytes waiting to be parsed
-    QByteArray blockedLine_; // a line taken in, waiting for room in the planner
-    bool haveBlockedLine_ = false;
-    std::int64_t bootUntil_ = 0; // bytes before this are lost to the bootloader
-    std::int64_t bannerAt_ = -1; // pending banner of an open
-    int linesSinceOpen_ = 0;
+    // Host to board: bytes written but still crossing the line; the first of them
+    // arrives at rxNextArrival_, each next one byteMs_ later.
+    QByteArray rxWire_;
+    qsizetype rxWirePos_ = 0;
+    double rxNextArrival_ = 0;
 
-    // Send side: lines printed but not yet due, and bytes due for the host.
+    // The receive ring (one slot always empty) and the parser reading it.
+    std::vector<char> ring_;
+    size_t ringHead_ = 0;
+    size_t ringSize_ = 0;
+    int ringLineEnds_ = 0;
+    QByteArray line_;     // the line buffer: spaces and comments left out
+    QByteArray received_; // the same line as it came, kept for the tap and rules
+    Comment comment_ = Comment::None;
+    bool lineOverflow_ = false;
+    TakenLine blocked_; // a line waiting for room in the planner
+    bool haveBlocked_ = false;
+    std::int64_t bootUntil_ = 0;      // bytes before this are lost to the bootloader
+    std::int64_t bannerAt_ = -1;      // pending banner of an open
+    std::int64_t linesSinceOpen_ = 0; // a long session passes any int
+
+    // Board to host: lines printed but not yet due, the line being sent (its byte
+    // txPos_ starts at txNextStart_), and the bytes that have reached the host.
     struct Pending
     {
-        std::int64_t dueMs;
+        double dueMs;
         QByteArray bytes;
     };
     std::deque<Pending> pending_;
+    QByteArray txBytes_;
+    qsizetype txPos_ = 0;
+    double txNextStart_ = 0;
+    double txFreeAt_ = 0; // when the last byte sent finished
     QByteArray outBuffer_;
 
     // Faults.
     bool silentUntilReset_ = false;
     QByteArray foreignBanner_;
     bool mute_ = false;
-    std::function<bool(int, const QByteArray &)> errorRule_;
+    LineRule errorRule_;
+    LineRule dropAnswerRule_;
+    LineRule swallowRule_;
+    bool keepReceived_ = false; // a rule or the tap reads lines as received
+    std::int64_t silenceFrom_ = -1;
+    std::int64_t silenceUntil_ = -1;
     int replyDelayMs_ = 0;
     bool vanished_ = false;
     std::int64_t vanishAt_ = -1;
     bool writesRefused_ = false;
 
     // Records.
-    QByteArray received_;
+    bool tap_ = false;
+    QByteArray tappedBytes_;
+    QList<QByteArray> tappedLines_;
     bool overflowed_ = false;
-    QList<QByteArray> linesRun_;
     qint32 baudRate_ = 0;
     int resetCount_ = 0;
 };

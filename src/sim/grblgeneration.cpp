@@ -85,6 +85,7 @@ public:
     QByteArray abortAlarm() const override { return "ALARM: Abort during cycle. MPos?"; }
     bool motionNeedsAxisWords() const override { return true; }
     int plannerBlocks() const override { return 17; }
+    int lineBufferChars() const override { return 0; }
 
     double startupFeed(const SettingsMap &settings) const override
     {
@@ -269,6 +270,8 @@ public:
             return "error:25";
         case BoardError::NotIdle:
             return "error:8";
+        case BoardError::LineOverflow:
+            return "error:11";
         }
         return "error:3";
     }
@@ -342,6 +345,8 @@ QByteArray GrblGeneration::errorText(BoardError error) const
         return "error: Alarm lock";
     case BoardError::SettingDisabled:
         return "error: Setting disabled";
+    case BoardError::LineOverflow:
+        return "error: Line overflow";
     case BoardError::InvalidStatement:
     case BoardError::NotIdle:
     case BoardError::WordRepeated:

@@ -21,6 +21,7 @@ enum class BoardError {
     AlarmLock,
     SettingDisabled,
     NotIdle,
+    LineOverflow, // more characters than the line buffer holds
 };
 
 // One of the board's numbered settings with its listing description.
@@ -99,6 +100,13 @@ public:
     virtual QByteArray unlockedNotice() const { return "[Caution: Unlocked]"; }
     // Usable blocks in the motion planner: a motion line waits for its "ok" while full.
     virtual int plannerBlocks() const = 0;
+    // The serial receive buffer in bytes (one slot always stays empty), as "[OPT:...]"
+    // reports it.
+    virtual int receiveBufferBytes() const { return 128; }
+    // Characters of one line the parser keeps, spaces and comments not counted; a
+    // longer line is answered LineOverflow. 0: the whole line stays in the receive
+    // buffer until its end arrives.
+    virtual int lineBufferChars() const { return 79; }
     // Two of the same axis or feed word in one block is an error from 0.9 on.
     virtual bool rejectsRepeatedWords() const { return false; }
     // ';' comments arrived with 0.9.

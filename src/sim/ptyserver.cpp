@@ -2,10 +2,14 @@
 
 #include "sim/grblboard.h"
 
+#include "common/platformtime.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -16,8 +20,27 @@
 namespace sim {
 namespace {
 
-// How long one pass waits for the client; the board catches up at every pass.
-constexpr int passMs = 1;
+// The longest sleep between passes: how soon the server notices stop() from
+// another thread or a board that vanished while nothing else happens.
+constexpr double idleRealMs = 20;
+// Bytes the server takes in for either side before it stops taking more: a client
+// writing faster than a modelled line then waits in the terminal, as it would in
+// a real port's driver.
+constexpr qint64 holdBytes = 4096;
+
+// Real time until the board's next event, at most idleRealMs.
+timespec timeUntil(std::int64_t eventMs)
+{
+    const double scale = platform::timeScale();
+    double ms = idleRealMs;
+    if (scale <= 0)
+        ms = 1; // a virtual clock moves only by others' pauses: look again soon
+    else if (eventMs != INT64_MAX)
+        ms = std::clamp(static_cast<double>(eventMs - platform::nowMs()) / scale, 0.0, ms);
+    timespec ts{};
+    ts.tv_nsec = static_cast<long>(ms * 1e6);
+    return ts;
+}
 
 QString lastError(const char *what)
 {
@@ -96,31 +119,46 @@ void PtyServer::closeAll()
     slave_ = master_ = -1;
 }
 
+// Each pass hands the board's output to the client in bulk, then sleeps until the
+// client writes, the terminal takes more output, or the board's next event falls
+// due, and hands what the client wrote to the board. No pass adds a pause of its
+// own, so a modelled line stays as busy as the board keeps it.
 void PtyServer::serve()
 {
     if (master_ < 0)
         return;
     board_->portOpened(115200);
-    QByteArray outgoing;
-    char buffer[512];
+    QByteArray toClient;
+    char buffer[4096];
     while (!stopRequested_.load()) {
         if (board_->vanished()) {
             closeAll();
             return;
         }
-        pollfd pfd{master_, POLLIN, 0};
-        if (::poll(&pfd, 1, passMs) > 0 && (pfd.revents & POLLIN)) {
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
-            if (n > 0)
-                board_->receive(buffer, n);
+        while (toClient.size() < holdBytes) {
+            const qint64 n = board_->read(buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            toClient.append(buffer, static_cast<qsizetype>(n));
         }
-        const qint64 waiting = board_->read(buffer, sizeof buffer);
-        if (waiting > 0)
-            outgoing.append(buffer, static_cast<int>(waiting));
-        if (!outgoing.isEmpty()) {
-            const ssize_t n = ::write(master_, outgoing.constData(), outgoing.size());
+        if (!toClient.isEmpty()) {
+            const ssize_t n = ::write(master_, toClient.constData(), toClient.size());
             if (n > 0)
-                outgoing.remove(0, static_cast<int>(n));
+                toClient.remove(0, n);
+        }
+        const bool takeIn = board_->incomingInTransit() < holdBytes;
+        pollfd pfd{master_, 0, 0};
+        pfd.events = static_cast<short>((takeIn ? POLLIN : 0) | (toClient.isEmpty() ? 0 : POLLOUT));
+        const timespec timeout = timeUntil(board_->nextEventMs());
+        if (::ppoll(&pfd, 1, &timeout, nullptr) <= 0 || !(pfd.revents & POLLIN))
+            continue;
+        for (;;) {
+            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            board_->receive(buffer, n);
+            if (board_->incomingInTransit() >= holdBytes)
+                break;
         }
     }
     board_->portClosed();

@@ -15,7 +15,8 @@ bool isSimulatedPortName(const QString &portName);
 namespace sim {
 
 // The board a name describes: "sim:grbl-" (or "sim:"), a known version such as
-// "0.9j", and optionally "-4axis". False for any other name.
+// "0.9j" or a firmware such as "grblhal", and optionally "-4axis". False for any
+// other name.
 bool boardOptionsFor(const QString &portName, GrblBoard::Options &options);
 
 } // namespace sim

@@ -3,9 +3,14 @@
 #include "sim/grblboard.h"
 #include "sim/simcatalog.h"
 
-#include "common/platformtime.h"
+#include <atomic>
 
 namespace sim {
+namespace {
+
+std::atomic<bool> lineSpeedModelled{false};
+
+} // namespace
 
 SimDevice::SimDevice(std::shared_ptr<GrblBoard> board, qint32 baudRate)
     : board_(std::move(board))
@@ -59,15 +64,10 @@ qint64 SimDevice::read(char *data, qint64 maxCount)
 
 bool SimDevice::waitForReadyRead(int ms)
 {
-    const std::int64_t until = platform::nowMs() + ms;
-    for (;;) {
-        const qint64 waiting = bytesAvailable();
-        if (waiting != 0)
-            return waiting > 0;
-        if (platform::nowMs() >= until)
-            return false;
-        platform::sleepMs(1);
-    }
+    if (!check())
+        return false;
+    const bool ready = board_->waitForOutput(ms);
+    return check() && ready;
 }
 
 qint64 SimDevice::write(const char *data, qint64 count)
@@ -84,11 +84,18 @@ std::unique_ptr<SerialDevice> openSimulatedDevice(const QString &portName, qint3
 {
     GrblBoard::Options options;
     std::shared_ptr<GrblBoard> board;
+    if (lineSpeedModelled.load())
+        options.baud = baudRate;
     if (boardOptionsFor(portName, options))
         board = GrblBoard::create(options);
     if (board)
         GrblBoard::setLastOpened(board);
     return std::make_unique<SimDevice>(board, baudRate);
+}
+
+void setSimulatedLineSpeedModelled(bool on)
+{
+    lineSpeedModelled.store(on);
 }
 
 } // namespace sim

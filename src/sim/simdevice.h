@@ -42,4 +42,9 @@ private:
 // the last opened board. The device is not open when the name describes no board.
 std::unique_ptr<SerialDevice> openSimulatedDevice(const QString &portName, qint32 baudRate);
 
+// Whether boards opened through "sim:" names from now on carry their bytes at the
+// baud rate the port opens at (see GrblBoard::Options::baud) rather than at once,
+// the default. For benchmarks and tests of the line's speed.
+void setSimulatedLineSpeedModelled(bool on);
+
 } // namespace sim

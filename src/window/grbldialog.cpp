@@ -1,30 +1,20 @@
 #include "window/grbldialog.h"
 
-#include "common/log.h"
 #include "link/gcode.h"
-#include "link/grblprotocol.h"
+#include "link/settingslisting.h"
 #include "ui_grbldialog.h"
 
 #include <QFont>
 #include <QHeaderView>
-#include <QRegularExpression>
 #include <QTableWidgetItem>
 
 namespace {
 
-// Reply ids of the worker's sendGcodeAndGetResult.
-constexpr int listingRequestId = 1;
-constexpr int settingWriteId = 2;
+constexpr int numberColumn = 0;
+constexpr int valueColumn = 1;
+constexpr int descriptionColumn = 2;
 
-// The worker turns this into the listing request that suits the board's version.
-const QString listingRequest = QString::fromLatin1(grbl::settingsQueryOlder);
-
-// One listed setting: "$" number "=" value "(" description ")".
-const QRegularExpression settingLine(QStringLiteral("\\$") +
-                                     QString::fromLatin1(grbl::settingsLinePattern));
-
-constexpr int valueColumn = 0;
-constexpr int itemColumn = 1;
+const QColor problemColour(Qt::red);
 
 } // namespace
 
@@ -39,19 +29,21 @@ GrblDialog::GrblDialog(QWidget *parent, QObject *gcode)
     connect(ui->btnOk, &QPushButton::clicked, this, &GrblDialog::Ok);
     // To the worker's thread and back, both queued.
     if (auto *worker = qobject_cast<GCode *>(gcode)) {
-        connect(this, &GrblDialog::sendGcodeAndGetResult, worker, &GCode::sendGcodeAndGetResult);
-        connect(worker, &GCode::gcodeResult, this, &GrblDialog::gcodeResult);
+        connect(this, &GrblDialog::listSettingsRequested, worker, &GCode::listSettings);
+        connect(this, &GrblDialog::writeSettingRequested, worker, &GCode::writeSetting);
+        connect(worker, &GCode::settingsListed, this, &GrblDialog::showSettings);
+        connect(worker, &GCode::settingWritten, this, &GrblDialog::settingWritten);
     }
 
     // Nothing to apply or close on until the listing is in.
     ui->btnOk->setEnabled(false);
     ui->btnCancel->setEnabled(false);
 
-    ui->table->setHorizontalHeaderLabels({tr("Value"), tr("Item")});
-    // The value column is sized to its contents once filled and the description
-    // column takes the rest: a stretched value column would cut the descriptions.
+    ui->table->setHorizontalHeaderLabels({QStringLiteral("$N"), tr("Value"), tr("Description")});
+    // The number and value columns are sized to their contents once filled and the
+    // description column takes the rest: a stretched value column would cut the
+    // descriptions.
     ui->table->verticalHeader()->hide();
-    ui->table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui->table->setShowGrid(true);
 }
 
@@ -62,54 +54,43 @@ GrblDialog::~GrblDialog()
 
 void GrblDialog::requestSettings()
 {
-    emit sendGcodeAndGetResult(listingRequestId, listingRequest);
+    emit listSettingsRequested();
 }
 
-void GrblDialog::gcodeResult(int id, QString result)
+void GrblDialog::showSettings(QList<BoardSetting> settings)
 {
-    if (id != listingRequestId)
-        return;
-
     // Refilling must not mark rows as edited.
     disconnect(ui->table, &QTableWidget::cellChanged, this, &GrblDialog::changeValues);
 
-    readValues.clear();
-    settingNumbers.clear();
-    changed.clear();
+    rows.clear();
+    pendingWrites.clear();
+    refusals = 0;
+    ui->labelMessage->clear();
     ui->table->setRowCount(0);
-    ui->table->setColumnCount(2);
 
-    if (result.isEmpty()) {
-        settingCount = 0;
-        ui->btnOk->setEnabled(true);
-        ui->btnCancel->setEnabled(true);
-        return;
-    }
+    const QFont valueFont(QStringLiteral("Tahoma"), 10, QFont::Black);
+    const QFont itemFont(QStringLiteral("Tahoma"), 10);
 
-    QFont valueFont(QStringLiteral("Tahoma"), 10, QFont::Black);
-    QFont itemFont(QStringLiteral("Tahoma"), 10);
-
-    int row = 0;
-    QRegularExpressionMatchIterator it = settingLine.globalMatch(result);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
+    for (const BoardSetting &setting : settings) {
+        const int row = ui->table->rowCount();
         ui->table->insertRow(row);
 
-        auto *value = new QTableWidgetItem(match.captured(2));
+        auto *number = new QTableWidgetItem(QStringLiteral("$%1").arg(setting.number));
+        number->setFlags(Qt::ItemIsEnabled);
+        number->setFont(itemFont);
+        ui->table->setItem(row, numberColumn, number);
+
+        auto *value = new QTableWidgetItem(setting.value);
         value->setFont(valueFont);
         ui->table->setItem(row, valueColumn, value);
 
-        auto *item = new QTableWidgetItem(match.captured(3));
-        item->setFlags(Qt::NoItemFlags);
-        item->setFont(itemFont);
-        ui->table->setItem(row, itemColumn, item);
+        auto *description = new QTableWidgetItem(setting.description);
+        description->setFlags(Qt::NoItemFlags);
+        description->setFont(itemFont);
+        ui->table->setItem(row, descriptionColumn, description);
 
-        readValues.append(match.captured(2));
-        settingNumbers.append(match.captured(1));
-        changed.append(false);
-        ++row;
+        rows.append(Row{setting, false, QString()});
     }
-    settingCount = row;
 
     ui->table->resizeColumnsToContents();
     ui->table->setColumnWidth(valueColumn, ui->table->columnWidth(valueColumn) + 10);
@@ -120,34 +101,134 @@ void GrblDialog::gcodeResult(int id, QString result)
     ui->btnCancel->setEnabled(true);
 }
 
+QString GrblDialog::editedValue(int row) const
+{
+    const QTableWidgetItem *value = ui->table->item(row, valueColumn);
+    return value ? value->text().trimmed() : QString();
+}
+
 void GrblDialog::changeValues(int row, int col)
 {
-    Q_UNUSED(col)
-    if (row < 0 || row >= settingCount)
+    if (col != valueColumn || row < 0 || row >= rows.size())
         return;
-    const QTableWidgetItem *value = ui->table->item(row, valueColumn);
-    const QString text = value ? value->text() : QString();
-    // A row once marked stays marked, even when edited back to its read value.
-    if (text != readValues.at(row) && !text.isEmpty())
-        changed[row] = true;
+    const QString text = editedValue(row);
+    // A row once marked changed stays so, even when edited back to its read value.
+    if (text != rows.at(row).setting.value && !text.isEmpty())
+        rows[row].changed = true;
+}
+
+void GrblDialog::markRow(int row, const QString &problem)
+{
+    rows[row].problem = problem;
+    const QString &description = rows.at(row).setting.description;
+    QTableWidgetItem *value = ui->table->item(row, valueColumn);
+    QTableWidgetItem *text = ui->table->item(row, descriptionColumn);
+    // Marking is no edit of the value.
+    const QSignalBlocker quiet(ui->table);
+    text->setText(description.isEmpty() ? problem
+                                        : QStringLiteral("%1 \u2014 %2").arg(description, problem));
+    text->setForeground(problemColour);
+    value->setForeground(problemColour);
+    value->setToolTip(problem);
+}
+
+void GrblDialog::clearMark(int row)
+{
+    if (rows.at(row).problem.isEmpty())
+        return;
+    rows[row].problem.clear();
+    const QSignalBlocker quiet(ui->table);
+    QTableWidgetItem *value = ui->table->item(row, valueColumn);
+    QTableWidgetItem *text = ui->table->item(row, descriptionColumn);
+    text->setText(rows.at(row).setting.description);
+    text->setData(Qt::ForegroundRole, QVariant());
+    value->setData(Qt::ForegroundRole, QVariant());
+    value->setToolTip(QString());
 }
 
 void GrblDialog::Ok()
 {
-    for (int row = 0; row < settingCount; ++row) {
-        if (!changed.at(row))
+    // Every changed value is checked first; nothing is written while one is wrong.
+    QList<int> toWrite;
+    bool unsuitable = false;
+    for (int row = 0; row < rows.size(); ++row) {
+        if (!rows.at(row).changed)
             continue;
-        const QString value = ui->table->item(row, valueColumn)->text();
-        // A line end inside the value would reach the board as a second command.
-        if (value.contains(QChar('\r')) || value.contains(QChar('\n'))) {
-            logWarn("Setting $%s not written: its value holds a line end",
-                    qPrintable(settingNumbers.at(row)));
+        const QString value = editedValue(row);
+        if (settingValueFits(rows.at(row).setting.kind, value)) {
+            clearMark(row);
+            toWrite << row;
             continue;
         }
-        emit sendGcodeAndGetResult(settingWriteId, "$" + settingNumbers.at(row) + "=" + value +
-                                                       QChar(grbl::lineTerminator));
+        unsuitable = true;
+        switch (rows.at(row).setting.kind) {
+        case SettingKind::Boolean:
+            markRow(row, tr("%1 is not 0 or 1").arg(value));
+            break;
+        case SettingKind::Mask:
+            markRow(row, tr("%1 is not a whole number from 0 to 255").arg(value));
+            break;
+        case SettingKind::Number:
+            markRow(row, tr("%1 is not a number").arg(value));
+            break;
+        case SettingKind::Text:
+            markRow(row, tr("%1 holds characters the board would take as commands").arg(value));
+            break;
+        }
     }
-    close();
+    if (unsuitable) {
+        ui->labelMessage->setText(tr("Nothing was written: the marked values do not suit their "
+                                     "settings."));
+        return;
+    }
+    if (toWrite.isEmpty()) {
+        close();
+        return;
+    }
+
+    ui->labelMessage->clear();
+    ui->btnOk->setEnabled(false);
+    refusals = 0;
+    for (int row : toWrite)
+        pendingWrites.insert(rows.at(row).setting.number);
+    // A worker on this thread answers inside the emit.
+    sendingWrites = true;
+    for (int row : toWrite)
+        emit writeSettingRequested(rows.at(row).setting.number, editedValue(row));
+    sendingWrites = false;
+    if (pendingWrites.isEmpty())
+        finishWrites();
+}
+
+void GrblDialog::settingWritten(int number, QString value, bool accepted, QString message)
+{
+    if (!pendingWrites.remove(number))
+        return;
+    for (int row = 0; row < rows.size(); ++row) {
+        if (rows.at(row).setting.number != number)
+            continue;
+        if (accepted) {
+            rows[row].setting.value = value;
+            rows[row].changed = false;
+            clearMark(row);
+        } else {
+            ++refusals;
+            markRow(row, message);
+        }
+        break;
+    }
+    if (pendingWrites.isEmpty() && !sendingWrites)
+        finishWrites();
+}
+
+void GrblDialog::finishWrites()
+{
+    if (refusals == 0) {
+        close();
+        return;
+    }
+    ui->labelMessage->setText(tr("The board refused the marked values; the others were written."));
+    ui->btnOk->setEnabled(true);
 }
 
 void GrblDialog::Cancel()

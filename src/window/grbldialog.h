@@ -1,17 +1,20 @@
 #pragma once
 
+#include "common/boardsetting.h"
+
 #include <QDialog>
 #include <QList>
+#include <QSet>
 #include <QString>
-#include <QStringList>
 
 namespace Ui {
 class GrblDialog;
 }
 
 // Shows the board's numbered "$" settings in a table and writes back the values
-// the operator changed. Every exchange goes through the worker, so the dialog
-// stays responsive while the worker waits for the board.
+// the operator changed, once each suits its setting. Every exchange goes through
+// the worker, so the dialog stays responsive while the worker waits for the board;
+// a value the board refuses stays marked with the board's answer beside it.
 class GrblDialog : public QDialog
 {
     Q_OBJECT
@@ -21,24 +24,39 @@ public:
     GrblDialog(QWidget *parent, QObject *gcode);
     ~GrblDialog() override;
 
-    // Asks the worker for the board's settings listing (reply id 1).
+    // Asks the worker for the board's settings listing.
     void requestSettings();
 
 signals:
-    // id 1: the settings listing; id 2: writing one setting.
-    void sendGcodeAndGetResult(int id, QString cmd);
+    void listSettingsRequested();
+    void writeSettingRequested(int number, QString value);
 
 public slots:
-    void gcodeResult(int id, QString result);
+    void showSettings(QList<BoardSetting> settings);
+    void settingWritten(int number, QString value, bool accepted, QString message);
     void Ok();
     void Cancel();
     void changeValues(int row, int col);
 
 private:
+    // One table row: the setting as listed (its value updated once written), whether
+    // the operator changed it, and what is wrong with it, if anything.
+    struct Row
+    {
+        BoardSetting setting;
+        bool changed = false;
+        QString problem;
+    };
+
+    QString editedValue(int row) const;
+    void markRow(int row, const QString &problem);
+    void clearMark(int row);
+    void finishWrites();
+
     QObject *gcode;
     Ui::GrblDialog *ui;
-    QStringList readValues;     // each row's value as the board listed it
-    QStringList settingNumbers; // each row's setting number (the digits after "$")
-    QList<bool> changed;        // rows the operator has changed
-    int settingCount = 0;
+    QList<Row> rows;
+    QSet<int> pendingWrites; // setting numbers written and not yet answered
+    bool sendingWrites = false;
+    int refusals = 0;
 };

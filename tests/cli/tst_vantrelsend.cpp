@@ -1,5 +1,7 @@
 #include "support/jobfile.h"
 
+#include "sim/simcatalog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -79,10 +81,29 @@ private slots:
         QVERIFY2(QFile::exists(program()), qPrintable(program()));
     }
 
+    // The last line: state and positions as ever, then what only 1.1 boards report.
+    void cleanJob_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("1.1h, the default") << QString() << "  Feed: 0  Speed: 0";
+        QTest::newRow("0.9j") << "sim:grbl-0.9j"
+                              << "";
+        QTest::newRow("grblHAL") << "sim:grblhal"
+                                 << "  Feed: 0  Speed: 0";
+    }
+
     void cleanJob()
     {
+        QFETCH(QString, port);
+        QFETCH(QString, details);
+        if (!simulatedPortNames().contains(port) && !port.isEmpty())
+            QSKIP("this simulated board is not in the catalogue");
         const QString path = writeJob("clean.gcode", {"G21 G90", "G1 X1.5 Y2 F600", "G1 Z-0.25"});
-        const Result r = run({"--time-scale", "0", path});
+        QStringList args{"--time-scale", "0", path};
+        if (!port.isEmpty())
+            args << "--port" << port;
+        const Result r = run(args);
 
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
@@ -92,7 +113,8 @@ private slots:
         QCOMPARE(r.out.at(r.out.size() - 2),
                  QStringLiteral("Code sent successfully with no errors."));
         QCOMPARE(r.out.last(), QStringLiteral("State: Idle  Work: X 1.500 Y 2.000 Z -0.250  "
-                                              "Machine: X 1.500 Y 2.000 Z -0.250"));
+                                              "Machine: X 1.500 Y 2.000 Z -0.250") +
+                                   details);
         for (const QString &line : r.out)
             QVERIFY2(line == line.trimmed() && !line.contains('\r'), qPrintable(line));
     }
@@ -243,7 +265,7 @@ private slots:
     {
         const QString path = writeJob("never.gcode", {"G0 X1"});
 
-        const Result r = runInterrupted({"--time-scale", "5", path}, "Grbl 0.9j");
+        const Result r = runInterrupted({"--time-scale", "5", path}, "Grbl 1.1h");
         QCOMPARE(r.exitCode, 1);
         // Either no job is asked for, or the job asked for meanwhile ends before its
         // first line: the stop came first.

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The vantrel-sim tool: a board on a pseudo-terminal behind a symbolic link, gone
-// again when the tool is told to stop.
+// The vantrel-sim tool: a board on a pseudo-terminal behind a symbolic link, its
+// bytes crossing at a modelled line speed, gone again when the tool is told to stop.
 class TestVantrelSim : public QObject
 {
     Q_OBJECT
@@ -24,7 +24,8 @@ private slots:
         QTemporaryDir dir;
         const QString link = dir.filePath("grbl");
         QProcess sim;
-        sim.start(tool(), {"--grbl", "0.8c", "--axes", "4", "--time-scale", "20", "--link", link});
+        sim.start(tool(), {"--grbl", "0.8c", "--axes", "4", "--baud", "19200", "--time-scale", "20",
+                           "--link", link});
         QVERIFY(sim.waitForReadyRead(5000));
         const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
         QVERIFY(device.startsWith("/dev/"));
@@ -32,11 +33,11 @@ private slots:
 
         SerialLink port;
         QVERIFY(port.open(link, "115200"));
-        QCOMPARE(simfixture::readLine(port), QByteArray("\r\n"));
-        QCOMPARE(simfixture::readLine(port), QByteArray("Grbl 0.8c ['$' for help]\r\n"));
+        QCOMPARE(simfixture::readUntil(port, "help]\r\n"),
+                 QByteArray("\r\nGrbl 0.8c ['$' for help]\r\n"));
         QCOMPARE(port.write("?", 1), 1);
         QCOMPARE(
-            simfixture::readLine(port),
+            simfixture::readUntil(port, ">\r\n"),
             QByteArray("<Idle,MPos:0.000,0.000,0.000,0.000,WPos:0.000,0.000,0.000,0.000>\r\n"));
         port.close();
 
@@ -52,6 +53,8 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::newRow("unknown release") << QStringList{"--grbl", "2.0"};
         QTest::newRow("five axes") << QStringList{"--axes", "5"};
+        QTest::newRow("negative baud") << QStringList{"--baud", "-9600"};
+        QTest::newRow("baud not a number") << QStringList{"--baud", "fast"};
         QTest::newRow("virtual clock") << QStringList{"--time-scale", "0"};
     }
 

@@ -3,6 +3,7 @@
 #include "link/seriallink.h"
 #include "sim/simdevice.h"
 #include "sim/simports.h"
+#include "support/ptypair.h"
 #include "support/simfixture.h"
 #include "support/spyargs.h"
 #include "support/workerspies.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 // Opening the port, finding the Grbl board behind it and telling its generation,
 // with every failure reported as the operator sees it.
@@ -291,6 +294,8 @@ private slots:
         QTest::newRow("0.7d") << "Grbl 0.7d" << true;
         QTest::newRow("0.50 bound") << "Grbl 0.50" << true;
         QTest::newRow("0.8 no suffix") << "Grbl 0.8" << false;
+        QTest::newRow("grblHAL") << "GrblHAL 1.1f ['$' or '$HELP' for help]" << true;
+        QTest::newRow("FluidNC") << "Grbl 3.7 [FluidNC 3.7.10 (wifi) '$' for help]" << true;
     }
 
     void versionRule()
@@ -326,6 +331,7 @@ private slots:
         QTest::newRow("0.8c") << "sim:grbl-0.8c" << true;
         QTest::newRow("0.9j") << "sim:grbl-0.9j" << true;
         QTest::newRow("0.9j 4 axes") << "sim:grbl-0.9j-4axis" << true;
+        QTest::newRow("1.1h") << "sim:grbl-1.1h" << true;
     }
 
     void simulatedGenerations()
@@ -336,6 +342,75 @@ private slots:
         probe.newerGrbl = !newer;
         QVERIFY(simfixture::connect(probe, port));
         QCOMPARE(probe.newerGrbl, newer);
+    }
+
+    void identification_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("room");
+        // Only a 1.1-protocol board is asked for its build information.
+        QTest::newRow("0.9j") << "sim:grbl-0.9j" << QByteArray("?\r$G\r$$\r") << "Grbl 0.9j" << 126;
+        QTest::newRow("1.1h") << "sim:grbl-1.1h" << QByteArray("$I\r?\r$G\r$$\r")
+                              << "Grbl 1.1h (1.1h.20190825)" << 126;
+    }
+
+    // After the banner the board is identified for the window, and the preload room
+    // follows the receive buffer it reports.
+    void identification()
+    {
+        QFETCH(QString, port);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, description);
+        QFETCH(int, room);
+        GCodeProbe probe;
+        probe.preloadRoom = 1; // from a board before
+        auto board = simfixture::open(probe, port);
+        QVERIFY(board);
+        QSignalSpy identified(&probe, &GCode::boardIdentified);
+        probe.sendGcode(QString());
+        QCOMPARE(board->receivedBytes(), sent);
+        QCOMPARE(texts(identified), QStringList{description});
+        QCOMPARE(probe.preloadRoom, room);
+        QVERIFY(!probe.sentSinceHome);
+
+        // A reset of the same board (as a stop ends) is not asked again.
+        const char reset = grbl::resetByte;
+        QCOMPARE(probe.port.write(&reset, 1), 1);
+        QString banner;
+        QVERIFY(probe.awaitBanner(banner, 2, false));
+        QCOMPARE(board->receivedBytes(), sent + reset);
+        QCOMPARE(texts(identified), QStringList({description, description}));
+    }
+
+    // A grblHAL board, played by hand on a terminal: recognised from its banner as a
+    // 1.1-protocol board, asked "$I", and its 1024-byte receive buffer taken.
+    void grblHalBuildInfo()
+    {
+        PtyPair pty;
+        QVERIFY(pty.isValid());
+        GCodeProbe probe;
+        QSignalSpy identified(&probe, &GCode::boardIdentified);
+        probe.openPort(pty.slavePath(), "115200");
+        QVERIFY(probe.port.isOpen());
+        const QByteArray replies = "GrblHAL 1.1f ['$' or '$HELP' for help]\r\n"
+                                   "[VER:1.1f.20210608:]\r\n[OPT:VNMHS,35,1024,3,0]\r\nok\r\n"
+                                   "<Idle|MPos:0.000,0.000,0.000|Bf:35,1023|FS:0,0|H:0>\r\nok\r\n"
+                                   "[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]\r\nok\r\n"
+                                   "$10=1\r\n$13=0\r\nok\r\n";
+        QVERIFY(pty.send(replies));
+        // Every answer waits on the line before the worker asks its first question.
+        for (int i = 0; i < 2000 && probe.port.bytesAvailable() < replies.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QCOMPARE(probe.port.bytesAvailable(), int(replies.size()));
+
+        probe.sendGcode(QString());
+        QCOMPARE(pty.receive(11), QByteArray("$I\r?\r$G\r$$\r"));
+        QCOMPARE(probe.generation, grbl::Generation::V11);
+        QCOMPARE(probe.firmware, grbl::Firmware::GrblHAL);
+        QCOMPARE(probe.preloadRoom, 1022);
+        QCOMPARE(texts(identified), QStringList{"GrblHAL 1.1f (1.1f.20210608)"});
     }
 
     void announceUnits()

@@ -167,6 +167,26 @@ private slots:
         QCOMPARE(entries, QStringList{"Line 7: error: Unsupported command [for G1 X7 F1000]"});
     }
 
+    // A numbered error comes with the program's explanation, in the traffic list and
+    // in the summary's list, with the line number and the line.
+    void errorExplainedOn11()
+    {
+        Session s;
+        s.g.controlParams.aggressivePreload = true;
+        s.board = simfixture::connect(s.g, QStringLiteral("sim:grbl-1.1h"));
+        QVERIFY(s.board);
+        s.linesBefore = int(s.board->linesRun().size());
+        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+
+        s.g.sendFile(writeJob({"G21", "G99 X1", "G0 X1"}));
+
+        const QString entry =
+            QStringLiteral("Line 2: error:20 \u2014 unsupported G-code command [for G99 X1]");
+        QVERIFY2(texts(list).contains(entry), qPrintable(texts(list).join('|')));
+        QCOMPARE(finished.at(0).at(0).value<JobResult>().errors, QStringList{entry});
+    }
+
     // Stop (abort only): the line being handled completes, nothing after it goes.
     void stopDuringJob_data() { addModes(); }
     void stopDuringJob()

@@ -22,38 +22,44 @@ class TestGCodeSkeleton : public QObject
 private slots:
     void signalsInOrder()
     {
-        QCOMPARE(methods(QMetaMethod::Signal), QStringList({"addList(QString)",
-                                                            "addListFull(QStringList)",
-                                                            "addListOut(QString)",
-                                                            "sendMsg(QString)",
-                                                            "stopSending()",
-                                                            "portIsClosed(bool)",
-                                                            "portIsOpen(bool)",
-                                                            "setCommandText(QString)",
-                                                            "adjustedAxis()",
-                                                            "gcodeResult(int,QString)",
-                                                            "setProgress(int)",
-                                                            "resetTimer(bool)",
-                                                            "enableGrblDialogButton()",
-                                                            "updateCoordinates(Coord3D,Coord3D)",
-                                                            "setLastState(QString)",
-                                                            "setUnitsWork(QString)",
-                                                            "setUnitsMachine(QString)",
-                                                            "setLivePoint(double,double,bool)",
-                                                            "setVisCurrLine(int)",
-                                                            "setDoneLine(int)",
-                                                            "pauseTimer(bool)",
-                                                            "jobFinished(JobResult)"}));
+        QCOMPARE(methods(QMetaMethod::Signal),
+                 QStringList({"addList(QString)",
+                              "addListFull(QStringList)",
+                              "addListOut(QString)",
+                              "sendMsg(QString)",
+                              "stopSending()",
+                              "portIsClosed(bool)",
+                              "portIsOpen(bool)",
+                              "setCommandText(QString)",
+                              "adjustedAxis()",
+                              "gcodeResult(int,QString)",
+                              "setProgress(int)",
+                              "resetTimer(bool)",
+                              "enableGrblDialogButton()",
+                              "updateCoordinates(Coord3D,Coord3D)",
+                              "setLastState(QString)",
+                              "setUnitsWork(QString)",
+                              "setUnitsMachine(QString)",
+                              "setLivePoint(double,double,bool)",
+                              "setVisCurrLine(int)",
+                              "setDoneLine(int)",
+                              "pauseTimer(bool)",
+                              "jobFinished(JobResult)",
+                              "statusDetails(MachineStatus)",
+                              "boardIdentified(QString)",
+                              "settingsListed(QList<BoardSetting>)",
+                              "settingWritten(int,QString,bool,QString)"}));
     }
 
     void slotsInOrder()
     {
-        QCOMPARE(methods(QMetaMethod::Slot),
-                 QStringList({"openPort(QString,QString)", "closePort(bool)", "sendGcode(QString)",
-                              "sendGcodeAndGetResult(int,QString)", "sendFile(QString)",
-                              "gotoXYZC(QString)", "axisAdj(char,float,bool,bool,int)",
-                              "setResponseWait(ControlParams)", "grblSetHome()", "sendGrblReset()",
-                              "sendGrblUnlock()", "goToHome()"}));
+        QCOMPARE(
+            methods(QMetaMethod::Slot),
+            QStringList({"openPort(QString,QString)", "closePort(bool)", "sendGcode(QString)",
+                         "sendGcodeAndGetResult(int,QString)", "listSettings()",
+                         "writeSetting(int,QString)", "sendFile(QString)", "gotoXYZC(QString)",
+                         "axisAdj(char,float,bool,bool,int)", "setResponseWait(ControlParams)",
+                         "grblSetHome()", "sendGrblReset()", "sendGrblUnlock()", "goToHome()"}));
     }
 
     void initialState()
@@ -68,6 +74,7 @@ private slots:
         QVERIFY(g.preloadQueue.isEmpty() && g.errorList.isEmpty() && g.filteredCommands.isEmpty());
         QVERIFY(g.statusThrottleClock.isNull());
         QCOMPARE(g.controlParams.responseWaitTime, 100);
+        QCOMPARE(g.preloadRoom, 126);
     }
 
     void flagSetters()

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 // Keeping the board's parser and report units in line with the millimetre
 // option, the board's settings replies, and the small control commands.
 class TestUnitSettings : public QObject
@@ -37,6 +39,12 @@ private slots:
         QTest::newRow("not a parser state, kept clear") << "Grbl 0.9j" << true << false << false;
         // "G200" is not the inches word.
         QTest::newRow("word match is exact") << "[G200 G21]" << true << true << false;
+        QTest::newRow("1.1 inches, option mm")
+            << "[GC:G0 G54 G17 G20 G90 G94 M5 M9 T0 F0 S0]" << true << false << true;
+        QTest::newRow("1.1 mm, option mm")
+            << "[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]" << true << true << false;
+        QTest::newRow("offsets are no parser state")
+            << "[G54:0.000,0.000,0.000]" << true << true << true;
     }
 
     void parserState()
@@ -69,8 +77,10 @@ private slots:
         QTest::newRow("older listing") << "$12=3 (n-decimals, int)\r\n$13=1 (report inches, "
                                           "bool)\r\n$14=1 (auto start, bool)\r\nok\r\n"
                                        << true << true;
-        // Only a line with a description counts.
-        QTest::newRow("bare listing") << "$12=0.002\r\n$13=1\r\n$20=0\r\nok\r\n" << true << false;
+        // 1.1 boards list bare values.
+        QTest::newRow("bare listing") << "$12=0.002\r\n$13=1\r\n$20=0\r\nok\r\n" << true << true;
+        QTest::newRow("bare listing, agreeing") << "$13=0\r\nok\r\n" << true << false;
+        QTest::newRow("partial listing without 13") << "$10=1\n$30=1000\nok\n" << false << false;
         QTest::newRow("no setting 13") << "$130=1.000 (x max travel, mm)\r\nok\r\n"
                                        << true << false;
         QTest::newRow("value other than 0 means inches") << "$13=true (report inches, bool)\r\n"
@@ -97,35 +107,42 @@ private slots:
     // The board is first put in the given units, then checked against the option.
     void checkAndFix_data()
     {
+        QTest::addColumn<QString>("version");
         QTest::addColumn<bool>("optionMm");
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("parser in inches, option mm")
-            << true << "G20" << QByteArray("$G\r$13=0\rG21\r?\r?\r")
-            << "Options specify use mm but Grbl parser set for inches. Fixing.";
-        QTest::newRow("parser in mm, option inches")
-            << false << "G21" << QByteArray("$G\r$13=1\rG20\r?\r?\r")
-            << "Options specify use inches but Grbl parser set for mm. Fixing.";
-        QTest::newRow("reports in inches, option mm")
-            << true << "$13=1" << QByteArray("$G\r$$\r$13=0\r?\r")
-            << "Options specify use mm but Grbl reporting set for inches. Fixing.";
-        QTest::newRow("reports in mm, option inches")
-            << false << "G20" << QByteArray("$G\r$$\r$13=1\r?\r")
-            << "Options specify use inches but Grbl reporting set for mm. Fixing.";
-        QTest::newRow("all in mm") << true << "G21" << QByteArray("$G\r$$\r") << "";
+        for (const QString version : {"0.9j", "1.1h"}) {
+            const auto row = [&version](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(version + ", " + name)) << version;
+            };
+            row("parser in inches, option mm")
+                << true << "G20" << QByteArray("$G\r$13=0\rG21\r?\r?\r")
+                << "Options specify use mm but Grbl parser set for inches. Fixing.";
+            row("parser in mm, option inches")
+                << false << "G21" << QByteArray("$G\r$13=1\rG20\r?\r?\r")
+                << "Options specify use inches but Grbl parser set for mm. Fixing.";
+            row("reports in inches, option mm")
+                << true << "$13=1" << QByteArray("$G\r$$\r$13=0\r?\r")
+                << "Options specify use mm but Grbl reporting set for inches. Fixing.";
+            row("reports in mm, option inches")
+                << false << "G20" << QByteArray("$G\r$$\r$13=1\r?\r")
+                << "Options specify use inches but Grbl reporting set for mm. Fixing.";
+            row("all in mm") << true << "G21" << QByteArray("$G\r$$\r") << "";
+        }
     }
 
     void checkAndFix()
     {
+        QFETCH(QString, version);
         QFETCH(bool, optionMm);
         QFETCH(QString, setup);
         QFETCH(QByteArray, sent);
         QFETCH(QString, message);
 
         GCodeProbe g;
-        SimRig rig(g, "0.9j");
+        SimRig rig(g, version);
         QVERIFY(rig.board);
         g.controlParams.useMMForManualCommands = optionMm;
         QVERIFY(g.transmitCommand(setup, false, -1, false, 0));
@@ -248,6 +265,107 @@ private slots:
         g.sendGcodeAndGetResult(8, "$$");
         QCOMPARE(results.count(), 2);
         QCOMPARE(results.at(1).at(1).toString(), QString());
+    }
+
+    void listSettings_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("description"); // of $13
+        QTest::newRow("0.8a") << "0.8a" << QByteArray("$\r") << 23 << "report inches, bool";
+        QTest::newRow("0.9j") << "0.9j" << QByteArray("$$\r") << 31 << "report inches, bool";
+        QTest::newRow("1.1h") << "1.1h" << QByteArray("$$\r") << 34 << "Report in inches (boolean)";
+    }
+
+    // The dialog's listing: asked as the generation wants, answered as records.
+    void listSettings()
+    {
+        QFETCH(QString, version);
+        QFETCH(QByteArray, sent);
+        QFETCH(int, count);
+        QFETCH(QString, description);
+        GCodeProbe g;
+        SimRig rig(g, version);
+        QVERIFY(rig.board);
+        QSignalSpy listed(&g, &GCode::settingsListed);
+        g.listSettings();
+        QCOMPARE(rig.newBytes(), sent);
+        QCOMPARE(listed.count(), 1);
+        const auto settings = listed.at(0).at(0).value<QList<BoardSetting>>();
+        QCOMPARE(settings.size(), count);
+        const auto units = std::find_if(settings.begin(), settings.end(),
+                                        [](const BoardSetting &s) { return s.number == 13; });
+        QVERIFY(units != settings.end());
+        QCOMPARE(units->description, description);
+        QCOMPARE(units->kind, SettingKind::Boolean);
+    }
+
+    void writeSetting_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("fault"); // "refuse", "mute" or none
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("listedValue"); // the value the board lists afterwards
+        QTest::newRow("accepted") << " 120 "
+                                  << "" << QByteArray("$1=120\r") << true << ""
+                                  << "120";
+        QTest::newRow("refused") << "120"
+                                 << "refuse" << QByteArray("$1=120\r") << false
+                                 << "error:20 \u2014 unsupported G-code command"
+                                 << "25";
+        // Not known to be refused either: the message says no more than is known.
+        QTest::newRow("silent board")
+            << "120"
+            << "mute" << QByteArray("$1=120\r") << false << "No answer from the board"
+            << "120";
+        // "!" is a feed hold the moment it arrives; a line end starts a new command.
+        QTest::newRow("real-time character") << "1!"
+                                             << "" << QByteArray() << false
+                                             << "Not written: the value is empty or holds "
+                                                "characters the board would take as commands"
+                                             << "25";
+        QTest::newRow("line end") << "1\r$X"
+                                  << "" << QByteArray() << false
+                                  << "Not written: the value is empty or holds characters the "
+                                     "board would take as commands"
+                                  << "25";
+    }
+
+    // One setting written by the worker, answered with what became of it.
+    void writeSetting()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, fault);
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, accepted);
+        QFETCH(QString, message);
+        QFETCH(QString, listedValue);
+        GCodeProbe g;
+        SimRig rig(g, "1.1h");
+        QVERIFY(rig.board);
+        if (fault == "refuse")
+            rig.board->setErrorRule(
+                [](int, const QByteArray &line) { return line.startsWith("$1="); });
+        rig.board->setMute(fault == "mute");
+        QSignalSpy written(&g, &GCode::settingWritten);
+        g.writeSetting(1, value);
+        // Status requests ("?") go out while the worker waits; they are its own.
+        QCOMPARE(rig.newBytes().replace("?", ""), sent);
+        QCOMPARE(written.count(), 1);
+        QCOMPARE(written.at(0).at(0).toInt(), 1);
+        QCOMPARE(written.at(0).at(2).toBool(), accepted);
+        QCOMPARE(written.at(0).at(3).toString(), message);
+        // The board lists what it took.
+        rig.board->setMute(false);
+        QSignalSpy listed(&g, &GCode::settingsListed);
+        g.listSettings();
+        QCOMPARE(listed.count(), 1);
+        const auto settings = listed.at(0).at(0).value<QList<BoardSetting>>();
+        QVERIFY(settings.size() > 1);
+        QCOMPARE(settings.at(1).value, listedValue);
     }
 
     // The board answers a reset with its banner: no failure is shown and the

@@ -1,6 +1,10 @@
 #include "common/platformtime.h"
+#include "link/serialdevice.h"
+#include "link/seriallink.h"
 #include "sim/grblboard.h"
+#include "sim/grblgeneration.h"
 #include "sim/simcatalog.h"
+#include "support/simfixture.h"
 
 #include <QTest>
 
@@ -15,6 +19,7 @@ std::shared_ptr<GrblBoard> bootedBoard(const QString &version = "0.9j", int axes
     options.axes = axes;
     options.bootDelayMs = 0;
     std::shared_ptr<GrblBoard> board = GrblBoard::create(options);
+    board->setTap(true);
     board->portOpened(115200);
     char skip[128];
     board->read(skip, sizeof skip); // the banner
@@ -42,12 +47,37 @@ QByteArray ask(GrblBoard &board, const QByteArray &line)
     return drain(board);
 }
 
+// Through the serial link, as the program sends.
+bool sendLines(SerialLink &link, const QByteArray &lines)
+{
+    return link.write(lines.constData(), static_cast<int>(lines.size())) == 1;
+}
+
+// Every line the board sends until it has been quiet for a second.
+QByteArray replies(SerialLink &link)
+{
+    QByteArray out;
+    for (;;) {
+        const QByteArray line = simfixture::readLine(link, 1000);
+        if (line.isEmpty())
+            return out;
+        out += line;
+    }
+}
+
+const QByteArray parserG90 = "[G0 G54 G17 G21 G90 G94 M0 M5 M9 T0 F0. S0.]\r\nok\r\n";
+const QByteArray parserG91 = "[G0 G54 G17 G21 G91 G94 M0 M5 M9 T0 F0. S0.]\r\nok\r\n";
+
 } // namespace
 
 // The simulated board behaves on the line the way the firmware does.
 class TestGrblBoard : public QObject
 {
     Q_OBJECT
+
+public:
+    enum class Fault { Unsupported, AnswerDropped, Swallowed };
+    Q_ENUM(Fault)
 
 private slots:
     void initTestCase() { platform::setTimeScale(0); }
@@ -56,6 +86,7 @@ private slots:
     {
         GrblBoard::Options options;
         auto board = GrblBoard::create(options);
+        board->setTap(true);
         board->portOpened(115200);
         send(*board, "$$\r"); // lost to the bootloader
         platform::sleepMs(999);
@@ -269,6 +300,152 @@ private slots:
         QCOMPARE(drain(*board), QByteArray("ok\r\n"));
     }
 
+    // The faults that pick lines by a rule, here the second of "G21", "G91", "$G".
+    void lineRules_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QByteArray>("answers");
+        QTest::addColumn<QByteArrayList>("taken");
+        const QByteArrayList all = {"G21", "G91", "$G"};
+        QTest::newRow("unsupported")
+            << Fault::Unsupported << "ok\r\nerror: Unsupported command\r\n" + parserG90 << all;
+        QTest::newRow("answer dropped, line run")
+            << Fault::AnswerDropped << "ok\r\n" + parserG91 << all;
+        QTest::newRow("line swallowed")
+            << Fault::Swallowed << "ok\r\n" + parserG90 << QByteArrayList{"G21", "$G"};
+    }
+
+    void lineRules()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QByteArray, answers);
+        QFETCH(QByteArrayList, taken);
+        SerialLink link;
+        auto board = simfixture::openLink(link);
+        QVERIFY(board);
+        const auto second = [](int n, const QByteArray &) {
+            return n == 2;
+        };
+        switch (fault) {
+        case Fault::Unsupported:
+            board->setErrorRule(second);
+            break;
+        case Fault::AnswerDropped:
+            board->setDropAnswerRule(second);
+            break;
+        case Fault::Swallowed:
+            board->setSwallowRule(second);
+            break;
+        }
+        QVERIFY(sendLines(link, "G21\rG91\r$G\r"));
+        QCOMPARE(replies(link), answers);
+        QCOMPARE(board->linesRun(), taken);
+    }
+
+    // A silence holds back everything the board sends, in order, while the lines
+    // still run: "G21" at 0 and a status request with "G91" at 60 ms.
+    void silence_data()
+    {
+        QTest::addColumn<int>("afterMs");
+        QTest::addColumn<int>("durationMs");
+        QTest::addColumn<int>("firstAt");
+        QTest::addColumn<int>("secondAt");
+        QTest::newRow("300 ms from now") << 0 << 300 << 300 << 300;
+        QTest::newRow("3 s from now") << 0 << 3000 << 3000 << 3000;
+        QTest::newRow("500 ms from 50 ms on") << 50 << 500 << 0 << 550;
+    }
+
+    void silence()
+    {
+        QFETCH(int, afterMs);
+        QFETCH(int, durationMs);
+        QFETCH(int, firstAt);
+        QFETCH(int, secondAt);
+        std::shared_ptr<GrblBoard> board;
+        auto device = simfixture::openDevice(board);
+        QVERIFY(simfixture::readUntil(*device, "help]\r\n").endsWith("help]\r\n"));
+        board->silenceFor(afterMs, durationMs);
+        const std::int64_t start = platform::nowMs();
+        QCOMPARE(device->write("G21\r", 4), 4);
+        QCOMPARE(board->linesRun(), QByteArrayList{"G21"});
+        QCOMPARE(simfixture::readUntil(*device, "ok\r\n"), QByteArray("ok\r\n"));
+        QCOMPARE(platform::nowMs() - start, firstAt);
+        platform::sleepMs(static_cast<int>(start + 60 - platform::nowMs()));
+        QCOMPARE(device->write("?\rG91\r", 6), 6);
+        QCOMPARE(board->linesRun(), QByteArrayList({"G21", "", "G91"}));
+        QCOMPARE(
+            simfixture::readUntil(*device, "ok\r\nok\r\n"),
+            QByteArray("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>\r\nok\r\nok\r\n"));
+        QCOMPARE(platform::nowMs() - start, secondAt);
+    }
+
+    // The parser keeps 79 characters of a line, spaces and comments left out as
+    // they arrive; a longer line is refused and not run, and the next line runs.
+    void lineLength_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("ran");
+        const QByteArray move = "G91G0X1.";
+        const auto digits = [&](int total) {
+            return move + QByteArray(total - move.size(), '0');
+        };
+        QByteArray spaced;
+        for (char c : digits(79))
+            spaced += QByteArray(1, c) + " ";
+        QTest::newRow("145 characters, 0.9j")
+            << "0.9j" << digits(145) << QByteArray("error: Line overflow") << false;
+        QTest::newRow("145 characters, 1.1h")
+            << "1.1h" << digits(145) << QByteArray("error:11") << false;
+        QTest::newRow("79 characters") << "0.9j" << digits(79) << QByteArray("ok") << true;
+        QTest::newRow("80 characters")
+            << "0.9j" << digits(80) << QByteArray("error: Line overflow") << false;
+        QTest::newRow("79 with spaces and a comment")
+            << "0.9j" << spaced + "(" + QByteArray(100, 'c') + ")" << QByteArray("ok") << true;
+        QTest::newRow("79 and a semicolon comment")
+            << "0.9j" << digits(79) + ";" + QByteArray(100, 'c') << QByteArray("ok") << true;
+    }
+
+    void lineLength()
+    {
+        QFETCH(QString, version);
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, ran);
+        SerialLink link;
+        auto board = simfixture::openLink(link, "sim:grbl-" + version);
+        QVERIFY(board);
+        QVERIFY(sendLines(link, line + "\r"));
+        QCOMPARE(simfixture::readLine(link), answer + "\r\n");
+        QVERIFY(sendLines(link, "G21\r"));
+        QCOMPARE(simfixture::readLine(link), QByteArray("ok\r\n"));
+        QVERIFY(!board->overflowed());
+        QCOMPARE(board->linesRun(), QByteArrayList({line, "G21"}));
+        QVERIFY(sendLines(link, "$G\r"));
+        QCOMPARE(simfixture::readLine(link).contains(" G91 "), ran);
+    }
+
+    // Nothing is recorded per byte or per line unless a test asks: the boards that
+    // "sim:" ports open, as the window opens them, start with the tap off.
+    void tapOffUnlessTurnedOn()
+    {
+        SerialLink link;
+        QVERIFY(link.open("sim:grbl-0.9j", "115200"));
+        auto board = GrblBoard::lastOpened();
+        QVERIFY(simfixture::readLine(link).isEmpty() == false); // the banner's blank line
+        QVERIFY(sendLines(link, "G21\r"));
+        QCOMPARE(replies(link), QByteArray("Grbl 0.9j ['$' for help]\r\nok\r\n"));
+        QVERIFY(board->receivedBytes().isEmpty());
+        QVERIFY(board->linesRun().isEmpty());
+        board->setTap(true);
+        QVERIFY(sendLines(link, "?G90\r"));
+        QCOMPARE(board->receivedBytes(), QByteArray("?G90\r"));
+        QCOMPARE(board->linesRun(), QByteArrayList{"G90"});
+        board->setTap(false);
+        QVERIFY(board->receivedBytes().isEmpty());
+    }
+
     void portNames_data()
     {
         QTest::addColumn<QString>("name");
@@ -281,6 +458,14 @@ private slots:
         }
         QTest::newRow("typed short") << "sim:0.8c"
                                      << "0.8c" << 3;
+        // Listed and accepted once the machine model knows these firmwares.
+        const QStringList known = sim::knownGenerations();
+        for (const QString &variant : {QStringLiteral("grblhal"), QStringLiteral("fluidnc")}) {
+            const bool listed = simulatedPortNames().contains("sim:" + variant);
+            QCOMPARE(listed, known.contains(variant));
+            QTest::newRow(qPrintable(variant))
+                << "sim:" + variant << (listed ? variant : QString()) << 3;
+        }
         QTest::newRow("unknown") << "sim:grbl-2.0" << QString() << 0;
         QTest::newRow("not simulated") << "/dev/ttyUSB0" << QString() << 0;
     }

@@ -20,7 +20,9 @@ class TestPtyServer : public QObject
     {
         sim::GrblBoard::Options options;
         options.bootDelayMs = 200;
-        return sim::GrblBoard::create(options);
+        auto board = sim::GrblBoard::create(options);
+        board->setTap(true);
+        return board;
     }
 
 private slots:
@@ -57,6 +59,31 @@ private slots:
 
         server.stop();
         probe.closePort(false);
+    }
+
+    // A modelled line through the terminal: the settings listing arrives whole and
+    // in order, and no sooner than a 9600-baud line can carry it and its request.
+    void modelledLineThroughTerminal()
+    {
+        sim::GrblBoard::Options options;
+        options.bootDelayMs = 0;
+        options.baud = 9600;
+        sim::PtyServer server(sim::GrblBoard::create(options));
+        QVERIFY2(server.open(), qPrintable(server.errorString()));
+        server.start();
+        SerialLink link;
+        QVERIFY(link.open(server.devicePath(), "9600"));
+        QVERIFY(simfixture::readUntil(link, "help]\r\n").endsWith("help]\r\n"));
+
+        const std::int64_t start = platform::nowMs();
+        QCOMPARE(link.write("$$\r", 3), 1);
+        const QByteArray listing = simfixture::readUntil(link, "ok\r\n", 60000);
+        const std::int64_t took = platform::nowMs() - start;
+        QVERIFY(listing.startsWith("$0=10 (step pulse, usec)\r\n"));
+        QVERIFY(listing.endsWith("$132=200.000 (z max travel, mm)\r\nok\r\n"));
+        QCOMPARE(listing.count('\n'), 32);
+        const std::int64_t lineMs = (3 + listing.size()) * 10000 / 9600;
+        QVERIFY2(took >= lineMs, qPrintable(QString("%1 ms for %2").arg(took).arg(lineMs)));
     }
 
     // The terminal closes under the worker: one read error, then the port counts as

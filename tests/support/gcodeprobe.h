@@ -32,6 +32,7 @@ public:
     using GCode::filterLineCommands;
     using GCode::filterSummary;
     using GCode::haltMachine;
+    using GCode::identifyBoard;
     using GCode::jogRelative;
     using GCode::limitZRate;
     using GCode::nextLine;
@@ -53,10 +54,13 @@ public:
     using GCode::truncateAtChar;
 
     using GCode::abortFlag;
+    using GCode::boardDescription;
+    using GCode::boardVersion;
     using GCode::controlParams;
     using GCode::errorCount;
     using GCode::errorList;
     using GCode::filteredCommands;
+    using GCode::firmware;
     using GCode::generation;
     using GCode::job;
     using GCode::jobRunning;
@@ -69,12 +73,14 @@ public:
     using GCode::parserUnitsMismatch;
     using GCode::port;
     using GCode::preloadQueue;
+    using GCode::preloadRoom;
     using GCode::prevMachineCoord;
     using GCode::prevWorkCoord;
     using GCode::reportUnitsMismatch;
     using GCode::resetFlag;
     using GCode::sentSinceHome;
     using GCode::shutdownFlag;
+    using GCode::statusMemory;
     using GCode::statusThrottleClock;
     using GCode::workCoord;
 };

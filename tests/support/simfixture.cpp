@@ -2,7 +2,9 @@
 
 #include "common/platformtime.h"
 #include "link/grblprotocol.h"
+#include "link/serialdevice.h"
 #include "link/seriallink.h"
+#include "sim/simdevice.h"
 
 #include <QSignalSpy>
 
@@ -20,7 +22,9 @@ std::shared_ptr<sim::GrblBoard> open(GCodeProbe &probe, const QString &portName,
     probe.openPort(portName, baudRate);
     if (!probe.port.isOpen())
         return nullptr;
-    return sim::GrblBoard::lastOpened();
+    std::shared_ptr<sim::GrblBoard> board = sim::GrblBoard::lastOpened();
+    board->setTap(true);
+    return board;
 }
 
 std::shared_ptr<sim::GrblBoard> connect(GCodeProbe &probe, const QString &portName)
@@ -42,6 +46,7 @@ std::shared_ptr<sim::GrblBoard> openLink(SerialLink &link, const QString &portNa
     if (!link.open(portName, baudRate))
         return nullptr;
     std::shared_ptr<sim::GrblBoard> board = sim::GrblBoard::lastOpened();
+    board->setTap(true);
     // Let the board boot and take its banner off the line.
     const QByteArray banner = "Grbl " + board->version().toLatin1();
     for (int i = 0; i < 5; ++i)
@@ -63,6 +68,52 @@ QByteArray readLine(SerialLink &link, int ms)
         platform::sleepMs(1);
     } while (platform::nowMs() < until);
     return QByteArray();
+}
+
+QByteArray readUntil(SerialLink &link, const QByteArray &end, int ms)
+{
+    QByteArray got;
+    char buffer[grbl::readChunk];
+    const std::int64_t until = platform::nowMs() + ms;
+    while (!got.endsWith(end) && link.isOpen()) {
+        const int n = link.read(buffer, sizeof buffer);
+        if (n > 0)
+            got.append(buffer, n);
+        else if (platform::nowMs() >= until)
+            break;
+        else
+            platform::sleepMs(1);
+    }
+    return got;
+}
+
+std::unique_ptr<SerialDevice> openDevice(std::shared_ptr<sim::GrblBoard> &board,
+                                         const QString &portName, qint32 baudRate)
+{
+    sim::GrblBoard::setLastOpened(nullptr);
+    std::unique_ptr<SerialDevice> device = sim::openSimulatedDevice(portName, baudRate);
+    board = sim::GrblBoard::lastOpened();
+    if (board)
+        board->setTap(true);
+    return device;
+}
+
+QByteArray readUntil(SerialDevice &device, const QByteArray &end, int ms)
+{
+    QByteArray got;
+    const std::int64_t until = platform::nowMs() + ms;
+    while (!got.endsWith(end)) {
+        char buffer[512];
+        const qint64 n = device.read(buffer, sizeof buffer);
+        if (n > 0) {
+            got.append(buffer, static_cast<qsizetype>(n));
+            continue;
+        }
+        const std::int64_t left = until - platform::nowMs();
+        if (n < 0 || left <= 0 || !device.waitForReadyRead(static_cast<int>(left)))
+            break;
+    }
+    return got;
 }
 
 QStringList linesRunSince(const sim::GrblBoard &board, int from)

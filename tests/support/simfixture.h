@@ -8,12 +8,14 @@
 
 #include <memory>
 
+class SerialDevice;
 class SerialLink;
 
 // Opens simulated Grbl boards for tests, through the same serial layer the program
 // uses. The board behind a link is the one GrblBoard::lastOpened() returns right
 // after the open: set its faults, then drive the worker, then inspect what the
-// board received (receivedBytes(), linesRun(), overflowed()).
+// board received (receivedBytes(), linesRun(), overflowed()). The boards these
+// functions open have their tap on from the start, so those records are complete.
 //
 //     simfixture::useVirtualClock();
 //     GCodeProbe probe;
@@ -44,6 +46,21 @@ std::shared_ptr<sim::GrblBoard> openLink(SerialLink &link,
 // Reads from the link until a complete line arrives or ms pass on the program's
 // clock; the line with its ending, or empty.
 QByteArray readLine(SerialLink &link, int ms = 10000);
+
+// Reads bytes from the link as they come, without cutting lines (so the link
+// learns no line ending from a line still on its way), until they end with `end`
+// or ms pass on the program's clock; what came.
+QByteArray readUntil(SerialLink &link, const QByteArray &end, int ms = 10000);
+
+// Opens the device of a simulated board by name, as the serial link does, with the
+// board's tap on; nothing has been read yet (the banner is still due).
+std::unique_ptr<SerialDevice> openDevice(std::shared_ptr<sim::GrblBoard> &board,
+                                         const QString &portName = QStringLiteral("sim:grbl-0.9j"),
+                                         qint32 baudRate = 115200);
+
+// Reads from a device, waiting on it whenever nothing waits, until what came ends
+// with `end` or ms pass on the program's clock; what came.
+QByteArray readUntil(SerialDevice &device, const QByteArray &end, int ms = 10000);
 
 // The lines the board ran from index `from` on, without the empty line behind
 // each status request and without the worker's own "$" queries: the lines a job

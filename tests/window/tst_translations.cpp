@@ -114,7 +114,7 @@ private slots:
         GrblDialog grbl(nullptr, &gcode);
         QCOMPARE(grbl.windowTitle(), QString("Grbl 设置"));
         QTableWidget *table = grbl.findChild<QTableWidget *>("table");
-        QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("数值"));
+        QCOMPARE(table->horizontalHeaderItem(1)->text(), QString("数值"));
         QCOMPARE(Options(nullptr).windowTitle(), QString("选项"));
         About about(nullptr);
         QVERIFY(about.findChild<QLabel *>("labelProductAndVersion")->text().contains(chinese));

@@ -1,0 +1,172 @@
+#include "link/settingslisting.h"
+
+#include "link/boardcodes.h"
+#include "link/grblprotocol.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr int maxSettingDigits = 6;
+constexpr int maxMaskValue = 255;
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Sign, digits, point, decimals (at least one digit); no exponent.
+bool isDecimal(QStringView text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    int digits = 0;
+    while (i < text.size() && isDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < text.size() && text[i] == u'.')
+        ++i;
+    while (i < text.size() && isDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    return digits > 0 && i == text.size();
+}
+
+SettingKind kindFromDescription(const QString &description, const QString &value)
+{
+    if (!isDecimal(value))
+        return SettingKind::Text;
+    if (description.contains(QLatin1String(grbl::settingBooleanWord)))
+        return SettingKind::Boolean;
+    if (description.contains(QLatin1String(grbl::settingMaskWord)))
+        return SettingKind::Mask;
+    return SettingKind::Number;
+}
+
+// A word of the parser state: a letter and a number ("G54", "F250.000", "F0.").
+bool isModalWord(QStringView word)
+{
+    if (word.size() < 2 || !word[0].isLetter() || word[0].unicode() > 0x7f)
+        return false;
+    return isDecimal(word.mid(1));
+}
+
+} // namespace
+
+std::optional<BoardSetting> readSettingLine(QStringView line)
+{
+    const QStringView t = line.trimmed();
+    if (t.isEmpty() || t[0] != grbl::settingPrefix)
+        return std::nullopt;
+    qsizetype i = 1;
+    while (i < t.size() && isDigit(t[i]))
+        ++i;
+    const qsizetype digits = i - 1;
+    if (digits == 0 || digits > maxSettingDigits)
+        return std::nullopt;
+    BoardSetting setting;
+    setting.number = t.mid(1, digits).toInt();
+
+    QStringView rest = t.mid(i).trimmed();
+    if (!rest.startsWith(grbl::settingAssign))
+        return std::nullopt;
+    rest = rest.mid(1).trimmed();
+    qsizetype end = 0;
+    while (end < rest.size() && !rest[end].isSpace() && rest[end] != u'(')
+        ++end;
+    setting.value = rest.left(end).toString();
+    if (setting.value.isEmpty())
+        return std::nullopt;
+    rest = rest.mid(end).trimmed();
+
+    if (rest.isEmpty()) {
+        // Bare, as 1.1 boards list: the program's own name and units.
+        if (const std::optional<boardcodes::SettingInfo> info =
+                boardcodes::settingInfo(setting.number)) {
+            setting.description = QStringLiteral("%1 (%2)").arg(info->name, info->units);
+            setting.kind = isDecimal(setting.value) ? info->kind : SettingKind::Text;
+        } else {
+            setting.kind = isDecimal(setting.value) ? SettingKind::Number : SettingKind::Text;
+        }
+        return setting;
+    }
+    if (!rest.startsWith(u'(') || !rest.endsWith(u')'))
+        return std::nullopt;
+    setting.description = rest.mid(1, rest.size() - 2).trimmed().toString();
+    setting.kind = kindFromDescription(setting.description, setting.value);
+    return setting;
+}
+
+QList<BoardSetting> readSettingsListing(QStringView reply)
+{
+    QList<BoardSetting> settings;
+    qsizetype start = 0;
+    while (start <= reply.size()) {
+        qsizetype end = start;
+        while (end < reply.size() && reply[end] != u'\n' && reply[end] != u'\r')
+            ++end;
+        if (const std::optional<BoardSetting> s = readSettingLine(reply.mid(start, end - start)))
+            settings << *s;
+        start = end + 1;
+    }
+    return settings;
+}
+
+std::optional<QStringList> readParserState(QStringView line)
+{
+    const QStringView t = line.trimmed();
+    if (!t.startsWith(u'[') || !t.endsWith(u']'))
+        return std::nullopt;
+    QStringView inside = t.mid(1, t.size() - 2);
+    const QLatin1String prefix(grbl::replyParserStatePrefix + 1); // "GC:" inside the bracket
+    if (inside.startsWith(prefix))
+        inside = inside.mid(prefix.size());
+    QStringList words;
+    for (QStringView word : inside.split(u' ', Qt::SkipEmptyParts)) {
+        if (!isModalWord(word))
+            return std::nullopt;
+        words << word.toString();
+    }
+    if (words.isEmpty())
+        return std::nullopt;
+    return words;
+}
+
+bool settingValueIsSafe(QStringView value)
+{
+    if (value.isEmpty())
+        return false;
+    for (QChar c : value) {
+        if (c.unicode() < grbl::firstTextChar || c.unicode() > grbl::highestTextChar)
+            return false;
+        if (std::find(std::begin(grbl::realTimeInLine), std::end(grbl::realTimeInLine),
+                      c.unicode()) != std::end(grbl::realTimeInLine))
+            return false;
+    }
+    return true;
+}
+
+bool settingValueFits(SettingKind kind, QStringView value)
+{
+    switch (kind) {
+    case SettingKind::Boolean:
+        return value == u"0" || value == u"1";
+    case SettingKind::Mask: {
+        if (value.isEmpty() || value.size() > 3)
+            return false;
+        for (QChar c : value)
+            if (!isDigit(c))
+                return false;
+        return value.toInt() <= maxMaskValue;
+    }
+    case SettingKind::Number:
+        return isDecimal(value);
+    case SettingKind::Text:
+        return settingValueIsSafe(value);
+    }
+    return false;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "common/boardsetting.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+// Readers of the board's settings listing ("$$", or "$" on 0.7/0.8a) and of its
+// parser state ("$G"), and the checks on a setting value before it is written.
+
+// One listing line: "$13=0 (report inches, bool)" keeps the board's description and
+// takes the kind from it ("bool", "mask"); a bare "$13=0" gets the name and units the
+// program knows for the number, and their kind. A value that is no number is Text.
+// Empty for any other line. Total on any text.
+std::optional<BoardSetting> readSettingLine(QStringView line);
+
+// Every listing line of a reply, in order; other lines (help, "ok", noise) are
+// skipped, and a listing with only a few settings is as good as a full one.
+QList<BoardSetting> readSettingsListing(QStringView reply);
+
+// The modal words of a parser state reply, "[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]"
+// (1.1) or "[G0 G54 G17 G21 G90 G94 M0 M5 M9 T0 F0. S0.]" (older), in order; empty
+// when the line is no parser state. Total on any text.
+std::optional<QStringList> readParserState(QStringView line);
+
+// The value suits the kind: 0 or 1; a whole number from 0 to 255; a decimal number;
+// for text, anything the board can take as a value (see settingValueIsSafe).
+bool settingValueFits(SettingKind kind, QStringView value);
+
+// The value can go into a "$N=value" line: not empty, printable ASCII only, and no
+// character the board acts on at once as a real-time command.
+bool settingValueIsSafe(QStringView value);
