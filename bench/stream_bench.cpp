@@ -1,14 +1,21 @@
-// Streaming throughput: a generated job of short lines sent to the simulated 0.9j
-// board in both streaming modes, in real time (the program's own pauses between
-// bytes and polls stay real). The board is given very high rates and
-// accelerations through its own settings, so its motion never holds a reply back
-// and the figures show what the program's side of the line can carry.
+// Streaming throughput through the program's real serial path: the simulated
+// board on a pseudo-terminal, in real time, with the line modelled at 115200 baud
+// (each byte takes its ten bit times both ways, as on a UART) and without a model,
+// and instant motion (rates and accelerations far beyond any move), so the figures
+// show what the program carries, against what the line could.
+//
+//   RESULT mode=preload baud=115200 lines=20000 bytes=520000 seconds=45.2
+//          bytes_per_s=11504 line_pct=99.9
+//
+// Arguments: [lines] (default 20000).
 
 #include "common/controlparams.h"
+#include "common/jobresult.h"
 #include "common/metatypes.h"
 #include "common/platformtime.h"
 #include "link/gcode.h"
-#include "sim/simports.h"
+#include "sim/grblboard.h"
+#include "sim/ptyserver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,71 +23,77 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-constexpr int baudRate = 115200;
-// Characters per second a serial line carries: 10 bits per character (start, 8
-// data, stop).
-constexpr double lineCapacity = baudRate / 10.0;
+constexpr int lineBaud = 115200;
 
-struct Figures
+// A job of lines of exactly 25 characters ("G1 X12.345 Y67.890 F90000"), so
+// that a line with its carriage return is 26 bytes. The feed and the board's
+// rates make each move last well under a tenth of a millisecond.
+QByteArray makeJob(int lines)
 {
-    int lines = 0;
-    qint64 chars = 0;
-    double seconds = 0;
-    bool success = false;
-};
-
-QStringList shortLines(int count)
-{
-    QStringList lines;
-    for (int i = 0; i < count; ++i) {
-        const double x = (i % 40) * 0.125;
-        const double y = (i / 40) * 0.125 + (i % 3) * 0.01;
-        lines << QStringLiteral("G1 X%1 Y%2 F3000").arg(x, 0, 'f', 3).arg(y, 0, 'f', 3);
+    QByteArray job;
+    for (int i = 0; i < lines; ++i) {
+        QByteArray line = QStringLiteral("G1 X%1 Y%2 F90000")
+                              .arg((i % 400) * 0.125, 6, 'f', 3, QLatin1Char('0'))
+                              .arg((i / 400) * 0.125 + (i % 3) * 0.001, 6, 'f', 3, QLatin1Char('0'))
+                              .toLatin1();
+        line = line.leftJustified(25, ' ', true);
+        job += line + '\n';
     }
-    return lines;
+    return job;
 }
 
-Figures stream(GCode &gcode, const QString &path, const QStringList &lines, bool preload)
+struct Run
 {
+    bool success = false;
+    double seconds = 0;
+};
+
+Run stream(int baud, bool preload, const QString &path)
+{
+    sim::GrblBoard::Options options;
+    options.version = QStringLiteral("1.1h");
+    options.baud = baud;
+    options.bootDelayMs = 0;
+    auto board = sim::GrblBoard::create(options);
+    sim::PtyServer server(board);
+    if (!server.open()) {
+        std::fprintf(stderr, "stream_bench: no pseudo-terminal: %s\n",
+                     qPrintable(server.errorString()));
+        return {};
+    }
+    server.start();
+
+    GCode gcode;
     ControlParams params;
     params.aggressivePreload = preload;
     gcode.setResponseWait(params);
+    bool recognised = false;
+    QObject::connect(&gcode, &GCode::enableGrblDialogButton, &gcode,
+                     [&recognised] { recognised = true; });
+    gcode.openPort(server.devicePath(), QString::number(lineBaud));
+    gcode.sendGcode(QString()); // the presence check, as the window asks for it
+    if (!recognised) {
+        std::fprintf(stderr, "stream_bench: the simulated board did not answer\n");
+        return {};
+    }
+    // Rates and accelerations far beyond any short move: motion never delays a reply.
+    for (const char *setting :
+         {"$110=1000000000", "$111=1000000000", "$120=1000000000", "$121=1000000000"})
+        gcode.sendGcode(QString::fromLatin1(setting));
 
-    Figures f;
-    f.lines = int(lines.size());
-    for (const QString &line : lines)
-        f.chars += line.size() + 1; // with its carriage return
-
-    // The job's run time as the run clock sees it: from the start of sending to the
-    // last answer (the end-of-job idle wait and units check are left out).
+    Run run;
+    QObject::connect(&gcode, &GCode::jobFinished, &gcode,
+                     [&run](const JobResult &r) { run.success = r.succeeded(); });
     QElapsedTimer clock;
-    const auto timing = QObject::connect(&gcode, &GCode::resetTimer, &gcode, [&](bool on) {
-        if (on)
-            clock.start();
-        else
-            f.seconds = clock.nsecsElapsed() / 1e9;
-    });
-    const auto summary = QObject::connect(&gcode, &GCode::addList, &gcode, [&](const QString &l) {
-        if (l == GCode::tr("Code sent successfully with no errors."))
-            f.success = true;
-    });
+    clock.start();
     gcode.sendFile(path);
-    QObject::disconnect(timing);
-    QObject::disconnect(summary);
-    return f;
-}
-
-void print(const char *mode, const Figures &f)
-{
-    const double cps = f.chars / f.seconds;
-    std::printf("%-12s %5d lines %7lld chars %7.2f s %8.1f chars/s %7.2f lines/s %7.2f%% of "
-                "%d baud%s\n",
-                mode, f.lines, static_cast<long long>(f.chars), f.seconds, cps, f.lines / f.seconds,
-                100.0 * cps / lineCapacity, baudRate,
-                f.success ? "" : "  (job did not complete cleanly)");
+    run.seconds = clock.nsecsElapsed() / 1e9;
+    gcode.closePort(false);
+    return run;
 }
 
 } // namespace
@@ -88,50 +101,33 @@ void print(const char *mode, const Figures &f)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    sim::installSimulatedPorts();
     registerSharedMetaTypes();
     platform::setTimeScale(1);
 
+    const int lines = argc > 1 ? QByteArray(argv[1]).toInt() : 20000;
     QTemporaryDir dir;
-    GCode gcode;
-    bool recognised = false;
-    QObject::connect(&gcode, &GCode::enableGrblDialogButton, &gcode,
-                     [&recognised] { recognised = true; });
-    gcode.setResponseWait(ControlParams());
-    gcode.openPort(QStringLiteral("sim:grbl-0.9j"), QString::number(baudRate));
-    gcode.sendGcode(QString()); // the presence check, as the window asks for it
-    if (!recognised) {
-        std::fprintf(stderr, "stream_bench: the simulated board did not answer\n");
+    const QString path = dir.filePath(QStringLiteral("job.gcode"));
+    const QByteArray job = makeJob(lines);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(job) != job.size())
         return 1;
-    }
-    // Rates and accelerations far beyond any short move: motion never delays a reply.
-    for (const char *setting : {"$110=1000000", "$111=1000000", "$120=1000000", "$121=1000000"})
-        gcode.sendGcode(QString::fromLatin1(setting));
+    file.close();
+    const qint64 bytes = qint64(lines) * 26; // each line with its carriage return
 
-    struct Mode
-    {
-        const char *name;
-        bool preload;
-        int lines;
-    };
-    // Sized for about half a minute of streaming in all.
-    const Mode modes[] = {{"wait-for-ok", false, 16}, {"preload", true, 40}};
-
-    std::printf("stream_bench: short lines to the simulated 0.9j board, real-time pauses\n");
     int failures = 0;
-    for (const Mode &mode : modes) {
-        const QStringList lines = shortLines(mode.lines);
-        const QString path = dir.filePath(QStringLiteral("%1.gcode").arg(mode.name));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return 1;
-        for (const QString &line : lines)
-            file.write(line.toLatin1() + '\n');
-        file.close();
-
-        const Figures f = stream(gcode, path, lines, mode.preload);
-        print(mode.name, f);
-        failures += f.success ? 0 : 1;
+    for (const int baud : {lineBaud, 0}) {
+        for (const bool preload : {true, false}) {
+            const Run r = stream(baud, preload, path);
+            const double perSecond = r.seconds > 0 ? bytes / r.seconds : 0;
+            // Ten bit times a byte: the most the line can carry.
+            const double pct = baud > 0 ? 100.0 * perSecond / (baud / 10.0) : 0;
+            std::printf("RESULT mode=%s baud=%d lines=%d bytes=%lld seconds=%.1f bytes_per_s=%.0f "
+                        "line_pct=%.1f%s\n",
+                        preload ? "preload" : "wait", baud, lines, static_cast<long long>(bytes),
+                        r.seconds, perSecond, pct, r.success ? "" : " (job did not end well)");
+            std::fflush(stdout);
+            failures += r.success ? 0 : 1;
+        }
     }
     return failures == 0 ? 0 : 1;
 }

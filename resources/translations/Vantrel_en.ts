@@ -616,6 +616,18 @@
         <source>No answer from the board</source>
         <translation>No answer from the board</translation>
     </message>
+    <message>
+        <source>Permission denied for %1. On Linux, add your user to the dialout group (sudo usermod -aG dialout $USER), then log out and in again.</source>
+        <translation>Permission denied for %1. On Linux, add your user to the dialout group (sudo usermod -aG dialout $USER), then log out and in again.</translation>
+    </message>
+    <message>
+        <source>Check finished: the board refused %1 line(s):</source>
+        <translation>Check finished: the board refused %1 line(s):</translation>
+    </message>
+    <message>
+        <source>Check finished: the board accepted every line.</source>
+        <translation>Check finished: the board accepted every line.</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
@@ -766,10 +778,6 @@
         <translation>0</translation>
     </message>
     <message>
-        <source>调整后恢复绝对坐标模式</source>
-        <translation>Restore absolute mode after jogging</translation>
-    </message>
-    <message>
         <source>调整距离</source>
         <translation>Step size</translation>
     </message>
@@ -866,10 +874,6 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <translation>Open File</translation>
     </message>
     <message>
-        <source>NC (*.nc);;All Files (*.*)</source>
-        <translation>NC (*.nc);;All Files (*.*)</translation>
-    </message>
-    <message>
         <source>Can&apos;t open file %1</source>
         <translation>Can&apos;t open file %1</translation>
     </message>
@@ -884,6 +888,70 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>Spindle Off.</source>
         <translation>Spindle Off.</translation>
+    </message>
+    <message>
+        <source>重新查找串口</source>
+        <translation>Look for serial ports again</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>发送命令（回车键）</source>
+        <translation>Send the command (Return)</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>把X轴的当前位置设为工作零点</source>
+        <translation>Make the current X position the work zero</translation>
+    </message>
+    <message>
+        <source>X清零</source>
+        <translation>Zero X</translation>
+    </message>
+    <message>
+        <source>把Y轴的当前位置设为工作零点</source>
+        <translation>Make the current Y position the work zero</translation>
+    </message>
+    <message>
+        <source>Y清零</source>
+        <translation>Zero Y</translation>
+    </message>
+    <message>
+        <source>把Z轴的当前位置设为工作零点</source>
+        <translation>Make the current Z position the work zero</translation>
+    </message>
+    <message>
+        <source>Z清零</source>
+        <translation>Zero Z</translation>
+    </message>
+    <message>
+        <source>把C轴的当前位置设为工作零点</source>
+        <translation>Make the current C position the work zero</translation>
+    </message>
+    <message>
+        <source>C清零</source>
+        <translation>Zero C</translation>
+    </message>
+    <message>
+        <source>The board is busy: the command stays in the field until you send it again.</source>
+        <translation>The board is busy: the command stays in the field until you send it again.</translation>
+    </message>
+    <message>
+        <source>G-code files (*.nc *.gcode *.ngc *.tap *.gc *.g *.txt)</source>
+        <translation>G-code files (*.nc *.gcode *.ngc *.tap *.gc *.g *.txt)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Too long for the display: %1</source>
+        <translation>Too long for the display: %1</translation>
     </message>
 </context>
 <context>
@@ -967,6 +1035,18 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>Z轴速率 (英寸 或 毫米/分钟)</source>
         <translation>Z jog rate (in or mm per min)</translation>
+    </message>
+    <message>
+        <source>X/Y/C轴速率 (英寸 或 毫米/分钟)</source>
+        <translation>X/Y/C jog rate (in or mm per min)</translation>
+    </message>
+    <message>
+        <source>主轴转速 (S)</source>
+        <translation>Spindle speed (S)</translation>
+    </message>
+    <message>
+        <source>每字节后暂停(毫秒)</source>
+        <translation>Pause after each byte (ms)</translation>
     </message>
 </context>
 <context>

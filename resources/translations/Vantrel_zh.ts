@@ -616,6 +616,18 @@
         <source>No answer from the board</source>
         <translation>控制板没有应答</translation>
     </message>
+    <message>
+        <source>Permission denied for %1. On Linux, add your user to the dialout group (sudo usermod -aG dialout $USER), then log out and in again.</source>
+        <translation>没有打开 %1 的权限。在 Linux 上请把当前用户加入 dialout 组（sudo usermod -aG dialout $USER），然后注销并重新登录。</translation>
+    </message>
+    <message>
+        <source>Check finished: the board refused %1 line(s):</source>
+        <translation>检查完成：控制板拒绝了 %1 行：</translation>
+    </message>
+    <message>
+        <source>Check finished: the board accepted every line.</source>
+        <translation>检查完成：控制板接受了所有行。</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
@@ -766,10 +778,6 @@
         <translation>0</translation>
     </message>
     <message>
-        <source>调整后恢复绝对坐标模式</source>
-        <translation>调整后恢复绝对坐标模式</translation>
-    </message>
-    <message>
         <source>调整距离</source>
         <translation>调整距离</translation>
     </message>
@@ -866,10 +874,6 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <translation>打开文件</translation>
     </message>
     <message>
-        <source>NC (*.nc);;All Files (*.*)</source>
-        <translation>NC 文件 (*.nc);;所有文件 (*.*)</translation>
-    </message>
-    <message>
         <source>Can&apos;t open file %1</source>
         <translation>无法打开文件 %1</translation>
     </message>
@@ -884,6 +888,70 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>Spindle Off.</source>
         <translation>主轴已关闭。</translation>
+    </message>
+    <message>
+        <source>重新查找串口</source>
+        <translation>重新查找串口</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>发送命令（回车键）</source>
+        <translation>发送命令（回车键）</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>把X轴的当前位置设为工作零点</source>
+        <translation>把X轴的当前位置设为工作零点</translation>
+    </message>
+    <message>
+        <source>X清零</source>
+        <translation>X清零</translation>
+    </message>
+    <message>
+        <source>把Y轴的当前位置设为工作零点</source>
+        <translation>把Y轴的当前位置设为工作零点</translation>
+    </message>
+    <message>
+        <source>Y清零</source>
+        <translation>Y清零</translation>
+    </message>
+    <message>
+        <source>把Z轴的当前位置设为工作零点</source>
+        <translation>把Z轴的当前位置设为工作零点</translation>
+    </message>
+    <message>
+        <source>Z清零</source>
+        <translation>Z清零</translation>
+    </message>
+    <message>
+        <source>把C轴的当前位置设为工作零点</source>
+        <translation>把C轴的当前位置设为工作零点</translation>
+    </message>
+    <message>
+        <source>C清零</source>
+        <translation>C清零</translation>
+    </message>
+    <message>
+        <source>The board is busy: the command stays in the field until you send it again.</source>
+        <translation>控制板正忙：命令保留在输入框中，请稍后再次发送。</translation>
+    </message>
+    <message>
+        <source>G-code files (*.nc *.gcode *.ngc *.tap *.gc *.g *.txt)</source>
+        <translation>G代码文件 (*.nc *.gcode *.ngc *.tap *.gc *.g *.txt)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Too long for the display: %1</source>
+        <translation>数值太长，无法显示：%1</translation>
     </message>
 </context>
 <context>
@@ -967,6 +1035,18 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>Z轴速率 (英寸 或 毫米/分钟)</source>
         <translation>Z轴速率 (英寸 或 毫米/分钟)</translation>
+    </message>
+    <message>
+        <source>X/Y/C轴速率 (英寸 或 毫米/分钟)</source>
+        <translation>X/Y/C轴速率 (英寸 或 毫米/分钟)</translation>
+    </message>
+    <message>
+        <source>主轴转速 (S)</source>
+        <translation>主轴转速 (S)</translation>
+    </message>
+    <message>
+        <source>每字节后暂停(毫秒)</source>
+        <translation>每字节后暂停(毫秒)</translation>
     </message>
 </context>
 <context>

@@ -7,7 +7,8 @@
 struct ControlParams
 {
     int responseWaitTime = 100; // wait count of an exchange asked for the default wait
-    double zJogRate = 260.0;    // feed rate of Z jogs
+    double zJogRate = 260.0;    // feed rate of Z jogs and of the last move of going home
+    double jogRate = 1000.0;    // feed rate of X, Y and C jogs
     bool useMMForManualCommands =
         true;                        // millimetres (else inches) for manual commands and the board
     bool zRateLimit = false;         // limit the Z feed rate of file lines
@@ -18,7 +19,16 @@ struct ControlParams
     bool reducePrecisionForLongLines = false; // shorten long file lines by cutting decimals
     int grblLineBufferLen = 50;               // longest file line the board accepts
     bool fourAxis = false;                    // the machine has a fourth (C) axis
+    double spindleSpeed = 1000.0;             // S word sent with the spindle switch
     int bytePauseMs = 0; // pause after each byte written, for adapters that need it (0 to 20)
 };
+
+// Rates are options in the units of manual commands, per minute. The jog rate an
+// unset option stands for is 1000 mm/min in either unit.
+inline double defaultJogRate(bool mm)
+{
+    constexpr double mmPerInch = 25.4;
+    return mm ? ControlParams().jogRate : ControlParams().jogRate / mmPerInch;
+}
 
 Q_DECLARE_METATYPE(ControlParams)

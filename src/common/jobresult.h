@@ -16,6 +16,7 @@ struct JobResult
     };
 
     Outcome outcome = Outcome::Completed;
+    bool checkOnly = false;  // run in the board's check mode: parsed, nothing moved
     int fileLines = 0;       // lines in the file
     int lastLineTaken = 0;   // the last file line taken for sending (0: none)
     int linesSent = 0;       // file lines whose commands were all written

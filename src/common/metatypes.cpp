@@ -2,6 +2,7 @@
 
 #include "common/boardsetting.h"
 #include "common/controlparams.h"
+#include "common/boardfeatures.h"
 #include "common/coord3d.h"
 #include "common/jobresult.h"
 #include "common/machinestatus.h"
@@ -16,4 +17,5 @@ void registerSharedMetaTypes()
     qRegisterMetaType<BoardSetting>("BoardSetting");
     qRegisterMetaType<QList<BoardSetting>>("QList<BoardSetting>");
     qRegisterMetaType<JobResult>("JobResult");
+    qRegisterMetaType<BoardFeatures>("BoardFeatures");
 }

@@ -29,6 +29,14 @@ void GCode::openPort(QString commPortStr, QString baudRate)
 
     emit portIsClosed(false);
     reportFailure(tr("Can't open COM port ") + commPortStr, Severity::Warning);
+    if (port.openDenied()) {
+        // The device is there but this user may not use it: say how to get the right.
+        reportFailure(tr("Permission denied for %1. On Linux, add your user to the dialout "
+                         "group (sudo usermod -aG dialout $USER), then log out and in again.")
+                          .arg(commPortStr),
+                      Severity::Warning);
+        return;
+    }
     emit addList(tr("-Is hardware connected to USB?"));
     emit addList(tr("-Is correct port chosen?"));
     emit addList(tr("-Does current user have sufficient permissions?"));
@@ -82,10 +90,8 @@ GCode::PortRead GCode::readFromPort(QString &received)
 QString GCode::withoutLineEnd(const QString &received) const
 {
     QString line = received;
-    const QString ending = port.lineEnding();
-    const int at = ending.isEmpty() ? -1 : line.indexOf(ending);
-    if (at >= 0)
-        line.remove(at, ending.size());
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
     return line;
 }
 
@@ -163,6 +169,7 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
             ++errorCount;
         if (line.startsWith(QLatin1String(grbl::alarmPrefix))) {
             alarm = true;
+            noteAlarm(line);
             noteLife();
             continue;
         }
@@ -249,6 +256,7 @@ void GCode::identifyBoard()
     if (!boardVersion.isEmpty())
         description += QStringLiteral(" (%1)").arg(boardVersion);
     emit boardIdentified(description);
+    announceFeatures();
 }
 
 void GCode::announceUnits(bool mm)

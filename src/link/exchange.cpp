@@ -422,6 +422,8 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
             answered = true;
             break;
         }
+        if (kind == ReplyKind::Alarm)
+            noteAlarm(text);
         if (unitsQuery)
             scanParserState(text);
         if (kind != ReplyKind::Empty)
@@ -544,6 +546,8 @@ void GCode::takeQueuedReply(const QString &received)
         return;
     }
     logDiag("GOT:%s\n", text.toUtf8().constData());
+    if (kind == ReplyKind::Alarm)
+        noteAlarm(text);
     if (kind == ReplyKind::Banner) {
         // The board has reset itself: whatever was queued there is gone.
         boardResetSeen = true;
@@ -566,6 +570,8 @@ void GCode::takeStrayLine(const QString &received)
     // shown only then.
     if (kind == ReplyKind::Empty || (kind == ReplyKind::Ok && !abortFlag.isSet()))
         return;
+    if (kind == ReplyKind::Alarm)
+        noteAlarm(text);
     emit addList(shownReply(text));
 }
 

@@ -23,6 +23,11 @@ QString grouped(int n)
 // for before the job began ends it before its first line.
 void GCode::sendFile(QString path)
 {
+    runJob(path, false);
+}
+
+void GCode::runJob(const QString &path, bool checking)
+{
     emit addList(tr("Sending file '%1'").arg(path));
     emit setProgress(0);
     errorList.clear();
@@ -32,6 +37,7 @@ void GCode::sendFile(QString path)
     boardResetSeen = false;
     stopsTaken = 0;
     job = JobResult();
+    job.checkOnly = checking;
 
     GCodeLines in;
     if (!in.open(path)) {
@@ -244,7 +250,14 @@ void GCode::announceJobResult(const JobResult &r)
         break;
     case JobResult::Outcome::Completed:
         emit setProgress(100);
-        if (errors > 0) {
+        if (r.checkOnly) {
+            if (errors > 0) {
+                announce(tr("Check finished: the board refused %1 line(s):").arg(errors));
+                announceList(r.errors);
+            } else {
+                announce(tr("Check finished: the board accepted every line."));
+            }
+        } else if (errors > 0) {
             announce(tr("Code sent successfully with %1 error(s):").arg(errors));
             announceList(r.errors);
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/atomicflag.h"
+#include "common/boardfeatures.h"
 #include "common/boardsetting.h"
 #include "common/controlparams.h"
 #include "common/coord3d.h"
@@ -80,6 +81,10 @@ signals:
     void setDoneLine(int doneLine);
     // A running job was held by the operator, or runs again: its clock stands still meanwhile.
     void pauseTimer(bool paused);
+    // What the board can do, each time its generation or its settings are learned.
+    void boardFeaturesKnown(BoardFeatures features);
+    // The board reported an alarm: the line as shown, with its explanation.
+    void alarmRaised(QString reason);
     // A file job has ended (however it ended), with what the worker counted.
     void jobFinished(JobResult result);
     // With every decoded status report, after the state: feed, speed, overrides,
@@ -106,12 +111,26 @@ public slots:
     void writeSetting(int number, QString value);
     void sendFile(QString path);
     void gotoXYZC(QString line);
-    void axisAdj(char axis, float coord, bool inv, bool absoluteAfterAxisAdj, int sliderZCount);
+    void axisAdj(char axis, float coord, bool inv, int sliderZCount);
     void setResponseWait(ControlParams controlParams);
     void grblSetHome();
     void sendGrblReset();
     void sendGrblUnlock();
     void goToHome();
+    void zeroAxis(char axis);
+    void setSpindle(bool on);
+    // Board commands (boardcommands.cpp).
+    // The homing cycle: a long wait on the board, not a failure, while it homes.
+    void runHoming();
+    // 1.1: the board sleeps until it is reset.
+    void sleepBoard();
+    // Runs the file in the board's check mode: every line parsed and answered,
+    // nothing moved; the summary lists the refused lines. Leaves check mode after.
+    void checkFile(QString path);
+    // A jog along one axis (direction +1 or -1) at the jog rate that runs until
+    // the jog cancel byte: "$J=" on 1.1. Older boards cannot cancel a move, so they
+    // take one step of the given length.
+    void jogContinuous(char axis, int direction, double stepMm);
 
 protected:
     // Picks up whatever the board sends while no command runs (status.cpp).
@@ -235,9 +254,25 @@ protected:
     void scanParserState(const QString &line);
 
     // Manual motion (manualmotion.cpp).
-    bool jogRelative(const QString &command, bool restoreAbsolute);
+    // The lines of one jog: the move, then the line that puts the parser back as a
+    // typed command expects it (empty when the move leaves nothing to undo).
+    struct JogLines
+    {
+        QString move;
+        QString restore;
+    };
+    JogLines jogLines(char axis, double distance, double rate) const;
+    bool runJog(const JogLines &lines);
+
+    // Board features and alarms (boardcommands.cpp).
+    // Tells the window what the board can do, when that has changed.
+    void announceFeatures();
+    // An alarm line arrived (in any wait): the window is told why.
+    void noteAlarm(const QString &line);
 
     // File jobs (filestreaming.cpp).
+    // The whole job of sendFile and checkFile; checking: the board is in check mode.
+    void runJob(const QString &path, bool checking);
     // A job line written and never acknowledged.
     void noteUnanswered(int lineNumber);
     // Ends the job: the stop request cleared, the window told.
@@ -306,6 +341,8 @@ protected:
     QByteArray realtimePending;
     // The job being streamed; its counts grow as answers come.
     bool jobRunning = false;
+    BoardFeatures features;     // as last told to the window
+    bool homingEnabled = false; // from the last settings listing
     JobResult job;
     ToolTracker tracker;
     bool jobHeld = false;        // the running job's machine is held

@@ -104,6 +104,28 @@ inline constexpr char parserStateQuery[] = "$G";
 inline constexpr char buildInfoQuery[] = "$I";
 // Clears an alarm lock so the board accepts motion again.
 inline constexpr char unlock[] = "$X";
+// Runs the homing cycle (refused unless homing is enabled in the settings); the
+// "ok" comes once the machine has found its switches, the state meanwhile "Home".
+inline constexpr char homingCycle[] = "$H";
+// Toggles check mode: lines are parsed and answered but nothing moves. Leaving it
+// resets a 1.1 board (its banner follows).
+inline constexpr char checkModeToggle[] = "$C";
+// 1.1: puts the board to sleep (steppers and spindle off) until a reset.
+inline constexpr char sleepCommand[] = "$SLP";
+// 1.1 jog: a motion line that leaves the parser's modal state alone, at its own
+// feed, cancelled by the jog-cancel byte ("$J=G91 G21 X10 F1000").
+inline constexpr char jogCommandPrefix[] = "$J=";
+// The distance of a jog meant to run until it is cancelled: further than any
+// small machine travels, in millimetres.
+inline constexpr double continuousJogMm = 1000.0;
+// Millimetres in an inch, for distances given in the manual-command units.
+inline constexpr double mmPerInch = 25.4;
+
+// The setting that enables homing, by generation; -1 where the program does not know it.
+constexpr int homingEnableSetting(Generation g)
+{
+    return g == Generation::V08 ? 17 : (g == Generation::V09 || g == Generation::V11) ? 22 : -1;
+}
 // Setting 13 chooses the units of status reports: 0 millimetres, 1 inches.
 inline constexpr int reportUnitsSetting = 13;
 inline constexpr char reportInMm[] = "$13=0";
@@ -114,8 +136,11 @@ inline constexpr char modalMm[] = "G21";
 // Distance mode: coordinates are absolute / relative to the current position.
 inline constexpr char modalAbsolute[] = "G90";
 inline constexpr char modalRelative[] = "G91";
-// Spindle on clockwise / spindle off, from the window's spindle switch.
+// Spindle on clockwise, at the speed of the S word that follows ("M03 S1000"; a
+// board with a variable spindle keeps S0 from its start and would not turn), and
+// spindle off: the window's spindle switch.
 inline constexpr char spindleOn[] = "M03";
+inline constexpr char spindleSpeedWord[] = " S";
 inline constexpr char spindleOff[] = "M05";
 
 // --- Replies ---
@@ -130,6 +155,19 @@ inline constexpr char alarmPrefix[] = "ALARM";
 inline constexpr char bannerMarker[] = "Grbl";
 // The state word of a board executing motion blocks.
 inline constexpr char stateRun[] = "Run";
+// The other state words of the status report: at rest, feed hold, jogging (1.1),
+// alarm lock (motion refused until "$X" or homing), safety door open, check mode,
+// homing cycle, sleep (1.1).
+inline constexpr char stateIdle[] = "Idle";
+inline constexpr char stateHold[] = "Hold";
+inline constexpr char stateJog[] = "Jog";
+inline constexpr char stateAlarm[] = "Alarm";
+inline constexpr char stateDoor[] = "Door";
+inline constexpr char stateCheck[] = "Check";
+inline constexpr char stateHome[] = "Home";
+inline constexpr char stateSleep[] = "Sleep";
+// 1.1 follows some states with a sub-state after this ("Hold:0", "Door:1").
+inline constexpr char subStateSeparator = ':';
 // States (or their start, as in "Hold:1") of a machine at work: moving, homing,
 // or held with its motion still queued. An exchange that waits on such a machine
 // is not waiting on a silent board. 0.8c says "Queue" once a hold has stopped.
@@ -286,16 +324,24 @@ inline constexpr char textTab = '\t';
 
 // --- Manual motion ---
 
-// A jog: feed move of one axis by a distance, sent in incremental mode, at the
-// board's modal feed rate (Z jogs carry their own rate).
-inline constexpr char jogPrefix[] = "G01 ";
-// Makes the current position the work origin.
+// A jog: one block that switches to incremental distances and feeds one axis by
+// the distance at the jog's own rate ("G91 G1 X10 F1000"); 0.9 and later reject a
+// G1 before any feed rate is set. G91 stays in force after the block, so every jog
+// is followed by modalAbsolute.
+inline constexpr char jogPrefix[] = "G91 G1 ";
+// The feed-rate word of a move, in the parser's units per minute.
+inline constexpr char feedWord[] = " F";
+// Makes the current position the work origin: of every axis, or of one ("G92 X0").
 inline constexpr char setHome3[] = "G92 x0 y0 z0";
 inline constexpr char setHome4[] = "G92 x0 y0 z0 c0";
-// Rapid lift above the highest point reached, then a feed move to the work origin.
+inline constexpr char zeroAxisPrefix[] = "G92 ";
+inline constexpr char zeroAxisValue[] = "0";
+// Going to the work origin: a rapid lift to the safe height, a rapid move across to
+// X0 Y0 (C0) at that height, then a feed move down to Z0 at the Z jog rate.
 inline constexpr char liftPrefix[] = "G0 z";
-inline constexpr char goHome3[] = "G1 x0 y0 z0";
-inline constexpr char goHome4[] = "G1 x0 y0 z0 c0";
+inline constexpr char acrossToOrigin3[] = "G0 X0 Y0";
+inline constexpr char acrossToOrigin4[] = "G0 X0 Y0 C0";
+inline constexpr char lowerToOrigin[] = "G1 Z0";
 // Height of that lift above the highest work Z: 5 mm, in the board's report units.
 inline constexpr double safeLiftMm = 5.0;
 inline constexpr double safeLiftInches = 0.1968503937007874;

@@ -6,54 +6,72 @@
 
 namespace {
 
-QString line(const char *text)
-{
-    return QString::fromLatin1(text) + QLatin1Char(grbl::lineTerminator);
-}
+// Every manual command waits for its answer with the default wait.
+constexpr int defaultWait = -1;
 
 } // namespace
 
-void GCode::axisAdj(char axis, float coord, bool inv, bool absoluteAfterAxisAdj, int sliderZCount)
+GCode::JogLines GCode::jogLines(char axis, double distance, double rate) const
+{
+    JogLines lines;
+    if (generation == grbl::Generation::V11) {
+        // A "$J=" jog leaves the parser's modal state alone: nothing to put back, and
+        // the jog cancel byte stops it.
+        lines.move = QLatin1String(grbl::jogCommandPrefix) + QLatin1String(grbl::modalRelative) +
+                     QLatin1Char(' ') +
+                     QLatin1String(controlParams.useMMForManualCommands ? grbl::modalMm
+                                                                        : grbl::modalInches) +
+                     QLatin1Char(' ') + QLatin1Char(axis) + gcodeNumber(distance) +
+                     QLatin1String(grbl::feedWord) + gcodeNumber(rate);
+        return lines;
+    }
+    lines.move = QLatin1String(grbl::jogPrefix) + QLatin1Char(axis) + gcodeNumber(distance) +
+                 QLatin1String(grbl::feedWord) + gcodeNumber(rate);
+    lines.restore = QLatin1String(grbl::modalAbsolute);
+    return lines;
+}
+
+void GCode::axisAdj(char axis, float coord, bool inv, int sliderZCount)
 {
     const double distance = inv ? -coord : coord;
     const bool zAxis = axis == 'Z';
-    QString command = QLatin1String(grbl::jogPrefix) + QLatin1Char(axis) + gcodeNumber(distance);
-    // X, Y and C jogs run at the board's modal feed rate; Z has a rate of its own.
-    if (zAxis)
-        command += QStringLiteral(" F") + gcodeNumber(controlParams.zJogRate);
-    jogRelative(command, absoluteAfterAxisAdj);
+    const double rate = zAxis ? controlParams.zJogRate : controlParams.jogRate;
+    runJog(jogLines(axis, distance, rate));
     if (zAxis)
         lastSliderZCount = sliderZCount;
     emit adjustedAxis();
 }
 
-// The move goes out in incremental mode and the slot returns only once the board
-// has come to rest. Without restoreAbsolute the board stays in G91 afterwards.
-bool GCode::jogRelative(const QString &command, bool restoreAbsolute)
+// The jog goes out once the machine is at rest, the parser is put back at once
+// (whether or not the board took the move), and the slot returns once the board
+// has come to rest again.
+bool GCode::runJog(const JogLines &lines)
 {
     pollUntilIdle(false);
-    bool moved = false;
-    if (transmitCommand(line(grbl::modalRelative), false, -1, false, 0)) {
-        moved = transmitCommand(command + QLatin1Char(grbl::lineTerminator), false, -1, false, 0);
-        if (moved)
-            pollUntilIdle(false);
-    }
-    if (restoreAbsolute)
-        transmitCommand(line(grbl::modalAbsolute), false, -1, false, 0);
+    const bool moved = transmitCommand(lines.move, false, defaultWait, false, 0);
+    if (!lines.restore.isEmpty())
+        transmitCommand(lines.restore, false, defaultWait, false, 0);
+    if (moved)
+        pollUntilIdle(false);
     return moved;
 }
 
 void GCode::gotoXYZC(QString line)
 {
+    // The exchange ends every line it sends; a line end that came with the text is
+    // not sent as a second, empty line.
+    QString command = line;
+    while (command.endsWith(QLatin1Char('\r')) || command.endsWith(QLatin1Char('\n')))
+        command.chop(1);
+
     pollUntilIdle(false);
-    if (transmitCommand(line, false, -1, false, 0)) {
+    if (transmitCommand(command, false, defaultWait, false, 0)) {
         pollUntilIdle(false);
     } else {
-        const QString report = tr("Bad command: %1").arg(line);
+        const QString report = tr("Bad command: %1").arg(command);
         logWarn("%s", qPrintable(report));
         emit addList(report);
     }
-    emit setCommandText(QString());
 }
 
 void GCode::grblSetHome()
@@ -66,8 +84,18 @@ void GCode::grblSetHome()
     maxZ = workCoord.z;
 }
 
-// Rapid straight up to a safe height above the highest point the tool has been at,
-// then a feed move to the work origin, both in absolute mode (the board stays in it).
+void GCode::zeroAxis(char axis)
+{
+    gotoXYZC(QLatin1String(grbl::zeroAxisPrefix) + QLatin1Char(axis) +
+             QLatin1String(grbl::zeroAxisValue));
+    // As for set home: the safe height is measured from the new Z zero.
+    if (axis == 'Z')
+        maxZ = workCoord.z;
+}
+
+// Straight up to a safe height above the highest point the tool has been at, across
+// to the origin at that height, then down to Z0 at the Z jog rate: the tool never
+// crosses the work below the height it has already cleared.
 void GCode::goToHome()
 {
     if (!sentSinceHome)
@@ -75,13 +103,24 @@ void GCode::goToHome()
     const double lift = newerGrbl && !controlParams.useMMForManualCommands ? grbl::safeLiftInches
                                                                            : grbl::safeLiftMm;
     const double safeZ = maxZ + lift;
-    // A jog may have left the board in incremental mode; the lift and the return
-    // are positions, not distances.
+    // A jog that failed half-way may have left the board incremental; these are
+    // positions, not distances.
     pollUntilIdle(false);
-    transmitCommand(line(grbl::modalAbsolute), false, -1, false, 0);
+    transmitCommand(QLatin1String(grbl::modalAbsolute), false, defaultWait, false, 0);
     gotoXYZC(QLatin1String(grbl::liftPrefix) + gcodeNumber(safeZ));
-    gotoXYZC(QLatin1String(numAxis == 4 ? grbl::goHome4 : grbl::goHome3));
+    gotoXYZC(QLatin1String(numAxis == 4 ? grbl::acrossToOrigin4 : grbl::acrossToOrigin3));
+    gotoXYZC(QLatin1String(grbl::lowerToOrigin) + QLatin1String(grbl::feedWord) +
+             gcodeNumber(controlParams.zJogRate));
     // Status decoding raised maxZ to safeZ during the lift; this brings it back to 0.
     maxZ -= safeZ;
     sentSinceHome = false;
+}
+
+void GCode::setSpindle(bool on)
+{
+    if (on)
+        gotoXYZC(QLatin1String(grbl::spindleOn) + QLatin1String(grbl::spindleSpeedWord) +
+                 gcodeNumber(controlParams.spindleSpeed));
+    else
+        gotoXYZC(QLatin1String(grbl::spindleOff));
 }

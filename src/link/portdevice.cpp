@@ -18,8 +18,11 @@ PortDevice::PortDevice(const QString &portName)
 bool PortDevice::open(qint32 baudRate)
 {
     failed_ = false;
-    if (!port_.open(QIODevice::ReadWrite))
+    openDenied_ = false;
+    if (!port_.open(QIODevice::ReadWrite)) {
+        openDenied_ = port_.error() == QSerialPort::PermissionError;
         return false;
+    }
     port_.setBaudRate(baudRate);
     port_.setDataBits(QSerialPort::Data8);
     port_.setParity(QSerialPort::NoParity);

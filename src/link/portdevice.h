@@ -13,6 +13,8 @@ public:
 
     // 8 data bits, no parity, 1 stop bit, no flow control, read and write.
     bool open(qint32 baudRate);
+    // The last open failed because the system refused this user the device.
+    bool openDenied() const { return openDenied_; }
 
     bool isOpen() const override;
     void close() override;
@@ -30,4 +32,5 @@ private:
 
     QSerialPort port_;
     bool failed_ = false;
+    bool openDenied_ = false;
 };

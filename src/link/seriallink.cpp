@@ -52,12 +52,13 @@ bool SerialLink::open(const QString &portName, const QString &baudRate)
 {
     close();
     portName_ = portName;
+    openDenied_ = false;
     const qint32 rate = baudRateFor(baudRate);
     if (deviceFactory())
         device_ = deviceFactory()(portName, rate);
     if (!device_) {
         auto port = std::make_unique<PortDevice>(portName);
-        port->open(rate);
+        openDenied_ = !port->open(rate) && port->openDenied();
         device_ = std::move(port);
     }
     return isOpen();
@@ -66,6 +67,7 @@ bool SerialLink::open(const QString &portName, const QString &baudRate)
 void SerialLink::close()
 {
     received_.clear();
+    lineFeedDue_ = false;
     if (!device_)
         return;
     device_->close();
@@ -147,29 +149,47 @@ int SerialLink::read(char *buffer, int maxCount)
 
 void SerialLink::learnLineEnding(const char *bytes, int count)
 {
+    if (!lineEnding_.isEmpty() && lineEnding_ != QLatin1String("\r"))
+        return;
     const char *first = std::find_if(bytes, bytes + count, isLineEnd);
     if (first == bytes + count)
         return;
-    if (first + 1 < bytes + count && isLineEnd(first[1])) {
-        terminator_ = first[1];
-        lineEnding_ = QString::fromLatin1(first, 2);
-    } else {
-        terminator_ = *first;
+    // Only a carriage return and a line feed make a pair; a carriage return seen
+    // alone so far may still turn out to be the start of one.
+    if (*first == '\r' && first + 1 < bytes + count && first[1] == '\n')
+        lineEnding_ = QStringLiteral("\r\n");
+    else
         lineEnding_ = QString(QLatin1Char(*first));
-    }
 }
 
 int SerialLink::completeLineLength(int maxCount)
 {
+    // A line feed that belongs to the carriage return which ended the last line,
+    // arriving after it (a slow line can split the pair between two reads).
+    if (lineFeedDue_ && !received_.isEmpty()) {
+        if (received_.at(0) == '\n') {
+            received_.remove(0, 1);
+            lineEnding_ = QStringLiteral("\r\n");
+        }
+        lineFeedDue_ = false;
+    }
     const int count = int(std::min<qsizetype>(received_.size(), maxCount));
     if (count <= 0)
         return 0;
-    if (terminator_ == 0)
-        learnLineEnding(received_.constData(), count);
-    const void *end =
-        terminator_ == 0 ? nullptr : std::memchr(received_.constData(), terminator_, size_t(count));
-    if (end)
-        return int(static_cast<const char *>(end) - received_.constData()) + 1;
+    const char *begin = received_.constData();
+    const char *end = std::find_if(begin, begin + count, isLineEnd);
+    if (end != begin + count) {
+        learnLineEnding(begin, int(received_.size()));
+        // A carriage return, a line feed, or the pair: each ends a line.
+        int length = int(end - begin) + 1;
+        if (*end == '\r') {
+            if (length < received_.size() && received_.at(length) == '\n')
+                ++length;
+            else if (length == received_.size())
+                lineFeedDue_ = true;
+        }
+        return length;
+    }
     // A line that does not fit the buffer can never be completed there: hand it
     // over in pieces rather than leave it blocking everything behind it.
     return count == maxCount ? count : 0;

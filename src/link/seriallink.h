@@ -33,6 +33,8 @@ public:
     // Opens the device a port name stands for at the baud rate (9600 when the text
     // is not a supported rate). True when open.
     bool open(const QString &portName, const QString &baudRate);
+    // The last open failed because the system refused this user the device.
+    bool openDenied() const { return openDenied_; }
     void close();
     bool isOpen() const;
     // True when the device failed while open (unplugged, terminal gone): the link
@@ -56,7 +58,8 @@ public:
     // maxCount bytes) to read; returns as soon as one is there.
     bool waitForLine(int ms, int maxCount);
     int bytesAvailable();
-    // The learned line ending; empty until the first line arrived.
+    // The board's line ending as seen so far; empty until the first line arrived. A
+    // carriage return, a line feed and the pair each end a line, whichever it is.
     QString lineEnding() const;
 
     // The rate a baud text opens at: the number when it is a supported rate, else 9600.
@@ -72,8 +75,9 @@ private:
 
     std::unique_ptr<SerialDevice> device_;
     QString portName_;
-    QByteArray received_; // bytes taken from the device and not read yet
-    char terminator_ = 0;
+    bool openDenied_ = false;
+    QByteArray received_;      // bytes taken from the device and not read yet
+    bool lineFeedDue_ = false; // the last line ended in a carriage return at the buffer's end
     QString lineEnding_;
     int bytePauseMs_ = 0;
 };

@@ -106,16 +106,18 @@ void GCode::scanParserState(const QString &line)
 
 void GCode::scanSettingsReply(const QString &result)
 {
+    const int homingSetting = grbl::homingEnableSetting(generation);
     for (const BoardSetting &setting : readSettingsListing(result)) {
-        if (setting.number != grbl::reportUnitsSetting)
-            continue;
         bool numeric = false;
         const double value = setting.value.toDouble(&numeric);
-        const bool inches = numeric ? value != 0 : setting.value != QLatin1String("0");
-        if (inches == controlParams.useMMForManualCommands)
+        const bool set = numeric ? value != 0 : setting.value != QLatin1String("0");
+        if (setting.number == homingSetting)
+            homingEnabled = set;
+        if (setting.number == grbl::reportUnitsSetting &&
+            set == controlParams.useMMForManualCommands)
             reportUnitsMismatch = true;
-        return;
     }
+    announceFeatures();
 }
 
 void GCode::listSettings()

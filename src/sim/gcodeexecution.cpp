@@ -1,3 +1,4 @@
+#include "sim/arcsegments.h"
 #include "sim/grblmachine.h"
 
 #include <QByteArray>
@@ -13,54 +14,72 @@ namespace sim {
 namespace {
 
 constexpr double mmPerInch = 25.4;
-
-int tenTimes(double code)
-{
-    return static_cast<int>(std::lround(code * 10));
-}
-
-struct Word
-{
-    char letter;
-    double value;
-};
+// The largest line number the board takes.
+constexpr double maxLineNumber = 9999999;
+// An offset-mode arc whose end lies this much further from the centre than its
+// start is rejected (the larger of 0.5 mm and 0.1 % of the radius beyond 0.005 mm).
+constexpr double arcRadiusSlackMm = 0.005;
 
 // Groups of the G codes the board knows; two of a group in one block clash. The
 // non-modal group holds the codes that act for their own block only. Cutter
-// compensation off (G40), tool length offset off (G49), exact path (G61) and
-// incremental arc centres (G91.1) are accepted and change nothing here.
+// compensation off (G40) and exact path (G61) are accepted and change nothing.
 enum class Group {
     Motion,
     NonModal,
     Plane,
     Units,
     Distance,
+    ArcDistance,
     FeedMode,
     CoordSystem,
     CutterComp,
     ToolLength,
-    PathMode,
-    ArcDistance
+    PathMode
 };
 
 // G codes by ten times their number (G92.1 is 921).
-std::optional<Group> groupOf(double code)
+std::optional<Group> groupOf(int tenths)
 {
     static const std::map<int, Group> groups = {
         {0, Group::Motion},        {10, Group::Motion},       {20, Group::Motion},
-        {30, Group::Motion},       {800, Group::Motion},      {40, Group::NonModal},
-        {280, Group::NonModal},    {300, Group::NonModal},    {530, Group::NonModal},
-        {920, Group::NonModal},    {921, Group::NonModal},    {170, Group::Plane},
-        {180, Group::Plane},       {190, Group::Plane},       {200, Group::Units},
-        {210, Group::Units},       {400, Group::CutterComp},  {540, Group::CoordSystem},
-        {550, Group::CoordSystem}, {560, Group::CoordSystem}, {570, Group::CoordSystem},
-        {580, Group::CoordSystem}, {590, Group::CoordSystem}, {900, Group::Distance},
-        {910, Group::Distance},    {930, Group::FeedMode},    {940, Group::FeedMode},
-        {490, Group::ToolLength},  {610, Group::PathMode},    {911, Group::ArcDistance}};
-    const auto it = groups.find(tenTimes(code));
+        {30, Group::Motion},       {382, Group::Motion},      {383, Group::Motion},
+        {384, Group::Motion},      {385, Group::Motion},      {800, Group::Motion},
+        {40, Group::NonModal},     {100, Group::NonModal},    {280, Group::NonModal},
+        {281, Group::NonModal},    {300, Group::NonModal},    {301, Group::NonModal},
+        {530, Group::NonModal},    {920, Group::NonModal},    {921, Group::NonModal},
+        {170, Group::Plane},       {180, Group::Plane},       {190, Group::Plane},
+        {200, Group::Units},       {210, Group::Units},       {900, Group::Distance},
+        {910, Group::Distance},    {911, Group::ArcDistance}, {930, Group::FeedMode},
+        {940, Group::FeedMode},    {540, Group::CoordSystem}, {550, Group::CoordSystem},
+        {560, Group::CoordSystem}, {570, Group::CoordSystem}, {580, Group::CoordSystem},
+        {590, Group::CoordSystem}, {400, Group::CutterComp},  {431, Group::ToolLength},
+        {490, Group::ToolLength},  {610, Group::PathMode}};
+    const auto it = groups.find(tenths);
     if (it == groups.end())
         return std::nullopt;
     return it->second;
+}
+
+// Groups of the M codes.
+enum class MGroup { Stop, Spindle, Coolant, Override };
+
+MGroup mGroupOf(int code)
+{
+    if (code == 3 || code == 4 || code == 5)
+        return MGroup::Spindle;
+    if (code == 7 || code == 8 || code == 9)
+        return MGroup::Coolant;
+    if (code == 56)
+        return MGroup::Override;
+    return MGroup::Stop;
+}
+
+// G numbers whose fractions are commands of their own (G38.x, G43.1, G61.1, G90.1,
+// G91.1): an unknown fraction there is an unsupported command, elsewhere a number
+// that should have been whole.
+bool fractionsAreCommands(int whole)
+{
+    return whole == 38 || whole == 43 || whole == 61 || whole == 90 || whole == 91;
 }
 
 // Strips white space and "(...)" comments, upper-cases; ';' comments where the
@@ -88,177 +107,521 @@ bool normalise(const QByteArray &line, bool semicolonComments, QByteArray &out)
     return true;
 }
 
-} // namespace
-
-bool GrblMachine::runBlock(const QByteArray &rawLine, std::int64_t nowMs, QList<QByteArray> &reply)
+struct Word
 {
-    QByteArray line;
-    if (!normalise(rawLine, generation_->acceptsSemicolonComments(), line)) {
-        answer(reply, BoardError::ExpectedCommandLetter);
-        return true;
-    }
-    if (line.isEmpty()) {
-        reply << "ok";
-        return true;
-    }
-    if (alarm_) {
-        answer(reply, BoardError::AlarmLock);
-        return true;
-    }
+    char letter;
+    double value;
+};
 
-    // Cut the block into words.
-    std::vector<Word> words;
+// Cuts a normalised block into letters and numbers: an optional sign, digits and
+// one decimal point.
+std::optional<BoardError> cutWords(const QByteArray &line, std::vector<Word> &words)
+{
     for (int i = 0; i < line.size();) {
         const char letter = line[i];
-        if (letter < 'A' || letter > 'Z') {
-            answer(reply, BoardError::ExpectedCommandLetter);
-            return true;
-        }
+        if (letter < 'A' || letter > 'Z')
+            return BoardError::ExpectedCommandLetter;
         int j = i + 1;
-        while (j < line.size() && (std::isdigit(static_cast<unsigned char>(line[j])) ||
-                                   line[j] == '.' || line[j] == '-' || line[j] == '+'))
+        if (j < line.size() && (line[j] == '-' || line[j] == '+'))
+            ++j;
+        while (j < line.size() &&
+               (std::isdigit(static_cast<unsigned char>(line[j])) || line[j] == '.'))
             ++j;
         bool ok = false;
         const double value = line.mid(i + 1, j - i - 1).toDouble(&ok);
-        if (!ok) {
-            answer(reply, BoardError::BadNumberFormat);
-            return true;
-        }
+        if (!ok || !std::isfinite(value))
+            return BoardError::BadNumberFormat;
         words.push_back({letter, value});
         i = j;
     }
+    return std::nullopt;
+}
 
-    // Sort the words into codes and values, checking what the board checks.
-    std::map<Group, double> gCodes;
-    std::vector<int> mCodes;
-    std::map<char, double> values;
-    const QByteArray axisLetters = axes_ > 3 ? QByteArray("XYZC") : QByteArray("XYZ");
+// A command number split as the board splits it: whole part and hundredths.
+struct CommandNumber
+{
+    int whole;
+    int hundredths;
+};
+
+std::optional<CommandNumber> commandNumber(double value, double limit)
+{
+    if (!(value >= 0 && value < limit))
+        return std::nullopt;
+    const double whole = std::trunc(value);
+    return CommandNumber{static_cast<int>(whole),
+                         static_cast<int>(std::lround((value - whole) * 100))};
+}
+
+int axisIndex(char letter)
+{
+    switch (letter) {
+    case 'X':
+        return 0;
+    case 'Y':
+        return 1;
+    case 'Z':
+        return 2;
+    case 'C':
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+std::optional<BoardError> GrblMachine::runBlock(const QByteArray &rawLine, bool jog)
+{
+    const bool strict = generation_->strictParser();
+    QByteArray line;
+    if (!normalise(rawLine, generation_->acceptsSemicolonComments(), line))
+        return BoardError::ExpectedCommandLetter;
+    if (line.isEmpty() && !jog)
+        return std::nullopt;
+    if (alarm_ && !jog)
+        return BoardError::AlarmLock;
+    if (jogging_ && !jog)
+        return BoardError::AlarmLock; // G-code is locked out while a jog runs
+
+    std::vector<Word> words;
+    if (const auto error = cutWords(line, words))
+        return error;
+
+    // Sort the words into commands and values, checking what the board checks.
+    std::map<Group, int> g;
+    std::map<MGroup, int> m;
+    std::map<char, double> value;
+    const QByteArray valueLetters = axes_ > 3 ? "FIJKLNPRSTXYZC" : "FIJKLNPRSTXYZ";
     for (const Word &w : words) {
         if (w.letter == 'G') {
-            const std::optional<Group> group = groupOf(w.value);
-            if (!group) {
-                answer(reply, BoardError::UnsupportedCommand);
-                return true;
+            const std::optional<CommandNumber> n = commandNumber(w.value, 1000);
+            if (!n)
+                return BoardError::UnsupportedCommand;
+            const int tenths = n->whole * 10 + n->hundredths / 10;
+            if (n->hundredths % 10 != 0 || n->hundredths >= 100 ||
+                !generation_->executesG(tenths)) {
+                const bool fraction = n->hundredths != 0;
+                if (strict && fraction && !fractionsAreCommands(n->whole) &&
+                    generation_->executesG(n->whole * 10))
+                    return BoardError::CommandNotInteger;
+                return BoardError::UnsupportedCommand;
             }
-            if (gCodes.count(*group) && generation_->rejectsRepeatedWords()) {
-                answer(reply, BoardError::ModalGroupViolation);
-                return true;
-            }
-            gCodes[*group] = w.value;
+            const Group group = *groupOf(tenths);
+            if (g.count(group) && strict)
+                return BoardError::ModalGroupViolation;
+            g[group] = tenths;
         } else if (w.letter == 'M') {
-            const int m = static_cast<int>(w.value);
-            static const std::vector<int> known = {0, 1, 2, 3, 4, 5, 7, 8, 9, 30};
-            if (std::find(known.begin(), known.end(), m) == known.end()) {
-                answer(reply, BoardError::UnsupportedCommand);
-                return true;
+            const std::optional<CommandNumber> n = commandNumber(w.value, 1000);
+            if (!n || (n->hundredths != 0 && !strict) || !generation_->executesM(n->whole))
+                return BoardError::UnsupportedCommand;
+            if (n->hundredths != 0)
+                return BoardError::CommandNotInteger;
+            const MGroup group = mGroupOf(n->whole);
+            if (m.count(group) && strict)
+                return BoardError::ModalGroupViolation;
+            m[group] = n->whole;
+        } else if (valueLetters.contains(w.letter)) {
+            if (value.count(w.letter) && strict)
+                return BoardError::WordRepeated;
+            if (w.value < 0 && QByteArray("FNPST").contains(w.letter)) {
+                if (strict)
+                    return BoardError::NegativeValue;
+                if (w.letter == 'P' || w.letter == 'T')
+                    return BoardError::InvalidStatement;
             }
-            mCodes.push_back(m);
-        } else if (axisLetters.contains(w.letter) || QByteArray("FSTPNIJKRL").contains(w.letter)) {
-            if (values.count(w.letter) && generation_->rejectsRepeatedWords()) {
-                answer(reply, BoardError::WordRepeated);
-                return true;
-            }
-            values[w.letter] = w.value;
+            value[w.letter] = w.value;
         } else {
-            answer(reply, BoardError::UnsupportedCommand);
-            return true;
+            return BoardError::UnsupportedCommand;
         }
     }
-    // The block's modal state, applied to a copy until the block is accepted.
-    ModalState m = modal_;
-    if (gCodes.count(Group::Units))
-        m.inches = std::lround(gCodes[Group::Units]) == 20;
-    if (gCodes.count(Group::Distance))
-        m.relative = std::lround(gCodes[Group::Distance]) == 91;
-    if (gCodes.count(Group::Plane))
-        m.plane = static_cast<int>(std::lround(gCodes[Group::Plane]));
-    if (gCodes.count(Group::FeedMode))
-        m.inverseTime = std::lround(gCodes[Group::FeedMode]) == 93;
-    if (gCodes.count(Group::CoordSystem))
-        m.coordSystem = static_cast<int>(std::lround(gCodes[Group::CoordSystem]));
-    if (gCodes.count(Group::Motion))
-        m.motion = static_cast<int>(std::lround(gCodes[Group::Motion]));
-    const double unit = m.inches ? mmPerInch : 1;
-    bool feedDefined = feedDefined_;
-    if (values.count('F')) {
-        m.feedMmPerMin = values['F'] * unit;
-        feedDefined = true;
-    }
-    if (values.count('S'))
-        m.spindleSpeed = values['S'];
-    if (values.count('T'))
-        m.tool = static_cast<int>(values['T']);
-    for (int code : mCodes) {
-        if (code == 3 || code == 4 || code == 5)
-            m.spindle = code;
-        else if (code == 7 || code == 8 || code == 9)
-            m.coolant = code;
+
+    const auto has = [&](char letter) {
+        return value.count(letter) > 0;
+    };
+    const auto given = [&](Group group) {
+        return g.count(group) > 0;
+    };
+    int axisWords = 0; // bit per axis
+    for (const auto &[letter, v] : value) {
+        Q_UNUSED(v);
+        if (axisIndex(letter) >= 0)
+            axisWords |= 1 << axisIndex(letter);
     }
 
-    bool anyAxis = false;
-    for (char a : axisLetters)
-        anyAxis = anyAxis || values.count(a);
-    const int nonModal = gCodes.count(Group::NonModal) ? tenTimes(gCodes[Group::NonModal]) : -1;
+    if (jog) {
+        // A jog takes axis words, a feed, units, distance mode and G53, nothing else.
+        for (const auto &[group, code] : g)
+            if (!(group == Group::Units || group == Group::Distance ||
+                  (group == Group::NonModal && code == 530)))
+                return BoardError::InvalidJog;
+        if (!m.empty())
+            return BoardError::InvalidJog;
+        for (const auto &[letter, v] : value) {
+            Q_UNUSED(v);
+            if (axisIndex(letter) < 0 && letter != 'F' && letter != 'N')
+                return BoardError::InvalidJog;
+        }
+        if (!has('F'))
+            return BoardError::UndefinedFeedRate;
+    }
+    if (strict && has('N') && value['N'] > maxLineNumber)
+        return BoardError::InvalidLineNumber;
+    if (has('T')) {
+        const int most = generation_->maxToolNumber();
+        if (value['T'] > (most > 0 ? most : 255))
+            return most > 0 ? BoardError::ToolNumberTooLarge : BoardError::UnsupportedCommand;
+    }
+
+    // The block's modal state, on a copy until the block is accepted.
+    ModalState next = modal_;
+    if (given(Group::FeedMode))
+        next.inverseTime = g[Group::FeedMode] == 930;
+    if (given(Group::Units))
+        next.inches = g[Group::Units] == 200;
+    if (given(Group::Distance))
+        next.relative = g[Group::Distance] == 910;
+    if (given(Group::Plane))
+        next.plane = g[Group::Plane] / 10;
+    if (given(Group::CoordSystem))
+        next.coordSystem = g[Group::CoordSystem] / 10;
+    if (given(Group::Motion))
+        next.motion = g[Group::Motion];
+    const double unit = next.inches ? mmPerInch : 1;
+
+    // Feed: inverse time asks for F in every block that moves; back in units per
+    // minute after it, the feed must be given again (0.9 on).
+    double inverseTimeFeed = 0;
+    if (next.inverseTime) {
+        inverseTimeFeed = has('F') ? value['F'] : 0;
+    } else if (has('F')) {
+        next.feedMmPerMin = value['F'] * unit;
+    } else if (strict && modal_.inverseTime) {
+        next.feedMmPerMin = 0;
+    }
+    if (has('S'))
+        next.spindleSpeed = value['S'];
+    if (has('T'))
+        next.tool = static_cast<int>(value['T']);
+    if (m.count(MGroup::Spindle))
+        next.spindle = m[MGroup::Spindle];
+    if (m.count(MGroup::Coolant)) {
+        const int code = m[MGroup::Coolant];
+        next.mist = code == 7 || (code == 8 && next.mist);
+        next.flood = code == 8 || (code == 7 && next.flood);
+    }
+
+    const int nonModal = given(Group::NonModal) ? g[Group::NonModal] : -1;
     const bool dwell = nonModal == 40;
+    const bool setCoordinates = nonModal == 100;
     const bool goHome = nonModal == 280 || nonModal == 300;
+    const bool storeHome = nonModal == 281 || nonModal == 301;
     const bool machineCoords = nonModal == 530;
-    const bool setOffset = nonModal == 920 || nonModal == 921;
-    const bool motion = !setOffset && (anyAxis || goHome) && m.motion != 80;
+    const bool setOffset = nonModal == 920;
+    const bool clearOffset = nonModal == 921;
+    const bool toolOffset = given(Group::ToolLength);
 
-    if (gCodes.count(Group::Motion) && !anyAxis && generation_->motionNeedsAxisWords()) {
-        answer(reply, BoardError::InvalidStatement);
-        return true;
+    // Which command the axis words belong to.
+    enum class AxisUse { None, NonModal, ToolLength, Motion } axisUse = AxisUse::None;
+    if (setCoordinates || goHome || setOffset)
+        axisUse = AxisUse::NonModal;
+    if (toolOffset && g[Group::ToolLength] == 431) {
+        if (axisUse != AxisUse::None && strict)
+            return BoardError::AxisCommandConflict;
+        axisUse = AxisUse::ToolLength;
     }
-    if (motion && !goHome && m.motion != 0 && !feedDefined) {
-        answer(reply, BoardError::UndefinedFeedRate);
-        return true;
+    if (given(Group::Motion) && !jog) {
+        if (axisUse != AxisUse::None && strict)
+            return BoardError::AxisCommandConflict;
+        axisUse = AxisUse::Motion;
     }
-    const int blocksNeeded = (motion || dwell ? 1 : 0) + (goHome && anyAxis ? 1 : 0);
-    if (blocksNeeded > 0 && planner_.blockCount() + blocksNeeded > generation_->plannerBlocks())
-        return false;
+    if (axisWords && axisUse == AxisUse::None)
+        axisUse = AxisUse::Motion;
+    if (jog)
+        axisUse = axisWords ? AxisUse::Motion : AxisUse::None;
+    const int motion = jog ? 10 : next.motion;
 
-    // Accepted: commit.
-    modal_ = m;
-    feedDefined_ = feedDefined;
-    if (setOffset) {
-        if (nonModal == 921) {
-            std::fill(g92_, g92_ + maxAxes, 0.0);
+    const auto missing = [&](BoardError strictError) {
+        return strict ? strictError : BoardError::InvalidStatement;
+    };
+    std::vector<char> used = {'F', 'N', 'S', 'T'};
+    if (m.count(MGroup::Override))
+        used.push_back('P'); // M56 P: parking override on or off
+
+    if (dwell) {
+        if (!has('P'))
+            return missing(BoardError::ValueWordMissing);
+        used.push_back('P');
+    }
+    if (machineCoords && strict && !(motion == 0 || motion == 10))
+        return BoardError::G53WithoutLinearMotion;
+    int coordTarget = 0; // G10: the coordinate system, 1 to 6
+    if (setCoordinates) {
+        if (!axisWords && strict)
+            return BoardError::NoAxisWords;
+        if (!has('P') || !has('L'))
+            return missing(BoardError::ValueWordMissing);
+        const double p = std::trunc(value['P']);
+        if (p > 6 || p < 0)
+            return strict ? BoardError::UnsupportedCoordSystem : BoardError::UnsupportedCommand;
+        const double l = value['L'];
+        if ((l != 2 && l != 20) || (l == 2 && has('R')))
+            return BoardError::UnsupportedCommand;
+        coordTarget = p == 0 ? next.coordSystem - 53 : static_cast<int>(p);
+        used.insert(used.end(), {'P', 'L'});
+    }
+    if (setOffset && !axisWords)
+        return missing(BoardError::NoAxisWords);
+    if (axisUse == AxisUse::ToolLength && axisWords != (1 << 2))
+        return BoardError::ToolLengthAxis;
+    if (strict && motion == 800 && axisWords)
+        return BoardError::AxisWordsUnused;
+
+    // Where the axis words point, in machine millimetres.
+    double offset[maxAxes];
+    for (int n = 0; n < maxAxes; ++n)
+        offset[n] = coordSystems_[next.coordSystem - 54][n] + g92_[n] + toolAxisOffset(n);
+    double target[maxAxes];
+    std::copy(position_, position_ + maxAxes, target);
+    for (const auto &[letter, v] : value) {
+        const int n = axisIndex(letter);
+        if (n < 0)
+            continue;
+        if (machineCoords)
+            target[n] = v * unit;
+        else if (next.relative)
+            target[n] = position_[n] + v * unit;
+        else
+            target[n] = v * unit + offset[n];
+    }
+
+    // Motion checks.
+    const bool arc = motion == 20 || motion == 30;
+    const bool probe = motion >= 382 && motion <= 385;
+    std::optional<ArcMove> arcMove;
+    double arcCentre[2] = {0, 0};
+    const bool moves = axisUse == AxisUse::Motion && motion != 800;
+    if (moves && motion != 0) {
+        const bool feedMissing = next.inverseTime
+                                     ? inverseTimeFeed <= 0
+                                     : (jog ? value['F'] <= 0 : next.feedMmPerMin <= 0);
+        if (feedMissing && (strict || next.inverseTime))
+            return BoardError::UndefinedFeedRate;
+    }
+    if (moves && !axisWords && (arc || probe) && strict)
+        return BoardError::NoAxisWords;
+    if (given(Group::Motion) && !axisWords && generation_->motionNeedsAxisWords() && motion != 800)
+        return BoardError::InvalidStatement;
+    if (moves && arc && axisWords) {
+        int axis0 = 0, axis1 = 1;
+        if (next.plane == 18) {
+            axis0 = 2;
+            axis1 = 0;
+        } else if (next.plane == 19) {
+            axis0 = 1;
+            axis1 = 2;
+        }
+        const char offsetLetter[3] = {'I', 'J', 'K'};
+        if (strict && !(axisWords & ((1 << axis0) | (1 << axis1))))
+            return BoardError::NoAxisWordsInPlane;
+        const double x = target[axis0] - position_[axis0];
+        const double y = target[axis1] - position_[axis1];
+        if (has('R')) {
+            // The centre from the radius: on the perpendicular bisector of the chord,
+            // on the side the direction and the radius's sign choose.
+            used.push_back('R');
+            double r = value['R'] * unit;
+            if (x == 0 && y == 0)
+                return missing(BoardError::InvalidTarget);
+            const double squared = 4 * r * r - x * x - y * y;
+            if (squared < 0)
+                return missing(BoardError::ArcRadiusError);
+            double h = -std::sqrt(squared) / std::hypot(x, y);
+            if (motion == 30)
+                h = -h;
+            if (r < 0)
+                h = -h;
+            arcCentre[0] = 0.5 * (x - y * h);
+            arcCentre[1] = 0.5 * (y + x * h);
         } else {
-            for (int n = 0; n < axisLetters.size(); ++n)
-                if (values.count(axisLetters[n]))
-                    g92_[n] = position_[n] - values[axisLetters[n]] * unit;
+            const bool in0 = has(offsetLetter[axis0]);
+            const bool in1 = has(offsetLetter[axis1]);
+            if (!in0 && !in1)
+                return missing(BoardError::NoOffsetsInPlane);
+            used.insert(used.end(), {'I', 'J', 'K'});
+            arcCentre[0] = in0 ? value[offsetLetter[axis0]] * unit : 0;
+            arcCentre[1] = in1 ? value[offsetLetter[axis1]] * unit : 0;
+            const double startRadius = std::hypot(arcCentre[0], arcCentre[1]);
+            const double endRadius = std::hypot(x - arcCentre[0], y - arcCentre[1]);
+            const double slack = std::abs(endRadius - startRadius);
+            if (strict && slack > arcRadiusSlackMm && (slack > 0.5 || slack > 0.001 * startRadius))
+                return BoardError::InvalidTarget;
+        }
+        arcMove =
+            ArcMove{position_, nullptr, {arcCentre[0], arcCentre[1]}, axis0, axis1, motion == 20};
+    }
+    if (moves && probe && std::equal(target, target + maxAxes, position_))
+        return BoardError::InvalidTarget;
+    if (strict) {
+        for (const auto &[letter, v] : value) {
+            Q_UNUSED(v);
+            if (axisIndex(letter) < 0 && std::find(used.begin(), used.end(), letter) == used.end())
+                return BoardError::UnusedWords;
         }
     }
-    if (dwell)
-        planner_.addDwell(values.count('P') ? values['P'] * 1000 : 0, nowMs);
-    if (motion) {
-        double target[maxAxes];
-        std::copy(position_, position_ + maxAxes, target);
-        for (int n = 0; n < axisLetters.size(); ++n) {
-            if (!values.count(axisLetters[n]))
-                continue;
-            const double v = values[axisLetters[n]] * unit;
-            if (machineCoords)
-                target[n] = v;
-            else
-                target[n] = m.relative ? position_[n] + v : v + g92_[n];
+
+    // Accepted. Every change below happens in the order the board carries them out;
+    // what the outside sees (spindle, coolant, offsets in reports, motion) becomes
+    // steps of the line, some of which wait for the motion queued before it.
+    const bool execute = !checkMode_;
+    const bool waitsForOffsets = generation_->offsetChangeWaitsForMotion();
+    if (jog) {
+        if (axisWords) {
+            jogging_ = true;
+            lineIsJog_ = true;
+            addMove(target, value['F'] * unit, MotionPlanner::Rate::Fixed);
+            std::copy(target, target + maxAxes, position_);
         }
-        const double rapid = limits_.maxRateMmPerMin;
-        const double rate = (m.motion == 0 || goHome) ? rapid : std::min(m.feedMmPerMin, rapid);
-        if (goHome && !anyAxis)
-            std::fill(target, target + maxAxes, 0.0);
-        planner_.addMove(target, rate, nowMs);
-        if (goHome && anyAxis) {
-            // G28 / G30 pass through the given point, then go to the stored (zero)
-            // position.
-            const double zero[maxAxes] = {0, 0, 0, 0};
-            std::copy(zero, zero + maxAxes, target);
-            planner_.addMove(target, rapid, nowMs);
+        return std::nullopt;
+    }
+
+    const ModalState before = modal_;
+    modal_ = next;
+    const bool spindleChanged = next.spindle != before.spindle ||
+                                (next.spindle != 5 && next.spindleSpeed != before.spindleSpeed);
+    const bool coolantChanged = next.mist != before.mist || next.flood != before.flood;
+    if (execute && (spindleChanged || coolantChanged)) {
+        // In laser mode a new power in a motion block follows the motion at once.
+        const bool laserPower = generation_->laserMode(settings_) && moves && motion != 0 &&
+                                next.spindle == before.spindle && !coolantChanged;
+        if (!laserPower)
+            addStep(Step::Kind::WaitForMotion);
+        addStep(Step::Kind::SetOutputs);
+        steps_.back().outputs = {next.spindle, next.spindleSpeed, next.mist, next.flood};
+    }
+    if (dwell && execute) {
+        addStep(Step::Kind::WaitForMotion);
+        addStep(Step::Kind::Dwell);
+        steps_.back().dwellMs = value['P'] * 1000;
+        addStep(Step::Kind::WaitForMotion);
+    }
+
+    bool offsetsChanged = false;
+    if (toolOffset) {
+        const double length = g[Group::ToolLength] == 431 ? value['Z'] * unit : 0;
+        offsetsChanged = offsetsChanged || length != toolLength_;
+        toolLength_ = length;
+    }
+    if (next.coordSystem != before.coordSystem)
+        offsetsChanged = true;
+    if (setCoordinates) {
+        double *system = coordSystems_[coordTarget - 1];
+        for (const auto &[letter, v] : value) {
+            const int n = axisIndex(letter);
+            if (n < 0)
+                continue;
+            if (value['L'] == 20)
+                system[n] = position_[n] - g92_[n] - toolAxisOffset(n) - v * unit;
+            else
+                system[n] = v * unit;
+        }
+        offsetsChanged = true;
+    }
+    if (storeHome) {
+        std::copy(position_, position_ + maxAxes, nonModal == 281 ? g28_ : g30_);
+        offsetsChanged = true; // a stored value written: the board waits as for an offset
+    }
+    if (setOffset) {
+        const double *system = coordSystems_[next.coordSystem - 54];
+        for (const auto &[letter, v] : value) {
+            const int n = axisIndex(letter);
+            if (n >= 0)
+                g92_[n] = position_[n] - system[n] - toolAxisOffset(n) - v * unit;
+        }
+        offsetsChanged = true;
+    }
+    if (clearOffset) {
+        std::fill(g92_, g92_ + maxAxes, 0.0);
+        offsetsChanged = true;
+    }
+    if (offsetsChanged) {
+        if (execute && waitsForOffsets)
+            addStep(Step::Kind::WaitForMotion);
+        addStep(Step::Kind::ShowOffsets);
+        workOffset(steps_.back().target);
+    }
+
+    // Motion.
+    if (goHome) {
+        const double *stored = nonModal == 280 ? g28_ : g30_;
+        double home[maxAxes];
+        std::copy(position_, position_ + maxAxes, home);
+        for (int n = 0; n < maxAxes; ++n)
+            if (!axisWords || (axisWords & (1 << n)))
+                home[n] = stored[n];
+        if (execute) {
+            if (axisWords)
+                addMove(target, 0, MotionPlanner::Rate::Rapid);
+            addMove(home, 0, MotionPlanner::Rate::Rapid);
+        }
+        std::copy(home, home + maxAxes, position_);
+    } else if (moves) {
+        double length = 0;
+        for (int n = 0; n < maxAxes; ++n)
+            length += (target[n] - position_[n]) * (target[n] - position_[n]);
+        length = std::sqrt(length);
+        std::vector<std::array<double, 4>> points;
+        if (arcMove) {
+            arcMove->end = target;
+            points = arcSegments(*arcMove, generation_->arcRule(settings_), length);
+        } else {
+            points.push_back({target[0], target[1], target[2], target[3]});
+        }
+        // Inverse time: the whole move takes 1/F minutes.
+        const double rate = next.inverseTime ? length * inverseTimeFeed : next.feedMmPerMin;
+        if (execute && probe) {
+            addStep(Step::Kind::WaitForMotion);
+            addStep(Step::Kind::ProbeStart);
+            steps_.back().probe = motion;
+            addMove(target, rate, MotionPlanner::Rate::Fixed);
+            addStep(Step::Kind::WaitForMotion);
+            addStep(Step::Kind::ProbeEnd);
+            steps_.back().probe = motion;
+        } else if (execute) {
+            const auto kind = motion == 0 ? MotionPlanner::Rate::Rapid : MotionPlanner::Rate::Feed;
+            for (const auto &p : points)
+                addMove(p.data(), rate, kind);
         }
         std::copy(target, target + maxAxes, position_);
     }
-    reply << "ok";
-    return true;
+
+    // Program flow.
+    if (m.count(MGroup::Stop)) {
+        const int code = m[MGroup::Stop];
+        if (code == 0 && execute) {
+            addStep(Step::Kind::WaitForMotion);
+            addStep(Step::Kind::Pause);
+            addStep(Step::Kind::WaitForResume);
+        } else if (code == 2 || code == 30) {
+            // Program end: the modes a new program expects, spindle and coolant off.
+            modal_.motion = 10;
+            modal_.plane = 17;
+            modal_.relative = false;
+            modal_.inverseTime = false;
+            modal_.coordSystem = 54;
+            modal_.spindle = 5;
+            modal_.mist = modal_.flood = false;
+            if (execute) {
+                addStep(Step::Kind::WaitForMotion);
+                addStep(Step::Kind::SetOutputs);
+                steps_.back().outputs = Outputs();
+                addStep(Step::Kind::ShowOffsets);
+                workOffset(steps_.back().target);
+                addStep(Step::Kind::ProgramEnd);
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace sim

@@ -164,6 +164,15 @@ void GrblBoard::portOpened(qint32 baudRate)
     outBuffer_.clear();
     if (silentUntilReset_)
         return; // no reset on opening: the board just keeps running
+    if (!machine_.generation().resetsOnOpen()) {
+        // A native USB port has no reset line: the board has been up all along and
+        // says nothing until it is asked.
+        if (!poweredUp_)
+            machine_.powerOn();
+        poweredUp_ = true;
+        return;
+    }
+    poweredUp_ = true;
     clearReceiving();
     machine_.powerOn();
     bootUntil_ = now_ + options_.bootDelayMs;
@@ -239,13 +248,15 @@ bool GrblBoard::takeRealTimeByte(char c)
         return true;
     }
     if (c == grbl::statusRequest[0]) {
-        print(machine_.statusReport(now_));
+        print(machine_.statusReport(now_, static_cast<int>(ringSize_)));
         return true;
     }
-    if (c == '~' || c == '!')
-        return true; // cycle start and feed hold: taken out of the stream, not modelled
-    if (static_cast<unsigned char>(c) > 0x7F && machine_.generation().discardsHighBytes())
-        return true; // 1.1: overrides and other real-time commands, not modelled
+    // Feed hold, cycle start and (1.1) the bytes above 0x7F go to the machine.
+    if (machine_.realtime(static_cast<unsigned char>(c), now_)) {
+        if (machine_.resetRequested())
+            softReset(); // the safety door opened during homing
+        return true;
+    }
     return false;
 }
 
@@ -348,10 +359,21 @@ bool GrblBoard::runTakenLine()
     haveBlocked_ = false;
     if (tap_)
         tappedLines_ << blocked_.received;
-    if (blocked_.dropAnswer && !reply.isEmpty())
-        reply.removeLast();
+    if (blocked_.dropAnswer) {
+        // The answer is the "ok" or error; a message may follow it ("$SLP").
+        for (qsizetype i = reply.size() - 1; i >= 0; --i) {
+            if (reply.at(i) == grbl::replyOk || reply.at(i).startsWith(grbl::replyError)) {
+                reply.removeAt(i);
+                break;
+            }
+        }
+    }
     for (const QByteArray &line : reply)
         print(line);
+    if (machine_.resetRequested()) {
+        softReset(); // leaving check mode on 1.1
+        return false;
+    }
     return true;
 }
 

@@ -220,6 +220,7 @@ private:
     TakenLine blocked_; // a line waiting for room in the planner
     bool haveBlocked_ = false;
     std::int64_t bootUntil_ = 0;      // bytes before this are lost to the bootloader
+    bool poweredUp_ = false;          // the board has been powered up (by an open, or before it)
     std::int64_t bannerAt_ = -1;      // pending banner of an open
     std::int64_t linesSinceOpen_ = 0; // a long session passes any int
 

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace sim {
 namespace {
 
@@ -29,19 +31,48 @@ double settingValue(const SettingsMap &settings, int n, double fallback)
     return ok ? value : fallback;
 }
 
-QByteArray modalWords(const ModalState &m)
+int settingInt(const SettingsMap &settings, int n, int fallback)
 {
-    QByteArray out = "G" + QByteArray::number(m.motion);
+    return static_cast<int>(std::clamp(settingValue(settings, n, fallback), -1e9, 1e9));
+}
+
+QByteArray motionWord(int tenths)
+{
+    if (tenths % 10 == 0)
+        return "G" + QByteArray::number(tenths / 10);
+    return "G" + QByteArray::number(tenths / 10) + "." + QByteArray::number(tenths % 10);
+}
+
+// The modal words up to the tool number, in the order every release prints them.
+QByteArray modalWords(const ModalState &m, bool programFlow, bool bothCoolants)
+{
+    QByteArray out = motionWord(m.motion);
     out += " G" + QByteArray::number(m.coordSystem);
     out += " G" + QByteArray::number(m.plane);
     out += m.inches ? " G20" : " G21";
     out += m.relative ? " G91" : " G90";
     out += m.inverseTime ? " G93" : " G94";
-    out += " M0";
+    if (programFlow)
+        out += " M0";
     out += " M" + QByteArray::number(m.spindle);
-    out += " M" + QByteArray::number(m.coolant);
+    if (bothCoolants && (m.mist || m.flood)) {
+        if (m.mist)
+            out += " M7";
+        if (m.flood)
+            out += " M8";
+    } else {
+        out += m.flood ? " M8" : m.mist ? " M7" : " M9";
+    }
     out += " T" + QByteArray::number(m.tool);
     return out;
+}
+
+const QList<int> &gCodes08()
+{
+    static const QList<int> codes = {0,   10,  20,  30,  40,  100, 170, 180, 190, 200,
+                                     210, 280, 281, 300, 301, 530, 540, 550, 560, 570,
+                                     580, 590, 800, 900, 910, 920, 921, 930, 940};
+    return codes;
 }
 
 // 0.8c: state word in angle brackets, text errors, settings $0..$22.
@@ -79,12 +110,12 @@ public:
 
     QByteArray parserState(const ModalState &m) const override
     {
-        return "[" + modalWords(m) + " F" + number(m.feedMmPerMin, 3) + "]";
+        return "[" + modalWords(m, true, false) + " F" + number(m.feedMmPerMin, 3) + "]";
     }
 
-    QByteArray abortAlarm() const override { return "ALARM: Abort during cycle. MPos?"; }
     bool motionNeedsAxisWords() const override { return true; }
     int plannerBlocks() const override { return 17; }
+    int stepPulseSetting() const override { return 3; }
     int lineBufferChars() const override { return 0; }
 
     double startupFeed(const SettingsMap &settings) const override
@@ -92,9 +123,43 @@ public:
         return settingValue(settings, 4, 250);
     }
 
-    MotionLimits limits(const SettingsMap &settings) const override
+    // One seek rate and one acceleration for the motion as a whole.
+    MotionPlanner::Limits limits(const SettingsMap &settings) const override
     {
-        return {settingValue(settings, 5, 500), settingValue(settings, 8, 10)};
+        MotionPlanner::Limits l;
+        std::fill(std::begin(l.maxRateMmPerMin), std::end(l.maxRateMmPerMin),
+                  settingValue(settings, 5, 500));
+        std::fill(std::begin(l.accelMmPerSec2), std::end(l.accelMmPerSec2),
+                  settingValue(settings, 8, 10));
+        l.junctionDeviationMm = settingValue(settings, 9, 0.05);
+        l.perAxis = false;
+        return l;
+    }
+
+    ArcRule arcRule(const SettingsMap &settings) const override
+    {
+        return {false, settingValue(settings, 10, 0.1)};
+    }
+
+    HomingSetup homing(const SettingsMap &settings) const override
+    {
+        HomingSetup h;
+        h.enabled = settingInt(settings, 17, 0) != 0;
+        h.directionMask = settingInt(settings, 18, 0);
+        h.feedMmPerMin = settingValue(settings, 19, 25);
+        h.seekMmPerMin = settingValue(settings, 20, 250);
+        h.debounceMs = settingInt(settings, 21, 100);
+        h.pullOffMm = settingValue(settings, 22, 1);
+        h.zeroAtPullOff = true;
+        return h;
+    }
+
+    QByteArray stateText(MachineState state, int sub) const override
+    {
+        // Once a hold has stopped the motion, the queued blocks wait for a cycle start.
+        if (state == MachineState::Hold || state == MachineState::Door)
+            return sub == 1 ? "Hold" : "Queue";
+        return GrblGeneration::stateText(state, sub);
     }
 };
 
@@ -114,7 +179,8 @@ public:
     }
 };
 
-// 0.9j: stricter parser, per-axis settings from $100, feed rate undefined at start.
+// 0.9j: stricter parser, probing, per-axis settings from $100, feed rate
+// undefined at start, numbered parser errors printed as "Invalid gcode ID".
 class Grbl09j : public GrblGeneration
 {
 public:
@@ -162,42 +228,143 @@ public:
                 {132, "200.000", "z max travel, mm"}};
     }
 
+    // Setting 10 picks the fields: machine position, work position, planner
+    // blocks in use, receive bytes in use.
+    QByteArray statusReport(const StatusSnapshot &s) const override
+    {
+        const int decimals = s.inches ? 4 : 3;
+        QByteArray out = "<" + s.state;
+        if (s.reportMask & 1)
+            out += ",MPos:" + coordinates(s.machine, s.axes, decimals);
+        if (s.reportMask & 2)
+            out += ",WPos:" + coordinates(s.work, s.axes, decimals);
+        if (s.reportMask & 4)
+            out += ",Buf:" + QByteArray::number(s.plannerBlocksUsed);
+        if ((s.reportMask & 8) && s.receiveBytesUsed >= 0)
+            out += ",RX:" + QByteArray::number(s.receiveBytesUsed);
+        return out + ">";
+    }
+
     QByteArray parserState(const ModalState &m) const override
     {
-        return "[" + modalWords(m) + " F" + number(m.feedMmPerMin, 0) + ". S" +
+        return "[" + modalWords(m, true, false) + " F" + number(m.feedMmPerMin, 0) + ". S" +
                number(m.spindleSpeed, 0) + ".]";
+    }
+
+    QList<QByteArray> offsetLines(const StoredOffsets &o, int axes, double scale,
+                                  int decimals) const override
+    {
+        QList<QByteArray> lines = GrblGeneration::offsetLines(o, axes, scale, decimals);
+        lines << "[TLO:" + number(o.toolLength * scale, decimals) + "]"
+              << probeLine(o.probe, axes, scale, decimals, o.probeSucceeded);
+        return lines;
+    }
+
+    QByteArray probeLine(const double *mm, int axes, double scale, int decimals,
+                         bool succeeded) const override
+    {
+        double probe[4];
+        for (int n = 0; n < 4; ++n)
+            probe[n] = mm[n] * scale;
+        return "[PRB:" + coordinates(probe, axes, decimals) + ":" + (succeeded ? "1" : "0") + "]";
     }
 
     QByteArray errorText(BoardError error) const override
     {
+        const int code = static_cast<int>(error);
         switch (error) {
         case BoardError::UnsupportedCommand:
             return "error: Unsupported command";
-        case BoardError::WordRepeated:
-            return "error: Word repeated";
         case BoardError::UndefinedFeedRate:
             return "error: Undefined feed rate";
+        case BoardError::NegativeValue:
+            return "error: Value < 0";
+        case BoardError::InvalidJog:
+            return "error: Invalid jog command";
         default:
-            return GrblGeneration::errorText(error);
+            break;
+        }
+        // The parser's later codes had no text of their own.
+        if (code >= static_cast<int>(BoardError::CommandNotInteger))
+            return "error: Invalid gcode ID:" + QByteArray::number(code);
+        return GrblGeneration::errorText(error);
+    }
+
+    QByteArray alarmText(BoardAlarm alarm) const override
+    {
+        switch (alarm) {
+        case BoardAlarm::HardLimit:
+            return "ALARM: Hard limit";
+        case BoardAlarm::SoftLimit:
+            return "ALARM: Soft limit";
+        case BoardAlarm::AbortCycle:
+            return "ALARM: Abort during cycle";
+        case BoardAlarm::ProbeInitial:
+        case BoardAlarm::ProbeContact:
+            return "ALARM: Probe fail";
+        default:
+            return "ALARM: Homing fail";
         }
     }
 
-    QByteArray abortAlarm() const override { return "ALARM: Abort during cycle"; }
-    QByteArray unlockHint() const override { return "['$H'|'$X' to unlock]"; }
+    QByteArray unlockHint() const override { return message("'$H'|'$X' to unlock"); }
+    QList<QByteArray> buildInfo(int) const override { return {"[0.9j.20160726:]"}; }
     int plannerBlocks() const override { return 17; }
-    bool rejectsRepeatedWords() const override { return true; }
+    bool strictParser() const override { return true; }
     bool acceptsSemicolonComments() const override { return true; }
     bool feedStartsUndefined() const override { return true; }
+    bool locksUntilHomed() const override { return true; }
+    bool systemCommandsNeedIdle() const override { return true; }
+    int reportMask(const SettingsMap &settings) const override
+    {
+        return settingInt(settings, 10, 3);
+    }
     double startupFeed(const SettingsMap &) const override { return 0; }
 
-    MotionLimits limits(const SettingsMap &settings) const override
+    bool executesG(int tenths) const override
     {
-        return {settingValue(settings, 110, 500), settingValue(settings, 120, 10)};
+        static const QList<int> added = {382, 383, 384, 385, 400, 431, 490, 610};
+        return GrblGeneration::executesG(tenths) || added.contains(tenths);
+    }
+
+    // Each axis's share of the motion is held to that axis's rate and acceleration;
+    // a fourth axis takes the first axis's values.
+    MotionPlanner::Limits limits(const SettingsMap &settings) const override
+    {
+        MotionPlanner::Limits l;
+        for (int n = 0; n < 4; ++n) {
+            const int axis = n < 3 ? n : 0;
+            l.maxRateMmPerMin[n] = settingValue(settings, 110 + axis, 500);
+            l.accelMmPerSec2[n] = settingValue(settings, 120 + axis, 10);
+        }
+        l.junctionDeviationMm = settingValue(settings, 11, 0.01);
+        l.perAxis = true;
+        return l;
+    }
+
+    ArcRule arcRule(const SettingsMap &settings) const override
+    {
+        return {true, settingValue(settings, 12, 0.002)};
+    }
+
+    HomingSetup homing(const SettingsMap &settings) const override
+    {
+        HomingSetup h;
+        h.enabled = settingInt(settings, 22, 0) != 0;
+        h.directionMask = settingInt(settings, 23, 0);
+        h.feedMmPerMin = settingValue(settings, 24, 25);
+        h.seekMmPerMin = settingValue(settings, 25, 500);
+        h.debounceMs = settingInt(settings, 26, 250);
+        h.pullOffMm = settingValue(settings, 27, 1);
+        for (int n = 0; n < 3; ++n)
+            h.maxTravelMm[n] = settingValue(settings, 130 + n, 200);
+        return h;
     }
 };
 
 // 1.1h: pipe-separated status with one position and a periodic offset, bare
-// settings listing, "[GC:...]" parser state, numbered errors and alarms, jogging.
+// settings listing, "[GC:...]" parser state, numbered errors and alarms, jogging,
+// real-time overrides, sleep.
 class Grbl11h : public Grbl09j
 {
 public:
@@ -213,10 +380,30 @@ public:
         const int decimals = s.inches ? 4 : 3;
         QByteArray out = "<" + s.state + (s.workPosition ? "|WPos:" : "|MPos:");
         out += coordinates(s.workPosition ? s.work : s.machine, s.axes, decimals);
-        out += "|FS:" + number(s.feed, 0) + "," + number(s.spindleSpeed, 0);
+        if ((s.reportMask & 2) && s.receiveBytesFree >= 0)
+            out += "|Bf:" + QByteArray::number(s.plannerBlocksFree) + "," +
+                   QByteArray::number(s.receiveBytesFree);
+        out += "|FS:" + number(s.feed, s.inches ? 1 : 0) + "," + number(s.spindleSpeed, 0);
+        out += extraFields(s);
         if (s.withOffset)
             out += "|WCO:" + coordinates(s.offset, s.axes, decimals);
+        if (s.withOverrides) {
+            out += "|Ov:" + QByteArray::number(s.feedOverride) + "," +
+                   QByteArray::number(s.rapidOverride) + "," +
+                   QByteArray::number(s.spindleOverride);
+            if (!s.accessories.isEmpty())
+                out += "|A:" + s.accessories;
+        }
         return out + ">";
+    }
+
+    QByteArray stateText(MachineState state, int sub) const override
+    {
+        if (state == MachineState::Hold)
+            return "Hold:" + QByteArray::number(sub);
+        if (state == MachineState::Door)
+            return "Door:" + QByteArray::number(sub);
+        return GrblGeneration::stateText(state, sub);
     }
 
     QList<SettingDefault> defaultSettings() const override
@@ -241,55 +428,110 @@ public:
 
     QByteArray parserState(const ModalState &m) const override
     {
-        QByteArray words = modalWords(m);
-        words.replace(" M0", "");
-        return "[GC:" + words + " F" + number(m.feedMmPerMin, 0) + " S" +
+        return "[GC:" + modalWords(m, false, true) + " F" + number(m.feedMmPerMin, 0) + " S" +
                number(m.spindleSpeed, 0) + "]";
     }
 
     QByteArray errorText(BoardError error) const override
     {
-        switch (error) {
-        case BoardError::ExpectedCommandLetter:
-            return "error:1";
-        case BoardError::BadNumberFormat:
-            return "error:2";
-        case BoardError::InvalidStatement:
-            return "error:3";
-        case BoardError::SettingDisabled:
-            return "error:5";
-        case BoardError::AlarmLock:
-            return "error:9";
-        case BoardError::UnsupportedCommand:
-            return "error:20";
-        case BoardError::ModalGroupViolation:
-            return "error:21";
-        case BoardError::UndefinedFeedRate:
-            return "error:22";
-        case BoardError::WordRepeated:
-            return "error:25";
-        case BoardError::NotIdle:
-            return "error:8";
-        case BoardError::LineOverflow:
-            return "error:11";
-        }
-        return "error:3";
+        return "error:" + QByteArray::number(static_cast<int>(error));
     }
 
-    QByteArray abortAlarm() const override { return "ALARM:3"; }
-    QByteArray unlockHint() const override { return "[MSG:'$H'|'$X' to unlock]"; }
-    QByteArray unlockedNotice() const override { return "[MSG:Caution: Unlocked]"; }
+    QByteArray alarmText(BoardAlarm alarm) const override
+    {
+        return "ALARM:" + QByteArray::number(static_cast<int>(alarm));
+    }
+
+    QByteArray message(const QByteArray &text) const override { return "[MSG:" + text + "]"; }
     int plannerBlocks() const override { return 15; }
+    int maxToolNumber() const override { return 255; }
     bool discardsHighBytes() const override { return true; }
     bool acceptsJog() const override { return true; }
-    QList<QByteArray> buildInfo() const override
+    bool sleeps() const override { return true; }
+    bool restoresDefaults() const override { return true; }
+    bool holdsWhenIdle() const override { return true; }
+    bool checkModeExitResets() const override { return true; }
+    bool offsetChangeWaitsForMotion() const override { return true; }
+    bool reportsProgramEnd() const override { return true; }
+
+    QList<QByteArray> buildInfo(int) const override
     {
         return {"[VER:1.1h.20190825:]", "[OPT:V,15,128]"};
     }
 
     bool reportsWorkPosition(const SettingsMap &settings) const override
     {
-        return (static_cast<int>(settingValue(settings, 10, 1)) & 1) == 0;
+        return (settingInt(settings, 10, 1) & 1) == 0;
+    }
+
+    bool laserMode(const SettingsMap &settings) const override
+    {
+        return settingInt(settings, 32, 0) != 0;
+    }
+
+    bool executesG(int tenths) const override
+    {
+        return Grbl09j::executesG(tenths) || tenths == 911;
+    }
+
+    bool executesM(int code) const override
+    {
+        return Grbl09j::executesM(code) || code == 7 || code == 56;
+    }
+
+protected:
+    // Fields a descendant firmware adds to the report.
+    virtual QByteArray extraFields(const StatusSnapshot &) const { return {}; }
+};
+
+// grblHAL: the 1.1 protocol on 32-bit boards, with a deeper planner, a 1024-byte
+// receive buffer and fields of its own in the status report.
+class GrblHal : public Grbl11h
+{
+public:
+    QByteArray version() const override { return "1.1f"; }
+    QByteArray banner() const override { return "GrblHAL 1.1f ['$' or '$HELP' for help]"; }
+    int plannerBlocks() const override { return 35; }
+    int receiveBufferBytes() const override { return 1024; }
+
+    QList<QByteArray> buildInfo(int axes) const override
+    {
+        return {"[VER:1.1f.20230610:]", "[OPT:VNMSL," + QByteArray::number(plannerBlocks()) + "," +
+                                            QByteArray::number(receiveBufferBytes()) + "," +
+                                            QByteArray::number(axes) + "]"};
+    }
+
+protected:
+    // Whether the machine has been homed since it started.
+    QByteArray extraFields(const StatusSnapshot &s) const override
+    {
+        return s.homed ? "|H:1" : "|H:0";
+    }
+};
+
+// FluidNC: the 1.1 protocol on ESP32 boards. Its configuration lives in a file,
+// so "$$" lists only the few settings kept as numbers; its native USB port does
+// not reset it when the port opens.
+class FluidNc : public Grbl11h
+{
+public:
+    QByteArray version() const override { return "3.7"; }
+    QByteArray banner() const override { return "Grbl 3.7 [FluidNC 3.7.10 (wifi) '$' for help]"; }
+    bool resetsOnOpen() const override { return false; }
+
+    QList<SettingDefault> defaultSettings() const override
+    {
+        static const QList<int> kept = {10, 13, 20, 21, 22, 30, 31, 32};
+        QList<SettingDefault> settings;
+        for (const SettingDefault &s : Grbl11h::defaultSettings())
+            if (kept.contains(s.number))
+                settings << s;
+        return settings;
+    }
+
+    QList<QByteArray> buildInfo(int) const override
+    {
+        return {"[VER:3.7 FluidNC v3.7.10:]", "[OPT:PHS]"};
     }
 };
 
@@ -324,36 +566,104 @@ QByteArray GrblGeneration::statusReport(const StatusSnapshot &s) const
            ",WPos:" + coordinates(s.work, s.axes, decimals) + ">";
 }
 
+QByteArray GrblGeneration::stateText(MachineState state, int) const
+{
+    switch (state) {
+    case MachineState::Idle:
+        return "Idle";
+    case MachineState::Run:
+        return "Run";
+    case MachineState::Hold:
+        return "Hold";
+    case MachineState::Jog:
+        return "Jog";
+    case MachineState::Alarm:
+        return "Alarm";
+    case MachineState::Door:
+        return "Door";
+    case MachineState::Check:
+        return "Check";
+    case MachineState::Home:
+        return "Home";
+    case MachineState::Sleep:
+        return "Sleep";
+    }
+    return "Idle";
+}
+
 QByteArray GrblGeneration::settingLine(const SettingDefault &setting) const
 {
     return "$" + QByteArray::number(setting.number) + "=" + setting.value + " (" +
            setting.description + ")";
 }
 
+QList<QByteArray> GrblGeneration::offsetLines(const StoredOffsets &o, int axes, double scale,
+                                              int decimals) const
+{
+    const auto line = [&](const QByteArray &name, const double *mm) {
+        double v[4];
+        for (int n = 0; n < 4; ++n)
+            v[n] = mm[n] * scale;
+        return "[" + name + ":" + coordinates(v, axes, decimals) + "]";
+    };
+    QList<QByteArray> lines;
+    for (int n = 0; n < 6; ++n)
+        lines << line("G5" + QByteArray::number(4 + n), o.coordSystems[n]);
+    lines << line("G28", o.g28) << line("G30", o.g30) << line("G92", o.g92);
+    return lines;
+}
+
+QByteArray GrblGeneration::probeLine(const double *, int, double, int, bool) const
+{
+    return {};
+}
+
 QByteArray GrblGeneration::errorText(BoardError error) const
 {
     switch (error) {
-    case BoardError::BadNumberFormat:
-        return "error: Bad number format";
     case BoardError::ExpectedCommandLetter:
         return "error: Expected command letter";
+    case BoardError::BadNumberFormat:
+        return "error: Bad number format";
+    case BoardError::NegativeValue:
+        return "error: Value < 0";
+    case BoardError::SettingDisabled:
+        return "error: Setting disabled";
+    case BoardError::StepPulseTooShort:
+        return "error: Value < 3 usec";
+    case BoardError::NotIdle:
+        return "error: Not idle";
+    case BoardError::AlarmLock:
+        return "error: Alarm lock";
+    case BoardError::LineOverflow:
+        return "error: Line overflow";
     case BoardError::UnsupportedCommand:
+    case BoardError::ToolNumberTooLarge:
         return "error: Unsupported statement";
     case BoardError::ModalGroupViolation:
         return "error: Modal group violation";
-    case BoardError::AlarmLock:
-        return "error: Alarm lock";
-    case BoardError::SettingDisabled:
-        return "error: Setting disabled";
-    case BoardError::LineOverflow:
-        return "error: Line overflow";
-    case BoardError::InvalidStatement:
-    case BoardError::NotIdle:
-    case BoardError::WordRepeated:
-    case BoardError::UndefinedFeedRate:
+    default:
         break;
     }
+    // 0.8 names every other fault of a block an invalid statement.
     return "error: Invalid statement";
+}
+
+QByteArray GrblGeneration::alarmText(BoardAlarm alarm) const
+{
+    return alarm == BoardAlarm::HardLimit ? "ALARM: Hard limit. MPos?"
+                                          : "ALARM: Abort during cycle. MPos?";
+}
+
+bool GrblGeneration::executesG(int tenths) const
+{
+    return gCodes08().contains(tenths);
+}
+
+bool GrblGeneration::executesM(int code) const
+{
+    static const QList<int> codes = {0, 1, 2, 30, 3, 4, 5, 8, 9};
+    return codes.contains(code);
 }
 
 bool GrblGeneration::reportsInches(const SettingsMap &settings) const
@@ -372,12 +682,16 @@ std::unique_ptr<GrblGeneration> makeGeneration(const QString &version)
         return std::make_unique<Grbl09j>();
     if (version == QLatin1String("1.1h"))
         return std::make_unique<Grbl11h>();
+    if (version == QLatin1String("grblhal"))
+        return std::make_unique<GrblHal>();
+    if (version == QLatin1String("fluidnc"))
+        return std::make_unique<FluidNc>();
     return nullptr;
 }
 
 QStringList knownGenerations()
 {
-    return {"0.8a", "0.8c", "0.9j", "1.1h"};
+    return {"0.8a", "0.8c", "0.9j", "1.1h", "grblhal", "fluidnc"};
 }
 
 } // namespace sim

@@ -3,6 +3,11 @@
 #include <algorithm>
 
 namespace sim {
+namespace {
+
+constexpr double mmPerInch = 25.4;
+
+} // namespace
 
 GrblMachine::GrblMachine(std::unique_ptr<GrblGeneration> generation, int axes)
     : generation_(std::move(generation))
@@ -11,126 +16,211 @@ GrblMachine::GrblMachine(std::unique_ptr<GrblGeneration> generation, int axes)
     settingOrder_ = generation_->defaultSettings();
     for (const SettingDefault &s : settingOrder_)
         settings_[s.number] = s.value;
-    applyLimits();
-    startParser();
+    applySettings();
+    powerOn();
 }
 
-void GrblMachine::applyLimits()
+void GrblMachine::applySettings()
 {
-    limits_ = generation_->limits(settings_);
-    planner_.setAcceleration(limits_.accelMmPerSec2);
+    planner_.setLimits(generation_->limits(settings_));
 }
 
 void GrblMachine::startParser()
 {
     modal_ = ModalState();
     modal_.feedMmPerMin = generation_->startupFeed(settings_);
-    feedDefined_ = !generation_->feedStartsUndefined();
     std::fill(g92_, g92_ + maxAxes, 0.0);
+    toolLength_ = 0;
+    workOffset(shownOffset_);
 }
 
-void GrblMachine::answer(QList<QByteArray> &reply, BoardError error) const
+double GrblMachine::toolAxisOffset(int axis) const
 {
-    reply << generation_->errorText(error);
+    return axis == 2 ? toolLength_ : 0;
+}
+
+void GrblMachine::workOffset(double *out) const
+{
+    const double *system = coordSystems_[modal_.coordSystem - 54];
+    for (int n = 0; n < maxAxes; ++n)
+        out[n] = system[n] + g92_[n] + toolAxisOffset(n);
+}
+
+void GrblMachine::syncParserToTool(std::int64_t nowMs)
+{
+    planner_.position(nowMs, position_);
+}
+
+void GrblMachine::clearLine()
+{
+    lineActive_ = false;
+    lineIsJog_ = false;
+    steps_.clear();
+    lineReply_.clear();
+    afterOk_.clear();
+}
+
+void GrblMachine::addStep(Step::Kind kind)
+{
+    Step step;
+    step.kind = kind;
+    steps_.push_back(step);
+}
+
+void GrblMachine::addMove(const double *target, double rateMmPerMin, MotionPlanner::Rate rate)
+{
+    Step step;
+    step.kind = Step::Kind::Move;
+    std::copy(target, target + maxAxes, step.target);
+    step.rateMmPerMin = rateMmPerMin;
+    step.rate = rate;
+    steps_.push_back(step);
+}
+
+void GrblMachine::wake(std::int64_t nowMs)
+{
+    wake_ = true;
+    wakeAtMs_ = nowMs;
 }
 
 bool GrblMachine::runLine(const QByteArray &line, std::int64_t nowMs, QList<QByteArray> &reply)
 {
-    if (line.startsWith('$'))
-        return runSystemCommand(line.trimmed(), nowMs, reply);
-    if (!planner_.busy())
-        jogging_ = false;
-    if (jogging_ && !line.trimmed().isEmpty()) {
-        answer(reply, BoardError::AlarmLock); // G-code is locked out while jogging
+    if (lineActive_)
+        return continueLine(nowMs, reply);
+    if (sleeping_)
+        return false; // asleep: nothing is read until a reset
+    clearLine();
+    const QByteArray trimmed = line.trimmed();
+    const std::optional<BoardError> error =
+        trimmed.startsWith('$') ? runSystemCommand(trimmed, nowMs) : runBlock(line, false);
+    if (error) {
+        clearLine();
+        reply << generation_->errorText(*error);
         return true;
     }
-    return runBlock(line, nowMs, reply);
+    lineActive_ = true;
+    return continueLine(nowMs, reply);
 }
 
-// A jog moves like a G-code block of its own but leaves the parser's modal state
-// (units, distance mode, feed rate) as it was.
-bool GrblMachine::runJog(const QByteArray &block, std::int64_t nowMs, QList<QByteArray> &reply)
+bool GrblMachine::continueLine(std::int64_t nowMs, QList<QByteArray> &reply)
 {
-    if (!planner_.busy())
-        jogging_ = false;
-    if (planner_.busy() && !jogging_) {
-        answer(reply, BoardError::NotIdle);
-        return true;
+    while (!steps_.empty()) {
+        const Step step = steps_.front();
+        bool failed = false;
+        switch (step.kind) {
+        case Step::Kind::WaitForMotion:
+            if (planner_.busy())
+                return false;
+            break;
+        case Step::Kind::Move:
+            if (planner_.blockCount() >= generation_->plannerBlocks())
+                return false;
+            planner_.addMove(step.target, step.rateMmPerMin, step.rate, nowMs);
+            break;
+        case Step::Kind::Dwell:
+            planner_.addDwell(step.dwellMs, nowMs);
+            break;
+        case Step::Kind::SetOutputs:
+            outputs_ = step.outputs;
+            overrideCountdown_ = 0; // the accessories changed: report them next
+            break;
+        case Step::Kind::ShowOffsets:
+            std::copy(step.target, step.target + maxAxes, shownOffset_);
+            break;
+        case Step::Kind::ProbeStart:
+            // Probing away from the work starts in contact; this board has no probe
+            // that could touch anything.
+            if (step.probe == 384 || step.probe == 385) {
+                syncParserToTool(nowMs); // the move never starts
+                probeSucceeded_ = false;
+                alarm_ = true;
+                lineReply_ << generation_->alarmText(BoardAlarm::ProbeInitial);
+                failed = true;
+            }
+            break;
+        case Step::Kind::ProbeEnd: {
+            // The move ran its length without contact.
+            syncParserToTool(nowMs);
+            std::copy(position_, position_ + maxAxes, probe_);
+            probeSucceeded_ = false;
+            if (step.probe == 382) {
+                alarm_ = true;
+                lineReply_ << generation_->alarmText(BoardAlarm::ProbeContact);
+            }
+            const bool inches = generation_->reportsInches(settings_);
+            lineReply_ << generation_->probeLine(probe_, axes_, inches ? 1 / mmPerInch : 1,
+                                                 inches ? 4 : 3, false);
+            break;
+        }
+        case Step::Kind::HomingDone:
+            finishHoming();
+            break;
+        case Step::Kind::Pause:
+            held_ = true;
+            planner_.hold(nowMs);
+            break;
+        case Step::Kind::WaitForResume:
+            if (held_)
+                return false;
+            break;
+        case Step::Kind::ProgramEnd:
+            // 1.1 puts the overrides back to 100 % for the next program.
+            if (generation_->discardsHighBytes()) {
+                feedOverride_ = rapidOverride_ = spindleOverride_ = 100;
+                planner_.setOverrides(100, 100, nowMs);
+            }
+            if (generation_->reportsProgramEnd())
+                lineReply_ << generation_->message("Pgm End");
+            break;
+        }
+        if (failed)
+            steps_.clear();
+        else
+            steps_.pop_front();
     }
-    const ModalState modal = modal_;
-    const bool feedDefined = feedDefined_;
-    feedDefined_ = false;
-    const int before = planner_.blockCount();
-    const bool done = runBlock("G1" + block, nowMs, reply);
-    if (planner_.blockCount() > before)
-        jogging_ = true;
-    modal_ = modal;
-    feedDefined_ = feedDefined;
-    return done;
-}
-
-bool GrblMachine::runSystemCommand(const QByteArray &line, std::int64_t nowMs,
-                                   QList<QByteArray> &reply)
-{
-    const bool older = generation_->listsSettingsOnDollar();
-    if (line.startsWith("$J=") && generation_->acceptsJog())
-        return runJog(line.mid(3), nowMs, reply);
-    if ((line == "$" && older) || (line == "$$" && !older)) {
-        for (SettingDefault s : settingOrder_) {
-            s.value = settings_[s.number];
-            reply << generation_->settingLine(s);
-        }
-    } else if (line == "$") {
-        reply << generation_->helpLines();
-    } else if (line == "$I" && !generation_->buildInfo().isEmpty()) {
-        reply << generation_->buildInfo();
-    } else if (line == "$G") {
-        reply << generation_->parserState(modal_);
-    } else if (line == "$X") {
-        if (alarm_)
-            reply << generation_->unlockedNotice();
-        alarm_ = false;
-    } else if (line == "$H") {
-        answer(reply, BoardError::SettingDisabled);
-        return true;
-    } else {
-        const int eq = line.indexOf('=');
-        bool numberOk = false;
-        const int number = eq > 1 ? line.mid(1, eq - 1).toInt(&numberOk) : -1;
-        if (!numberOk || settings_.count(number) == 0) {
-            answer(reply, BoardError::InvalidStatement);
-            return true;
-        }
-        bool valueOk = false;
-        const double value = line.mid(eq + 1).toDouble(&valueOk);
-        if (!valueOk) {
-            answer(reply, BoardError::BadNumberFormat);
-            return true;
-        }
-        const bool decimal =
-            std::any_of(settingOrder_.begin(), settingOrder_.end(), [&](const SettingDefault &s) {
-                return s.number == number && s.value.contains('.');
-            });
-        settings_[number] = decimal ? QByteArray::number(value, 'f', 3)
-                                    : QByteArray::number(static_cast<long long>(value));
-        applyLimits();
-    }
-    reply << "ok";
+    if (lineIsJog_ && !planner_.busy())
+        jogging_ = false; // a jog too short to take a step
+    reply << lineReply_ << "ok" << afterOk_;
+    clearLine();
     return true;
 }
 
 QList<QByteArray> GrblMachine::reset(std::int64_t nowMs, QList<QByteArray> &afterBanner)
 {
     QList<QByteArray> before;
-    if (planner_.busy()) {
+    std::optional<BoardAlarm> alarm = resetAlarm_;
+    if (!alarm && homing_)
+        alarm = BoardAlarm::HomingReset;
+    else if (!alarm && planner_.moving())
+        alarm = BoardAlarm::AbortCycle; // steps may have been lost: the position is unsure
+    if (alarm) {
         alarm_ = true;
-        before << generation_->abortAlarm();
+        before << generation_->alarmText(*alarm);
     }
-    planner_.abort(nowMs);
-    planner_.position(nowMs, position_);
+    if (sleeping_)
+        alarm_ = true; // waking up needs an unlock or homing
+    planner_.clear(nowMs);
+    syncParserToTool(nowMs);
+    if (checkMode_) {
+        std::copy(&beforeCheck_.coordSystems[0][0], &beforeCheck_.coordSystems[0][0] + 6 * maxAxes,
+                  &coordSystems_[0][0]);
+        std::copy(beforeCheck_.g28, beforeCheck_.g28 + maxAxes, g28_);
+        std::copy(beforeCheck_.g30, beforeCheck_.g30 + maxAxes, g30_);
+        checkMode_ = false;
+    }
+    clearLine();
+    held_ = door_ = jogging_ = jogCancel_ = homing_ = sleeping_ = spindleStopped_ = false;
+    restoreUntil_ = -1;
+    wake_ = false;
+    outputs_ = Outputs();
+    feedOverride_ = rapidOverride_ = spindleOverride_ = 100;
+    planner_.setOverrides(100, 100, nowMs);
+    std::fill(probe_, probe_ + maxAxes, 0.0);
+    probeSucceeded_ = false;
     startParser();
-    jogging_ = false;
-    reportsSinceOffset_ = -1;
+    offsetCountdown_ = overrideCountdown_ = 0;
+    resetRequested_ = false;
+    resetAlarm_.reset();
     afterBanner.clear();
     if (alarm_ && !generation_->unlockHint().isEmpty())
         afterBanner << generation_->unlockHint();
@@ -140,56 +230,167 @@ QList<QByteArray> GrblMachine::reset(std::int64_t nowMs, QList<QByteArray> &afte
 void GrblMachine::powerOn()
 {
     const double zero[maxAxes] = {0, 0, 0, 0};
-    planner_.abort(0);
     planner_.setPosition(zero);
-    std::copy(zero, zero + maxAxes, position_);
+    QList<QByteArray> ignored;
     alarm_ = false;
-    jogging_ = false;
-    reportsSinceOffset_ = -1;
-    startParser();
+    reset(0, ignored);
+    // With homing enabled the board starts locked: where the tool is, is unknown.
+    alarm_ = generation_->locksUntilHomed() && generation_->homing(settings_).enabled;
+    homed_ = false;
+    std::fill(std::begin(travelMiddle_), std::end(travelMiddle_), 0.0);
+}
+
+std::int64_t GrblMachine::nextCompletion() const
+{
+    std::int64_t next = planner_.nextEvent();
+    if (restoreUntil_ >= 0)
+        next = std::min(next, restoreUntil_);
+    if (wake_)
+        next = std::min(next, wakeAtMs_);
+    return next;
 }
 
 bool GrblMachine::advance(std::int64_t nowMs)
 {
     bool any = false;
-    while (planner_.nextCompletion() <= nowMs) {
-        planner_.completeFirst();
+    for (;;) {
+        const std::int64_t next = nextCompletion();
+        if (next > nowMs)
+            break;
         any = true;
+        if (wake_ && wakeAtMs_ <= next) {
+            wake_ = false;
+            continue;
+        }
+        if (restoreUntil_ >= 0 && restoreUntil_ <= next) {
+            finishRestore(restoreUntil_);
+            continue;
+        }
+        planner_.processEvent();
+        if (jogCancel_ && planner_.stopped())
+            finishJogCancel(next);
+        if (!planner_.busy() && !(lineActive_ && lineIsJog_))
+            jogging_ = false;
     }
     return any;
+}
+
+MachineState GrblMachine::state() const
+{
+    int sub;
+    return state(sub);
+}
+
+MachineState GrblMachine::state(int &sub) const
+{
+    sub = 0;
+    if (sleeping_)
+        return MachineState::Sleep;
+    if (homing_)
+        return MachineState::Home; // from an alarm too: the lock ends when homing does
+    if (alarm_)
+        return MachineState::Alarm;
+    if (door_) {
+        sub = restoreUntil_ >= 0 ? 3 : planner_.stopped() ? 0 : 2;
+        return MachineState::Door;
+    }
+    if (jogCancel_)
+        return MachineState::Jog;
+    if (held_) {
+        sub = planner_.stopped() ? 0 : 1;
+        return MachineState::Hold;
+    }
+    if (checkMode_)
+        return MachineState::Check;
+    if (jogging_)
+        return MachineState::Jog;
+    if (planner_.moving())
+        return MachineState::Run;
+    return MachineState::Idle; // a dwell included: the board has nothing to move
 }
 
 StatusSnapshot GrblMachine::status(std::int64_t nowMs) const
 {
     StatusSnapshot s;
-    const bool busy = planner_.busy();
-    s.state = alarm_ ? "Alarm" : !busy ? "Idle" : jogging_ ? "Jog" : "Run";
+    int sub = 0;
+    const MachineState now = state(sub);
+    s.state = generation_->stateText(now, sub);
     s.axes = axes_;
     s.inches = generation_->reportsInches(settings_);
+    s.reportMask = generation_->reportMask(settings_);
     s.workPosition = generation_->reportsWorkPosition(settings_);
     double here[maxAxes];
     planner_.position(nowMs, here);
-    const double scale = s.inches ? 1 / 25.4 : 1;
+    const double scale = s.inches ? 1 / mmPerInch : 1;
     for (int n = 0; n < maxAxes; ++n) {
         s.machine[n] = here[n] * scale;
-        s.work[n] = (here[n] - g92_[n]) * scale;
-        s.offset[n] = g92_[n] * scale;
+        s.work[n] = (here[n] - shownOffset_[n]) * scale;
+        s.offset[n] = shownOffset_[n] * scale;
     }
-    s.feed = busy ? modal_.feedMmPerMin * scale : 0;
-    s.spindleSpeed = modal_.spindle == 5 ? 0 : modal_.spindleSpeed;
+    s.feed = planner_.speedMmPerMin(nowMs) * scale;
+
+    // The spindle as it runs: the override applied, held within the speeds the
+    // settings give (1.1); stopped by a door or the spindle stop override.
+    const bool spindleOn = outputs_.spindle != 5 && !spindleStopped_ && !door_;
+    if (spindleOn && outputs_.speed > 0) {
+        double speed = outputs_.speed * spindleOverride_ / 100.0;
+        if (generation_->discardsHighBytes()) {
+            const auto setting = [&](int n, double fallback) {
+                const auto it = settings_.find(n);
+                return it == settings_.end() ? fallback : it->second.toDouble();
+            };
+            const double most = setting(30, 1000);
+            const double least = setting(31, 0);
+            speed = speed >= most ? most : std::max(speed, least);
+        }
+        s.spindleSpeed = speed;
+    }
+    s.feedOverride = feedOverride_;
+    s.rapidOverride = rapidOverride_;
+    s.spindleOverride = spindleOverride_;
+    if (!door_) {
+        if (spindleOn)
+            s.accessories += outputs_.spindle == 3 ? "S" : "C";
+        if (outputs_.flood)
+            s.accessories += "F";
+        if (outputs_.mist)
+            s.accessories += "M";
+    }
+    s.plannerBlocksUsed = planner_.blockCount();
+    s.plannerBlocksFree = std::max(0, generation_->plannerBlocks() - planner_.blockCount());
+    s.homed = homed_;
     return s;
 }
 
-QByteArray GrblMachine::statusReport(std::int64_t nowMs)
+QByteArray GrblMachine::statusReport(std::int64_t nowMs, int receiveBytesUsed)
 {
     StatusSnapshot s = status(nowMs);
-    const bool changed = !std::equal(g92_, g92_ + maxAxes, reportedOffset_);
-    if (reportsSinceOffset_ < 0 || changed || reportsSinceOffset_ >= 9) {
-        s.withOffset = true;
-        reportsSinceOffset_ = 0;
-        std::copy(g92_, g92_ + maxAxes, reportedOffset_);
+    if (receiveBytesUsed >= 0) {
+        s.receiveBytesUsed = receiveBytesUsed;
+        s.receiveBytesFree = std::max(0, generation_->receiveBufferBytes() - receiveBytesUsed);
+    }
+    // 1.1 sends the work offset and the overrides only now and then: more often
+    // while idle than while busy, the offset at once when it changes, and never
+    // both in one report.
+    const MachineState now = state();
+    const bool busy = now == MachineState::Run || now == MachineState::Hold ||
+                      now == MachineState::Jog || now == MachineState::Door ||
+                      now == MachineState::Home;
+    const bool changed = !std::equal(shownOffset_, shownOffset_ + maxAxes, reportedOffset_);
+    if (offsetCountdown_ > 0 && !changed) {
+        --offsetCountdown_;
     } else {
-        ++reportsSinceOffset_;
+        s.withOffset = true;
+        offsetCountdown_ = busy ? 29 : 9;
+        if (overrideCountdown_ == 0)
+            overrideCountdown_ = 1;
+        std::copy(shownOffset_, shownOffset_ + maxAxes, reportedOffset_);
+    }
+    if (overrideCountdown_ > 0) {
+        --overrideCountdown_;
+    } else {
+        s.withOverrides = true;
+        overrideCountdown_ = busy ? 19 : 9;
     }
     return generation_->statusReport(s);
 }

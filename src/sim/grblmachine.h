@@ -7,14 +7,21 @@
 #include <QList>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 
 namespace sim {
 
 // The machine behind the simulated board's serial port: settings, G-code parser,
-// work offsets, alarm lock and the motion planner. It runs one received line at a
-// time and says what the board prints for it; the serial side (buffers, timing,
-// faults) is GrblBoard's.
+// work offsets, machine states (alarm, hold, door, jog, check, homing, sleep),
+// overrides and the motion planner. It runs one received line at a time and acts
+// on real-time bytes as they arrive, and says what the board prints for each; the
+// serial side (buffers, timing, faults) is GrblBoard's.
+//
+// Files: grblmachine.cpp (lines, states, reports, reset), gcodeexecution.cpp
+// (G-code blocks and jogs), systemcommands.cpp ("$" lines, homing),
+// realtimecommands.cpp (hold, resume, door, jog cancel, overrides, coolant).
 class GrblMachine
 {
 public:
@@ -24,10 +31,25 @@ public:
     int axes() const { return axes_; }
 
     // Runs one line (its line end removed) at nowMs and appends what the board
-    // prints, ending in "ok" or an error. Returns false, changing nothing, when the
-    // line needs a planner block and the planner is full: the board then stops
-    // reading until a block finishes.
+    // prints for it, ending in "ok" or an error. Returns false while the line is
+    // not finished: its blocks wait for room in the planner, or it waits for the
+    // motion before it to end (a dwell, a probe, homing, a spindle or offset change,
+    // a program pause), or the board sleeps. The board then reads nothing more and
+    // offers the same line again after the next event (advance() returning true);
+    // the reply comes with the call that finishes it.
     bool runLine(const QByteArray &line, std::int64_t nowMs, QList<QByteArray> &reply);
+
+    // A real-time byte arriving at nowMs, other than the status request and the
+    // reset, which the board handles itself. Returns true when the byte is one of
+    // this generation's real-time commands (or a byte 1.1 throws away), so that it
+    // never enters the receive buffer. Nothing is printed at once; an alarm comes
+    // with the reset it requests.
+    bool realtime(unsigned char byte, std::int64_t nowMs);
+
+    // The machine needs a soft reset: the last line left check mode on 1.1, or the
+    // safety door opened during homing. The board carries it out (reset()) as soon
+    // as it has printed what came before.
+    bool resetRequested() const { return resetRequested_; }
 
     // Soft reset at nowMs: motion stops dead (an alarm when it was moving), the
     // parser returns to its start-up state. Returns the lines printed before the
@@ -35,45 +57,162 @@ public:
     QList<QByteArray> reset(std::int64_t nowMs, QList<QByteArray> &afterBanner);
 
     // Power-on (the reset that opening the port causes on an Arduino): motion and
-    // position are gone, settings stay.
+    // position are gone; settings and stored offsets stay.
     void powerOn();
 
-    // Completes every block that ends by nowMs; returns true if any did.
+    // Carries out everything due by nowMs; true if anything happened that may let
+    // a waiting line go on.
     bool advance(std::int64_t nowMs);
-    std::int64_t nextCompletion() const { return planner_.nextCompletion(); }
+    // When the next thing happens (a block ends, a hold comes to rest, a resume
+    // delay ends); INT64_MAX when nothing will.
+    std::int64_t nextCompletion() const;
 
-    // The status report line for nowMs, as the board answers "?" (1.1 adds the
-    // work offset to the first report after a reset, when it changed, and to
-    // every tenth).
-    QByteArray statusReport(std::int64_t nowMs);
+    // The status report line for nowMs, as the board answers "?". receiveBytesUsed
+    // is what the serial receive buffer holds, for the reports that show it
+    // (negative: not shown).
+    QByteArray statusReport(std::int64_t nowMs, int receiveBytesUsed = -1);
     StatusSnapshot status(std::int64_t nowMs) const;
 
-    bool moving() const { return planner_.busy(); }
+    // Work in progress: blocks queued, or a line not yet finished.
+    bool moving() const { return planner_.busy() || lineActive_; }
 
 private:
     static constexpr int maxAxes = MotionPlanner::maxAxes;
 
+    // What the spindle and coolant actually do, as opposed to what the parser holds.
+    struct Outputs
+    {
+        int spindle = 5; // 3, 4 or 5
+        double speed = 0;
+        bool mist = false;
+        bool flood = false;
+    };
+
+    // One piece of the work left of the line being executed, in order.
+    struct Step
+    {
+        enum class Kind {
+            WaitForMotion, // until the planner has run empty
+            Move,          // a block into the planner, once there is room
+            Dwell,         // a pause in the planner
+            SetOutputs,    // the spindle and coolant change
+            ShowOffsets,   // the work offset in reports changes
+            ProbeStart,    // the probe's state before the move
+            ProbeEnd,      // the move ended without contact
+            HomingDone,    // the switches found: machine coordinates start here
+            Pause,         // M0: a hold until cycle start
+            WaitForResume,
+            ProgramEnd, // M2, M30
+        };
+        Kind kind;
+        double target[maxAxes] = {0, 0, 0, 0};
+        double rateMmPerMin = 0;
+        MotionPlanner::Rate rate = MotionPlanner::Rate::Feed;
+        double dwellMs = 0;
+        Outputs outputs;
+        int probe = 0; // ten times the G code
+    };
+
     void startParser();
-    void applyLimits();
-    bool runSystemCommand(const QByteArray &line, std::int64_t nowMs, QList<QByteArray> &reply);
-    bool runJog(const QByteArray &block, std::int64_t nowMs, QList<QByteArray> &reply);
-    // G-code blocks (gcodeexecution.cpp).
-    bool runBlock(const QByteArray &line, std::int64_t nowMs, QList<QByteArray> &reply);
-    void answer(QList<QByteArray> &reply, BoardError error) const;
+    void applySettings();
+    void clearLine();
+    bool continueLine(std::int64_t nowMs, QList<QByteArray> &reply);
+    void addStep(Step::Kind kind);
+    void addMove(const double *target, double rateMmPerMin, MotionPlanner::Rate rate);
+    // The machine's state; sub gets the sub-state of a hold or door.
+    MachineState state(int &sub) const;
+    MachineState state() const;
+    // Work offset of each axis in millimetres: work = machine - offset.
+    void workOffset(double *out) const;
+    double toolAxisOffset(int axis) const;
+    void syncParserToTool(std::int64_t nowMs);
+
+    // "$" lines (systemcommands.cpp).
+    std::optional<BoardError> runSystemCommand(const QByteArray &line, std::int64_t nowMs);
+    std::optional<BoardError> writeSetting(const QByteArray &line);
+    std::optional<BoardError> startHoming(std::int64_t nowMs);
+    void finishHoming();
+    std::optional<BoardError> toggleCheckMode();
+    QList<QByteArray> offsetLines() const;
+
+    // G-code blocks and jogs (gcodeexecution.cpp).
+    std::optional<BoardError> runBlock(const QByteArray &line, bool jog);
+
+    // Real-time commands (realtimecommands.cpp).
+    void feedHold(std::int64_t nowMs);
+    void cycleStart(std::int64_t nowMs);
+    void safetyDoor(std::int64_t nowMs);
+    void cancelJog(std::int64_t nowMs);
+    void finishJogCancel(std::int64_t nowMs);
+    void finishRestore(std::int64_t nowMs);
+    void changeOverride(int &value, int target, int low, int high, std::int64_t nowMs);
+    void wake(std::int64_t nowMs);
 
     std::unique_ptr<GrblGeneration> generation_;
     int axes_;
     SettingsMap settings_;
     QList<SettingDefault> settingOrder_;
-    MotionLimits limits_;
-    ModalState modal_;
-    bool feedDefined_ = false;
-    bool alarm_ = false;
-    double position_[maxAxes] = {0, 0, 0, 0}; // parser position, machine mm
-    double g92_[maxAxes] = {0, 0, 0, 0};      // work offset: work = machine - g92
+    QByteArray startupLines_[2];
     MotionPlanner planner_;
-    bool jogging_ = false;        // the queued motion is a jog ("$J=")
-    int reportsSinceOffset_ = -1; // -1: the next report carries the offset
+
+    // The parser: modal state, position (machine mm, where the queued motion ends)
+    // and offsets. Coordinate systems and stored positions survive a reset.
+    ModalState modal_;
+    double position_[maxAxes] = {0, 0, 0, 0};
+    double coordSystems_[6][maxAxes] = {};
+    double g28_[maxAxes] = {0, 0, 0, 0};
+    double g30_[maxAxes] = {0, 0, 0, 0};
+    double g92_[maxAxes] = {0, 0, 0, 0};
+    double toolLength_ = 0; // G43.1, on Z
+    double probe_[maxAxes] = {0, 0, 0, 0};
+    bool probeSucceeded_ = false;
+    double shownOffset_[maxAxes] = {0, 0, 0, 0}; // the work offset reports show
+    // What check mode must not change for good (older boards leave it without a reset).
+    struct Stored
+    {
+        ModalState modal;
+        double position[maxAxes];
+        double coordSystems[6][maxAxes];
+        double g28[maxAxes], g30[maxAxes], g92[maxAxes];
+        double toolLength;
+    };
+    Stored beforeCheck_ = {};
+
+    // The machine's states.
+    bool alarm_ = false;
+    bool checkMode_ = false;
+    bool sleeping_ = false;
+    bool homing_ = false;
+    bool homed_ = false;
+    bool jogging_ = false;           // the queued motion is a jog ("$J=")
+    bool jogCancel_ = false;         // a jog cancel is slowing the jog down
+    bool held_ = false;              // feed hold or program pause, until cycle start
+    bool door_ = false;              // safety door, until cycle start
+    bool spindleStopped_ = false;    // spindle stop override during a hold
+    std::int64_t restoreUntil_ = -1; // resuming: spindle and coolant come back first
+    Outputs outputs_;
+    int feedOverride_ = 100;
+    int rapidOverride_ = 100;
+    int spindleOverride_ = 100;
+    // Machine coordinates of the middle of each axis's travel: the homing switches
+    // sit half the travel either side of it.
+    double travelMiddle_[3] = {0, 0, 0};
+
+    // The line being executed.
+    bool lineActive_ = false;
+    bool lineIsJog_ = false;
+    std::deque<Step> steps_;
+    QList<QByteArray> lineReply_; // printed before its "ok"
+    QList<QByteArray> afterOk_;   // printed after it
+
+    bool wake_ = false; // a waiting line may go on
+    std::int64_t wakeAtMs_ = 0;
+    bool resetRequested_ = false;
+    std::optional<BoardAlarm> resetAlarm_; // the alarm the requested reset prints
+
+    // Reports until the next one carries the work offset / the overrides (1.1).
+    int offsetCountdown_ = 0;
+    int overrideCountdown_ = 0;
     double reportedOffset_[maxAxes] = {0, 0, 0, 0};
 };
 

@@ -5,56 +5,143 @@
 
 namespace sim {
 
-// The simulated board's planner buffer and stepper: blocks queue up to a fixed
-// depth and execute one after another in simulated time. Each block speeds up and
-// slows down at the configured acceleration (no blending between blocks), so a
-// move of 10 mm at 500 mm/min and 10 mm/s^2 takes about two seconds, as on the
-// board. Positions are machine coordinates in millimetres.
+// The simulated board's planner buffer and stepper. Blocks queue up to a fixed
+// depth and execute one after another in simulated time: each speeds up and slows
+// down at the acceleration its direction allows, and passes into the next without
+// stopping as fast as the junction between them allows (the board's junction
+// deviation rule), looking ahead over every queued block, so a string of short arc
+// segments runs at the feed rate. A feed hold slows the tool down at the same
+// acceleration, across blocks if need be, and a resume starts it again from where
+// it stopped; override changes re-plan the motion at once. Everything is in closed
+// form, so the position at any instant is exact however lazily it is asked for.
+// Positions are machine coordinates in millimetres; times are the board's
+// milliseconds.
 class MotionPlanner
 {
 public:
     static constexpr int maxAxes = 4;
 
-    void setAcceleration(double mmPerSec2) { accel_ = mmPerSec2 > 0 ? mmPerSec2 : 1; }
+    // Which override scales a block's programmed rate.
+    enum class Rate {
+        Feed,  // G1, G2, G3: the feed override
+        Rapid, // G0, G28, G30: the rapid override
+        Fixed, // jogs, probing and homing: no override
+    };
 
-    // Blocks queued or executing.
+    // What the settings allow the motion.
+    struct Limits
+    {
+        double maxRateMmPerMin[maxAxes] = {500, 500, 500, 500};
+        double accelMmPerSec2[maxAxes] = {10, 10, 10, 10};
+        double junctionDeviationMm = 0.01;
+        // 0.9 and later limit each axis's share of the motion; 0.8 limits the
+        // motion as a whole by the first axis's values.
+        bool perAxis = true;
+    };
+
+    // Used by the blocks queued from now on.
+    void setLimits(const Limits &limits) { limits_ = limits; }
+
+    // Blocks queued or executing, dwells included.
     int blockCount() const { return static_cast<int>(blocks_.size()); }
     bool busy() const { return !blocks_.empty(); }
+    // The executing block is a dwell (the board reports itself idle meanwhile).
+    bool dwelling() const { return !blocks_.empty() && blocks_.front().dwell; }
+    // The tool is in motion, or would be but for a hold that has not yet stopped it.
+    bool moving() const { return !blocks_.empty() && !blocks_.front().dwell && !stopped_; }
 
-    // Queues a straight move to target at rateMmPerMin, starting at nowMs when idle.
-    void addMove(const double *target, double rateMmPerMin, std::int64_t nowMs);
+    // Queues a straight move to target at rateMmPerMin (a rapid takes the fastest
+    // rate the axes allow whatever is given). A move shorter than a micrometre is
+    // dropped, as the board drops a block without a step.
+    void addMove(const double *target, double rateMmPerMin, Rate rate, std::int64_t nowMs);
     // Queues a pause of durationMs in place (G4).
     void addDwell(double durationMs, std::int64_t nowMs);
 
-    // When the executing block ends; INT64_MAX when idle.
-    std::int64_t nextCompletion() const;
-    // Retires the executing block at its end time and starts the next one.
-    void completeFirst();
+    // Feed and rapid overrides in percent; the motion follows at once.
+    void setOverrides(int feedPercent, int rapidPercent, std::int64_t nowMs);
 
-    // Where the tool is at atMs (not before the executing block's start).
+    // Feed hold: the motion slows to a stop, the queue stays. A hold with nothing
+    // queued holds whatever is queued next.
+    void hold(std::int64_t nowMs);
+    // Continues from where the hold stopped.
+    void resume(std::int64_t nowMs);
+    bool holding() const { return holding_; }
+    // Held and at rest.
+    bool stopped() const { return holding_ && stopped_; }
+
+    // When the next thing happens: the executing block ends or a hold comes to
+    // rest. INT64_MAX when nothing will happen.
+    std::int64_t nextEvent() const;
+    // Carries out that event.
+    void processEvent();
+
+    // Where the tool is at atMs (not before the last event or change).
     void position(std::int64_t atMs, double *out) const;
-    // Stops dead (reset): the tool stays where it is at atMs, the queue empties.
-    void abort(std::int64_t atMs);
+    // How fast the tool moves at atMs, in mm/min.
+    double speedMmPerMin(std::int64_t atMs) const;
+    // Empties the queue and ends any hold; the tool stays where it is at atMs
+    // (a reset, or the end of a jog cancel).
+    void clear(std::int64_t atMs);
+    // Puts the tool at position with nothing queued (power-on, homing).
     void setPosition(const double *position);
 
 private:
     struct Block
     {
-        double target[maxAxes];
-        double distance = 0;
-        double durationMs = 0;
-        double cruiseMmPerMs = 0;
-        double accelMmPerMs2 = 0;
-        double rampMs = 0; // time spent speeding up (and slowing down)
-        std::int64_t startMs = 0;
+        double target[maxAxes] = {0, 0, 0, 0};
+        double unit[maxAxes] = {0, 0, 0, 0}; // direction of travel
+        double length = 0;                   // mm
+        bool dwell = false;
+        double dwellMs = 0;
+        double rateMmPerMs = 0;    // programmed rate, before overrides
+        double maxRateMmPerMs = 0; // the most the axes allow along this direction
+        Rate rate = Rate::Feed;
+        double accelMmPerMs2 = 0;   // the most the axes allow along this direction
+        double junctionMmPerMs = 0; // entry speed the corner with the block before allows
     };
 
-    void begin(Block &block, std::int64_t startMs);
-    double travelled(const Block &block, double elapsedMs) const;
+    // One stretch of constant acceleration of the executing block.
+    struct Phase
+    {
+        double startMs;
+        double durationMs;
+        double startMm; // distance into the block
+        double startMmPerMs;
+        double accel; // signed, mm/ms^2
+    };
+
+    double nominal(const Block &b) const;
+    // The speed the executing block may leave at, looking ahead over the queue,
+    // when it is at speed v with remainingMm to go.
+    double plannedExit(double v, double remainingMm) const;
+    // Plans the executing block's motion from atMs, at distance mm and speed v.
+    void profile(double atMs, double mm, double v);
+    void addPhase(double &t, double &mm, double v0, double v1, double accel);
+    void addCruise(double &t, double &mm, double v, double distance);
+    // Distance into the executing block and speed at atMs.
+    void stateAt(double atMs, double &mm, double &v) const;
+    void replan(std::int64_t nowMs);
+    void startFront(double atMs, double entry);
 
     std::deque<Block> blocks_;
+    Limits limits_;
+    int feedPercent_ = 100;
+    int rapidPercent_ = 100;
     double origin_[maxAxes] = {0, 0, 0, 0}; // where the executing block began
-    double accel_ = 10;
+
+    // The executing block's plan.
+    Phase phases_[3] = {};
+    int phaseCount_ = 0;
+    double planStartMs_ = 0;
+    double planStartMm_ = 0;
+    double planStartMmPerMs_ = 0;
+    double endMs_ = 0;        // when the plan ends
+    bool endsAtRest_ = false; // it ends with the tool at rest inside the block (hold)
+    double exitMmPerMs_ = 0;
+    double dwellLeftMs_ = 0; // of an executing dwell, from planStartMs_
+
+    bool holding_ = false;
+    bool stopped_ = false; // held at rest (or, holding, nothing to move)
 };
 
 } // namespace sim

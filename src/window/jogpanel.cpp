@@ -1,6 +1,7 @@
-// The jog panel of the main window: step moves of one axis, and the Z slider,
-// which predicts the Z it will reach and keeps that prediction in step with the
-// machine by numbering each Z move it sends.
+// The jog panel of the main window: step moves of one axis, the zero buttons, and
+// the Z slider, which predicts the Z it will reach and keeps that prediction in
+// step with the machine by numbering each Z move it sends. Jogs queue behind a
+// running command on the worker, in order.
 
 #include "window/mainwindow.h"
 
@@ -20,11 +21,10 @@ constexpr float positionsPerInch = 10.0f;
 void MainWindow::stepAxis(char axis, float sign, bool inv, bool zMove)
 {
     const float step = ui->comboStep->currentText().toFloat();
-    disableForManualCommand();
     int number = 0;
     if (zMove)
         number = ++sliderZCount;
-    emit axisAdj(axis, sign * step, inv, absoluteAfterAxisAdj, number);
+    requestWorker([&] { emit axisAdj(axis, sign * step, inv, number); });
 }
 
 void MainWindow::incX()
@@ -67,28 +67,9 @@ void MainWindow::decC()
     stepAxis('C', -1, invC, false);
 }
 
-void MainWindow::disableForManualCommand()
+void MainWindow::zeroAxis(char axis)
 {
-    setEnabledAll({ui->comboCommand, ui->labelCommand, ui->Begin, ui->Stop, ui->progressFileSend,
-                   ui->outputRuntime, ui->labelRuntime, ui->openFile, ui->btnGRBL, ui->btnSetHome,
-                   ui->btnResetGrbl, ui->btnUnlockGrbl, ui->btnGoHomeSafe},
-                  false);
-}
-
-void MainWindow::adjustedAxis()
-{
-    setEnabledAll({ui->tabAxisVisualizer, ui->comboCommand, ui->labelCommand}, true);
-    if (!ui->filePath->text().isEmpty())
-        ui->Begin->setEnabled(true);
-    setEnabledAll({ui->Stop, ui->progressFileSend, ui->outputRuntime, ui->labelRuntime}, false);
-    setEnabledAll({ui->btnOpenPort, ui->openFile, ui->btnGRBL, ui->btnSetHome, ui->btnResetGrbl,
-                   ui->btnUnlockGrbl, ui->btnGoHomeSafe},
-                  true);
-}
-
-void MainWindow::toggleRestoreAbsolute()
-{
-    absoluteAfterAxisAdj = ui->chkRestoreAbsolute->isChecked();
+    requestWorker([this, axis] { emit sendZeroAxis(axis); });
 }
 
 float MainWindow::zSliderOffset(int pos) const
@@ -157,5 +138,5 @@ void MainWindow::zJogSliderReleased()
     const float v = zSliderOffset(p);
     zSliderBase += v;
     ++sliderZCount;
-    emit axisAdj('Z', v, invZ, absoluteAfterAxisAdj, sliderZCount);
+    requestWorker([&] { emit axisAdj('Z', v, invZ, sliderZCount); });
 }

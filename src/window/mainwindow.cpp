@@ -5,9 +5,7 @@
 #include "clock/timer.h"
 #include "common/log.h"
 #include "common/metatypes.h"
-#include "common/platformtime.h"
 #include "link/gcode.h"
-#include "link/grblprotocol.h"
 #include "sim/simcatalog.h"
 #include "view/toolpathreader.h"
 #include "window/about.h"
@@ -18,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -26,21 +25,19 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 const char *const productName = "Vantrel 3.5";
 
-// Pauses of the window thread: after a closed report before the controls change,
-// and on exit so the worker can leave its wait loops.
-constexpr int portClosedPauseMs = 100;
-constexpr int shutdownPauseMs = 300;
 // Bound on waiting for each thread to finish when the window goes.
 constexpr int threadFinishWaitMs = 5000;
 
-constexpr int scrollTickMs = 1000;
-constexpr int scrollMinIntervalMs = 1000;
-constexpr int coordinateDigits = 8;
+// While no port is open the port list looks for boards plugged in or removed.
+constexpr int portRefreshIntervalMs = 2000;
 constexpr int toolpathTab = 1;
+const int baudRates[] = {9600, 19200, 38400, 57600, 115200};
 
 const char *const connectedButtonStyle = "* { background-color: rgb(255,125,100) }";
 
@@ -93,15 +90,13 @@ MainWindow::MainWindow(QWidget *parent)
         [this, bringBack] { bringBack(runtimeTimer); }, Qt::DirectConnection);
 
     // 9-10.
-    for (QLCDNumber *lcd :
-         {ui->lcdWorkNumberX, ui->lcdWorkNumberY, ui->lcdWorkNumberZ, ui->lcdWorkNumberC,
-          ui->lcdMachNumberX, ui->lcdMachNumberY, ui->lcdMachNumberZ, ui->lcdMachNumberC})
-        lcd->setDigitCount(coordinateDigits);
-    if (!controlParams.fourAxis)
-        showCAxisControls(false);
+    showCAxisControls(controlParams.fourAxis);
 
     // 11-13.
+    refreshTimer = new QTimer(this);
+    portRefreshTimer = new QTimer(this);
     makeConnections();
+    setUpCommandField();
 
     // 14. Clock first, then the worker.
     runtimeTimerThread->start(QThread::InheritPriority);
@@ -110,30 +105,19 @@ MainWindow::MainWindow(QWidget *parent)
     // 15-17.
     ui->comboStep->addItems({"0.01", "0.1", "1", "10", "100"});
     ui->comboStep->setCurrentIndex(3);
-    scrollTime.start();
     fillPortLists();
 
-    // 18. Closed port.
-    ui->tabAxisVisualizer->setEnabled(false);
-    if (!controlParams.fourAxis)
-        enableCAxisControls(false);
-    ui->groupBoxSendFile->setEnabled(true);
-    setEnabledAll({ui->comboCommand, ui->labelCommand, ui->Begin, ui->Stop, ui->progressFileSend,
-                   ui->outputRuntime, ui->labelRuntime, ui->btnGRBL, ui->btnSetHome,
-                   ui->btnResetGrbl, ui->btnUnlockGrbl, ui->btnGoHomeSafe},
-                  false);
-
-    // 19-21.
+    // 18-21. Closed port.
     openButtonStyle = ui->btnOpenPort->styleSheet();
-    ui->statusList->setEnabled(true);
-    ui->openFile->setEnabled(true);
+    stateLabelStyle = ui->outputLastState->styleSheet();
     setWindowTitle(QStringLiteral("Fennick CNC"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    applyControlState();
 
     // 22-23.
     showFastSendingNotice();
-    emit setResponseWait(controlParams);
+    requestWorker([this] { emit setResponseWait(controlParams); });
 }
 
 MainWindow::~MainWindow()
@@ -170,6 +154,7 @@ void MainWindow::makeConnections()
 {
     // Operator controls to the window.
     connect(ui->btnOpenPort, &QPushButton::clicked, this, qOverload<>(&MainWindow::openPort));
+    connect(ui->btnRefreshPorts, &QPushButton::clicked, this, &MainWindow::refreshPorts);
     connect(ui->btnGRBL, &QPushButton::clicked, this, &MainWindow::setGRBL);
     connect(ui->DecXBtn, &QPushButton::clicked, this, &MainWindow::decX);
     connect(ui->DecYBtn, &QPushButton::clicked, this, &MainWindow::decY);
@@ -180,13 +165,17 @@ void MainWindow::makeConnections()
     connect(ui->DecCBtn, &QPushButton::clicked, this, &MainWindow::decC);
     connect(ui->IncCBtn, &QPushButton::clicked, this, &MainWindow::incC);
     connect(ui->btnSetHome, &QPushButton::clicked, this, &MainWindow::setHome);
-    connect(ui->comboCommand->lineEdit(), &QLineEdit::editingFinished, this,
-            qOverload<>(&MainWindow::gotoXYZC));
+    connect(ui->btnZeroX, &QPushButton::clicked, this, [this] { zeroAxis('X'); });
+    connect(ui->btnZeroY, &QPushButton::clicked, this, [this] { zeroAxis('Y'); });
+    connect(ui->btnZeroZ, &QPushButton::clicked, this, [this] { zeroAxis('Z'); });
+    connect(ui->btnZeroC, &QPushButton::clicked, this, [this] { zeroAxis('C'); });
+    connect(ui->btnSendCommand, &QPushButton::clicked, this, &MainWindow::sendTypedCommand);
+    connect(ui->comboCommand->lineEdit(), &QLineEdit::returnPressed, this,
+            &MainWindow::sendTypedCommand);
     connect(ui->Begin, &QPushButton::clicked, this, &MainWindow::begin);
     connect(ui->openFile, &QPushButton::clicked, this, &MainWindow::openFile);
     connect(ui->Stop, &QPushButton::clicked, this, &MainWindow::stop);
     connect(ui->SpindleOn, &QCheckBox::toggled, this, &MainWindow::toggleSpindle);
-    connect(ui->chkRestoreAbsolute, &QCheckBox::toggled, this, &MainWindow::toggleRestoreAbsolute);
     connect(ui->actionOptions, &QAction::triggered, this, &MainWindow::getOptions);
     connect(ui->actionExit, &QAction::triggered, this, &MainWindow::close);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
@@ -204,7 +193,7 @@ void MainWindow::makeConnections()
     connect(this, qOverload<QString, QString>(&MainWindow::openPort), gcode, &GCode::openPort);
     connect(this, &MainWindow::closePort, gcode, &GCode::closePort);
     connect(this, &MainWindow::sendGcode, gcode, &GCode::sendGcode);
-    connect(this, qOverload<QString>(&MainWindow::gotoXYZC), gcode, &GCode::gotoXYZC);
+    connect(this, &MainWindow::gotoXYZC, gcode, &GCode::gotoXYZC);
     connect(this, &MainWindow::axisAdj, gcode, &GCode::axisAdj);
     connect(this, &MainWindow::setResponseWait, gcode, &GCode::setResponseWait);
     connect(this, &MainWindow::shutdown, gcodeThread, &QThread::quit);
@@ -212,49 +201,58 @@ void MainWindow::makeConnections()
     connect(this, &MainWindow::setProgress, ui->progressFileSend, &QProgressBar::setValue);
     connect(this, &MainWindow::setRuntime, ui->outputRuntime, &QLabel::setText);
     connect(this, &MainWindow::sendSetHome, gcode, &GCode::grblSetHome);
+    connect(this, &MainWindow::sendZeroAxis, gcode, &GCode::zeroAxis);
+    connect(this, &MainWindow::sendSpindle, gcode, &GCode::setSpindle);
     connect(this, &MainWindow::sendGrblReset, gcode, &GCode::sendGrblReset);
     connect(this, &MainWindow::sendGrblUnlock, gcode, &GCode::sendGrblUnlock);
     connect(this, &MainWindow::goToHome, gcode, &GCode::goToHome);
     connect(this, &MainWindow::setItems, ui->wgtVisualizer, &RenderArea::setItems);
 
-    // Worker reports to the window (queued from the worker thread).
+    // Worker reports to the window (queued from the worker thread). The end of a
+    // job comes with its result, and the end of every request with its marker
+    // (requestWorker).
     connect(gcode, &GCode::sendMsg, this, &MainWindow::receiveMsg);
     connect(gcode, &GCode::portIsClosed, this, &MainWindow::portIsClosed);
     connect(gcode, &GCode::portIsOpen, this, &MainWindow::portIsOpen);
     connect(gcode, &GCode::addList, this, &MainWindow::receiveList);
     connect(gcode, &GCode::addListFull, this, &MainWindow::receiveListFull);
     connect(gcode, &GCode::addListOut, this, &MainWindow::receiveListOut);
-    connect(gcode, &GCode::stopSending, this, &MainWindow::stopSending);
-    connect(gcode, &GCode::setCommandText, ui->comboCommand->lineEdit(), &QLineEdit::setText);
-    connect(gcode, &GCode::setProgress, ui->progressFileSend, &QProgressBar::setValue);
-    connect(gcode, &GCode::adjustedAxis, this, &MainWindow::adjustedAxis);
+    connect(gcode, &GCode::setProgress, this, &MainWindow::showProgress);
     connect(gcode, &GCode::resetTimer, runtimeTimer, &Timer::resetTimer);
+    connect(gcode, &GCode::pauseTimer, runtimeTimer, &Timer::pauseTimer);
+    connect(gcode, &GCode::jobFinished, this, &MainWindow::jobEnded);
     connect(gcode, &GCode::enableGrblDialogButton, this, &MainWindow::enableGrblDialogButton);
     connect(gcode, &GCode::updateCoordinates, this, &MainWindow::updateCoordinates);
-    connect(gcode, &GCode::setLastState, ui->outputLastState, &QLabel::setText);
+    connect(gcode, &GCode::setLastState, this, &MainWindow::showMachineState);
     connect(gcode, &GCode::setUnitsWork, ui->outputUnitsWork, &QLabel::setText);
     connect(gcode, &GCode::setUnitsMachine, ui->outputUnitsMachine, &QLabel::setText);
-    connect(gcode, &GCode::setLivePoint, ui->wgtVisualizer, &RenderArea::setLivePoint);
-    connect(gcode, &GCode::setVisCurrLine, ui->wgtVisualizer, &RenderArea::setVisCurrLine);
+    connect(gcode, &GCode::setLivePoint, this, &MainWindow::showLivePoint);
+    // The done part of the drawing follows the lines the machine has finished.
+    connect(gcode, &GCode::setDoneLine, ui->wgtVisualizer, &RenderArea::setVisCurrLine);
 
     // Clock to the window (queued from the clock thread).
     connect(runtimeTimer, &Timer::setRuntime, ui->outputRuntime, &QLabel::setText);
 
-    // The traffic list's auto-scroll.
-    scrollTimer = new QTimer(this);
-    connect(scrollTimer, &QTimer::timeout, this, &MainWindow::doScroll);
-    scrollTimer->start(scrollTickMs);
+    // The displays' tick and the port list's refresh.
+    connect(refreshTimer, &QTimer::timeout, this, &MainWindow::refreshDisplays);
+    connect(portRefreshTimer, &QTimer::timeout, this, &MainWindow::refreshPorts);
+    portRefreshTimer->setInterval(portRefreshIntervalMs);
     QScrollBar *bar = ui->statusList->verticalScrollBar();
     connect(bar, &QScrollBar::sliderPressed, this, &MainWindow::statusSliderPressed);
     connect(bar, &QScrollBar::sliderReleased, this, &MainWindow::statusSliderReleased);
 }
 
-void MainWindow::fillPortLists()
+QStringList MainWindow::systemPortNames() const
 {
     QStringList ports;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         ports << info.portName();
-    ports << simulatedPortNames();
+    return ports;
+}
+
+void MainWindow::fillPortLists()
+{
+    const QStringList ports = systemPortNames() + simulatedPortNames();
     ui->cmbPort->addItems(ports);
     const int stored = ports.indexOf(lastOpenPort);
     if (stored >= 0 && !lastOpenPort.isEmpty()) {
@@ -264,10 +262,34 @@ void MainWindow::fillPortLists()
         ui->cmbPort->setCurrentIndex(ports.size());
     }
 
-    for (int baud : {9600, 19200, 38400, 57600, 115200})
+    for (int baud : baudRates)
         ui->comboBoxBaudRate->addItem(QString::number(baud));
     const int baudIndex = ui->comboBoxBaudRate->findText(lastBaudRate, Qt::MatchExactly);
-    ui->comboBoxBaudRate->setCurrentIndex(baudIndex >= 0 ? baudIndex : 0);
+    ui->comboBoxBaudRate->setCurrentIndex(
+        baudIndex >= 0 ? baudIndex : ui->comboBoxBaudRate->findText(QString::number(baudRates[4])));
+}
+
+// The list follows the ports the system offers; what is chosen or typed in the
+// field stays, as an entry of its own when it is not among them.
+void MainWindow::refreshPorts()
+{
+    QComboBox *box = ui->cmbPort;
+    if (box->view()->isVisible())
+        return;
+    QStringList ports = systemPortNames() + simulatedPortNames();
+    const QString chosen = box->currentText();
+    if (!chosen.isEmpty() && !ports.contains(chosen))
+        ports << chosen;
+    QStringList shown;
+    for (int n = 0; n < box->count(); ++n)
+        shown << box->itemText(n);
+    if (shown == ports)
+        return;
+    const int cursor = box->lineEdit()->cursorPosition();
+    box->clear();
+    box->addItems(ports);
+    box->setCurrentIndex(chosen.isEmpty() ? -1 : ports.indexOf(chosen));
+    box->lineEdit()->setCursorPosition(cursor);
 }
 
 void MainWindow::showFastSendingNotice()
@@ -293,6 +315,9 @@ void MainWindow::showFastSendingNotice()
     promptedAggrPreload = true;
 }
 
+// The flags end whatever wait the worker is in; the threads are told to quit once
+// the worker has come back from it (and from everything queued before), so no
+// request is cut off half-way. A window destroyed before that ends them itself.
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     gcode->raiseShutdown();
@@ -300,8 +325,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     gcode->raiseReset();
     writeSettings();
     logInfo("%s has stopped", productName);
-    platform::sleepMs(shutdownPauseMs);
-    emit shutdown();
+    afterWorker([this] { emit shutdown(); });
     event->accept();
 }
 
@@ -311,18 +335,12 @@ void MainWindow::setEnabledAll(std::initializer_list<QWidget *> widgets, bool en
         w->setEnabled(enable);
 }
 
-void MainWindow::enableCAxisControls(bool enable)
-{
-    setEnabledAll({ui->lcdWorkNumberC, ui->lcdMachNumberC, ui->IncCBtn, ui->DecCBtn, ui->lblCJog},
-                  enable);
-}
-
 void MainWindow::showCAxisControls(bool show)
 {
     // An explicit hide also keeps them hidden when the window is shown later.
     for (QWidget *w :
          std::initializer_list<QWidget *>{ui->IncCBtn, ui->DecCBtn, ui->lblCJog, ui->lcdWorkNumberC,
-                                          ui->lcdMachNumberC, ui->lblC})
+                                          ui->lcdMachNumberC, ui->lblC, ui->btnZeroC})
         w->setVisible(show);
 }
 
@@ -337,41 +355,43 @@ void MainWindow::openPort()
 void MainWindow::toggleOpenClose(bool reopen)
 {
     if (!portConnected) {
+        if (portOpening)
+            return;
         const QString port = ui->cmbPort->currentText();
         const QString baudRate = ui->comboBoxBaudRate->currentText();
-        setEnabledAll({ui->btnOpenPort, ui->comboBoxBaudRate}, false);
-        emit openPort(port, baudRate);
+        portOpening = true;
+        requestWorker([&] { emit openPort(port, baudRate); });
         return;
     }
+    // Raised at every press: they interrupt whatever wait the worker is in.
+    stopJob();
+    gcode->raiseReset();
+    if (portClosing)
+        return;
     if (!reopen)
         resetProgress();
-    gcode->raiseAbort();
-    gcode->raiseReset();
-    setEnabledAll({ui->Begin, ui->Stop, ui->progressFileSend, ui->outputRuntime, ui->labelRuntime,
-                   ui->openFile, ui->tabAxisVisualizer, ui->groupBoxSendFile, ui->comboCommand,
-                   ui->labelCommand, ui->btnGRBL},
-                  false);
-    emit closePort(reopen);
+    portClosing = true;
+    requestWorker([&] { emit closePort(reopen); });
 }
 
 void MainWindow::portIsOpen(bool sendCode)
 {
     if (sendCode)
-        emit sendGcode(QString(), false, 2);
+        requestWorker([this] { emit sendGcode(QString(), false, 2); });
 }
 
 void MainWindow::portIsClosed(bool reopen)
 {
-    platform::sleepMs(portClosedPauseMs);
-    setEnabledAll({ui->tabAxisVisualizer, ui->groupBoxSendFile, ui->comboCommand, ui->labelCommand},
-                  false);
-    setEnabledAll({ui->cmbPort, ui->comboBoxBaudRate, ui->btnOpenPort}, true);
+    portOpening = false;
     portConnected = false;
+    portClosing = false;
+    boardAlarm = false;
     ui->btnOpenPort->setText(openButtonText);
     ui->btnOpenPort->setStyleSheet(openButtonStyle);
-    setEnabledAll(
-        {ui->btnGRBL, ui->btnSetHome, ui->btnResetGrbl, ui->btnUnlockGrbl, ui->btnGoHomeSafe},
-        false);
+    // The state it showed belonged to the board that has gone.
+    ui->outputLastState->clear();
+    ui->outputLastState->setStyleSheet(stateLabelStyle);
+    applyControlState();
     if (reopen) {
         receiveList(tr("Resetting port to restart controller"));
         toggleOpenClose(false);
@@ -380,56 +400,39 @@ void MainWindow::portIsClosed(bool reopen)
 
 void MainWindow::enableGrblDialogButton()
 {
-    setEnabledAll({ui->openFile, ui->btnOpenPort}, true);
+    portOpening = false;
     portConnected = true;
     ui->btnOpenPort->setText(closeButtonText);
     ui->btnOpenPort->setStyleSheet(QString::fromLatin1(connectedButtonStyle));
-    setEnabledAll({ui->cmbPort, ui->comboBoxBaudRate}, false);
-    ui->tabAxisVisualizer->setEnabled(true);
-    enableCAxisControls(controlParams.fourAxis);
-    setEnabledAll({ui->groupBoxSendFile, ui->comboCommand, ui->labelCommand, ui->btnSetHome,
-                   ui->btnResetGrbl, ui->btnUnlockGrbl, ui->btnGoHomeSafe},
-                  true);
-    ui->Begin->setEnabled(!ui->filePath->text().isEmpty());
-    setEnabledAll({ui->Stop, ui->progressFileSend, ui->outputRuntime, ui->labelRuntime}, false);
-    ui->btnGRBL->setEnabled(true);
+    applyControlState();
 }
 
 // ---- File job ----
 
 void MainWindow::openFile()
 {
-    QFileDialog dialog(this, tr("Open File"), directory, tr("NC (*.nc);;All Files (*.*)"));
+    const QString filters = tr("G-code files (*.nc *.gcode *.ngc *.tap *.gc *.g *.txt)") +
+                            QStringLiteral(";;") + tr("All files (*)");
+    QFileDialog dialog(this, tr("Open File"), directory, filters);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!nameFilter.isEmpty())
-        dialog.selectNameFilter(nameFilter);
     if (!fileOpenDialogState.isEmpty())
         dialog.restoreState(fileOpenDialogState);
+    if (!nameFilter.isEmpty())
+        dialog.selectNameFilter(nameFilter);
 
-    QString fileName;
-    if (dialog.exec() == QDialog::Accepted) {
-        fileOpenDialogState = dialog.saveState();
-        const QStringList files = dialog.selectedFiles();
-        if (!files.isEmpty())
-            fileName = files.first();
-        nameFilter = dialog.selectedNameFilter();
-        resetProgress();
-    }
-
-    int cut = fileName.lastIndexOf('/');
-    if (cut < 0)
-        cut = fileName.lastIndexOf('\\');
-    directory = cut >= 0 ? fileName.left(cut) : QString();
+    // Cancel keeps the file chosen before.
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    fileOpenDialogState = dialog.saveState();
+    nameFilter = dialog.selectedNameFilter();
+    const QString fileName = dialog.selectedFiles().first();
+    directory = QFileInfo(fileName).absolutePath();
+    resetProgress();
 
     ui->filePath->setText(fileName);
-    ui->Begin->setEnabled(!ui->filePath->text().isEmpty() && portConnected);
-    setEnabledAll({ui->Stop, ui->progressFileSend, ui->outputRuntime, ui->labelRuntime}, false);
-
-    if (!ui->filePath->text().isEmpty()) {
-        loadToolpath(ui->filePath->text());
-        if (ui->tabAxisVisualizer->currentIndex() != toolpathTab)
-            ui->tabAxisVisualizer->setCurrentIndex(toolpathTab);
-    }
+    applyControlState();
+    loadToolpath(fileName);
+    ui->tabAxisVisualizer->setCurrentIndex(toolpathTab);
 }
 
 void MainWindow::loadToolpath(const QString &fileName)
@@ -446,55 +449,68 @@ void MainWindow::loadToolpath(const QString &fileName)
 
 void MainWindow::begin()
 {
-    if (ui->tabAxisVisualizer->currentIndex() != toolpathTab)
-        ui->tabAxisVisualizer->setCurrentIndex(toolpathTab);
+    if (controlState() != ControlState::Connected || ui->filePath->text().isEmpty())
+        return;
+    ui->tabAxisVisualizer->setCurrentIndex(toolpathTab);
     resetProgress();
 
-    const bool displaced = ui->lcdWorkNumberX->value() != 0 || ui->lcdWorkNumberY->value() != 0 ||
-                           ui->lcdWorkNumberZ->value() != 0 || ui->lcdWorkNumberC->value() != 0;
+    // Off the work zero as the displays show it.
+    const int decimals = positionDecimals();
+    const auto shownNonZero = [decimals](float v) {
+        return std::llround(double(v) * std::pow(10.0, decimals)) != 0;
+    };
+    const bool displaced = shownNonZero(workCoord.x) || shownNonZero(workCoord.y) ||
+                           shownNonZero(workCoord.z) ||
+                           (controlParams.fourAxis && shownNonZero(workCoord.c));
     if (displaced) {
         QMessageBox box(QMessageBox::Question, QString(),
                         tr("Do you want to zero the displayed position before proceeding?"),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Yes);
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+        // Zeroing moves the job's origin: only on an explicit Yes.
+        box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::Cancel);
         const int answer = box.exec();
+        if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+            return;
+        // The board may have gone or become busy while the question was open.
+        if (controlState() != ControlState::Connected)
+            return;
         if (answer == QMessageBox::Yes)
             setHome();
-        else if (answer != QMessageBox::No)
-            return;
     }
 
-    setEnabledAll({ui->tabAxisVisualizer, ui->comboCommand, ui->labelCommand, ui->Begin}, false);
-    setEnabledAll({ui->Stop, ui->progressFileSend, ui->outputRuntime, ui->labelRuntime}, true);
-    setEnabledAll({ui->openFile, ui->btnGRBL, ui->btnUnlockGrbl, ui->btnSetHome, ui->btnGoHomeSafe},
-                  false);
-    emit sendFile(ui->filePath->text());
+    const QString path = ui->filePath->text();
+    requestWorker([&] { emit sendFile(path); }, true);
 }
 
+// Stop only asks; the controls come back when the worker has ended the job.
 void MainWindow::stop()
 {
-    gcode->raiseAbort();
-    ui->Begin->setEnabled(true);
-    ui->Stop->setEnabled(false);
-    setEnabledAll(
-        {ui->btnGRBL, ui->btnSetHome, ui->btnResetGrbl, ui->btnUnlockGrbl, ui->btnGoHomeSafe},
-        true);
+    stopJob();
+    applyControlState();
 }
 
-void MainWindow::stopSending()
+// The worker keeps a stop for the job it was meant for, even one that has not begun
+// yet; with no job asked for there is nothing to stop, and a stop raised then
+// would end the next job before its first line.
+void MainWindow::stopJob()
 {
-    ui->tabAxisVisualizer->setEnabled(true);
-    enableCAxisControls(controlParams.fourAxis);
-    setEnabledAll({ui->comboCommand, ui->labelCommand, ui->Begin}, true);
-    setEnabledAll({ui->Stop, ui->progressFileSend, ui->outputRuntime, ui->labelRuntime}, false);
-    setEnabledAll({ui->btnOpenPort, ui->btnGRBL, ui->btnSetHome, ui->btnResetGrbl,
-                   ui->btnUnlockGrbl, ui->btnGoHomeSafe, ui->openFile},
-                  true);
+    if (!jobActive)
+        return;
+    gcode->raiseAbort();
+    stopRequested = true;
+}
+
+void MainWindow::jobEnded()
+{
+    jobActive = false;
+    stopRequested = false;
+    applyControlState();
 }
 
 void MainWindow::resetProgress()
 {
+    pendingProgress = -1;
     emit setProgress(0);
     emit setRuntime(QString());
 }
@@ -504,45 +520,31 @@ void MainWindow::resetProgress()
 void MainWindow::setHome()
 {
     resetProgress();
-    emit sendSetHome();
+    requestWorker([this] { emit sendSetHome(); });
 }
 
 void MainWindow::goHomeSafe()
 {
-    emit goToHome();
+    requestWorker([this] { emit goToHome(); });
 }
 
 void MainWindow::grblReset()
 {
-    gcode->raiseAbort();
+    stopJob();
     gcode->raiseReset();
-    emit sendGrblReset();
+    requestWorker([this] { emit sendGrblReset(); });
 }
 
 void MainWindow::grblUnlock()
 {
-    emit sendGrblUnlock();
-}
-
-void MainWindow::gotoXYZC()
-{
-    const QString line = ui->comboCommand->currentText();
-    if (line.isEmpty() || commandJustSent)
-        return;
-    commandJustSent = true;
-    QTimer::singleShot(0, this, [this] { commandJustSent = false; });
-    emit gotoXYZC(line + grbl::lineTerminator);
+    requestWorker([this] { emit sendGrblUnlock(); });
 }
 
 void MainWindow::toggleSpindle()
 {
-    if (ui->SpindleOn->isChecked()) {
-        emit sendGcode(QString::fromLatin1(grbl::spindleOn) + grbl::lineTerminator, false, 2);
-        receiveList(tr("Spindle On."));
-    } else {
-        emit sendGcode(QString::fromLatin1(grbl::spindleOff) + grbl::lineTerminator, false, 2);
-        receiveList(tr("Spindle Off."));
-    }
+    const bool on = ui->SpindleOn->isChecked();
+    requestWorker([this, on] { emit sendSpindle(on); });
+    receiveList(on ? tr("Spindle On.") : tr("Spindle Off."));
 }
 
 // ---- Dialogs ----
@@ -569,86 +571,4 @@ void MainWindow::showAbout()
     auto *dialog = new About(this);
     dialog->exec();
     delete dialog;
-}
-
-// ---- Traffic list and displays ----
-
-bool MainWindow::appendTraffic(const QStringList &lines, const QString &prefix)
-{
-    QStringList kept;
-    for (const QString &raw : lines) {
-        QString line = raw.trimmed();
-        line.remove('\r');
-        line.remove('\n');
-        if (line.isEmpty())
-            continue;
-        line.prepend(prefix);
-        logStatus("%s", qPrintable(line));
-        kept << line;
-    }
-    if (kept.isEmpty())
-        return false;
-    ui->statusList->addItems(kept);
-    scrollRequireMove = true;
-    return true;
-}
-
-void MainWindow::receiveList(QString msg)
-{
-    appendTraffic({msg}, QString());
-}
-
-void MainWindow::receiveListOut(QString msg)
-{
-    appendTraffic({msg}, QStringLiteral("> "));
-}
-
-void MainWindow::receiveListFull(QStringList list)
-{
-    appendTraffic(list, QString());
-}
-
-void MainWindow::receiveMsg(QString msg)
-{
-    centralWidget()->setStatusTip(msg);
-}
-
-void MainWindow::doScroll()
-{
-    if (scrollPressed || !scrollRequireMove)
-        return;
-    if (scrollTime.elapsed() <= scrollMinIntervalMs)
-        return;
-    ui->statusList->scrollToBottom();
-    QCoreApplication::processEvents();
-    scrollTime.restart();
-    scrollRequireMove = false;
-}
-
-void MainWindow::statusSliderPressed()
-{
-    scrollPressed = true;
-}
-
-void MainWindow::statusSliderReleased()
-{
-    scrollPressed = false;
-}
-
-void MainWindow::updateCoordinates(Coord3D machineCoord, Coord3D workCoord)
-{
-    enableCAxisControls(controlParams.fourAxis);
-    this->machineCoord = machineCoord;
-    this->workCoord = workCoord;
-    const auto show = [](QLCDNumber *lcd, float value) {
-        lcd->display(QString::number(value, 'f', 3));
-    };
-    show(ui->lcdWorkNumberX, workCoord.x);
-    show(ui->lcdWorkNumberY, workCoord.y);
-    show(ui->lcdWorkNumberZ, workCoord.z);
-    show(ui->lcdMachNumberX, machineCoord.x);
-    show(ui->lcdMachNumberY, machineCoord.y);
-    show(ui->lcdMachNumberZ, machineCoord.z);
-    show(ui->lcdWorkNumberC, controlParams.fourAxis ? workCoord.c : 0.0f);
-    show(ui->lcdMachNumberC, controlParams.fourAxis ? machineCoord.c : 0.0f);
 }

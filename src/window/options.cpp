@@ -2,7 +2,13 @@
 
 #include "ui_options.h"
 
+#include "common/controlparams.h"
+#include "link/grblprotocol.h"
+
 #include <QSettings>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -14,6 +20,48 @@ bool storedFlag(const QSettings &settings, const QString &key, const char *fallb
 
 // Rates are shown per minute in the units of manual commands.
 constexpr double mmPerInch = 25.4;
+// The store counts a response wait in units of about two seconds of silence.
+constexpr int secondsPerWaitCount = grbl::silencePerWaitCountMs / 1000;
+
+const ControlParams defaults;
+
+struct FlagOption
+{
+    const char *key;
+    QCheckBox *Ui_Options::*box;
+    const char *fallback;
+};
+
+// The unit box comes before the rates it converts, so loading it converts nothing.
+const FlagOption flagOptions[] = {
+    {"inverse.x", &Ui_Options::chkInvX, "false"},
+    {"inverse.y", &Ui_Options::chkInvY, "false"},
+    {"inverse.z", &Ui_Options::chkInvZ, "false"},
+    {"inverse.c", &Ui_Options::chkInvC, "false"},
+    {"debugLog", &Ui_Options::checkBoxEnableDebugLog, "true"},
+    {"aggressivePreload", &Ui_Options::chkAggressivePreload, "true"},
+    {"useMMForManualCommands", &Ui_Options::checkBoxUseMmManualCmds, "true"},
+    {"fourAxis", &Ui_Options::checkBoxFourAxis, "false"},
+    {"zRateLimit", &Ui_Options::chkLimitZRate, "false"},
+    {"filterFileCommands", &Ui_Options::chkFilterFileCommands, "false"},
+    {"reducePrecisionForLongLines", &Ui_Options::checkBoxReducePrecForLongLines, "false"},
+};
+
+struct IntOption
+{
+    const char *key;
+    QSpinBox *Ui_Options::*box;
+    int fallback;
+};
+
+const IntOption intOptions[] = {
+    {"grblLineBufferLen", &Ui_Options::spinBoxGrblLineBufferSize, defaults.grblLineBufferLen},
+    {"spindleSpeed", &Ui_Options::spinSpindleSpeed, int(defaults.spindleSpeed)},
+    {"bytePauseMs", &Ui_Options::spinBytePause, defaults.bytePauseMs},
+};
+
+const char *const responseWaitKey = "responseWaitTime";
+const char *const useMmKey = "useMMForManualCommands";
 
 } // namespace
 
@@ -23,45 +71,52 @@ Options::Options(QWidget *parent)
 {
     ui->setupUi(this);
 
-    // Connected before loading: loading a box runs its slot, and every value a
-    // slot touches is loaded afterwards, so the stored values are what shows.
     connect(ui->checkBoxUseMmManualCmds, &QCheckBox::toggled, this, &Options::toggleUseMm);
     connect(ui->chkLimitZRate, &QCheckBox::toggled, this, &Options::toggleLimitZRate);
     connect(ui->checkBoxFourAxis, &QCheckBox::toggled, this, &Options::toggleFourAxis);
 
     QSettings settings;
+    for (const FlagOption &o : flagOptions)
+        (ui->*o.box)->setChecked(storedFlag(settings, o.key, o.fallback));
+    for (const IntOption &o : intOptions)
+        (ui->*o.box)->setValue(settings.value(o.key, o.fallback).toInt());
+    ui->spinResponseWaitSec->setValue(
+        settings.value(responseWaitKey, defaults.responseWaitTime).toInt() * secondsPerWaitCount);
 
-    ui->chkInvC->setChecked(storedFlag(settings, "inverse.c", "false"));
-    ui->chkInvX->setChecked(storedFlag(settings, "inverse.x", "false"));
-    ui->chkInvY->setChecked(storedFlag(settings, "inverse.y", "false"));
-    ui->chkInvZ->setChecked(storedFlag(settings, "inverse.z", "false"));
-
-    const QString debugLog = settings.value("debugLog", "true").toString();
-    const QString aggressivePreload = settings.value("aggressivePreload", "true").toString();
-    const QString useMm = settings.value("useMMForManualCommands", "true").toString();
-    const QString fourAxis = settings.value("fourAxis", "false").toString();
-    if (fourAxis == "false")
-        ui->chkInvC->setHidden(true);
-    ui->checkBoxEnableDebugLog->setChecked(debugLog == "true");
-    ui->chkAggressivePreload->setChecked(aggressivePreload == "true");
-    ui->checkBoxUseMmManualCmds->setChecked(useMm == "true");
-    ui->checkBoxFourAxis->setChecked(fourAxis == "true");
-
-    ui->spinResponseWaitSec->setValue(settings.value("responseWaitTime", 100).toInt());
-    ui->doubleSpinZJogRate->setValue(settings.value("zJogRate", 260.0).toDouble());
-
-    ui->chkLimitZRate->setChecked(storedFlag(settings, "zRateLimit", "false"));
-    ui->doubleSpinZRateLimit->setValue(settings.value("zRateLimitAmount", 100.0).toDouble());
-    ui->doubleSpinXYRate->setValue(settings.value("xyRateAmount", 2000.0).toDouble());
-    if (!ui->chkLimitZRate->isChecked()) {
-        ui->doubleSpinZRateLimit->setEnabled(false);
-        ui->doubleSpinXYRate->setEnabled(false);
+    const bool mm = ui->checkBoxUseMmManualCmds->isChecked();
+    const struct
+    {
+        QDoubleSpinBox *box;
+        const char *key;
+        double fallback;
+    } rateOptions[] = {
+        {ui->doubleSpinZJogRate, "zJogRate", defaults.zJogRate},
+        {ui->doubleSpinJogRate, "jogRate", defaultJogRate(mm)},
+        {ui->doubleSpinZRateLimit, "zRateLimitAmount", defaults.zRateLimitAmount},
+        {ui->doubleSpinXYRate, "xyRateAmount", defaults.xyRateAmount},
+    };
+    for (const auto &o : rateOptions) {
+        const double value = settings.value(o.key, o.fallback).toDouble();
+        o.box->setValue(value);
+        rates.append({o.box, QString::fromLatin1(o.key), value});
+        const int index = int(rates.size()) - 1;
+        // An edit by the operator replaces the unrounded value.
+        connect(o.box, &QDoubleSpinBox::valueChanged, this, [this, index](double v) {
+            if (!convertingRates)
+                rates[index].exact = v;
+        });
     }
 
-    ui->chkFilterFileCommands->setChecked(storedFlag(settings, "filterFileCommands", "false"));
-    ui->checkBoxReducePrecForLongLines->setChecked(
-        storedFlag(settings, "reducePrecisionForLongLines", "false"));
-    ui->spinBoxGrblLineBufferSize->setValue(settings.value("grblLineBufferLen", 50).toInt());
+    toggleLimitZRate(ui->chkLimitZRate->isChecked());
+    toggleFourAxis(ui->checkBoxFourAxis->isChecked());
+
+    for (const FlagOption &o : flagOptions)
+        loaded.insert(o.key, shownValue(o.key));
+    for (const IntOption &o : intOptions)
+        loaded.insert(o.key, shownValue(o.key));
+    loaded.insert(responseWaitKey, shownValue(responseWaitKey));
+    for (const Rate &r : rates)
+        loaded.insert(r.key, shownValue(r.key));
 }
 
 Options::~Options()
@@ -69,27 +124,47 @@ Options::~Options()
     delete ui;
 }
 
+QVariant Options::shownValue(const QString &key) const
+{
+    for (const FlagOption &o : flagOptions)
+        if (key == QLatin1String(o.key))
+            return (ui->*o.box)->isChecked();
+    for (const IntOption &o : intOptions)
+        if (key == QLatin1String(o.key))
+            return (ui->*o.box)->value();
+    for (const Rate &r : rates)
+        if (key == r.key)
+            return r.box->value();
+    if (key == QLatin1String(responseWaitKey))
+        return ui->spinResponseWaitSec->value();
+    return {};
+}
+
+// Only what the operator changed is written: a value the dialog could not show
+// exactly (clamped to a box's range, rounded to its decimals, a flag stored in
+// another spelling) stays in the store as it was.
 void Options::accept()
 {
     {
         QSettings settings;
-        settings.setValue("inverse.x", ui->chkInvX->isChecked());
-        settings.setValue("inverse.y", ui->chkInvY->isChecked());
-        settings.setValue("inverse.z", ui->chkInvZ->isChecked());
-        settings.setValue("inverse.c", ui->chkInvC->isChecked());
-        settings.setValue("debugLog", ui->checkBoxEnableDebugLog->isChecked());
-        settings.setValue("aggressivePreload", ui->chkAggressivePreload->isChecked());
-        settings.setValue("useMMForManualCommands", ui->checkBoxUseMmManualCmds->isChecked());
-        settings.setValue("fourAxis", ui->checkBoxFourAxis->isChecked());
-        settings.setValue("responseWaitTime", ui->spinResponseWaitSec->value());
-        settings.setValue("zJogRate", ui->doubleSpinZJogRate->value());
-        settings.setValue("zRateLimit", ui->chkLimitZRate->isChecked());
-        settings.setValue("zRateLimitAmount", ui->doubleSpinZRateLimit->value());
-        settings.setValue("xyRateAmount", ui->doubleSpinXYRate->value());
-        settings.setValue("filterFileCommands", ui->chkFilterFileCommands->isChecked());
-        settings.setValue("reducePrecisionForLongLines",
-                          ui->checkBoxReducePrecForLongLines->isChecked());
-        settings.setValue("grblLineBufferLen", ui->spinBoxGrblLineBufferSize->value());
+        const auto changed = [this](const QString &key) {
+            return shownValue(key) != loaded.value(key);
+        };
+        for (const FlagOption &o : flagOptions)
+            if (changed(o.key))
+                settings.setValue(o.key, (ui->*o.box)->isChecked());
+        for (const IntOption &o : intOptions)
+            if (changed(o.key))
+                settings.setValue(o.key, (ui->*o.box)->value());
+        if (changed(responseWaitKey))
+            settings.setValue(responseWaitKey,
+                              std::max(1, int(std::lround(double(ui->spinResponseWaitSec->value()) /
+                                                          secondsPerWaitCount))));
+        // New units make every rate new, converted from the unrounded value.
+        const bool unitsChanged = changed(useMmKey);
+        for (const Rate &r : rates)
+            if (unitsChanged || changed(r.key))
+                settings.setValue(r.key, r.exact);
     }
 
     // The window re-reads the store and hands the new options to the worker
@@ -101,10 +176,15 @@ void Options::accept()
 
 void Options::toggleUseMm(bool useMm)
 {
-    // Each box rounds the result to its own decimals and range.
-    for (QDoubleSpinBox *box :
-         {ui->doubleSpinZJogRate, ui->doubleSpinZRateLimit, ui->doubleSpinXYRate})
-        box->setValue(useMm ? box->value() * mmPerInch : box->value() / mmPerInch);
+    // Each box rounds the result to its own decimals and range; the unrounded
+    // value is converted, so a second switch gives back the first value.
+    convertingRates = true;
+    for (Rate &r : rates) {
+        const double converted = useMm ? r.exact * mmPerInch : r.exact / mmPerInch;
+        r.exact = std::clamp(converted, r.box->minimum(), r.box->maximum());
+        r.box->setValue(r.exact);
+    }
+    convertingRates = false;
 }
 
 void Options::toggleLimitZRate(bool limitZ)

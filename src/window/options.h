@@ -1,13 +1,20 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QDoubleSpinBox;
 
 namespace Ui {
 class Options;
 }
 
 // Shows the program's stored options, lets the operator change them and writes
-// them back; accepting tells the main window to re-apply them.
+// back the ones that were changed; accepting tells the main window to re-apply
+// them. Every other setting in the store stays as it was.
 class Options : public QDialog
 {
     Q_OBJECT
@@ -27,5 +34,20 @@ public slots:
     void accept() override;
 
 private:
+    // A rate box, with its value unrounded in the units shown, so that switching
+    // the units back and forth gives back what was there.
+    struct Rate
+    {
+        QDoubleSpinBox *box;
+        QString key;
+        double exact;
+    };
+
+    // What each option's control showed once loaded, by settings key.
+    QVariant shownValue(const QString &key) const;
+
     Ui::Options *ui;
+    QList<Rate> rates;
+    bool convertingRates = false;
+    QHash<QString, QVariant> loaded;
 };

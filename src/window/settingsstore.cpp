@@ -1,7 +1,7 @@
 // What the main window keeps in the settings store between runs: the options that
-// steer the worker, the jog preferences, the port, the file dialog's memory and the
-// window placement. Every access uses a short-lived default QSettings, so all of
-// them land in the store named by the organisation and application.
+// steer the worker, the jog preferences, the port, the typed commands, the file
+// dialog's memory and the window placement. Every access uses a short-lived default QSettings, so
+// all of them land in the store named by the organisation and application.
 
 #include "window/mainwindow.h"
 
@@ -12,6 +12,9 @@
 #include <QSettings>
 
 namespace {
+
+const char *const firstRunPort = "sim:grbl-1.1h";
+const char *const firstRunBaud = "115200";
 
 // Option flags count as set only when stored as the exact text "true".
 bool readFlag(const QSettings &settings, const QString &key, const char *defaultText)
@@ -28,9 +31,11 @@ void MainWindow::readSettings()
     fileOpenDialogState = settings.value("fileopendialogstate", QByteArray()).toByteArray();
     directory = settings.value("directory", QString()).toString();
     nameFilter = settings.value("namefilter", QString()).toString();
-    lastOpenPort = settings.value("port", QString()).toString();
-    lastBaudRate = settings.value("baud", "9600").toString();
+    // A first run offers the simulated board, so the program can be tried at once.
+    lastOpenPort = settings.value("port", firstRunPort).toString();
+    lastBaudRate = settings.value("baud", firstRunBaud).toString();
     promptedAggrPreload = settings.value("promptedAggrPreload", false).toBool();
+    commandHistory = settings.value("commandHistory", QStringList()).toStringList();
 
     settings.beginGroup("mainwindow");
     restoreGeometry(settings.value("geometry", saveGeometry()).toByteArray());
@@ -56,16 +61,19 @@ void MainWindow::applyOptionSettings(QSettings &settings)
     applyDiagnosticsSetting(settings.value("debugLog", "true").toString(), !diagnosticsApplied);
     diagnosticsApplied = true;
 
-    controlParams.responseWaitTime = settings.value("responseWaitTime", 100).toInt();
-    controlParams.zJogRate = settings.value("zJogRate", 260.0).toDouble();
+    const ControlParams defaults;
+    controlParams.responseWaitTime =
+        settings.value("responseWaitTime", defaults.responseWaitTime).toInt();
+    controlParams.zJogRate = settings.value("zJogRate", defaults.zJogRate).toDouble();
     controlParams.useMMForManualCommands = readFlag(settings, "useMMForManualCommands", "true");
+    controlParams.jogRate =
+        settings.value("jogRate", defaultJogRate(controlParams.useMMForManualCommands)).toDouble();
+    controlParams.spindleSpeed = settings.value("spindleSpeed", defaults.spindleSpeed).toDouble();
+    controlParams.bytePauseMs = settings.value("bytePauseMs", defaults.bytePauseMs).toInt();
     controlParams.aggressivePreload = readFlag(settings, "aggressivePreload", "false");
 
     controlParams.fourAxis = readFlag(settings, "fourAxis", "false");
     showCAxisControls(controlParams.fourAxis);
-
-    absoluteAfterAxisAdj = readFlag(settings, "absCoordForManualAfterAxisAdj", "false");
-    ui->chkRestoreAbsolute->setChecked(absoluteAfterAxisAdj);
 
     controlParams.zRateLimit = readFlag(settings, "zRateLimit", "false");
     controlParams.filterFileCommands = readFlag(settings, "filterFileCommands", "false");
@@ -85,7 +93,7 @@ void MainWindow::writeSettings()
     settings.setValue("port", ui->cmbPort->currentText());
     settings.setValue("baud", ui->comboBoxBaudRate->currentText());
     settings.setValue("promptedAggrPreload", promptedAggrPreload);
-    settings.setValue("absCoordForManualAfterAxisAdj", ui->chkRestoreAbsolute->isChecked());
+    settings.setValue("commandHistory", commandHistory);
 
     settings.beginGroup("mainwindow");
     settings.setValue("geometry", saveGeometry());
@@ -102,9 +110,9 @@ void MainWindow::setSettings()
 {
     QSettings settings;
     applyOptionSettings(settings);
-    // While a board is connected the C-axis controls are usable with the option,
-    // at once rather than from the next position report.
-    if (portConnected)
-        enableCAxisControls(controlParams.fourAxis);
-    emit setResponseWait(controlParams);
+    // The C-axis controls and the displays' decimals follow the options at once.
+    applyControlState();
+    coordinatesPending = true;
+    scheduleRefresh();
+    requestWorker([this] { emit setResponseWait(controlParams); });
 }

@@ -1,7 +1,5 @@
 #include "support/jobfile.h"
 
-#include "sim/simcatalog.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -86,19 +84,18 @@ private slots:
     {
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("details");
-        QTest::newRow("1.1h, the default") << QString() << "  Feed: 0  Speed: 0";
+        // The board reports its overrides every few status reports.
+        const QString oneOne = "  Feed: 0  Speed: 0  Overrides: 100% 100% 100%";
+        QTest::newRow("1.1h, the default") << QString() << oneOne;
         QTest::newRow("0.9j") << "sim:grbl-0.9j"
                               << "";
-        QTest::newRow("grblHAL") << "sim:grblhal"
-                                 << "  Feed: 0  Speed: 0";
+        QTest::newRow("grblHAL") << "sim:grblhal" << oneOne;
     }
 
     void cleanJob()
     {
         QFETCH(QString, port);
         QFETCH(QString, details);
-        if (!simulatedPortNames().contains(port) && !port.isEmpty())
-            QSKIP("this simulated board is not in the catalogue");
         const QString path = writeJob("clean.gcode", {"G21 G90", "G1 X1.5 Y2 F600", "G1 Z-0.25"});
         QStringList args{"--time-scale", "0", path};
         if (!port.isEmpty())

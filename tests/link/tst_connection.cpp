@@ -234,6 +234,29 @@ private slots:
                  qPrintable(shown.join('|')));
     }
 
+    // On a slow line a read may end between the carriage return and the line feed
+    // of a reply: the line feed still belongs to that line, and the worker keeps
+    // reading whole replies and reports.
+    void slowLineKeepsRepliesWhole()
+    {
+        sim::setSimulatedLineSpeedModelled(true);
+        GCodeProbe probe;
+        auto board = simfixture::open(probe, "sim:grbl-0.9j", "9600");
+        QVERIFY(board);
+        WorkerSpies t(probe);
+        probe.sendGcode(QString());
+        QVERIFY(probe.sendCommand("G0 X2"));
+        probe.pollUntilIdle(false);
+        sim::setSimulatedLineSpeedModelled(false);
+
+        QCOMPARE(t.recognised.count(), 1);
+        QCOMPARE(probe.port.lineEnding(), QString("\r\n"));
+        QCOMPARE(probe.lastState, QString("Idle"));
+        QCOMPARE(probe.machineCoord.x, 2.0f);
+        for (const QString &line : texts(t.list))
+            QVERIFY2(!line.startsWith('\n'), qPrintable(line));
+    }
+
     void shutdownDuringWait()
     {
         GCodeProbe probe;

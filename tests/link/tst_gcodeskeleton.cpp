@@ -44,6 +44,8 @@ private slots:
                               "setVisCurrLine(int)",
                               "setDoneLine(int)",
                               "pauseTimer(bool)",
+                              "boardFeaturesKnown(BoardFeatures)",
+                              "alarmRaised(QString)",
                               "jobFinished(JobResult)",
                               "statusDetails(MachineStatus)",
                               "boardIdentified(QString)",
@@ -53,13 +55,26 @@ private slots:
 
     void slotsInOrder()
     {
-        QCOMPARE(
-            methods(QMetaMethod::Slot),
-            QStringList({"openPort(QString,QString)", "closePort(bool)", "sendGcode(QString)",
-                         "sendGcodeAndGetResult(int,QString)", "listSettings()",
-                         "writeSetting(int,QString)", "sendFile(QString)", "gotoXYZC(QString)",
-                         "axisAdj(char,float,bool,bool,int)", "setResponseWait(ControlParams)",
-                         "grblSetHome()", "sendGrblReset()", "sendGrblUnlock()", "goToHome()"}));
+        QCOMPARE(methods(QMetaMethod::Slot), QStringList({"openPort(QString,QString)",
+                                                          "closePort(bool)",
+                                                          "sendGcode(QString)",
+                                                          "sendGcodeAndGetResult(int,QString)",
+                                                          "listSettings()",
+                                                          "writeSetting(int,QString)",
+                                                          "sendFile(QString)",
+                                                          "gotoXYZC(QString)",
+                                                          "axisAdj(char,float,bool,int)",
+                                                          "setResponseWait(ControlParams)",
+                                                          "grblSetHome()",
+                                                          "sendGrblReset()",
+                                                          "sendGrblUnlock()",
+                                                          "goToHome()",
+                                                          "zeroAxis(char)",
+                                                          "setSpindle(bool)",
+                                                          "runHoming()",
+                                                          "sleepBoard()",
+                                                          "checkFile(QString)",
+                                                          "jogContinuous(char,int,double)"}));
     }
 
     void initialState()

@@ -1,12 +1,13 @@
 #include "support/gcodeprobe.h"
 #include "support/simfixture.h"
 #include "support/simrig.h"
+#include "support/spyargs.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-// Jogs, typed commands, set-home and go-home against the simulated boards, on the
-// virtual clock.
+// Jogs, typed commands, zeroing, go-home and the spindle against the simulated
+// boards, on the virtual clock.
 class TestManualMotion : public QObject
 {
     Q_OBJECT
@@ -14,24 +15,27 @@ class TestManualMotion : public QObject
 private slots:
     void initTestCase() { simfixture::useVirtualClock(); }
 
+    // Each row is the first jog after connecting: 0.9j starts with no feed rate and
+    // refuses a G1 without one, so a jog that carries none does not move at all.
     void jog_data()
     {
         QTest::addColumn<char>("axis");
         QTest::addColumn<float>("coord");
         QTest::addColumn<bool>("inv");
-        QTest::addColumn<bool>("restoreAbsolute");
+        QTest::addColumn<double>("jogRate");
         QTest::addColumn<double>("zJogRate");
         QTest::addColumn<QStringList>("sent");
         QTest::addColumn<int>("sliderAfter");
 
-        QTest::newRow("inverted X, back to absolute")
-            << 'X' << 0.1f << true << true << 260.0 << QStringList{"G91", "G01 X-0.1", "G90"} << 7;
-        QTest::newRow("Z with its rate, left incremental")
-            << 'Z' << 1.0f << false << false << 260.0 << QStringList{"G91", "G01 Z1 F260"} << 5;
-        QTest::newRow("inverted Y")
-            << 'Y' << 2.5f << true << true << 260.0 << QStringList{"G91", "G01 Y-2.5", "G90"} << 7;
-        QTest::newRow("Z rate with decimals") << 'Z' << -0.5f << false << true << 150.5
-                                              << QStringList{"G91", "G01 Z-0.5 F150.5", "G90"} << 5;
+        QTest::newRow("inverted X at the jog rate")
+            << 'X' << 0.1f << true << 1000.0 << 260.0 << QStringList{"G91 G1 X-0.1 F1000", "G90"}
+            << 7;
+        QTest::newRow("Z at its own rate")
+            << 'Z' << 1.0f << false << 1000.0 << 260.0 << QStringList{"G91 G1 Z1 F260", "G90"} << 5;
+        QTest::newRow("inverted Y, another rate") << 'Y' << 2.5f << true << 450.0 << 260.0
+                                                  << QStringList{"G91 G1 Y-2.5 F450", "G90"} << 7;
+        QTest::newRow("Z rate with decimals") << 'Z' << -0.5f << false << 1000.0 << 150.5
+                                              << QStringList{"G91 G1 Z-0.5 F150.5", "G90"} << 5;
     }
 
     void jog()
@@ -39,12 +43,13 @@ private slots:
         QFETCH(char, axis);
         QFETCH(float, coord);
         QFETCH(bool, inv);
-        QFETCH(bool, restoreAbsolute);
+        QFETCH(double, jogRate);
         QFETCH(double, zJogRate);
         QFETCH(QStringList, sent);
         QFETCH(int, sliderAfter);
 
         GCodeProbe g;
+        g.controlParams.jogRate = jogRate;
         g.controlParams.zJogRate = zJogRate;
         auto board = simfixture::connect(g);
         QVERIFY(board);
@@ -52,16 +57,32 @@ private slots:
         const int from = int(board->linesRun().size());
         QSignalSpy adjusted(&g, &GCode::adjustedAxis);
 
-        g.axisAdj(axis, coord, inv, restoreAbsolute, 5);
+        g.axisAdj(axis, coord, inv, 5);
 
         QCOMPARE(simfixture::linesRunSince(*board, from), sent);
         QCOMPARE(g.lastSliderZCount, sliderAfter);
         QCOMPARE(adjusted.count(), 1);
         QVERIFY(!board->moving()); // the slot returns once the jog has finished
+        const int index = axis == 'X' ? 0 : axis == 'Y' ? 1 : 2;
+        const double expected = inv ? -coord : coord;
+        QVERIFY2(qAbs(board->status().work[index] - expected) < 1e-6,
+                 qPrintable(QString::number(board->status().work[index])));
     }
 
-    // A failed G91 skips the move but still restores absolute mode and reports back.
-    void failedJogStillRestoresAbsolute()
+    // A typed position after a jog is a position: the jog left the board absolute.
+    void typedMoveAfterJogIsAbsolute()
+    {
+        GCodeProbe g;
+        auto board = simfixture::connect(g);
+        QVERIFY(board);
+        g.axisAdj('X', 10, false, 0);
+        QCOMPARE(board->status().work[0], 10.0);
+        g.gotoXYZC("G0 X5");
+        QCOMPARE(board->status().work[0], 5.0);
+    }
+
+    // A jog the board never answers still puts the parser back, and reports back.
+    void unansweredJogStillRestoresAbsolute()
     {
         GCodeProbe g;
         g.controlParams.responseWaitTime = 1;
@@ -71,15 +92,15 @@ private slots:
         const qsizetype before = board->receivedBytes().size();
         QSignalSpy adjusted(&g, &GCode::adjustedAxis);
 
-        g.axisAdj('X', 1, false, true, 0);
+        g.axisAdj('X', 1, false, 0);
 
         const QByteArray received = SimRig::withoutPolls(board->receivedBytes().mid(before));
-        QVERIFY(received.contains("G91\r"));
-        QVERIFY(!received.contains("G01"));
+        QVERIFY(received.contains("G91 G1 X1 F1000\r"));
         QVERIFY(received.endsWith("G90\r"));
         QCOMPARE(adjusted.count(), 1);
     }
 
+    // Up to the safe height, across at that height, then down at the Z rate.
     void goHome_data()
     {
         QTest::addColumn<QString>("port");
@@ -89,20 +110,22 @@ private slots:
         QTest::addColumn<QStringList>("sent");
         QTest::addColumn<bool>("sameUnits"); // the board reports in the units it is sent
 
-        QTest::newRow("millimetres") << "sim:grbl-0.9j" << false << true << 2.5
-                                     << QStringList{"G90", "G0 z7.5", "G1 x0 y0 z0"} << true;
-        QTest::newRow("four axes") << "sim:grbl-0.9j-4axis" << true << true << 2.5
-                                   << QStringList{"G90", "G0 z7.5", "G1 x0 y0 z0 c0"} << true;
+        QTest::newRow("millimetres")
+            << "sim:grbl-0.9j" << false << true << 2.5
+            << QStringList{"G90", "G0 z7.5", "G0 X0 Y0", "G1 Z0 F260"} << true;
+        QTest::newRow("four axes")
+            << "sim:grbl-0.9j-4axis" << true << true << 2.5
+            << QStringList{"G90", "G0 z7.5", "G0 X0 Y0 C0", "G1 Z0 F260"} << true;
         QTest::newRow("inches on a newer board")
             << "sim:grbl-0.9j" << false << false << 0.0
-            << QStringList{"G90", "G0 z0.19685", "G1 x0 y0 z0"} << true;
+            << QStringList{"G90", "G0 z0.19685", "G0 X0 Y0", "G1 Z0 F260"} << true;
         // Six significant digits would give 1e-05, which Grbl cannot read.
         QTest::newRow("lift to just above zero")
             << "sim:grbl-0.9j" << false << true << -4.99999
-            << QStringList{"G90", "G0 z0.00001", "G1 x0 y0 z0"} << true;
+            << QStringList{"G90", "G0 z0.00001", "G0 X0 Y0", "G1 Z0 F260"} << true;
         QTest::newRow("older board lifts 5 whatever the units")
             << "sim:grbl-0.8a" << false << false << 0.0
-            << QStringList{"G90", "G0 z5", "G1 x0 y0 z0"} << false;
+            << QStringList{"G90", "G0 z5", "G0 X0 Y0", "G1 Z0 F260"} << false;
     }
 
     void goHome()
@@ -122,28 +145,26 @@ private slots:
         g.maxZ = maxZ;
         g.sentSinceHome = true;
         const int from = int(board->linesRun().size());
-        QSignalSpy commandText(&g, &GCode::setCommandText);
 
         g.goToHome();
 
         QCOMPARE(simfixture::linesRunSince(*board, from), sent);
-        QCOMPARE(commandText.count(), 2);
         QVERIFY(!g.sentSinceHome);
         // The lift was reported at the safe height, so the bookkeeping is back at 0.
         if (sameUnits)
             QVERIFY2(qAbs(g.maxZ) < 1e-3, qPrintable(QString::number(g.maxZ)));
     }
 
-    // A jog leaves the board incremental; going home still ends at the work origin
-    // rather than moving by the lift and by nothing.
-    void goHomeAfterIncrementalJog()
+    // Straight after connecting (no feed rate set yet on 0.9j) and after jogs, going
+    // home ends at the work origin.
+    void goHomeReachesTheOrigin()
     {
         GCodeProbe g;
         auto board = simfixture::connect(g);
         QVERIFY(board);
-        g.axisAdj('Z', 2, false, false, 1); // sets the modal feed rate the X jog runs at
-        g.axisAdj('X', 3, false, false, 0);
-        QCOMPARE(board->status().work[0], 3.0);
+        g.axisAdj('X', 3, false, 0);
+        g.axisAdj('Y', -2, false, 0);
+        QCOMPARE(board->status().work[1], -2.0);
 
         g.goToHome();
 
@@ -200,7 +221,7 @@ private slots:
         GCodeProbe g;
         auto board = simfixture::connect(g);
         QVERIFY(board);
-        g.gotoXYZC("G0 Z30\r");
+        g.gotoXYZC("G0 Z30");
         QCOMPARE(g.maxZ, 30.0);
 
         g.grblSetHome();
@@ -210,16 +231,82 @@ private slots:
         QCOMPARE(simfixture::linesRunSince(*board, from).value(1), QString("G0 z5"));
     }
 
+    // One axis becomes zero where it stands; the others keep their work positions.
+    // Zeroing Z also measures the safe height from there.
+    void zeroOneAxis_data()
+    {
+        QTest::addColumn<char>("axis");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QList<double>>("work");
+        QTest::addColumn<double>("maxZ");
+        QTest::newRow("X") << 'X' << "G92 X0" << QList<double>{0, 2, 30} << 30.0;
+        QTest::newRow("Y") << 'Y' << "G92 Y0" << QList<double>{1, 0, 30} << 30.0;
+        QTest::newRow("Z") << 'Z' << "G92 Z0" << QList<double>{1, 2, 0} << 0.0;
+    }
+
+    void zeroOneAxis()
+    {
+        QFETCH(char, axis);
+        QFETCH(QString, sent);
+        QFETCH(QList<double>, work);
+        QFETCH(double, maxZ);
+
+        GCodeProbe g;
+        auto board = simfixture::connect(g);
+        QVERIFY(board);
+        g.gotoXYZC("G0 X1 Y2 Z30");
+        const int from = int(board->linesRun().size());
+
+        g.zeroAxis(axis);
+
+        QCOMPARE(simfixture::linesRunSince(*board, from), QStringList{sent});
+        const sim::StatusSnapshot at = board->status();
+        QCOMPARE(QList<double>({at.work[0], at.work[1], at.work[2]}), work);
+        QCOMPARE(g.maxZ, maxZ);
+    }
+
+    // The switch turns the spindle at the option's speed: a board with a variable
+    // spindle starts at S0 and would not turn for a bare M3.
+    void spindle_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<double>("turning");
+        QTest::newRow("on at the default speed") << true << 1000.0 << "M03 S1000" << 1000.0;
+        QTest::newRow("on at another speed") << true << 12000.0 << "M03 S12000" << 12000.0;
+        QTest::newRow("off") << false << 1000.0 << "M05" << 0.0;
+    }
+
+    void spindle()
+    {
+        QFETCH(bool, on);
+        QFETCH(double, speed);
+        QFETCH(QString, sent);
+        QFETCH(double, turning);
+
+        GCodeProbe g;
+        g.controlParams.spindleSpeed = speed;
+        auto board = simfixture::connect(g);
+        QVERIFY(board);
+        const int from = int(board->linesRun().size());
+        g.setSpindle(on);
+        QCOMPARE(simfixture::linesRunSince(*board, from), QStringList{sent});
+        QCOMPARE(board->status().spindleSpeed, turning);
+    }
+
     void typedCommand_data()
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("portOpen");
         QTest::addColumn<bool>("badCommand");
-        QTest::newRow("move") << "G0 X1\r" << true << false;
-        QTest::newRow("board answers error") << "G99\r" << true << false;
-        QTest::newRow("port closed") << "G0 X1\r" << false << true;
+        QTest::newRow("move") << "G0 X1" << true << false;
+        QTest::newRow("line end typed with it") << "G0 X1\r" << true << false;
+        QTest::newRow("board answers error") << "G99" << true << false;
+        QTest::newRow("port closed") << "G0 X1" << false << true;
     }
 
+    // The worker ends the line once, whether or not the text came with a line end.
     void typedCommand()
     {
         QFETCH(QString, line);
@@ -231,19 +318,16 @@ private slots:
         QVERIFY(board);
         if (!portOpen)
             g.closePort(false);
+        const qsizetype before = board->receivedBytes().size();
         QSignalSpy list(&g, &GCode::addList);
-        QSignalSpy commandText(&g, &GCode::setCommandText);
 
         g.gotoXYZC(line);
 
-        bool reported = false;
-        for (const QList<QVariant> &args : list)
-            reported |= args.at(0).toString() == QStringLiteral("Bad command: %1").arg(line);
-        QCOMPARE(reported, badCommand);
-        QCOMPARE(commandText.count(), 1);
-        QCOMPARE(commandText.at(0).at(0).toString(), QString());
-        if (portOpen)
-            QVERIFY(board->linesRun().contains(line.trimmed().toLatin1()));
+        const QString bare = line.trimmed();
+        QCOMPARE(texts(list).contains(QStringLiteral("Bad command: %1").arg(bare)), badCommand);
+        const QByteArray received = board->receivedBytes().mid(before);
+        QCOMPARE(received.contains(bare.toLatin1() + '\r'), portOpen);
+        QVERIFY(!received.contains(bare.toLatin1() + "\r\r"));
     }
 };
 

@@ -196,19 +196,24 @@ private slots:
         QTest::addColumn<QString>("ending");
         QTest::addColumn<QByteArray>("later");
         QTest::addColumn<QByteArray>("laterLine");
+        QTest::addColumn<QString>("learned"); // the ending known after both reads
         QTest::newRow("CR LF") << QByteArray("Grbl 0.9j\r\n") << QByteArray("Grbl 0.9j\r\n")
                                << "\r\n"
-                               << QByteArray("ok\r\n") << QByteArray("ok\r\n");
-        // The line feed has not arrived yet: the carriage return alone is kept for good.
+                               << QByteArray("ok\r\n") << QByteArray("ok\r\n") << "\r\n";
+        // A slow line splits the pair between two reads: the line ends at its
+        // carriage return, and the line feed that follows belongs to it.
+        QTest::newRow("CR LF split") << QByteArray("ok\r") << QByteArray("ok\r") << "\r"
+                                     << QByteArray("\nok\r\n") << QByteArray("ok\r\n") << "\r\n";
         QTest::newRow("CR alone") << QByteArray("ok\r") << QByteArray("ok\r") << "\r"
-                                  << QByteArray("\nok\r") << QByteArray("\nok\r");
-        // Learned as a pair, but the first line feed already ends a line.
-        QTest::newRow("two LF") << QByteArray("ok\n\n") << QByteArray("ok\n") << "\n\n"
-                                << QByteArray() << QByteArray("\n");
+                                  << QByteArray("ok\r") << QByteArray("ok\r") << "\r";
+        // Each line feed ends a line: the second one an empty line.
+        QTest::newRow("two LF") << QByteArray("ok\n\n") << QByteArray("ok\n") << "\n"
+                                << QByteArray() << QByteArray("\n") << "\n";
         QTest::newRow("LF then text") << QByteArray("ok\nGrbl\r\n") << QByteArray("ok\n") << "\n"
-                                      << QByteArray() << QByteArray("Grbl\r\n");
-        QTest::newRow("LF CR") << QByteArray("a\n\rb\n\r") << QByteArray("a\n\r") << "\n\r"
-                               << QByteArray() << QByteArray("b\n\r");
+                                      << QByteArray() << QByteArray("Grbl\r\n") << "\n";
+        // A line feed and a carriage return are two line ends, not one.
+        QTest::newRow("LF CR") << QByteArray("a\n\rb\n\r") << QByteArray("a\n") << "\n"
+                               << QByteArray() << QByteArray("\r") << "\n";
     }
 
     // Through a pseudo-terminal, so the bytes are exactly what a board could send.
@@ -219,6 +224,7 @@ private slots:
         QFETCH(QString, ending);
         QFETCH(QByteArray, later);
         QFETCH(QByteArray, laterLine);
+        QFETCH(QString, learned);
         PtyPair pty;
         QVERIFY(pty.isValid());
         SerialLink link;
@@ -231,10 +237,11 @@ private slots:
         const int rest = first.size() - line.size() + later.size();
         QVERIFY(waitForBytes(link, rest));
         QCOMPARE(readLineNow(link), laterLine);
-        // Learned once, kept across closing and reopening.
+        QCOMPARE(link.lineEnding(), learned);
+        // Kept across closing and reopening.
         link.close();
         QVERIFY(link.open(pty.slavePath(), "115200"));
-        QCOMPARE(link.lineEnding(), ending);
+        QCOMPARE(link.lineEnding(), learned);
     }
 
     // No line end: nothing is learned or returned, and nothing is consumed.

@@ -138,7 +138,9 @@ private slots:
         send(*board, burst);
         QCOMPARE(drain(*board).count("ok"), 17);
         QVERIFY(board->overflowed());
-        platform::sleepMs(700); // the first block (1 mm) is done by now
+        // The first block (1 mm) ends at about 450 ms and hands its speed to the
+        // second, which ends at about 630 ms.
+        platform::sleepMs(500);
         QCOMPARE(drain(*board), QByteArray("ok\r\n"));
     }
 
@@ -184,7 +186,7 @@ private slots:
                               << QByteArray("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>")
                               << QByteArray("[G0 G54 G17 G21 G90 G94 M0 M5 M9 T0 F0. S0.]")
                               << QByteArray("error: Unsupported command")
-                              << QByteArray("error: Word repeated") << described;
+                              << QByteArray("error: Invalid gcode ID:25") << described;
         QTest::newRow("1.1h") << "1.1h" << QByteArray("$$") << QByteArray("$0=10")
                               << QByteArray(
                                      "<Idle|MPos:0.000,0.000,0.000|FS:0,0|WCO:0.000,0.000,0.000>")
@@ -263,8 +265,9 @@ private slots:
     {
         auto board = bootedBoard("1.1h");
         ask(*board, "?"); // the first report after the reset carries the offset
-        QCOMPARE(ask(*board, "?"), QByteArray("<Idle|MPos:0.000,0.000,0.000|FS:0,0>\r\nok\r\n"));
-        QCOMPARE(ask(*board, "G10"), QByteArray("error:20\r\n"));
+        QCOMPARE(ask(*board, "?"),
+                 QByteArray("<Idle|MPos:0.000,0.000,0.000|FS:0,0|Ov:100,100,100>\r\nok\r\n"));
+        QCOMPARE(ask(*board, "G10"), QByteArray("error:26\r\n"));
         QCOMPARE(ask(*board, "$J=G91 G20 X1 F20"), QByteArray("ok\r\n"));
         QVERIFY(ask(*board, "?").startsWith("<Jog|"));
         QCOMPARE(ask(*board, "G0 X0"), QByteArray("error:9\r\n"));

@@ -56,9 +56,9 @@ private slots:
         QTest::addColumn<int>("elapsedMs");
         QTest::newRow("reply due in 3 ms") << Board::ReplyDelayed << 100 << true << 3;
         QTest::newRow("silent board: the deadline") << Board::Mute << 250 << false << 250;
-        // 17 dwells of 0.1 s fill the planner; an 18th is answered when the first
-        // one ends.
-        QTest::newRow("line waiting for the planner") << Board::PlannerFull << 1000 << true << 100;
+        // 17 moves fill the planner; an 18th is answered when the first one ends:
+        // 1 mm from rest to rest at 10 mm/s^2 takes 632.5 ms.
+        QTest::newRow("line waiting for the planner") << Board::PlannerFull << 1000 << true << 633;
         QTest::newRow("banner after the boot pause") << Board::Booting << 5000 << true << 1000;
         QTest::newRow("device vanishing") << Board::Vanishing << 1000 << false << 40;
     }
@@ -88,10 +88,10 @@ private slots:
             QVERIFY(write(*device, "G21\r"));
             break;
         case Board::PlannerFull: {
-            QByteArray dwells;
+            QByteArray moves;
             for (int n = 0; n < 18; ++n)
-                dwells += "G4 P0.1\r";
-            QVERIFY(write(*device, dwells));
+                moves += n % 2 == 0 ? "G1 X1 F600\r" : "G1 X0\r";
+            QVERIFY(write(*device, moves));
             QCOMPARE(simfixture::readUntil(*device, "all", 0).count("ok"), 17);
             break;
         }

@@ -33,7 +33,7 @@ public:
     using GCode::filterSummary;
     using GCode::haltMachine;
     using GCode::identifyBoard;
-    using GCode::jogRelative;
+    using GCode::jogLines;
     using GCode::limitZRate;
     using GCode::nextLine;
     using GCode::pollUntilIdle;

@@ -1,10 +1,12 @@
 #include "support/jobfile.h"
 #include "support/mainwindowprobe.h"
 #include "support/modalanswer.h"
+#include "support/simfixture.h"
 #include "support/testenv.h"
 
 #include "common/log.h"
 #include "common/platformtime.h"
+#include "sim/grblboard.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -42,6 +44,46 @@ private slots:
         testenv::clearWindowSettings();
     }
 
+    // Right after connecting a jog moves the board (0.9j refuses a G1 before any
+    // feed rate is set); a typed position after a jog is a position; going to zero
+    // lifts, crosses at the safe height and comes down at the Z rate.
+    void jogTypeAndGoToZero()
+    {
+        MainWindowProbe w;
+        w.show();
+        w.widget<QComboBox>("cmbPort")->setEditText("sim:grbl-0.9j");
+        w.widget<QPushButton>("btnOpenPort")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected && w.workerIdle(), 10000);
+        auto board = sim::GrblBoard::lastOpened();
+        QVERIFY(board);
+        board->setTap(true);
+
+        w.widget<QComboBox>("comboStep")->setCurrentText("10");
+        w.widget<QPushButton>("IncXBtn")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.workerIdle(), 10000);
+        QCOMPARE(board->status().work[0], 10.0);
+
+        QLineEdit *command = w.widget<QComboBox>("comboCommand")->lineEdit();
+        command->setText("G0 X5");
+        QTest::keyClick(command, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.workerIdle(), 10000);
+        QCOMPARE(board->status().work[0], 5.0);
+
+        w.widget<QPushButton>("IncZBtn")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.workerIdle(), 10000);
+        QCOMPARE(board->status().work[2], 10.0);
+        QTRY_COMPARE(lcd(w, "lcdWorkNumberZ"), 10.0);
+
+        const int from = int(board->linesRun().size());
+        w.widget<QPushButton>("btnGoHomeSafe")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.workerIdle(), 10000);
+        QCOMPARE(simfixture::linesRunSince(*board, from),
+                 QStringList({"G90", "G0 z15", "G0 X0 Y0", "G1 Z0 F260"}));
+        const sim::StatusSnapshot at = board->status();
+        QCOMPARE(QList<double>({at.work[0], at.work[1], at.work[2]}), QList<double>({0, 0, 0}));
+        QVERIFY(w.close());
+    }
+
     void jobRunsToTheEnd()
     {
         QTemporaryDir dir;
@@ -53,7 +95,7 @@ private slots:
         w.show();
         w.widget<QComboBox>("cmbPort")->setEditText("sim:grbl-0.9j");
         w.widget<QPushButton>("btnOpenPort")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected && w.workerIdle(), 10000);
         QVERIFY(w.listLines().contains("Grbl 0.9j ['$' for help]"));
 
         // Off the work zero, so that starting asks whether to zero here.

@@ -23,7 +23,6 @@ struct Jog
     char axis;
     float coord;
     bool inv;
-    bool absolute;
     int sliderZCount;
 };
 
@@ -32,7 +31,7 @@ QList<Jog> jogs(const QSignalSpy &spy)
     QList<Jog> out;
     for (const QVariantList &args : spy)
         out.append({qvariant_cast<char>(args.at(0)), args.at(1).toFloat(), args.at(2).toBool(),
-                    args.at(3).toBool(), args.at(4).toInt()});
+                    args.at(3).toInt()});
     return out;
 }
 
@@ -75,6 +74,7 @@ private slots:
         w->show();
         w->widget<QPushButton>("btnOpenPort")->click();
         w->enableGrblDialogButton();
+        QVERIFY(w->settle());
     }
 
     void cleanup() { w.reset(); }
@@ -131,26 +131,22 @@ private slots:
         QCOMPARE(sent[0].axis, axis);
         QCOMPARE(sent[0].coord, coord);
         QCOMPARE(sent[0].inv, inv);
-        QCOMPARE(sent[0].absolute, false);
         QCOMPARE(sent[0].sliderZCount, number);
     }
 
-    void zMovesAreNumberedAndAbsoluteFlagFollowsTheBox()
+    void zMovesAreNumbered()
     {
         QSignalSpy spy(w.get(), &MainWindow::axisAdj);
         auto *down = w->widget<QPushButton>("DecZBtn");
         down->click();
-        // The buttons stay usable while moves are carried out.
+        // The buttons stay usable while moves are carried out: jogs queue in order.
         QVERIFY(down->isEnabled());
-        w->widget<QCheckBox>("chkRestoreAbsolute")->setChecked(true);
         down->click();
         w->widget<QPushButton>("IncXBtn")->click();
         const QList<Jog> sent = jogs(spy);
         QCOMPARE(sent.size(), 3);
         QCOMPARE(sent[0].sliderZCount, 1);
-        QCOMPARE(sent[0].absolute, false);
         QCOMPARE(sent[1].sliderZCount, 2);
-        QCOMPARE(sent[1].absolute, true);
         QCOMPARE(sent[2].sliderZCount, 0);
 
         // The board reports the latest Z move done and at rest: the slider starts there.
@@ -265,19 +261,19 @@ private slots:
         QVERIFY(logText().contains("Usr chg no slider: 15"));
     }
 
-    void jogDoneRestoresControls()
+    // A slider move is a jog like the buttons': the jog controls stay, the rest waits
+    // until the worker has done it.
+    void sliderMoveIsARequest()
     {
-        w->widget<QPushButton>("IncYBtn")->click();
-        QVERIFY(!w->widget<QPushButton>("btnSetHome")->isEnabled());
-        QVERIFY(!w->widget<QPushButton>("Begin")->isEnabled());
-        w->adjustedAxis();
-        QVERIFY(w->widget<QPushButton>("btnSetHome")->isEnabled());
-        // No file chosen: start stays off.
-        QVERIFY(!w->widget<QPushButton>("Begin")->isEnabled());
-        // A slider move does not disable anything.
+        auto hold = w->holdWorker();
         slider()->setSliderDown(true);
         slider()->setValue(45);
         slider()->setSliderDown(false);
+        QCOMPARE(w->controlState(), MainWindow::ControlState::CommandRunning);
+        QVERIFY(w->widget<QPushButton>("IncYBtn")->isEnabled());
+        QVERIFY(!w->widget<QPushButton>("btnSetHome")->isEnabled());
+        hold->release();
+        QVERIFY(w->settle());
         QVERIFY(w->widget<QPushButton>("btnSetHome")->isEnabled());
     }
 };

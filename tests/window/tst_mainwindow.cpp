@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLCDNumber>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,31 +37,6 @@
 #include <thread>
 
 namespace {
-
-// The controls whose state the transition table follows, in the order of the
-// expected-state strings below.
-const char *const trackedControls[] = {"cmbPort",       "comboBoxBaudRate",
-                                       "btnOpenPort",   "filePath",
-                                       "openFile",      "Begin",
-                                       "Stop",          "progressFileSend",
-                                       "comboCommand",  "tabAxisVisualizer",
-                                       "btnGRBL",       "btnResetGrbl",
-                                       "btnUnlockGrbl", "btnSetHome",
-                                       "btnGoHomeSafe", "statusList"};
-
-// '1' usable, '0' disabled, 'f' its own flag on but inside a disabled container.
-QString controlStates(const MainWindowProbe &w)
-{
-    QString out;
-    for (const char *name : trackedControls) {
-        QWidget *c = w.widget<QWidget>(name);
-        if (c->isEnabled())
-            out += '1';
-        else
-            out += c->testAttribute(Qt::WA_ForceDisabled) ? '0' : 'f';
-    }
-    return out;
-}
 
 // A window whose requests stay with the test, which plays the worker's answers.
 std::unique_ptr<MainWindowProbe> makeWindow()
@@ -97,9 +74,12 @@ private slots:
         auto *step = w->widget<QComboBox>("comboStep");
         QCOMPARE(step->count(), 5);
         QCOMPARE(step->currentText(), QString("10"));
-        QCOMPARE(w->widget<QComboBox>("comboBoxBaudRate")->currentText(), QString("9600"));
+        QCOMPARE(w->widget<QComboBox>("comboBoxBaudRate")->currentText(), QString("115200"));
+        QCOMPARE(w->widget<QComboBox>("cmbPort")->currentText(), QString("sim:grbl-1.1h"));
         QCOMPARE(w->widget<QTabWidget>("tabAxisVisualizer")->currentIndex(), 0);
-        QCOMPARE(w->widget<QLCDNumber>("lcdWorkNumberX")->digitCount(), 8);
+        // Sign, five integer digits and four decimals fit without the point.
+        QCOMPARE(w->widget<QLCDNumber>("lcdWorkNumberX")->digitCount(), 10);
+        QVERIFY(w->widget<QLCDNumber>("lcdWorkNumberX")->smallDecimalPoint());
         // The built-in pictures are reachable from the program's resources.
         QVERIFY(!w->windowIcon().pixmap(32, 32).isNull());
         for (const char *name : {"IncXBtn", "DecXBtn", "IncYBtn", "DecYBtn", "IncZBtn", "DecZBtn"})
@@ -108,8 +88,8 @@ private slots:
         // Empty store: the fast mode ends up on without the notice.
         QVERIFY(w->controlParams.aggressivePreload);
         QVERIFY(w->promptedAggrPreload);
-        QCOMPARE(w->lastBaudRate, QString("9600"));
-        QVERIFY(w->lastOpenPort.isEmpty());
+        QCOMPARE(w->lastBaudRate, QString("115200"));
+        QCOMPARE(w->lastOpenPort, QString("sim:grbl-1.1h"));
         QCOMPARE(w->controlParams.responseWaitTime, 100);
         QCOMPARE(w->controlParams.grblLineBufferLen, 50);
         QVERIFY(w->controlParams.useMMForManualCommands);
@@ -138,8 +118,11 @@ private slots:
             QVERIFY2(w->widget<QWidget>(name)->isVisible() == shown, name);
         QVERIFY(w->widget<QWidget>("IncXBtn")->isVisible());
 
+        w->widget<QPushButton>("btnOpenPort")->click();
         w->enableGrblDialogButton();
+        QVERIFY(w->settle());
         QCOMPARE(w->widget<QWidget>("IncCBtn")->isEnabled(), shown);
+        QCOMPARE(w->widget<QWidget>("btnZeroC")->isEnabled(), shown);
         QCOMPARE(w->widget<QWidget>("lcdMachNumberC")->isEnabled(), shown);
 
         // Re-applying the settings while connected shows or hides them and makes
@@ -147,6 +130,8 @@ private slots:
         QSettings().setValue("fourAxis", !shown);
         w->setSettings();
         QCOMPARE(w->widget<QWidget>("lblC")->isVisible(), !shown);
+        QCOMPARE(w->widget<QWidget>("btnZeroC")->isVisible(), !shown);
+        QVERIFY(w->settle());
         QCOMPARE(w->widget<QWidget>("IncCBtn")->isEnabled(), !shown);
         QCOMPARE(w->widget<QWidget>("lcdWorkNumberC")->isEnabled(), !shown);
     }
@@ -253,90 +238,6 @@ private slots:
         QCOMPARE(workerDone.count(), 1);
     }
 
-    void controlStatesFollowEvents_data()
-    {
-        QTest::addColumn<QStringList>("events");
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("caption");
-
-        // Order of the state strings: cmbPort, baud, port button, filePath, openFile,
-        // Begin, Stop, progress, command, tab widget, btnGRBL, btnResetGrbl,
-        // btnUnlockGrbl, btnSetHome, btnGoHomeSafe, statusList.
-        const QString closedCaption = "打开端口";
-        QTest::newRow("closed at start") << QStringList{} << "1111100000000001" << closedCaption;
-        QTest::newRow("connecting") << QStringList{"open"} << "1001100000000001" << closedCaption;
-        QTest::newRow("connected, no file") << QStringList{"open", "banner"} << "0011100011111111"
-                                            << "Close / Reset";
-        QTest::newRow("connected, file chosen")
-            << QStringList{"file", "open", "banner"} << "0011110011111111"
-            << "Close / Reset";
-        QTest::newRow("sending") << QStringList{"file", "open", "banner", "begin"}
-                                 << "00110011000f0001"
-                                 << "Close / Reset";
-        QTest::newRow("stop pressed")
-            << QStringList{"file", "open", "banner", "begin", "stop"} << "0011010100fff111"
-            << "Close / Reset";
-        QTest::newRow("job ended")
-            << QStringList{"file", "open", "banner", "begin", "stopSending"} << "0011110011111111"
-            << "Close / Reset";
-        QTest::newRow("jog running") << QStringList{"open", "banner", "jog"} << "0011000001000001"
-                                     << "Close / Reset";
-        QTest::newRow("jog done") << QStringList{"open", "banner", "jog", "adjusted"}
-                                  << "0011100011111111"
-                                  << "Close / Reset";
-        QTest::newRow("closing") << QStringList{"open", "banner", "open"} << "001f0000000ff111"
-                                 << "Close / Reset";
-        QTest::newRow("closing while sending")
-            << QStringList{"file", "open", "banner", "begin", "open"} << "001f0000000f0001"
-            << "Close / Reset";
-        QTest::newRow("closed after a connection")
-            << QStringList{"open", "banner", "open", "closed"} << "111f000000000001"
-            << "Open";
-        QTest::newRow("failed attempt") << QStringList{"open", "closed"} << "111ff00000000001"
-                                        << "Open";
-        QTest::newRow("banner again while sending")
-            << QStringList{"file", "open", "banner", "begin", "banner"} << "0011110011111111"
-            << "Close / Reset";
-    }
-
-    void controlStatesFollowEvents()
-    {
-        QFETCH(QStringList, events);
-        QFETCH(QString, expected);
-        QFETCH(QString, caption);
-        auto w = makeWindow();
-        w->show();
-        for (const QString &e : events) {
-            if (e == "open")
-                w->widget<QPushButton>("btnOpenPort")->click();
-            else if (e == "banner")
-                w->enableGrblDialogButton();
-            else if (e == "closed")
-                w->portIsClosed(false);
-            else if (e == "file")
-                w->widget<QLineEdit>("filePath")->setText("/tmp/job.nc");
-            else if (e == "begin")
-                w->widget<QPushButton>("Begin")->click();
-            else if (e == "stop")
-                w->widget<QPushButton>("Stop")->click();
-            else if (e == "stopSending")
-                w->stopSending();
-            else if (e == "jog")
-                w->widget<QPushButton>("IncXBtn")->click();
-            else if (e == "adjusted")
-                w->adjustedAxis();
-            else
-                QFAIL(qPrintable("unknown event " + e));
-        }
-        QCOMPARE(controlStates(*w), expected);
-        auto *button = w->widget<QPushButton>("btnOpenPort");
-        QCOMPARE(button->text(), caption);
-        if (caption == "Close / Reset")
-            QCOMPARE(button->styleSheet(), QString("* { background-color: rgb(255,125,100) }"));
-        else
-            QCOMPARE(button->styleSheet(), w->openButtonStyle);
-    }
-
     void portButtonRequestsOpenAndClose()
     {
         auto w = makeWindow();
@@ -367,9 +268,6 @@ private slots:
         QCOMPARE(closes.count(), 1);
         QCOMPARE(closes.at(0).at(0).toBool(), false);
         QCOMPARE(progress.count(), 1);
-        QVERIFY(w->workerFlag(MainWindowProbe::abortFlag).isSet());
-        QVERIFY(w->workerFlag(MainWindowProbe::resetFlag).isSet());
-        QVERIFY(!w->workerFlag(MainWindowProbe::shutdownFlag).isSet());
 
         w->portIsClosed(false);
         button->click();
@@ -397,7 +295,10 @@ private slots:
         QTest::addColumn<QString>("selectedBaud");
 
         const QVariant none;
-        QTest::newRow("nothing stored") << none << none << false << QString() << "9600";
+        // A first run offers the simulated 1.1 board at the rate real boards use.
+        QTest::newRow("nothing stored")
+            << none << none << !simulatedPortNames().contains("sim:grbl-1.1h") << "sim:grbl-1.1h"
+            << "115200";
         QTest::newRow("stored simulated board")
             << QVariant("sim:grbl-0.9j") << QVariant("115200") << false << "sim:grbl-0.9j"
             << "115200";
@@ -406,7 +307,7 @@ private slots:
             << "38400";
         QTest::newRow("unknown baud rate")
             << QVariant("COM42") << QVariant("12345") << true << "COM42"
-            << "9600";
+            << "115200";
     }
 
     void portAndBaudLists()
@@ -427,8 +328,6 @@ private slots:
         for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
             enumerated << info.portName();
         enumerated << simulatedPortNames();
-        if (selectedPort.isEmpty())
-            selectedPort = enumerated.first();
 
         auto w = makeWindow();
         auto *ports = w->widget<QComboBox>("cmbPort");
@@ -444,86 +343,68 @@ private slots:
         QCOMPARE(bauds->currentText(), selectedBaud);
     }
 
-    void trafficListCleaning_data()
+    // The list follows the ports that come and go while no port is open; what is
+    // chosen stays chosen, even when its port has gone.
+    void portListRefreshKeepsTheChoice()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QStringList>("input");
-        QTest::addColumn<QStringList>("shown");
-
-        QTest::newRow("reply with spaces and line end")
-            << "in" << QStringList{" ok\r\n"} << QStringList{"ok"};
-        QTest::newRow("only a line end") << "in" << QStringList{"\r\n"} << QStringList{};
-        QTest::newRow("line ends inside") << "in" << QStringList{"a\rb\nc"} << QStringList{"abc"};
-        QTest::newRow("outgoing command")
-            << "out" << QStringList{"G0 X1\r"} << QStringList{"> G0 X1"};
-        QTest::newRow("outgoing empty") << "out" << QStringList{" \r"} << QStringList{};
-        QTest::newRow("several lines")
-            << "full" << QStringList{"first", "  ", "second\n"} << QStringList{"first", "second"};
-        QTest::newRow("several empty lines") << "full" << QStringList{"\r\n", ""} << QStringList{};
-    }
-
-    void trafficListCleaning()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QStringList, input);
-        QFETCH(QStringList, shown);
         auto w = makeWindow();
-        w->widget<QListWidget>("statusList")->clear();
-        w->scrollRequireMove = false;
-        if (kind == "in")
-            w->receiveList(input.first());
-        else if (kind == "out")
-            w->receiveListOut(input.first());
-        else
-            w->receiveListFull(input);
-        QCOMPARE(w->listLines(), shown);
-        QCOMPARE(w->scrollRequireMove, !shown.isEmpty());
+        w->show();
+        auto *ports = w->widget<QComboBox>("cmbPort");
+        const auto items = [ports] {
+            QStringList out;
+            for (int n = 0; n < ports->count(); ++n)
+                out << ports->itemText(n);
+            return out;
+        };
+        QVERIFY(w->portRefreshTimer->isActive());
+        QCOMPARE(w->portRefreshTimer->interval(), 2000);
+
+        w->useFakeSystemPorts = true;
+        w->fakeSystemPorts = {"ttyS0"};
+        w->refreshPorts();
+        ports->setCurrentText("ttyS0");
+        w->fakeSystemPorts = {"ttyACM0", "ttyS0"};
+        w->refreshPorts();
+        QCOMPARE(items(), QStringList({"ttyACM0", "ttyS0"}) + simulatedPortNames());
+        QCOMPARE(ports->currentText(), QString("ttyS0"));
+
+        w->fakeSystemPorts = {"ttyACM0"};
+        w->refreshPorts();
+        QCOMPARE(items(), QStringList{"ttyACM0"} + simulatedPortNames() + QStringList{"ttyS0"});
+        QCOMPARE(ports->currentText(), QString("ttyS0"));
+
+        // A name typed by hand is kept as typed.
+        ports->setEditText("/dev/ttyUSB3");
+        w->fakeSystemPorts = {"ttyACM0", "ttyACM1"};
+        w->refreshPorts();
+        QCOMPARE(ports->currentText(), QString("/dev/ttyUSB3"));
+        QVERIFY(items().contains("ttyACM1"));
+
+        // Connected, the list stands still; the button finds the ports again.
+        w->widget<QPushButton>("btnOpenPort")->click();
+        QVERIFY(!w->portRefreshTimer->isActive());
+        w->enableGrblDialogButton();
+        QVERIFY(!w->portRefreshTimer->isActive());
+        w->portIsClosed(false);
+        QVERIFY(w->portRefreshTimer->isActive());
+        w->fakeSystemPorts = {"ttyUSB9"};
+        w->widget<QPushButton>("btnRefreshPorts")->click();
+        QVERIFY(items().startsWith("ttyUSB9"));
     }
 
+    // The switch asks the worker, which adds the speed; the list says what was asked.
     void spindleSwitch()
     {
         auto w = makeWindow();
         w->widget<QListWidget>("statusList")->clear();
-        QSignalSpy sent(w.get(), &MainWindow::sendGcode);
+        QSignalSpy sent(w.get(), &MainWindow::sendSpindle);
         auto *box = w->widget<QCheckBox>("SpindleOn");
         box->setChecked(true);
         box->setChecked(false);
         QCOMPARE(sent.count(), 2);
-        QCOMPARE(sent.at(0).at(0).toString(), QString("M03\r"));
-        QCOMPARE(sent.at(1).at(0).toString(), QString("M05\r"));
+        QCOMPARE(sent.at(0).at(0).toBool(), true);
+        QCOMPARE(sent.at(1).at(0).toBool(), false);
         QCOMPARE(w->listLines(), QStringList({"Spindle On.", "Spindle Off."}));
-    }
-
-    void manualCommandField()
-    {
-        auto w = makeWindow();
-        QSignalSpy sent(w.get(), qOverload<QString>(&MainWindow::gotoXYZC));
-        auto *field = w->widget<QComboBox>("comboCommand");
-        field->setEditText("");
-        w->gotoXYZC();
-        QCOMPARE(sent.count(), 0);
-        field->setEditText("G0 X5");
-        w->gotoXYZC();
-        QCOMPARE(sent.count(), 1);
-        QCOMPARE(sent.at(0).at(0).toString(), QString("G0 X5\r"));
-    }
-
-    // One Return in the field sends the command once, although the combo box hands
-    // the key to its line edit twice; a second Return later sends it again.
-    void returnSendsTypedCommandOnce()
-    {
-        auto w = makeWindow();
-        w->show();
-        w->enableGrblDialogButton();
-        QSignalSpy sent(w.get(), qOverload<QString>(&MainWindow::gotoXYZC));
-        QLineEdit *field = w->widget<QComboBox>("comboCommand")->lineEdit();
-        field->setText("G91 G0 X1");
-        QTest::keyClick(field, Qt::Key_Return);
-        QCOMPARE(sent.count(), 1);
-        QCOMPARE(sent.at(0).at(0).toString(), QString("G91 G0 X1\r"));
-        QTest::qWait(0);
-        QTest::keyClick(field, Qt::Key_Return);
-        QCOMPARE(sent.count(), 2);
     }
 
     void boardCommandsRaiseFlagsAndRequest()
@@ -536,110 +417,85 @@ private slots:
         QSignalSpy progress(w.get(), &MainWindow::setProgress);
         QSignalSpy runtime(w.get(), &MainWindow::setRuntime);
 
+        QSignalSpy zero(w.get(), &MainWindow::sendZeroAxis);
+
         w->grblUnlock();
         w->goHomeSafe();
+        // The zero buttons while connected and idle; C only exists on four axes.
+        w->widget<QPushButton>("btnOpenPort")->click();
+        w->enableGrblDialogButton();
+        for (const char *button : {"btnZeroX", "btnZeroY", "btnZeroZ"}) {
+            QVERIFY(w->settle());
+            w->widget<QPushButton>(button)->click();
+        }
+        w->zeroAxis('C');
         QVERIFY(!w->workerFlag(MainWindowProbe::abortFlag).isSet());
         w->setHome();
         QCOMPARE(progress.count(), 1);
         QCOMPARE(runtime.at(0).at(0).toString(), QString());
         w->grblReset();
-        QVERIFY(w->workerFlag(MainWindowProbe::abortFlag).isSet());
-        QVERIFY(w->workerFlag(MainWindowProbe::resetFlag).isSet());
         QCOMPARE(reset.count() + unlock.count() + home.count() + goHome.count(), 4);
+        QStringList axes;
+        for (const QVariantList &args : zero)
+            axes << QString(QChar(qvariant_cast<char>(args.at(0))));
+        QCOMPARE(axes, QStringList({"X", "Y", "Z", "C"}));
     }
 
-    void stopRaisesOnlyAbort()
+    // Stop, reset and close raise the worker's flags at once, so that its waits end.
+    // The stop goes only to a job asked for: the worker keeps a stop for the next
+    // job, which would then end before its first line.
+    void requestFlags_data()
     {
-        auto w = makeWindow();
-        w->stop();
-        QVERIFY(w->workerFlag(MainWindowProbe::abortFlag).isSet());
-        QVERIFY(!w->workerFlag(MainWindowProbe::resetFlag).isSet());
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("job");
+        QTest::addColumn<bool>("abort");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("stop, no job") << "stop" << false << false << false;
+        QTest::newRow("stop during a job") << "stop" << true << true << false;
+        QTest::newRow("reset, no job") << "btnResetGrbl" << false << false << true;
+        QTest::newRow("reset during a job") << "btnResetGrbl" << true << true << true;
+        QTest::newRow("close, no job") << "btnOpenPort" << false << false << true;
+        QTest::newRow("close during a job") << "btnOpenPort" << true << true << true;
     }
 
-    void autoScrollWaitsForTheOperator()
+    void requestFlags()
     {
+        QFETCH(QString, action);
+        QFETCH(bool, job);
+        QFETCH(bool, abort);
+        QFETCH(bool, reset);
         auto w = makeWindow();
-        w->resize(972, 668);
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        auto *list = w->widget<QListWidget>("statusList");
-        QScrollBar *bar = list->verticalScrollBar();
-        for (int n = 0; n < 200; ++n)
-            w->receiveList(QString("line %1").arg(n));
-        platform::sleepMs(1001);
-
-        // Held scroll bar: however long, no jump.
-        bar->setSliderDown(true);
-        QVERIFY(w->scrollPressed);
-        w->doScroll();
-        platform::sleepMs(5000);
-        w->receiveList("more");
-        w->doScroll();
-        QCOMPARE(bar->value(), 0);
-        bar->setSliderDown(false);
-        QVERIFY(!w->scrollPressed);
-
-        w->doScroll();
-        QTRY_COMPARE(bar->value(), bar->maximum());
-        QVERIFY(!w->scrollRequireMove);
-
-        // At most once a second...
-        bar->setValue(0);
-        w->receiveList("newer");
-        platform::sleepMs(500);
-        w->doScroll();
-        QCOMPARE(bar->value(), 0);
-        platform::sleepMs(501);
-        w->doScroll();
-        QTRY_COMPARE(bar->value(), bar->maximum());
-
-        // ...and only after new lines.
-        bar->setValue(0);
-        platform::sleepMs(2000);
-        w->doScroll();
-        QCOMPARE(bar->value(), 0);
+        w->widget<QLineEdit>("filePath")->setText("/tmp/job.nc");
+        w->widget<QPushButton>("btnOpenPort")->click();
+        w->enableGrblDialogButton();
+        QVERIFY(w->settle());
+        auto hold = w->holdWorker();
+        if (job)
+            w->widget<QPushButton>("Begin")->click();
+        if (action == "stop")
+            w->stop();
+        else
+            w->widget<QPushButton>(qPrintable(action))->click();
+        QCOMPARE(w->workerFlag(MainWindowProbe::abortFlag).isSet(), abort);
+        QCOMPARE(w->workerFlag(MainWindowProbe::resetFlag).isSet(), reset);
+        QVERIFY(!w->workerFlag(MainWindowProbe::shutdownFlag).isSet());
     }
 
-    void coordinatesShowThreeDecimals()
-    {
-        QSettings().setValue("fourAxis", "true");
-        auto w = makeWindow();
-        Coord3D machine;
-        machine.x = 12.5f;
-        machine.c = 7.25f;
-        Coord3D work;
-        work.y = -0.125f;
-        work.z = 3.0f;
-        work.c = 1.0f;
-        work.stopped = false;
-        work.sliderZCount = 4;
-        w->updateCoordinates(machine, work);
-        QCOMPARE(w->widget<QLCDNumber>("lcdMachNumberX")->value(), 12.5);
-        QCOMPARE(w->widget<QLCDNumber>("lcdWorkNumberY")->value(), -0.125);
-        QCOMPARE(w->widget<QLCDNumber>("lcdWorkNumberC")->value(), 1.0);
-        QCOMPARE(w->widget<QLCDNumber>("lcdMachNumberC")->value(), 7.25);
-        QCOMPARE(w->workCoord.sliderZCount, 4);
-        QVERIFY(!w->workCoord.stopped);
-
-        // Without four axes the C displays stay at zero.
-        QSettings().setValue("fourAxis", "false");
-        w->setSettings();
-        w->updateCoordinates(machine, work);
-        QCOMPARE(w->widget<QLCDNumber>("lcdMachNumberC")->value(), 0.0);
-        QVERIFY(!w->widget<QWidget>("IncCBtn")->isEnabled());
-    }
-
+    // Zeroing moves the job's origin, so only an explicit Yes zeroes: Return takes No.
     void zeroingQuestion_data()
     {
         QTest::addColumn<float>("workX");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("answer"); // a button, or 0 for the Return key
         QTest::addColumn<bool>("asked");
         QTest::addColumn<int>("setHomes");
         QTest::addColumn<int>("files");
 
         QTest::newRow("at zero, no question") << 0.0f << 0 << false << 0 << 1;
+        QTest::newRow("below the shown decimals, no question") << 0.0004f << 0 << false << 0 << 1;
         QTest::newRow("yes zeroes first") << 1.5f << int(QMessageBox::Yes) << true << 1 << 1;
         QTest::newRow("no starts as is") << 1.5f << int(QMessageBox::No) << true << 0 << 1;
+        QTest::newRow("return starts as is") << 1.5f << 0 << true << 0 << 1;
         QTest::newRow("cancel starts nothing")
             << 1.5f << int(QMessageBox::Cancel) << true << 0 << 0;
     }
@@ -656,14 +512,19 @@ private slots:
         w->widget<QLineEdit>("filePath")->setText("/tmp/job.nc");
         w->widget<QPushButton>("btnOpenPort")->click();
         w->enableGrblDialogButton();
+        QVERIFY(w->settle());
         Coord3D work;
         work.x = workX;
         w->updateCoordinates(Coord3D(), work);
-        const QString before = controlStates(*w);
 
         QSignalSpy homes(w.get(), &MainWindow::sendSetHome);
         QSignalSpy sent(w.get(), &MainWindow::sendFile);
-        ModalAnswer reply(answers::messageBoxButton(answer));
+        ModalAnswer reply([answer](QWidget *modal) {
+            if (answer)
+                answers::messageBoxButton(answer)(modal);
+            else
+                QTest::keyClick(modal, Qt::Key_Return);
+        });
         w->begin();
         QCOMPARE(reply.answered(), asked);
         if (asked)
@@ -673,8 +534,8 @@ private slots:
         QCOMPARE(sent.count(), files);
         if (files)
             QCOMPARE(sent.at(0).at(0).toString(), QString("/tmp/job.nc"));
-        else
-            QCOMPARE(controlStates(*w), before);
+        QCOMPARE(w->controlState(), files ? MainWindow::ControlState::JobRunning
+                                          : MainWindow::ControlState::Connected);
         QCOMPARE(w->widget<QTabWidget>("tabAxisVisualizer")->currentIndex(), 1);
     }
 
@@ -687,33 +548,45 @@ private slots:
         auto w = makeWindow();
         w->show();
         QSignalSpy items(w.get(), &MainWindow::setItems);
+        // Disconnected, a file can be chosen and viewed.
+        QVERIFY(w->widget<QPushButton>("openFile")->isEnabled());
+        QStringList offered;
         {
-            ModalAnswer choose(answers::chooseFile(path));
-            w->openFile();
+            ModalAnswer choose([&](QWidget *modal) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(modal))
+                    offered = dialog->nameFilters();
+                answers::chooseFile(path)(modal);
+            });
+            w->widget<QPushButton>("openFile")->click();
             QVERIFY(choose.answered());
         }
+        QCOMPARE(offered, QStringList({"G-code files (*.nc *.gcode *.ngc *.tap *.gc *.g *.txt)",
+                                       "All files (*)"}));
         QCOMPARE(w->widget<QLineEdit>("filePath")->text(), path);
         QCOMPARE(w->directory, dir.path());
         QVERIFY(!w->fileOpenDialogState.isEmpty());
         QVERIFY(!w->nameFilter.isEmpty());
         QCOMPARE(items.count(), 1);
         QCOMPARE(w->toolpath.size(), 3);
-        QCOMPARE(w->widget<QTabWidget>("tabAxisVisualizer")->currentIndex(), 1);
-        // Disconnected: the file is chosen but cannot be started yet.
+        auto *tabs = w->widget<QTabWidget>("tabAxisVisualizer");
+        QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(tabs->isEnabled() && tabs->currentWidget()->isEnabled());
+        // The file cannot be started before a board is connected.
         QVERIFY(!w->widget<QPushButton>("Begin")->isEnabled());
         w->widget<QPushButton>("btnOpenPort")->click();
         w->enableGrblDialogButton();
+        QVERIFY(w->settle());
         QVERIFY(w->widget<QPushButton>("Begin")->isEnabled());
 
-        // Cancelling forgets the choice and keeps the drawing.
+        // Cancel keeps the file, its folder and its drawing.
         {
             ModalAnswer cancel(answers::chooseFile(QString()));
             w->openFile();
             QVERIFY(cancel.answered());
         }
-        QVERIFY(w->widget<QLineEdit>("filePath")->text().isEmpty());
-        QVERIFY(w->directory.isEmpty());
-        QVERIFY(!w->widget<QPushButton>("Begin")->isEnabled());
+        QCOMPARE(w->widget<QLineEdit>("filePath")->text(), path);
+        QCOMPARE(w->directory, dir.path());
+        QVERIFY(w->widget<QPushButton>("Begin")->isEnabled());
         QCOMPARE(items.count(), 1);
         QCOMPARE(w->toolpath.size(), 3);
     }
@@ -782,18 +655,17 @@ private slots:
         emit g->setUnitsWork("mm");
         emit g->setUnitsMachine("inch");
         emit g->setProgress(42);
-        emit g->setCommandText("G0 X1");
         emit g->sendMsg("Port open");
         emit g->addList("ok");
         emit g->addListOut("G0 X1");
         emit g->addListFull({"a", "b"});
         emit w->runtimeTimer->setRuntime("00:00:07");
+        w->refreshDisplays();
         QCOMPARE(w->widget<QLabel>("outputLastState")->text(), QString("Idle"));
         QCOMPARE(w->widget<QLabel>("outputUnitsWork")->text(), QString("mm"));
         QCOMPARE(w->widget<QLabel>("outputUnitsMachine")->text(), QString("inch"));
         QCOMPARE(w->widget<QProgressBar>("progressFileSend")->value(), 42);
-        QCOMPARE(w->widget<QComboBox>("comboCommand")->currentText(), QString("G0 X1"));
-        QCOMPARE(w->centralWidget()->statusTip(), QString("Port open"));
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Port open"));
         QCOMPARE(w->listLines(), QStringList({"ok", "> G0 X1", "a", "b"}));
         QCOMPARE(w->widget<QLabel>("outputRuntime")->text(), QString("00:00:07"));
 
@@ -811,16 +683,75 @@ private slots:
         Coord3D work;
         work.x = 3.25f;
         emit g->updateCoordinates(Coord3D(), work);
-        QCOMPARE(w->widget<QLCDNumber>("lcdWorkNumberX")->value(), 3.25);
+        QTRY_COMPARE(w->widget<QLCDNumber>("lcdWorkNumberX")->value(), 3.25);
     }
 
-    void statusMessageIsTheCentralTip()
+    // The status bar shows the worker's message until the worker clears it or the
+    // operator starts something new; it is not a hover tip.
+    void statusMessageLastsUntilItsStateHasPassed()
     {
         auto w = makeWindow();
+        w->show();
         const int lines = w->widget<QListWidget>("statusList")->count();
-        w->receiveMsg("Port not available yet");
-        QCOMPARE(w->centralWidget()->statusTip(), QString("Port not available yet"));
-        QCOMPARE(w->widget<QListWidget>("statusList")->count(), lines);
+        w->receiveMsg("Can't open COM port COM9");
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Can't open COM port COM9"));
+        QCOMPARE(w->listLines().size(), lines);
+        w->widget<QPushButton>("btnOpenPort")->click();
+        QVERIFY(w->statusBar()->currentMessage().isEmpty());
+
+        w->enableGrblDialogButton();
+        QVERIFY(w->settle());
+        w->receiveMsg("Code sent successfully with no errors.");
+        w->receiveMsg(QString());
+        QVERIFY(w->statusBar()->currentMessage().isEmpty());
+        w->receiveMsg("Wait for ok failed");
+        w->widget<QPushButton>("IncXBtn")->click();
+        QVERIFY(w->statusBar()->currentMessage().isEmpty());
+    }
+
+    // The state word in its colour; the label goes blank with the connection.
+    void stateLabelColours_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("idle") << "Idle"
+                              << "#2e7d32";
+        QTest::newRow("run") << "Run"
+                             << "#1565c0";
+        QTest::newRow("hold with its sub-state") << "Hold:0"
+                                                 << "#ef6c00";
+        QTest::newRow("jog") << "Jog"
+                             << "#00838f";
+        QTest::newRow("alarm") << "Alarm"
+                               << "#c62828";
+        QTest::newRow("door") << "Door:1"
+                              << "#ad1457";
+        QTest::newRow("check") << "Check"
+                               << "#6a1b9a";
+        QTest::newRow("home") << "Home"
+                              << "#283593";
+        QTest::newRow("sleep") << "Sleep"
+                               << "#616161";
+        QTest::newRow("a word without a colour") << "Queue" << QString();
+    }
+
+    void stateLabelColours()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, colour);
+        auto w = makeWindow();
+        auto *label = w->widget<QLabel>("outputLastState");
+        const QString plain = label->styleSheet();
+        w->showMachineState(state);
+        QCOMPARE(label->text(), state);
+        if (colour.isEmpty())
+            QCOMPARE(label->styleSheet(), plain);
+        else
+            QVERIFY2(label->styleSheet().contains("background-color: " + colour),
+                     qPrintable(label->styleSheet()));
+        w->portIsClosed(false);
+        QVERIFY(label->text().isEmpty());
+        QCOMPARE(label->styleSheet(), plain);
     }
 };
 

@@ -41,15 +41,22 @@ private slots:
     {
         Options dialog(nullptr);
         QCOMPARE(dialog.windowTitle(), QString("Options"));
-        QCOMPARE(dialog.size(), QSize(499, 449));
+        QCOMPARE(dialog.size(), QSize(499, 529));
         QVERIFY(ticked(dialog, "checkBoxEnableDebugLog"));
         QVERIFY(ticked(dialog, "chkAggressivePreload"));
         QVERIFY(ticked(dialog, "checkBoxUseMmManualCmds"));
         QVERIFY(!ticked(dialog, "checkBoxFourAxis"));
         QVERIFY(!ticked(dialog, "chkLimitZRate"));
-        QCOMPARE(widget<QSpinBox>(dialog, "spinResponseWaitSec")->value(), 100);
+        // The store's wait count of 100 is about 200 seconds.
+        QCOMPARE(widget<QSpinBox>(dialog, "spinResponseWaitSec")->value(), 200);
         QCOMPARE(widget<QSpinBox>(dialog, "spinBoxGrblLineBufferSize")->value(), 50);
+        QCOMPARE(widget<QSpinBox>(dialog, "spinSpindleSpeed")->value(), 1000);
+        auto *bytePause = widget<QSpinBox>(dialog, "spinBytePause");
+        QCOMPARE(bytePause->value(), 0);
+        QCOMPARE(bytePause->minimum(), 0);
+        QCOMPARE(bytePause->maximum(), 20);
         QCOMPARE(spinValue(dialog, "doubleSpinZJogRate"), 260.0);
+        QCOMPARE(spinValue(dialog, "doubleSpinJogRate"), 1000.0);
         QCOMPARE(spinValue(dialog, "doubleSpinZRateLimit"), 100.0);
         QCOMPARE(spinValue(dialog, "doubleSpinXYRate"), 2000.0);
         // Without the Z limit, both rate boxes are locked; ticking unlocks them.
@@ -60,23 +67,48 @@ private slots:
         QVERIFY(widget<QDoubleSpinBox>(dialog, "doubleSpinXYRate")->isEnabled());
     }
 
-    // Rates follow the manual-command units; the boxes' three decimals make the
-    // round trip lossy.
+    // Rates follow the manual-command units. The boxes round to their decimals, but
+    // the conversion starts from the unrounded value, so switching back gives back
+    // what was there, and an OK after it writes nothing.
     void unitToggleConvertsRates()
     {
+        QSettings().setValue("jogRate", 1234.5678);
         Options dialog(nullptr);
         QCheckBox *useMm = widget<QCheckBox>(dialog, "checkBoxUseMmManualCmds");
         QVERIFY(useMm->isChecked());
 
         useMm->setChecked(false);
         QCOMPARE(spinValue(dialog, "doubleSpinZJogRate"), 10.236);
+        QCOMPARE(spinValue(dialog, "doubleSpinJogRate"), 48.605);
         QCOMPARE(spinValue(dialog, "doubleSpinZRateLimit"), 3.937);
         QCOMPARE(spinValue(dialog, "doubleSpinXYRate"), 78.74);
 
         useMm->setChecked(true);
-        QCOMPARE(spinValue(dialog, "doubleSpinZJogRate"), 259.994);
+        QCOMPARE(spinValue(dialog, "doubleSpinZJogRate"), 260.0);
+        QCOMPARE(spinValue(dialog, "doubleSpinJogRate"), 1234.568);
         QCOMPARE(spinValue(dialog, "doubleSpinZRateLimit"), 100.0);
         QCOMPARE(spinValue(dialog, "doubleSpinXYRate"), 2000.0);
+
+        dialog.accept();
+        QSettings settings;
+        QCOMPARE(settings.allKeys(), QStringList{"jogRate"});
+        QCOMPARE(settings.value("jogRate").toDouble(), 1234.5678);
+    }
+
+    // New units write every rate, converted from its unrounded value.
+    void newUnitsWriteEveryRate()
+    {
+        QSettings().setValue("jogRate", 1234.5678);
+        Options dialog(nullptr);
+        widget<QCheckBox>(dialog, "checkBoxUseMmManualCmds")->setChecked(false);
+        widget<QDoubleSpinBox>(dialog, "doubleSpinXYRate")->setValue(50.0);
+        dialog.accept();
+        QSettings settings;
+        QCOMPARE(settings.value("useMMForManualCommands").toString(), QString("false"));
+        QCOMPARE(settings.value("zJogRate").toDouble(), 260.0 / 25.4);
+        QCOMPARE(settings.value("jogRate").toDouble(), 1234.5678 / 25.4);
+        QCOMPARE(settings.value("zRateLimitAmount").toDouble(), 100.0 / 25.4);
+        QCOMPARE(settings.value("xyRateAmount").toDouble(), 50.0);
     }
 
     // Loading an inches setting runs the toggle, but the stored rates are loaded
@@ -168,23 +200,74 @@ private slots:
             QVERIFY2(ticked(dialog, key[1]) == on, key[0]);
     }
 
-    void outOfRangeBufferLengthIsClampedAndStored()
+    // OK writes what the operator changed and nothing else: a value the dialog could
+    // not show exactly (beyond a box's range, more decimals than it has, a flag in
+    // another spelling) and every key the dialog does not show stay as they were.
+    void okKeepsWhatWasNotChanged()
     {
-        QSettings().setValue("grblLineBufferLen", 120);
+        const QVariantMap stored{
+            {"inverse.x", "True"},      {"inverse.y", false},
+            {"fourAxis", true},         {"responseWaitTime", 1500},
+            {"zJogRate", 12.34567},     {"jogRate", 150000.0},
+            {"grblLineBufferLen", 120}, {"spindleSpeed", 500},
+            {"bytePauseMs", 35},        {"absCoordForManualAfterAxisAdj", true},
+            {"port", "COM3"},           {"commandHistory", QStringList{"G0 X1"}}};
+        {
+            QSettings settings;
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+                settings.setValue(it.key(), it.value());
+        }
         Options dialog(nullptr);
         QCOMPARE(widget<QSpinBox>(dialog, "spinBoxGrblLineBufferSize")->value(), 99);
-        QCOMPARE(QSettings().value("grblLineBufferLen").toInt(), 120);
+        QCOMPARE(widget<QSpinBox>(dialog, "spinBytePause")->value(), 20);
+        widget<QCheckBox>(dialog, "chkInvZ")->setChecked(true);
+        widget<QSpinBox>(dialog, "spinSpindleSpeed")->setValue(800);
         dialog.accept();
-        QCOMPARE(QSettings().value("grblLineBufferLen").toInt(), 99);
+
+        QSettings settings;
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            if (it.key() != "spindleSpeed")
+                QVERIFY2(settings.value(it.key()) == it.value(), qPrintable(it.key()));
+        QCOMPARE(settings.value("inverse.z").toString(), QString("true"));
+        QCOMPARE(settings.value("spindleSpeed").toInt(), 800);
+        QCOMPARE(settings.allKeys().size(), stored.size() + 1);
     }
 
-    // Accepting writes every option, and the store already holds them when the
-    // window is told to re-apply.
-    void acceptWritesEveryKeyBeforeNotifying()
+    // The wait is shown in seconds and stored as it always was: in units of about
+    // two seconds.
+    void responseWaitInSeconds_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("entered");
+        QTest::addColumn<int>("storedAfter");
+        QTest::newRow("default") << QVariant() << 200 << 60 << 30;
+        QTest::newRow("shortest") << QVariant(1) << 2 << 2 << 1;
+        QTest::newRow("odd seconds round up") << QVariant(10) << 20 << 5 << 3;
+    }
+
+    void responseWaitInSeconds()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, shown);
+        QFETCH(int, entered);
+        QFETCH(int, storedAfter);
+        if (stored.isValid())
+            QSettings().setValue("responseWaitTime", stored);
+        Options dialog(nullptr);
+        auto *box = widget<QSpinBox>(dialog, "spinResponseWaitSec");
+        QCOMPARE(box->value(), shown);
+        box->setValue(entered);
+        dialog.accept();
+        QCOMPARE(QSettings().value("responseWaitTime").toInt(), storedAfter);
+    }
+
+    // The store already holds the changes when the window is told to re-apply.
+    void acceptWritesBeforeNotifying()
     {
         Options dialog(nullptr);
         widget<QCheckBox>(dialog, "chkInvY")->setChecked(true);
-        widget<QSpinBox>(dialog, "spinResponseWaitSec")->setValue(7);
+        widget<QSpinBox>(dialog, "spinResponseWaitSec")->setValue(14);
 
         QVariantMap seen;
         connect(&dialog, &Options::setSettings, this, [&seen] {
@@ -196,31 +279,9 @@ private slots:
         dialog.accept();
         QCOMPARE(spy.count(), 1);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-
-        const QVariantMap expected{{"inverse.x", "false"},
-                                   {"inverse.y", "true"},
-                                   {"inverse.z", "false"},
-                                   {"inverse.c", "false"},
-                                   {"debugLog", "true"},
-                                   {"aggressivePreload", "true"},
-                                   {"useMMForManualCommands", "true"},
-                                   {"fourAxis", "false"},
-                                   {"responseWaitTime", 7},
-                                   {"zJogRate", 260.0},
-                                   {"zRateLimit", "false"},
-                                   {"zRateLimitAmount", 100.0},
-                                   {"xyRateAmount", 2000.0},
-                                   {"filterFileCommands", "false"},
-                                   {"reducePrecisionForLongLines", "false"},
-                                   {"grblLineBufferLen", 50}};
-        QCOMPARE(QStringList(seen.keys()), QStringList(expected.keys()));
-        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-            const QVariant &value = seen[it.key()];
-            if (it.value().typeId() == QMetaType::QString)
-                QVERIFY2(value.toString() == it.value().toString(), qPrintable(it.key()));
-            else
-                QVERIFY2(value.toDouble() == it.value().toDouble(), qPrintable(it.key()));
-        }
+        QCOMPARE(QStringList(seen.keys()), QStringList({"inverse.y", "responseWaitTime"}));
+        QCOMPARE(seen["inverse.y"].toString(), QString("true"));
+        QCOMPARE(seen["responseWaitTime"].toInt(), 7);
     }
 
     // Every option read by the dialog comes back unchanged under the same key.
@@ -241,7 +302,10 @@ private slots:
                                  {"xyRateAmount", 321.25},
                                  {"filterFileCommands", true},
                                  {"reducePrecisionForLongLines", true},
-                                 {"grblLineBufferLen", 70}};
+                                 {"grblLineBufferLen", 70},
+                                 {"jogRate", 321.5},
+                                 {"spindleSpeed", 24000},
+                                 {"bytePauseMs", 10}};
         {
             QSettings settings;
             for (auto it = stored.cbegin(); it != stored.cend(); ++it)

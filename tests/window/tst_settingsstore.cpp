@@ -61,6 +61,9 @@ private slots:
             s.setValue("grblLineBufferLen", 120); // beyond the dialog's box, kept here
             s.setValue("zRateLimitAmount", 12.5);
             s.setValue("xyRateAmount", 1500.0);
+            s.setValue("jogRate", 450.0);
+            s.setValue("spindleSpeed", 12000);
+            s.setValue("bytePauseMs", 3);
             s.setValue("port", "COM7");
             s.setValue("baud", "57600");
             s.setValue("directory", "/tmp/jobs");
@@ -73,8 +76,6 @@ private slots:
         QVERIFY(w->invY);
         QVERIFY(!w->invZ);
         QVERIFY(w->invC);
-        QVERIFY(w->absoluteAfterAxisAdj);
-        QVERIFY(w->widget<QCheckBox>("chkRestoreAbsolute")->isChecked());
         QCOMPARE(w->lastOpenPort, QString("COM7"));
         QCOMPARE(w->widget<QComboBox>("cmbPort")->currentText(), QString("COM7"));
         QCOMPARE(w->widget<QComboBox>("comboBoxBaudRate")->currentText(), QString("57600"));
@@ -98,9 +99,12 @@ private slots:
         QCOMPARE(p.grblLineBufferLen, 120);
         QCOMPARE(p.zRateLimitAmount, 12.5);
         QCOMPARE(p.xyRateAmount, 1500.0);
+        QCOMPARE(p.jogRate, 450.0);
+        QCOMPARE(p.spindleSpeed, 12000.0);
+        QCOMPARE(p.bytePauseMs, 3);
 
-        // Closing writes the window's own keys and leaves the options alone.
-        w->widget<QCheckBox>("chkRestoreAbsolute")->setChecked(false);
+        // Closing writes the window's own keys and leaves the options alone; the
+        // key of the jog mode the window no longer offers stays as it was.
         w->widget<QComboBox>("comboBoxBaudRate")->setCurrentText("19200");
         w->widget<QComboBox>("cmbPort")->setEditText("COM9");
         w->resize(800, 600);
@@ -110,7 +114,7 @@ private slots:
         QSettings s;
         QCOMPARE(s.value("port").toString(), QString("COM9"));
         QCOMPARE(s.value("baud").toString(), QString("19200"));
-        QCOMPARE(s.value("absCoordForManualAfterAxisAdj").toString(), QString("false"));
+        QCOMPARE(s.value("absCoordForManualAfterAxisAdj").toString(), QString("true"));
         QCOMPARE(s.value("promptedAggrPreload").toString(), QString("true"));
         QCOMPARE(s.value("directory").toString(), QString("/tmp/jobs"));
         QCOMPARE(s.value("namefilter").toString(), QString("All Files (*.*)"));
@@ -127,7 +131,27 @@ private slots:
         auto again = std::make_unique<MainWindowProbe>();
         QCOMPARE(again->size(), QSize(800, 600));
         QCOMPARE(again->widget<QComboBox>("comboBoxBaudRate")->currentText(), QString("19200"));
-        QVERIFY(!again->widget<QCheckBox>("chkRestoreAbsolute")->isChecked());
+    }
+
+    // An unset jog rate is 1000 mm/min in the units of manual commands.
+    void defaultJogRateFollowsTheUnits_data()
+    {
+        QTest::addColumn<QVariant>("useMm");
+        QTest::addColumn<double>("rate");
+        QTest::newRow("millimetres") << QVariant() << 1000.0;
+        QTest::newRow("inches") << QVariant(false) << 1000.0 / 25.4;
+    }
+
+    void defaultJogRateFollowsTheUnits()
+    {
+        QFETCH(QVariant, useMm);
+        QFETCH(double, rate);
+        if (useMm.isValid())
+            QSettings().setValue("useMMForManualCommands", useMm);
+        auto w = std::make_unique<MainWindowProbe>();
+        QCOMPARE(w->controlParams.jogRate, rate);
+        QCOMPARE(w->controlParams.spindleSpeed, 1000.0);
+        QCOMPARE(w->controlParams.bytePauseMs, 0);
     }
 
     void maximisedCloseKeepsPositionAndSize()

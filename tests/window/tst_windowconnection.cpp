@@ -4,6 +4,7 @@
 #include "sim/ptyserver.h"
 #include "support/jobfile.h"
 #include "support/mainwindowprobe.h"
+#include "support/ptypair.h"
 #include "support/testenv.h"
 
 #include <QComboBox>
@@ -18,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The operator connects from the window, with the real worker on its thread:
 // to a simulated board, to a board on a pseudo-terminal, and to a port that
@@ -39,7 +43,7 @@ class TestWindowConnection : public QObject
         MainWindowProbe w;
         w.show();
         connectTo(w, port);
-        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected && w.workerIdle(), 10000);
         QVERIFY(w.listLines().contains(banner));
         QVERIFY(w.widget<QPushButton>("btnGRBL")->isEnabled());
         QVERIFY(!w.widget<QComboBox>("cmbPort")->isEnabled());
@@ -86,7 +90,7 @@ private slots:
         const QString path = QStringLiteral("/nonexistent/folder/job.nc");
         w.widget<QLineEdit>("filePath")->setText(path);
         connectTo(w, "sim:grbl-0.9j");
-        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected && w.workerIdle(), 10000);
 
         auto *begin = w.widget<QPushButton>("Begin");
         QVERIFY(begin->isEnabled());
@@ -113,7 +117,7 @@ private slots:
         w.show();
         w.widget<QLineEdit>("filePath")->setText(path);
         connectTo(w, "sim:grbl-0.9j");
-        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected && w.workerIdle(), 10000);
         w.widget<QPushButton>("Begin")->click();
         QTRY_VERIFY_WITH_TIMEOUT(w.listLines().contains("> G1 X50 F10"), 10000);
         // The move takes minutes on the board's clock: the job is still under way.
@@ -125,6 +129,30 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.gcodeThread->isFinished(), 1000);
         QTRY_VERIFY_WITH_TIMEOUT(w.runtimeTimerThread->isFinished(), 1000);
         QVERIFY2(closing.elapsed() < 1000, qPrintable(QString::number(closing.elapsed())));
+    }
+
+    // A port the system refuses this user: the message says how to get the right
+    // on Linux instead of the generic hints. Root opens any device, so there the
+    // refusal cannot be made and the case is skipped.
+    void portRefusedForPermission()
+    {
+        if (::geteuid() == 0)
+            QSKIP("permissions do not bind root");
+        platform::setTimeScale(0);
+        PtyPair pty;
+        QVERIFY(pty.isValid());
+        QVERIFY(::chmod(QFile::encodeName(pty.slavePath()).constData(), 0) == 0);
+        MainWindowProbe w;
+        w.show();
+        connectTo(w, pty.slavePath());
+        QTRY_VERIFY_WITH_TIMEOUT(w.widget<QPushButton>("btnOpenPort")->isEnabled(), 10000);
+        const QString hint =
+            QStringLiteral("Permission denied for %1. On Linux, add your user to the dialout "
+                           "group (sudo usermod -aG dialout $USER), then log out and in again.")
+                .arg(pty.slavePath());
+        QTRY_VERIFY(w.listLines().contains(hint));
+        QVERIFY(!w.listLines().contains("-Is hardware connected to USB?"));
+        QVERIFY(!w.portConnected);
     }
 
     void missingPort()

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMetaType>
+
+// What the connected board can do, as its generation and its settings tell: the
+// window offers the controls that work on it and greys out the others.
+struct BoardFeatures
+{
+    bool known = false;      // a board has been recognised
+    bool overrides = false;  // real-time feed, rapid and spindle overrides (1.1)
+    bool jogCommand = false; // "$J=" jogs that a jog cancel stops (1.1)
+    bool homing = false;     // homing is enabled in its settings ($22, or $17 on 0.8c)
+    bool sleep = false;      // "$SLP" (1.1)
+
+    bool operator==(const BoardFeatures &o) const
+    {
+        return known == o.known && overrides == o.overrides && jogCommand == o.jogCommand &&
+               homing == o.homing && sleep == o.sleep;
+    }
+    bool operator!=(const BoardFeatures &o) const { return !(*this == o); }
+};
+
+Q_DECLARE_METATYPE(BoardFeatures)

@@ -1,0 +1,76 @@
+#include "link/gcode.h"
+
+#include "common/log.h"
+#include "link/boardreplies.h"
+#include "link/gcodenumber.h"
+#include "link/grblprotocol.h"
+
+void GCode::runHoming()
+{
+    pollUntilIdle(false);
+    // Homing reports "Home" while it runs, which keeps the wait from giving up.
+    if (sendCommand(QLatin1String(grbl::homingCycle))) {
+        maxZ = 0;
+        pollUntilIdle(false);
+    }
+}
+
+void GCode::sleepBoard()
+{
+    pollUntilIdle(false);
+    sendCommand(QLatin1String(grbl::sleepCommand));
+}
+
+void GCode::checkFile(QString path)
+{
+    pollUntilIdle(false);
+    if (!sendCommand(QLatin1String(grbl::checkModeToggle))) {
+        finishJob();
+        return;
+    }
+    runJob(path, true);
+    if (portGone || shutdownFlag.isSet())
+        return;
+    // Leaving check mode resets a 1.1 board: its banner comes, with or after the "ok".
+    Exchange how;
+    how.expectBanner = generation == grbl::Generation::V11;
+    QString reply;
+    if (exchange(QLatin1String(grbl::checkModeToggle), reply, how) && how.expectBanner &&
+        !recognizeBanner(reply)) {
+        QString banner;
+        awaitBanner(banner, 2, false);
+    }
+    pollUntilIdle(false);
+}
+
+void GCode::jogContinuous(char axis, int direction, double stepMm)
+{
+    const double sign = direction < 0 ? -1.0 : 1.0;
+    const double rate = axis == 'Z' ? controlParams.zJogRate : controlParams.jogRate;
+    const double farMm = controlParams.useMMForManualCommands
+                             ? grbl::continuousJogMm
+                             : grbl::continuousJogMm / grbl::mmPerInch;
+    // The worker waits for the machine to come to rest again, which on 1.1 is when
+    // the window's jog cancel has stopped it.
+    runJog(jogLines(axis, sign * (features.jogCommand ? farMm : stepMm), rate));
+    emit adjustedAxis();
+}
+
+void GCode::announceFeatures()
+{
+    BoardFeatures now;
+    now.known = boardKnown;
+    now.overrides = generation == grbl::Generation::V11;
+    now.jogCommand = generation == grbl::Generation::V11;
+    now.sleep = generation == grbl::Generation::V11;
+    now.homing = homingEnabled;
+    if (now == features)
+        return;
+    features = now;
+    emit boardFeaturesKnown(features);
+}
+
+void GCode::noteAlarm(const QString &line)
+{
+    emit alarmRaised(shownReply(line));
+}
