@@ -20,9 +20,11 @@ packages=(
 )
 
 build() {
-    # VANTREL_WERROR=ON turns warnings into errors, as the checks build.
+    # VANTREL_WERROR=ON turns warnings into errors, as the checks build;
+    # VANTREL_LINKER=lld links with lld (the checks' choice: quicker).
     cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
-        -DVANTREL_WERROR="${VANTREL_WERROR:-OFF}" >/dev/null
+        -DVANTREL_WERROR="${VANTREL_WERROR:-OFF}" \
+        ${VANTREL_LINKER:+-DVANTREL_LINKER="$VANTREL_LINKER"} >/dev/null
     cmake --build "$build_dir" -j "$jobs"
 }
 

@@ -13,6 +13,6 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# What the clang builds need beyond the program's own packages: the compiler,
-# the sanitizer and fuzzer runtimes, and clang-format.
-clang_packages=(clang libclang-rt-14-dev clang-format)
+# What the check builds need beyond the program's own packages: the compiler,
+# the sanitizer and fuzzer runtimes, clang-format, and the quicker linker.
+clang_packages=(clang libclang-rt-14-dev clang-format lld)

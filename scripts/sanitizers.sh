@@ -21,7 +21,7 @@ install_missing "${clang_packages[@]}"
 cmake -S "$here" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DVANTREL_SANITIZE=address,undefined -DVANTREL_WERROR=ON -DVANTREL_FUZZ=ON \
-    -DVANTREL_BENCH=OFF >/dev/null
+    -DVANTREL_BENCH=OFF -DVANTREL_LINKER=lld >/dev/null
 cmake --build "$build_dir" -j "$jobs"
 
 [ "${1:-test}" = build ] && exit 0

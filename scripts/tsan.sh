@@ -22,7 +22,7 @@ install_missing "${clang_packages[@]}"
 
 cmake -S "$here" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-    -DVANTREL_SANITIZE=thread -DVANTREL_BENCH=OFF -DVANTREL_FUZZ=OFF >/dev/null
+    -DVANTREL_SANITIZE=thread -DVANTREL_BENCH=OFF -DVANTREL_LINKER=lld -DVANTREL_FUZZ=OFF >/dev/null
 cmake --build "$build_dir" -j "$jobs"
 
 reports="$build_dir/tsan"
