@@ -53,7 +53,6 @@ void GCode::jogContinuous(char axis, int direction, double stepMm)
     // The worker waits for the machine to come to rest again, which on 1.1 is when
     // the window's jog cancel has stopped it.
     runJog(jogLines(axis, sign * (features.jogCommand ? farMm : stepMm), rate));
-    emit adjustedAxis();
 }
 
 void GCode::announceFeatures()

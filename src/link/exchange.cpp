@@ -73,26 +73,23 @@ bool GCode::sendJobLine(const QString &line, int lineNumber)
     return transmit(line, how);
 }
 
-bool GCode::transmitCommand(const QString &command, bool recordResponseOnFail, int waitCount,
-                            bool preload, int lineNumber)
+bool GCode::query(const QString &command, QString &result, int waitCount, bool quiet)
 {
+    emit sendMsg(QString());
     Exchange how;
-    how.expectBanner = recordResponseOnFail;
     how.waitCount = waitCount;
-    how.preload = preload;
-    how.lineNumber = lineNumber;
-    return transmit(command, how);
+    how.quiet = quiet;
+    return exchange(command, result, how);
 }
 
-bool GCode::exchangeCommand(const QString &command, QString &result, bool recordResponseOnFail,
-                            int waitCount, bool preload, int lineNumber)
+bool GCode::sendReset()
 {
+    // The board answers a reset with its banner, not "ok", and the banner is
+    // recognised again.
     Exchange how;
-    how.expectBanner = recordResponseOnFail;
-    how.waitCount = waitCount;
-    how.preload = preload;
-    how.lineNumber = lineNumber;
-    return exchange(command, result, how);
+    how.expectBanner = true;
+    how.waitCount = 2;
+    return transmit(QString(QChar(grbl::resetByte)), how);
 }
 
 bool GCode::transmit(const QString &command, const Exchange &how)
@@ -106,14 +103,8 @@ bool GCode::transmit(const QString &command, const Exchange &how)
     if (shutdownFlag.isSet())
         return false;
 
-    if (ok || (how.expectBanner && !resetFlag.isSet())) {
-        if (checkGrblVersion(result))
-            emit enableGrblDialogButton();
-    } else if (!resetFlag.isSet() && !portGone && !(how.stoppable && abortFlag.isSet())) {
-        // A lost port has told the window already; the closed state stands. A
-        // stopped job line ends the job, which tells the window itself.
-        emit stopSending();
-    }
+    if ((ok || (how.expectBanner && !resetFlag.isSet())) && checkGrblVersion(result))
+        emit enableGrblDialogButton();
 
     takeResetRequest();
     return ok;
@@ -165,7 +156,6 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
 
     Exchange how = given;
     how.waitCount = waitCountOrDefault(how.waitCount);
-    how.quiet = how.quiet || quietQueries;
     const bool isReset = !command.isEmpty() && command.at(0) == QChar(grbl::resetByte);
 
     QString cmd = command;

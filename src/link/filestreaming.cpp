@@ -189,10 +189,6 @@ void GCode::finishJob()
         abortFlag.clearIf(stopsTaken);
     stopsTaken = 0;
     emit jobFinished(job);
-    // A lost port has put the window into its closed state already; a reset or
-    // close request brings its own.
-    if (!resetFlag.isSet() && !portGone)
-        emit stopSending();
 }
 
 QString GCode::jobProgressText(const JobResult &r)

@@ -65,7 +65,7 @@ private slots:
         QSignalSpy vis(&s.g, &GCode::setVisCurrLine);
         QSignalSpy progress(&s.g, &GCode::setProgress);
         QSignalSpy timer(&s.g, &GCode::resetTimer);
-        QSignalSpy stop(&s.g, &GCode::stopSending);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
         const QString path = writeJob({});
 
         s.g.sendFile(path);
@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(timer.count(), 2);
         QCOMPARE(timer.at(0).at(0).toBool(), true);
         QCOMPARE(timer.at(1).at(0).toBool(), false);
-        QCOMPARE(stop.count(), 1);
+        QCOMPARE(finished.count(), 1);
         QVERIFY(simfixture::linesRunSince(*s.board, s.linesBefore).isEmpty());
     }
 
@@ -201,7 +201,7 @@ private slots:
         });
         QSignalSpy list(&s.g, &GCode::addList);
         QSignalSpy progress(&s.g, &GCode::setProgress);
-        QSignalSpy stop(&s.g, &GCode::stopSending);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
 
         QStringList lines = jobfile::numberedMoves(6);
         lines[0] += " Q1"; // a filter report that the summary must not list
@@ -214,7 +214,7 @@ private slots:
             return l.startsWith("Filtered") || l.startsWith("Code sent");
         }));
         QVERIFY(!ints(progress).contains(100));
-        QCOMPARE(stop.count(), 1);
+        QCOMPARE(finished.count(), 1);
     }
 
     // Stop in preload mode stops the machine: a feed hold, then a reset, so the
@@ -269,7 +269,7 @@ private slots:
             return false;
         });
         QSignalSpy list(&s.g, &GCode::addList);
-        QSignalSpy stop(&s.g, &GCode::stopSending);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
 
         s.g.sendFile(writeJob(jobfile::numberedMoves(6)));
 
@@ -280,7 +280,7 @@ private slots:
         if (!preload)
             QVERIFY2(shown.contains("Wait interrupted by user"), qPrintable(shown.join('|')));
         QVERIFY(shown.contains(QStringLiteral("Process interrupted.")));
-        QCOMPARE(stop.count(), 1);
+        QCOMPARE(finished.count(), 1);
         QCOMPARE(s.g.resetFlag.get(), 0);
     }
 
@@ -335,7 +335,7 @@ private slots:
         for (int n = 1; n <= 60; ++n)
             lines << QStringLiteral("G1 X%1 Y%2 F3000").arg(n).arg(n % 2 ? 5 : 0);
         QSignalSpy list(&s.g, &GCode::addList);
-        QSignalSpy stop(&s.g, &GCode::stopSending);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
         const qsizetype before = s.board->receivedBytes().size();
 
         s.g.sendFile(writeJob(lines));
@@ -344,7 +344,7 @@ private slots:
         QVERIFY(s.board->moving());
         // No idle wait and units check after the job.
         QVERIFY(!s.board->receivedBytes().mid(before).contains("$G"));
-        QCOMPARE(stop.count(), 1);
+        QCOMPARE(finished.count(), 1);
     }
 
     // Closing the application (all three flags): the job ends without a summary,
@@ -364,7 +364,7 @@ private slots:
         });
         QSignalSpy list(&s.g, &GCode::addList);
         QSignalSpy msg(&s.g, &GCode::sendMsg);
-        QSignalSpy stop(&s.g, &GCode::stopSending);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
         const qsizetype before = s.board->receivedBytes().size();
 
         s.g.sendFile(writeJob(jobfile::numberedMoves(6)));
@@ -380,7 +380,7 @@ private slots:
                               }),
                  qPrintable(shown.join('|')));
         QVERIFY(!s.board->receivedBytes().mid(before).contains("$G"));
-        QCOMPARE(stop.count(), 0);
+        QCOMPARE(finished.count(), 0);
     }
 
     // The filter removes what the board does not execute, rejects a line whose
@@ -606,7 +606,7 @@ private slots:
         QVERIFY(connect(s, false));
         QSignalSpy list(&s.g, &GCode::addList);
         QSignalSpy timer(&s.g, &GCode::resetTimer);
-        QSignalSpy stop(&s.g, &GCode::stopSending);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
         const QString path = dir.filePath("missing.gcode");
 
         s.g.sendFile(path);
@@ -616,7 +616,7 @@ private slots:
         QVERIFY(std::none_of(shown.begin(), shown.end(),
                              [](const QString &l) { return l.startsWith("Code sent"); }));
         QCOMPARE(timer.count(), 0);
-        QCOMPARE(stop.count(), 1);
+        QCOMPARE(finished.count(), 1);
     }
 
     // Lines that were never answered may never have run: the job must not be

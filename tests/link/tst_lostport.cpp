@@ -65,7 +65,6 @@ private slots:
         QVERIFY(!g.transmitCommand("G0 X1", false, -1, false, 0));
         QCOMPARE(w.list.count(), 1);
         QCOMPARE(w.closed.count(), 1);
-        QCOMPARE(w.stop.count(), 0);
 
         QVERIFY(simfixture::connect(g));
         QVERIFY(g.transmitCommand("G0 X1", false, -1, false, 0));
@@ -94,7 +93,6 @@ private slots:
         QCOMPARE(texts(w.list), QStringList{lostMessage("sim:grbl-0.9j")});
         QVERIFY(!texts(w.msg).contains("Wait for ok failed"));
         QVERIFY(w.closedOnce());
-        QCOMPARE(w.stop.count(), 0);
         QVERIFY(!g.port.isOpen());
     }
 
@@ -124,7 +122,6 @@ private slots:
         QCOMPARE(texts(w.list), QStringList{lostMessage("sim:grbl-0.9j")});
         QVERIFY(!texts(w.msg).contains("Wait for ok failed"));
         QVERIFY(w.closedOnce());
-        QCOMPARE(w.stop.count(), 0);
     }
 
     // Unplugged before the banner was read: no reset byte is tried on a dead port.
@@ -186,7 +183,6 @@ private slots:
                      qPrintable(line));
         }
         QVERIFY(w.closedOnce());
-        QCOMPARE(w.stop.count(), 0);
         QVERIFY(timer.count() >= 2);
         QCOMPARE(timer.last().at(0).toBool(), false);
         QVERIFY(progress.last().at(0).toInt() < 100);

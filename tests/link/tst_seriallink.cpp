@@ -26,7 +26,6 @@ public:
     void close() override { inner_->close(); }
     bool failed() const override { return inner_->failed(); }
     qint64 bytesAvailable() override { return inner_->bytesAvailable(); }
-    qint64 peek(char *data, qint64 maxCount) override { return inner_->peek(data, maxCount); }
     qint64 read(char *data, qint64 maxCount) override { return inner_->read(data, maxCount); }
     bool waitForReadyRead(int ms) override { return inner_->waitForReadyRead(ms); }
     qint64 write(const char *data, qint64 count) override
