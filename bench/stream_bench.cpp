@@ -7,7 +7,8 @@
 //   RESULT mode=preload baud=115200 lines=20000 bytes=520000 seconds=45.2
 //          bytes_per_s=11504 line_pct=99.9
 //
-// Arguments: [lines] (default 20000).
+// Arguments: [lines] (default 20000), then optionally the runs to make, as
+// "preload", "wait" and baud rates ("0", "115200"); default: all four.
 
 #include "common/controlparams.h"
 #include "common/jobresult.h"
@@ -105,6 +106,12 @@ int main(int argc, char *argv[])
     platform::setTimeScale(1);
 
     const int lines = argc > 1 ? QByteArray(argv[1]).toInt() : 20000;
+    QList<QByteArray> only;
+    for (int n = 2; n < argc; ++n)
+        only << QByteArray(argv[n]);
+    const auto wanted = [&only](const QByteArray &what) {
+        return only.isEmpty() || only.contains(what);
+    };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("job.gcode"));
     const QByteArray job = makeJob(lines);
@@ -116,7 +123,12 @@ int main(int argc, char *argv[])
 
     int failures = 0;
     for (const int baud : {lineBaud, 0}) {
+        if (!wanted(QByteArray::number(baud)) && (only.contains("0") || only.contains("115200")))
+            continue;
         for (const bool preload : {true, false}) {
+            if (!wanted(preload ? "preload" : "wait") &&
+                (only.contains("preload") || only.contains("wait")))
+                continue;
             const Run r = stream(baud, preload, path);
             const double perSecond = r.seconds > 0 ? bytes / r.seconds : 0;
             // Ten bit times a byte: the most the line can carry.

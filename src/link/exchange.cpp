@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -255,12 +256,47 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
 
 bool GCode::writeCommand(const QByteArray &bytes, const QString &echo, const Exchange &how)
 {
+    // Preload lines that find room at once go out together at the next wait: one
+    // write for several lines, where a pseudo-terminal or a USB adapter would take
+    // each write on its own. Paced writes go byte by byte anyway.
+    if (how.preload && controlParams.bytePauseMs == 0) {
+        writeBatch.append({bytes, echo, how});
+        return true;
+    }
+    if (!flushWrites())
+        return false;
     if (!port.write(bytes.constData(), int(bytes.size()), [this] { flushRealtime(); })) {
         logDiag("NOT SENT[%d]: %s\n", how.lineNumber, bytes.constData());
         if (!noticeLostPort())
             reportFailure(tr("Sending to port failed"));
         return false;
     }
+    noteWritten(bytes, echo, how);
+    return true;
+}
+
+bool GCode::flushWrites()
+{
+    if (writeBatch.isEmpty())
+        return true;
+    QByteArray all;
+    for (const BatchedWrite &w : std::as_const(writeBatch))
+        all += w.bytes;
+    const QList<BatchedWrite> batch = std::exchange(writeBatch, {});
+    if (!port.write(all.constData(), int(all.size()))) {
+        for (const BatchedWrite &w : batch)
+            logDiag("NOT SENT[%d]: %s\n", w.how.lineNumber, w.bytes.constData());
+        if (!noticeLostPort())
+            reportFailure(tr("Sending to port failed"));
+        return false;
+    }
+    for (const BatchedWrite &w : batch)
+        noteWritten(w.bytes, w.echo, w.how);
+    return true;
+}
+
+void GCode::noteWritten(const QByteArray &bytes, const QString &echo, const Exchange &how)
+{
     if (!bytes.isEmpty() && bytes.at(0) == grbl::resetByte)
         logDiag("SENDING[%d]: 0x%02X (CTRL-X)\n", how.lineNumber,
                 static_cast<unsigned char>(bytes.at(0)));
@@ -270,7 +306,6 @@ bool GCode::writeCommand(const QByteArray &bytes, const QString &echo, const Exc
         emit addListOut(echo);
     if (jobRunning && how.lineNumber > 0)
         tracker.commandSent(QString::fromLatin1(bytes), how.lineNumber);
-    return true;
 }
 
 bool GCode::failedWait(const Exchange &how)
@@ -331,6 +366,9 @@ void GCode::sendDueRequests(bool poll)
 
 GCode::PortRead GCode::nextLine(QString &received, int waitMs, bool poll)
 {
+    // Before the worker waits for the board, whatever it has batched goes out.
+    if (waitMs > 0 && !flushWrites())
+        return PortRead::Lost;
     const std::int64_t until = platform::nowMs() + std::max(0, waitMs);
     for (;;) {
         sendDueRequests(poll);

@@ -202,6 +202,9 @@ protected:
     void takeStrayLine(const QString &received);
     // Writes bytes, then echoes and logs them: nothing is shown as sent that was not.
     bool writeCommand(const QByteArray &bytes, const QString &echo, const Exchange &how);
+    // Writes what writeCommand batched, in one write, then echoes and logs it.
+    bool flushWrites();
+    void noteWritten(const QByteArray &bytes, const QString &echo, const Exchange &how);
 
     // Reading the board: the next received line, waiting up to waitMs on the device
     // for it. Meanwhile sends what is due: real-time requests at once and, with
@@ -349,6 +352,13 @@ protected:
     Stopwatch heldClock;         // since the hold began
     std::int64_t heldMs = 0;     // time the job has spent held
     bool boardResetSeen = false; // a banner arrived while commands were queued
+    struct BatchedWrite
+    {
+        QByteArray bytes;
+        QString echo;
+        Exchange how;
+    };
+    QList<BatchedWrite> writeBatch; // preload lines waiting for the next wait to go out
     int stopsTaken = 0;          // the stop requests the running job has acted on
     // The last job line after whose answer nothing was left unanswered.
     int lastAllAnsweredLine = 0;

@@ -204,6 +204,7 @@ void GCode::pauseReading(int ms)
 
 void GCode::haltMachine()
 {
+    flushWrites();
     flushRealtime();
     const char hold = grbl::feedHold;
     if (!port.write(&hold, 1)) {

@@ -1,9 +1,13 @@
+#include "support/countingdevice.h"
 #include "support/gcodeprobe.h"
 #include "support/jobfile.h"
 #include "support/simfixture.h"
 #include "support/spyargs.h"
 
 #include "common/platformtime.h"
+#include "link/seriallink.h"
+#include "sim/simdevice.h"
+#include "sim/simports.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -252,8 +256,10 @@ private slots:
                  qPrintable(result.at(0).at(1).toString()));
     }
 
-    // Reset (abort and reset) cuts the wait for the line short; the exchange clears
-    // the reset once it has acted on it, so the job still ends with stopSending.
+    // Reset (abort and reset) cuts the wait for the line short, and nothing is
+    // written after it; the exchange clears the reset once it has acted on it, so
+    // the job still ends. In preload mode the lines that found room together go
+    // out in one write: those sent with line 3 may run, no line after them.
     void resetDuringJob_data() { addModes(); }
     void resetDuringJob()
     {
@@ -271,11 +277,11 @@ private slots:
         QSignalSpy list(&s.g, &GCode::addList);
         QSignalSpy finished(&s.g, &GCode::jobFinished);
 
-        s.g.sendFile(writeJob(jobfile::numberedMoves(6)));
+        s.g.sendFile(writeJob(jobfile::numberedMoves(60)));
 
         const QStringList run = simfixture::linesRunSince(*s.board, s.linesBefore);
-        QCOMPARE(run.mid(0, 3), jobfile::numberedMoves(3));
-        QVERIFY2(!run.contains("G1 X4 F1000"), qPrintable(run.join('|')));
+        QCOMPARE(run, jobfile::numberedMoves(int(run.size())));
+        QVERIFY2(run.size() >= 3 && run.size() <= (preload ? 12 : 3), qPrintable(run.join('|')));
         const QStringList shown = texts(list);
         if (!preload)
             QVERIFY2(shown.contains("Wait interrupted by user"), qPrintable(shown.join('|')));
@@ -657,6 +663,35 @@ private slots:
         QVERIFY(std::none_of(shown.begin(), shown.end(), [](const QString &l) {
             return l.startsWith(QLatin1String("Code sent successfully"));
         }));
+    }
+
+    // Preload lines that find room at once leave in one write, so a pseudo-terminal
+    // or an adapter is not asked for a write per line; they still arrive whole, in
+    // order, within the room. (The board's motion is made fast enough that its
+    // answers, not its planner, set the pace.)
+    void roomyLinesLeaveTogether()
+    {
+        int writes = 0;
+        SerialLink::setDeviceFactory([&writes](const QString &name, qint32 rate) {
+            return std::unique_ptr<SerialDevice>(
+                new CountingDevice(sim::openSimulatedDevice(name, rate), writes));
+        });
+        Session s;
+        const bool connected = connect(s, true);
+        sim::installSimulatedPorts();
+        QVERIFY(connected);
+        for (const char *setting : {"$110=1000000000", "$120=1000000000"})
+            QVERIFY(s.g.sendCommand(QString::fromLatin1(setting)));
+        QStringList lines;
+        for (int n = 1; n <= 100; ++n)
+            lines << QStringLiteral("G1 X%1 F900000").arg(n);
+        writes = 0;
+
+        s.g.sendFile(writeJob(lines));
+
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), lines);
+        QVERIFY(!s.board->overflowed());
+        QVERIFY2(writes < 60, qPrintable(QString::number(writes)));
     }
 
     void unreadableFile()

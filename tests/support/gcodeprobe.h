@@ -37,6 +37,7 @@ public:
     using GCode::nextLine;
     using GCode::pollUntilIdle;
     using GCode::prepareFileLine;
+    using GCode::flushWrites;
     using GCode::query;
     using GCode::reduceLinePrecision;
     using GCode::scanParserState;
@@ -53,11 +54,14 @@ public:
     using GCode::transmit;
 
     // The exchange's options spelled out by position, as many tests write them: a
-    // reply that may be a banner, the wait, preload, and the file line number.
+    // reply that may be a banner, the wait, preload, and the file line number. A
+    // preload line goes out at once here, not with the next batch, so that a test
+    // sees each line on the line when it sends it.
     bool transmitCommand(const QString &command, bool expectBanner, int waitCount, bool preload,
                          int lineNumber)
     {
-        return transmit(command, options(expectBanner, waitCount, preload, lineNumber));
+        const bool ok = transmit(command, options(expectBanner, waitCount, preload, lineNumber));
+        return flushWrites() && ok;
     }
     bool exchangeCommand(const QString &command, QString &result, bool expectBanner, int waitCount,
                          bool preload, int lineNumber)
