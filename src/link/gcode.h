@@ -359,7 +359,7 @@ protected:
         Exchange how;
     };
     QList<BatchedWrite> writeBatch; // preload lines waiting for the next wait to go out
-    int stopsTaken = 0;          // the stop requests the running job has acted on
+    int stopsTaken = 0;             // the stop requests the running job has acted on
     // The last job line after whose answer nothing was left unanswered.
     int lastAllAnsweredLine = 0;
     std::int64_t heardAnythingAtMs = 0; // when the board last sent a line of any kind

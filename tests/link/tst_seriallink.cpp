@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // Waits (real time) until the port has count bytes waiting: a pseudo-terminal
 // hands bytes over asynchronously, and line-ending learning must see them whole.
 bool waitForBytes(SerialLink &link, int count)

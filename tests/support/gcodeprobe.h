@@ -30,6 +30,7 @@ public:
     using GCode::emitLines;
     using GCode::filterLineCommands;
     using GCode::filterSummary;
+    using GCode::flushWrites;
     using GCode::haltMachine;
     using GCode::identifyBoard;
     using GCode::jogLines;
@@ -37,7 +38,6 @@ public:
     using GCode::nextLine;
     using GCode::pollUntilIdle;
     using GCode::prepareFileLine;
-    using GCode::flushWrites;
     using GCode::query;
     using GCode::reduceLinePrecision;
     using GCode::scanParserState;
