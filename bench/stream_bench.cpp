@@ -30,16 +30,18 @@ namespace {
 
 constexpr int lineBaud = 115200;
 
-// A job of lines of exactly 25 characters ("G1 X12.345 Y67.890 F90000"), so
-// that a line with its carriage return is 26 bytes. The feed and the board's
-// rates make each move last well under a tenth of a millisecond.
+// A job of lines of exactly 25 characters ("G1 X00.345 Y00.890 F90000"), so
+// that a line with its carriage return is 26 bytes. Each move is a micrometre or
+// a few hundred, so at the feed and the board's rates it lasts under a
+// microsecond, and even the return to the start of a row well under a
+// millisecond: the board's motion never sets the pace.
 QByteArray makeJob(int lines)
 {
     QByteArray job;
     for (int i = 0; i < lines; ++i) {
         QByteArray line = QStringLiteral("G1 X%1 Y%2 F90000")
-                              .arg((i % 400) * 0.125, 6, 'f', 3, QLatin1Char('0'))
-                              .arg((i / 400) * 0.125 + (i % 3) * 0.001, 6, 'f', 3, QLatin1Char('0'))
+                              .arg((i % 400) * 0.001, 6, 'f', 3, QLatin1Char('0'))
+                              .arg((i / 400) * 0.001, 6, 'f', 3, QLatin1Char('0'))
                               .toLatin1();
         line = line.leftJustified(25, ' ', true);
         job += line + '\n';
