@@ -24,7 +24,7 @@ public:
     using GCode::newerGrbl;
     using GCode::port;
     using GCode::preloadQueue;
-    using GCode::transmitCommand;
+    using GCode::sendJobLine;
 };
 
 void benchDecode(bool newer, const char *label, const QString &line)
@@ -44,6 +44,10 @@ void benchDecode(bool newer, const char *label, const QString &line)
 void benchExchange(bool preload)
 {
     BenchWorker w;
+    ControlParams params;
+    params.aggressivePreload = preload;
+    params.responseWaitTime = 2;
+    w.setResponseWait(params);
     w.openPort(QStringLiteral("sim:grbl-0.9j"), QStringLiteral("115200"));
     w.sendGcode(QString()); // banner, idle poll and units check
     if (!w.port.isOpen() || !w.newerGrbl) {
@@ -56,7 +60,7 @@ void benchExchange(bool preload)
     for (int n = 0; n < lines; ++n) {
         // Modal-only lines: answered at once, no motion to wait for.
         const QString line = (n % 2) ? QStringLiteral("G90 G94") : QStringLiteral("G91 G94");
-        if (!w.transmitCommand(line, false, 2, preload, n + 1)) {
+        if (!w.sendJobLine(line, n + 1)) {
             std::printf("line %d failed\n", n + 1);
             return;
         }

@@ -7,7 +7,8 @@
 //   RESULT mode=preload baud=115200 lines=20000 bytes=520000 seconds=45.2
 //          bytes_per_s=11504 line_pct=99.9
 //
-// Arguments: [lines] (default 20000).
+// Arguments: [lines] (default 20000), then optionally the runs to make, as
+// "preload", "wait" and baud rates ("0", "115200"); default: all four.
 
 #include "common/controlparams.h"
 #include "common/jobresult.h"
@@ -29,16 +30,18 @@ namespace {
 
 constexpr int lineBaud = 115200;
 
-// A job of lines of exactly 25 characters ("G1 X12.345 Y67.890 F90000"), so
-// that a line with its carriage return is 26 bytes. The feed and the board's
-// rates make each move last well under a tenth of a millisecond.
+// A job of lines of exactly 25 characters ("G1 X00.345 Y00.890 F90000"), so
+// that a line with its carriage return is 26 bytes. Each move is a micrometre or
+// a few hundred, so at the feed and the board's rates it lasts under a
+// microsecond, and even the return to the start of a row well under a
+// millisecond: the board's motion never sets the pace.
 QByteArray makeJob(int lines)
 {
     QByteArray job;
     for (int i = 0; i < lines; ++i) {
         QByteArray line = QStringLiteral("G1 X%1 Y%2 F90000")
-                              .arg((i % 400) * 0.125, 6, 'f', 3, QLatin1Char('0'))
-                              .arg((i / 400) * 0.125 + (i % 3) * 0.001, 6, 'f', 3, QLatin1Char('0'))
+                              .arg((i % 400) * 0.001, 6, 'f', 3, QLatin1Char('0'))
+                              .arg((i / 400) * 0.001, 6, 'f', 3, QLatin1Char('0'))
                               .toLatin1();
         line = line.leftJustified(25, ' ', true);
         job += line + '\n';
@@ -105,6 +108,12 @@ int main(int argc, char *argv[])
     platform::setTimeScale(1);
 
     const int lines = argc > 1 ? QByteArray(argv[1]).toInt() : 20000;
+    QList<QByteArray> only;
+    for (int n = 2; n < argc; ++n)
+        only << QByteArray(argv[n]);
+    const auto wanted = [&only](const QByteArray &what) {
+        return only.isEmpty() || only.contains(what);
+    };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("job.gcode"));
     const QByteArray job = makeJob(lines);
@@ -116,7 +125,12 @@ int main(int argc, char *argv[])
 
     int failures = 0;
     for (const int baud : {lineBaud, 0}) {
+        if (!wanted(QByteArray::number(baud)) && (only.contains("0") || only.contains("115200")))
+            continue;
         for (const bool preload : {true, false}) {
+            if (!wanted(preload ? "preload" : "wait") &&
+                (only.contains("preload") || only.contains("wait")))
+                continue;
             const Run r = stream(baud, preload, path);
             const double perSecond = r.seconds > 0 ? bytes / r.seconds : 0;
             // Ten bit times a byte: the most the line can carry.

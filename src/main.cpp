@@ -8,6 +8,19 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
+
+namespace {
+
+// The file a translator was loaded from, or "none".
+QByteArray loadedFrom(const QTranslator &translator)
+{
+    return translator.isEmpty() ? QByteArray("none")
+                                : QDir::toNativeSeparators(translator.filePath()).toLocal8Bit();
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     configureLogging();
@@ -15,23 +28,33 @@ int main(int argc, char *argv[])
     auto *app = new QApplication(argc, argv);
 
     const QString language = catalogueLanguage(QLocale::system().name());
-    // Catalogues are looked for from the working directory, not the executable's.
+    // A run from the build folder finds the catalogues below the working
+    // directory; an installed program finds them from its own folder.
     const QString workingDir = QDir::currentPath();
+    const QString programDir = QCoreApplication::applicationDirPath();
 
     // Each translator is installed whether or not its catalogue was found.
     auto *programCatalogue = new QTranslator;
-    loadProgramCatalogue(*programCatalogue, language, workingDir);
+    loadProgramCatalogue(*programCatalogue, language, workingDir, programDir);
     QApplication::installTranslator(programCatalogue);
 
     auto *libraryCatalogue = new QTranslator;
     loadLibraryCatalogue(*libraryCatalogue, language, workingDir);
     QApplication::installTranslator(libraryCatalogue);
 
-    auto *window = new MainWindow;
-    window->show();
-    const int code = QApplication::exec();
+    int code = 0;
+    if (QCoreApplication::arguments().contains(QStringLiteral("--catalogues"))) {
+        // Says which catalogues start-up found, without opening the window: a
+        // check of an installation.
+        std::printf("program: %s\ntoolkit: %s\n", loadedFrom(*programCatalogue).constData(),
+                    loadedFrom(*libraryCatalogue).constData());
+    } else {
+        auto *window = new MainWindow;
+        window->show();
+        code = QApplication::exec();
+        delete window;
+    }
 
-    delete window;
     delete programCatalogue;
     delete libraryCatalogue;
     delete app;

@@ -632,6 +632,18 @@
         <source>Check finished: the board accepted every line.</source>
         <translation>Check finished: the board accepted every line.</translation>
     </message>
+    <message>
+        <source>Stopped after line %1 of %2; %3 of lines %4-%5 were sent but not confirmed, and the board&apos;s answers do not say which.</source>
+        <translation>Stopped after line %1 of %2; %3 of lines %4-%5 were sent but not confirmed, and the board&apos;s answers do not say which.</translation>
+    </message>
+    <message>
+        <source>%1 of lines %2-%3 were sent but not confirmed, and the board&apos;s answers do not say which.</source>
+        <translation>%1 of lines %2-%3 were sent but not confirmed, and the board&apos;s answers do not say which.</translation>
+    </message>
+    <message>
+        <source>Stopped before line 1 of %1.</source>
+        <translation>Stopped before line 1 of %1.</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

@@ -632,6 +632,18 @@
         <source>Check finished: the board accepted every line.</source>
         <translation>检查完成：控制板接受了所有行。</translation>
     </message>
+    <message>
+        <source>Stopped after line %1 of %2; %3 of lines %4-%5 were sent but not confirmed, and the board&apos;s answers do not say which.</source>
+        <translation>在第 %1 行（共 %2 行）后停止；第 %4-%5 行中有 %3 行已发送但未得到确认，控制板的应答无法说明是哪几行。</translation>
+    </message>
+    <message>
+        <source>%1 of lines %2-%3 were sent but not confirmed, and the board&apos;s answers do not say which.</source>
+        <translation>第 %2-%3 行中有 %1 行已发送但未得到确认，控制板的应答无法说明是哪几行。</translation>
+    </message>
+    <message>
+        <source>Stopped before line 1 of %1.</source>
+        <translation>在第 1 行（共 %1 行）之前停止。</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

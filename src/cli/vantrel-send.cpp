@@ -2,6 +2,7 @@
 // the same worker the window uses (the GCode object on a thread of its own,
 // driven through queued calls and watched through its signals).
 
+#include "common/boardsetting.h"
 #include "common/controlparams.h"
 #include "common/coord3d.h"
 #include "common/jobresult.h"
@@ -12,6 +13,7 @@
 #include "link/grblprotocol.h"
 #include "sim/simcatalog.h"
 #include "sim/simports.h"
+#include "view/jobestimate.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -106,6 +108,8 @@ public:
         connect(this, &SendSession::openPort, gcode, &GCode::openPort);
         connect(this, &SendSession::sendGcode, gcode, &GCode::sendGcode);
         connect(this, &SendSession::sendFile, gcode, &GCode::sendFile);
+        connect(this, &SendSession::listSettings, gcode, &GCode::listSettings);
+        connect(gcode, &GCode::settingsListed, this, &SendSession::settingsListed);
         connect(this, &SendSession::closePort, gcode, &GCode::closePort);
     }
 
@@ -120,6 +124,7 @@ signals:
     void openPort(QString commPortStr, QString baudRate);
     void sendGcode(QString line);
     void sendFile(QString path);
+    void listSettings();
     void closePort(bool reopen);
 
 private:
@@ -167,8 +172,21 @@ private:
             return;
         }
         phase_ = Phase::Streaming;
+        if (path_.isEmpty()) {
+            emit listSettings();
+            return;
+        }
         emit sendFile(path_);
         afterWorker(&SendSession::jobEnded);
+    }
+
+    // --settings: the board's listing, each setting with its name and units.
+    void settingsListed(const QList<BoardSetting> &settings)
+    {
+        for (const BoardSetting &s : settings)
+            print(QStringLiteral("$%1=%2  %3").arg(s.number).arg(s.value, s.description).trimmed());
+        finish(settings.isEmpty() ? exitErrors : exitSent,
+               settings.isEmpty() ? QStringLiteral("the board listed no settings") : QString());
     }
 
     void jobEnded()
@@ -387,9 +405,19 @@ int main(int argc, char *argv[])
         QStringLiteral("Pause after each byte written, 0 to 20 ms, for serial adapters that "
                        "need it (default %1: each line goes out in one write)."),
         QStringLiteral("MS"), QString::number(defaults.bytePauseMs));
+    const QCommandLineOption settingsOpt(
+        QStringLiteral("settings"),
+        QStringLiteral("Instead of a job: print the board's \"$\" settings, each with its name and "
+                       "units, and exit."));
+    parser.addOption(settingsOpt);
+    const QCommandLineOption estimateOpt(
+        QStringLiteral("estimate"),
+        QStringLiteral("Open no board: print how long the job would take at the board's "
+                       "factory settings (0.9), as \"ESTIMATE seconds=S lines=N\" with S to a "
+                       "tenth of a second, and exit."));
     parser.addOptions({portOpt, baudOpt, preloadOpt, filterOpt, reduceOpt, bufferOpt, zLimitOpt,
                        zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt, waitOpt, timeScaleOpt,
-                       bytePauseOpt, holdAfterOpt, resumeAfterOpt});
+                       bytePauseOpt, holdAfterOpt, resumeAfterOpt, estimateOpt});
 
     const auto usage = [](const QString &problem) {
         std::fprintf(stderr, "vantrel-send: %s\nTry 'vantrel-send --help'.\n", qPrintable(problem));
@@ -399,8 +427,26 @@ int main(int argc, char *argv[])
         return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(exitSent);
-    if (parser.positionalArguments().size() != 1)
-        return usage(QStringLiteral("expected one job file"));
+    const bool listing = parser.isSet(QStringLiteral("settings"));
+    if (listing && parser.isSet(estimateOpt))
+        return usage(QStringLiteral("--settings and --estimate do not go together"));
+    if (parser.positionalArguments().size() != (listing ? 0 : 1))
+        return usage(listing ? QStringLiteral("--settings takes no job file")
+                             : QStringLiteral("expected one job file"));
+    if (parser.isSet(estimateOpt)) {
+        const QString path = parser.positionalArguments().first();
+        JobEstimate estimate;
+        if (!estimate.estimate(path)) {
+            std::fprintf(stderr, "vantrel-send: can't read '%s': %s\n", qPrintable(path),
+                         qPrintable(estimate.errorString()));
+            return exitUnreachable;
+        }
+        // The point is a point whatever the locale says.
+        std::printf("ESTIMATE seconds=%s lines=%d\n",
+                    qPrintable(QString::number(estimate.totalSeconds(), 'f', 1)),
+                    estimate.lineCount());
+        return exitSent;
+    }
 
     ControlParams params;
     bool ok = true;
@@ -461,8 +507,8 @@ int main(int argc, char *argv[])
         platform::setTimeScale(timeScale);
     }
 
-    const QString path = parser.positionalArguments().first();
-    if (QFile file(path); !file.open(QIODevice::ReadOnly)) {
+    const QString path = listing ? QString() : parser.positionalArguments().first();
+    if (QFile file(path); !listing && !file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "vantrel-send: can't read '%s': %s\n", qPrintable(path),
                      qPrintable(file.errorString()));
         return exitUnreachable;

@@ -1,6 +1,6 @@
 // Takes the pictures of the README: the main window connected to a simulated
-// board while a job runs on the toolpath tab, the options dialog and the board
-// settings dialog. It drives the window the way an operator does (port list,
+// board (1.1h unless named, so that its feed, speed and overrides show) while a
+// job runs on the toolpath tab, the options dialog and the board settings dialog. It drives the window the way an operator does (port list,
 // buttons, menus, the file chooser and the zeroing question) and answers each
 // modal dialog from a timer, since a modal run blocks the script's own code.
 //
@@ -194,7 +194,7 @@ int main(int argc, char *argv[])
     }
     const QString prefix = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const QString port =
-        argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("sim:grbl-0.9j");
+        argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("sim:grbl-1.1h");
 
     // The catalogues as the program itself finds them.
     const QString language = catalogueLanguage(QLocale::system().name());

@@ -2,6 +2,7 @@
 // serial path, or any other program, can talk to it like a board on a USB port.
 //
 //   vantrel-sim [--grbl 0.9j] [--axes 3|4] [--baud N] [--time-scale N] [--link PATH]
+//               [--drop-answer TEXT] [--swallow TEXT]
 //
 // Prints the terminal's path and serves until interrupted (SIGINT, SIGTERM),
 // then removes the link.
@@ -16,6 +17,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -52,7 +54,13 @@ int main(int argc, char *argv[])
                                    "1");
     const QCommandLineOption link("link", "Also make a symbolic link to the terminal here.",
                                   "path");
-    parser.addOptions({grbl, axes, baud, scale, link});
+    // Faults to try a sender against, as real boards show them now and then.
+    const QCommandLineOption dropAnswer(
+        "drop-answer", "Run the first line equal to TEXT but never answer it (a lost \"ok\").",
+        "TEXT");
+    const QCommandLineOption swallow(
+        "swallow", "Take the first line equal to TEXT without running or answering it.", "TEXT");
+    parser.addOptions({grbl, axes, baud, scale, link, dropAnswer, swallow});
     parser.process(app);
 
     sim::GrblBoard::Options options;
@@ -73,6 +81,20 @@ int main(int argc, char *argv[])
     std::shared_ptr<sim::GrblBoard> board = sim::GrblBoard::create(options);
     if (!board)
         return fail("unknown Grbl release " + options.version);
+    // Each fault strikes once, at the first line with that text.
+    const auto once = [](const QString &text) {
+        auto done = std::make_shared<bool>(false);
+        return [done, line = text.toLatin1()](int, const QByteArray &received) {
+            if (*done || received != line)
+                return false;
+            *done = true;
+            return true;
+        };
+    };
+    if (parser.isSet(dropAnswer))
+        board->setDropAnswerRule(once(parser.value(dropAnswer)));
+    if (parser.isSet(swallow))
+        board->setSwallowRule(once(parser.value(swallow)));
 
     sim::PtyServer server(board);
     if (!server.open(parser.value(link)))

@@ -19,12 +19,17 @@ struct JobResult
     bool checkOnly = false;  // run in the board's check mode: parsed, nothing moved
     int fileLines = 0;       // lines in the file
     int lastLineTaken = 0;   // the last file line taken for sending (0: none)
+    int lastLineSent = 0;    // the last file line written whole: a resume starts after it
     int linesSent = 0;       // file lines whose commands were all written
     int errorReplies = 0;    // error answers to the job's commands
     int rejectedLines = 0;   // file lines not sent because of what they hold
     int unanswered = 0;      // file lines written but never acknowledged
     int firstUnanswered = 0; // the first and last of them (line numbers)
     int lastUnanswered = 0;
+    // False when the board went on answering while some answers never came: they
+    // belong to some of the lines from first to last, but its answers do not say
+    // which (in preload mode answers carry no line number).
+    bool unansweredExact = true;
     int unansweredQueries = 0; // status requests never answered (not file lines)
     QStringList errors;        // one entry per error answer or rejected line
     QStringList filterNotes;   // what the filter removed, listed per kind with counts

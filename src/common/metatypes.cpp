@@ -1,8 +1,8 @@
 #include "common/metatypes.h"
 
+#include "common/boardfeatures.h"
 #include "common/boardsetting.h"
 #include "common/controlparams.h"
-#include "common/boardfeatures.h"
 #include "common/coord3d.h"
 #include "common/jobresult.h"
 #include "common/machinestatus.h"

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -52,25 +53,30 @@ void sleepMs(int ms)
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms / factor));
 }
 
-std::int64_t nowMs()
+double nowMsExact()
 {
     if (instantaneous.load())
-        return virtualMs.load();
+        return static_cast<double>(virtualMs.load());
     TimeBase &b = base();
     std::lock_guard<std::mutex> lock(b.mutex);
-    return static_cast<std::int64_t>(b.scaledOrigin + realElapsedMs(b) * b.factor);
+    return b.scaledOrigin + realElapsedMs(b) * b.factor;
+}
+
+std::int64_t nowMs()
+{
+    return static_cast<std::int64_t>(nowMsExact());
 }
 
 void setTimeScale(double factor)
 {
     // The clock carries on from where it stands, so time never runs backwards.
-    const std::int64_t now = nowMs();
+    const double now = nowMsExact();
     TimeBase &b = base();
     std::lock_guard<std::mutex> lock(b.mutex);
     b.realOrigin = Clock::now();
-    b.scaledOrigin = static_cast<double>(now);
+    b.scaledOrigin = now;
     b.factor = factor > 0 ? factor : 1.0;
-    virtualMs.store(now);
+    virtualMs.store(static_cast<std::int64_t>(std::ceil(now)));
     instantaneous.store(factor <= 0);
 }
 

@@ -16,6 +16,10 @@ void sleepMs(int ms);
 
 // Monotonic milliseconds on the scaled time base.
 std::int64_t nowMs();
+// The same with the fraction of a millisecond, for models of time finer than the
+// program's own waits (a byte on a fast serial line takes under a tenth of one).
+// On the virtual clock it is the whole milliseconds of nowMs().
+double nowMsExact();
 
 // 1 is real time; N > 1 is N times faster; 0 is instantaneous.
 void setTimeScale(double factor);

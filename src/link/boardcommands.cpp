@@ -49,7 +49,6 @@ void GCode::jogContinuous(char axis, int direction, double stepMm)
     const double rate = axis == 'Z' ? controlParams.zJogRate : controlParams.jogRate;
     if (!features.jogCommand) {
         runJog(jogLines(axis, sign * stepMm, rate));
-        emit adjustedAxis();
         return;
     }
     const double farMm = controlParams.useMMForManualCommands
@@ -58,16 +57,14 @@ void GCode::jogContinuous(char axis, int direction, double stepMm)
     // As runJog, with the release looked at on both sides of the line: a cancel that
     // reached the board before the jog did cancelled nothing.
     pollUntilIdle(false);
-    if (!jogReleaseFlag.isSet()) {
-        const JogLines lines = jogLines(axis, sign * farMm, rate);
-        if (transmitCommand(lines.move, false, -1, false, 0)) {
-            if (jogReleaseFlag.isSet())
-                requestRealtime(grbl::jogCancel);
-            // The machine comes to rest when the operator's jog cancel has stopped it.
-            pollUntilIdle(false);
-        }
+    if (jogReleaseFlag.isSet())
+        return;
+    if (sendCommand(jogLines(axis, sign * farMm, rate).move)) {
+        if (jogReleaseFlag.isSet())
+            requestRealtime(grbl::jogCancel);
+        // The machine comes to rest when the operator's jog cancel has stopped it.
+        pollUntilIdle(false);
     }
-    emit adjustedAxis();
 }
 
 void GCode::releaseJog()

@@ -84,6 +84,7 @@ GCode::PortRead GCode::readFromPort(QString &received)
     if (n == 0)
         return PortRead::Nothing;
     received = QString::fromLatin1(buffer, n);
+    heardAnythingAtMs = platform::nowMs();
     return PortRead::Received;
 }
 
@@ -240,8 +241,14 @@ void GCode::identifyBoard()
     if (generation == grbl::Generation::V11 && !buildInfoRead) {
         // Asking moves nothing: the work origin question is not raised by it.
         const bool sent = sentSinceHome;
+        // An automatic question: nothing of it is shown, and a board that does not
+        // answer it is not a failure.
+        Exchange how;
+        how.waitCount = 2;
+        how.quiet = true;
+        how.expectBanner = true;
         QString reply;
-        if (exchangeCommand(QLatin1String(grbl::buildInfoQuery), reply, true, 2, false, 0)) {
+        if (exchange(QLatin1String(grbl::buildInfoQuery), reply, how)) {
             const BuildInfo info = readBuildInfo(reply);
             preloadRoom = info.preloadRoom();
             boardVersion = info.version;

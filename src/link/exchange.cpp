@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -73,26 +74,23 @@ bool GCode::sendJobLine(const QString &line, int lineNumber)
     return transmit(line, how);
 }
 
-bool GCode::transmitCommand(const QString &command, bool recordResponseOnFail, int waitCount,
-                            bool preload, int lineNumber)
+bool GCode::query(const QString &command, QString &result, int waitCount, bool quiet)
 {
+    emit sendMsg(QString());
     Exchange how;
-    how.expectBanner = recordResponseOnFail;
     how.waitCount = waitCount;
-    how.preload = preload;
-    how.lineNumber = lineNumber;
-    return transmit(command, how);
+    how.quiet = quiet;
+    return exchange(command, result, how);
 }
 
-bool GCode::exchangeCommand(const QString &command, QString &result, bool recordResponseOnFail,
-                            int waitCount, bool preload, int lineNumber)
+bool GCode::sendReset()
 {
+    // The board answers a reset with its banner, not "ok", and the banner is
+    // recognised again.
     Exchange how;
-    how.expectBanner = recordResponseOnFail;
-    how.waitCount = waitCount;
-    how.preload = preload;
-    how.lineNumber = lineNumber;
-    return exchange(command, result, how);
+    how.expectBanner = true;
+    how.waitCount = 2;
+    return transmit(QString(QChar(grbl::resetByte)), how);
 }
 
 bool GCode::transmit(const QString &command, const Exchange &how)
@@ -106,14 +104,8 @@ bool GCode::transmit(const QString &command, const Exchange &how)
     if (shutdownFlag.isSet())
         return false;
 
-    if (ok || (how.expectBanner && !resetFlag.isSet())) {
-        if (checkGrblVersion(result))
-            emit enableGrblDialogButton();
-    } else if (!resetFlag.isSet() && !portGone && !(how.stoppable && abortFlag.isSet())) {
-        // A lost port has told the window already; the closed state stands. A
-        // stopped job line ends the job, which tells the window itself.
-        emit stopSending();
-    }
+    if ((ok || (how.expectBanner && !resetFlag.isSet())) && checkGrblVersion(result))
+        emit enableGrblDialogButton();
 
     takeResetRequest();
     return ok;
@@ -165,7 +157,6 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
 
     Exchange how = given;
     how.waitCount = waitCountOrDefault(how.waitCount);
-    how.quiet = how.quiet || quietQueries;
     const bool isReset = !command.isEmpty() && command.at(0) == QChar(grbl::resetByte);
 
     QString cmd = command;
@@ -265,12 +256,47 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
 
 bool GCode::writeCommand(const QByteArray &bytes, const QString &echo, const Exchange &how)
 {
+    // Preload lines that find room at once go out together at the next wait: one
+    // write for several lines, where a pseudo-terminal or a USB adapter would take
+    // each write on its own. Paced writes go byte by byte anyway.
+    if (how.preload && controlParams.bytePauseMs == 0) {
+        writeBatch.append({bytes, echo, how});
+        return true;
+    }
+    if (!flushWrites())
+        return false;
     if (!port.write(bytes.constData(), int(bytes.size()), [this] { flushRealtime(); })) {
         logDiag("NOT SENT[%d]: %s\n", how.lineNumber, bytes.constData());
         if (!noticeLostPort())
             reportFailure(tr("Sending to port failed"));
         return false;
     }
+    noteWritten(bytes, echo, how);
+    return true;
+}
+
+bool GCode::flushWrites()
+{
+    if (writeBatch.isEmpty())
+        return true;
+    QByteArray all;
+    for (const BatchedWrite &w : std::as_const(writeBatch))
+        all += w.bytes;
+    const QList<BatchedWrite> batch = std::exchange(writeBatch, {});
+    if (!port.write(all.constData(), int(all.size()))) {
+        for (const BatchedWrite &w : batch)
+            logDiag("NOT SENT[%d]: %s\n", w.how.lineNumber, w.bytes.constData());
+        if (!noticeLostPort())
+            reportFailure(tr("Sending to port failed"));
+        return false;
+    }
+    for (const BatchedWrite &w : batch)
+        noteWritten(w.bytes, w.echo, w.how);
+    return true;
+}
+
+void GCode::noteWritten(const QByteArray &bytes, const QString &echo, const Exchange &how)
+{
     if (!bytes.isEmpty() && bytes.at(0) == grbl::resetByte)
         logDiag("SENDING[%d]: 0x%02X (CTRL-X)\n", how.lineNumber,
                 static_cast<unsigned char>(bytes.at(0)));
@@ -280,7 +306,6 @@ bool GCode::writeCommand(const QByteArray &bytes, const QString &echo, const Exc
         emit addListOut(echo);
     if (jobRunning && how.lineNumber > 0)
         tracker.commandSent(QString::fromLatin1(bytes), how.lineNumber);
-    return true;
 }
 
 bool GCode::failedWait(const Exchange &how)
@@ -341,6 +366,9 @@ void GCode::sendDueRequests(bool poll)
 
 GCode::PortRead GCode::nextLine(QString &received, int waitMs, bool poll)
 {
+    // Before the worker waits for the board, whatever it has batched goes out.
+    if (waitMs > 0 && !flushWrites())
+        return PortRead::Lost;
     const std::int64_t until = platform::nowMs() + std::max(0, waitMs);
     for (;;) {
         sendDueRequests(poll);
@@ -522,8 +550,11 @@ void GCode::takeQueuedReply(const QString &received)
             const QueuedCommand done = preloadQueue.takeFirst();
             logDiag("GOT[%d]:%s for %s\n", done.lineNumber, text.toUtf8().constData(),
                     done.text.toUtf8().constData());
-            if (jobRunning && done.lineNumber > 0)
+            if (jobRunning && done.lineNumber > 0) {
                 tracker.lineAnswered(done.lineNumber);
+                if (preloadQueue.isEmpty())
+                    lastAllAnsweredLine = done.lineNumber;
+            }
             if (error) {
                 const QString command = done.text.trimmed();
                 const QString shownError = shownReply(text);

@@ -2,6 +2,7 @@
 
 #include "common/gcodelines.h"
 #include "common/log.h"
+#include "common/platformtime.h"
 #include "link/grblprotocol.h"
 
 #include <QLocale>
@@ -9,6 +10,13 @@
 #include <algorithm>
 
 namespace {
+
+// In preload mode the answers carry no line number, so a lost answer (or a line
+// the board lost) shows only as one entry too many. Every so many lines the job
+// lets the board answer everything written before it writes on: a loss is then
+// found there, and pinned to the lines since the last such point. The line stays
+// busy all the while; the board's buffer is refilled within a line's time.
+constexpr int checkpointLines = 200;
 
 // Line numbers as the summary writes them: "20,000".
 QString grouped(int n)
@@ -36,6 +44,7 @@ void GCode::runJob(const QString &path, bool checking)
     resetRequested = false;
     boardResetSeen = false;
     stopsTaken = 0;
+    lastAllAnsweredLine = 0;
     job = JobResult();
     job.checkOnly = checking;
 
@@ -97,11 +106,20 @@ void GCode::runJob(const QString &path, bool checking)
         if (!prepared.zRateMessage.isEmpty())
             emit addList(prepared.zRateMessage);
         // A line written whose answer never came was sent all the same.
-        if (!prepared.lines.isEmpty() && (sent || job.lastUnanswered == lineNumber))
+        if (!prepared.lines.isEmpty() && (sent || job.lastUnanswered == lineNumber)) {
             ++job.linesSent;
+            job.lastLineSent = lineNumber;
+        }
         if (!sent || boardResetSeen) {
             failed = !abortFlag.isSet() && !resetFlag.isSet() && !resetRequested;
             break;
+        }
+        if (preload && lineNumber % checkpointLines == 0) {
+            const Drain drained = drainQueue(controlParams.responseWaitTime);
+            if (drained == Drain::Silent)
+                failed = true;
+            if (drained != Drain::Done)
+                break;
         }
     }
     if (shutdownFlag.isSet())
@@ -156,6 +174,15 @@ void GCode::runJob(const QString &path, bool checking)
             ++job.unansweredQueries;
     }
     preloadQueue.clear();
+    // A board that fell silent or vanished took the lines still queued with it. One
+    // that kept talking has lost answers (or lines) somewhere after the last moment
+    // every answer was in: which ones, its answers do not say.
+    if (preload && job.unanswered > 0 && !portGone &&
+        platform::nowMs() - heardAnythingAtMs < grbl::silencePerWaitCountMs) {
+        job.unansweredExact = false;
+        job.firstUnanswered = lastAllAnsweredLine + 1;
+        job.lastUnanswered = job.lastLineSent;
+    }
 
     if (portGone)
         job.outcome = JobResult::Outcome::Lost;
@@ -201,21 +228,31 @@ void GCode::finishJob()
         abortFlag.clearIf(stopsTaken);
     stopsTaken = 0;
     emit jobFinished(job);
-    // A lost port has put the window into its closed state already; a reset or
-    // close request brings its own.
-    if (!resetFlag.isSet() && !portGone)
-        emit stopSending();
 }
 
 QString GCode::jobProgressText(const JobResult &r)
 {
-    const bool partial = r.lastLineTaken < r.fileLines ||
-                         r.outcome == JobResult::Outcome::Stopped ||
+    const bool partial = r.lastLineSent < r.fileLines || r.outcome == JobResult::Outcome::Stopped ||
                          r.outcome == JobResult::Outcome::Lost;
-    const QString last = grouped(r.lastLineTaken);
+    const QString last = grouped(r.lastLineSent);
     const QString all = grouped(r.fileLines);
-    if (r.unanswered == 0)
-        return partial ? tr("Stopped after line %1 of %2.").arg(last, all) : QString();
+    if (!r.unansweredExact) {
+        const QString first = grouped(r.firstUnanswered);
+        const QString lastSent = grouped(r.lastUnanswered);
+        const QString count = grouped(r.unanswered);
+        return partial ? tr("Stopped after line %1 of %2; %3 of lines %4-%5 were sent but not "
+                            "confirmed, and the board's answers do not say which.")
+                             .arg(last, all, count, first, lastSent)
+                       : tr("%1 of lines %2-%3 were sent but not confirmed, and the board's "
+                            "answers do not say which.")
+                             .arg(count, first, lastSent);
+    }
+    if (r.unanswered == 0) {
+        if (!partial)
+            return QString();
+        return r.lastLineSent == 0 ? tr("Stopped before line 1 of %1.").arg(all)
+                                   : tr("Stopped after line %1 of %2.").arg(last, all);
+    }
     if (r.firstUnanswered == r.lastUnanswered) {
         const QString one = grouped(r.firstUnanswered);
         return partial ? tr("Stopped after line %1 of %2; line %3 was sent but not confirmed.")

@@ -27,16 +27,20 @@ class QTimerEvent;
 
 // The controller worker: owns the serial link and performs every exchange with
 // the Grbl board on a thread of its own. The window reaches it only through
-// queued signals and the request flags, which the worker's wait loops read.
+// queued signals, the request flags and the real-time request queue, which the
+// worker's wait loops read.
 //
-// Its source is split by concern: gcode.cpp (state, slots, timer), connection.cpp
-// (open, close, banner, presence), exchange.cpp (writing commands, the waits for
+// Its source is split by concern: gcode.cpp (state, timer), connection.cpp (open,
+// close, banner, presence, "$I"), exchange.cpp (writing commands, the waits for
 // answers and for room, real-time requests), status.cpp (status reports, polling,
-// the idle timer, stopping the machine), unitsettings.cpp, manualmotion.cpp,
-// linepreparation.cpp and filestreaming.cpp (jobs and their result). What the board
-// says is read by pure functions beside it: boardreplies (classification, banner,
-// "$I"), statusdecoder, settingslisting (listing, parser state) and boardcodes
-// (explanations, setting names).
+// the idle timer, the wait for rest, halting the machine), unitsettings.cpp (units
+// check, settings listing and writes), manualmotion.cpp (jogs, zeroing, go to
+// zero, spindle), boardcommands.cpp (homing, check mode, sleep, what the board can
+// do, alarms), linepreparation.cpp (filter, Z-rate limiter, precision) and
+// filestreaming.cpp (jobs and their result). Pure helpers beside it: linetext (what
+// may go out in a line), tooltracker (which line the tool is on), boardreplies
+// (classification, banner, "$I"), statusdecoder, settingslisting (listing, parser
+// state) and boardcodes (explanations, setting names).
 class GCode : public QObject
 {
     Q_OBJECT
@@ -67,11 +71,8 @@ signals:
     void addListFull(QStringList list);
     void addListOut(QString line);
     void sendMsg(QString msg);
-    void stopSending();
     void portIsClosed(bool reopen);
     void portIsOpen(bool sendCode);
-    void setCommandText(QString value);
-    void adjustedAxis();
     void gcodeResult(int id, QString result);
     void setProgress(int);
     void resetTimer(bool timeIt);
@@ -173,8 +174,8 @@ protected:
         bool stoppable = false;    // a job line: Stop ends the wait
         int lineNumber = 0;        // file line (0 outside a job)
     };
-    // The whole exchange of one command with what surrounds it: a failed exchange that
-    // nobody explains stops the window's sending; a reply with a banner is recognised.
+    // The whole exchange of one command with what surrounds it: the status text
+    // cleared, the operator's reset request taken, a banner in the reply recognised.
     bool transmit(const QString &command, const Exchange &how);
     // Writes one command and waits as `how` says; result holds the reply lines.
     bool exchange(const QString &command, QString &result, const Exchange &how);
@@ -186,11 +187,11 @@ protected:
     bool sendStatusRequest() { return transmit(QLatin1String(grbl::statusRequest), Exchange()); }
     // One line of a job, in the job's streaming mode.
     bool sendJobLine(const QString &line, int lineNumber);
-    // The earlier form of the exchange, kept for the callers not moved to the helpers yet.
-    bool transmitCommand(const QString &command, bool recordResponseOnFail, int waitCount,
-                         bool preload, int lineNumber);
-    bool exchangeCommand(const QString &command, QString &result, bool recordResponseOnFail,
-                         int waitCount, bool preload, int lineNumber);
+    // A command whose reply lines are wanted, in result; with quiet nothing of it
+    // is shown.
+    bool query(const QString &command, QString &result, int waitCount, bool quiet);
+    // CTRL-X: the board answers with its banner, which ends the wait.
+    bool sendReset();
 
     // The two halves of the wait for the board: in wait-for-ok mode, for the answer
     // to the command just written; in preload mode, for room in the board's buffer
@@ -207,6 +208,9 @@ protected:
     void takeStrayLine(const QString &received);
     // Writes bytes, then echoes and logs them: nothing is shown as sent that was not.
     bool writeCommand(const QByteArray &bytes, const QString &echo, const Exchange &how);
+    // Writes what writeCommand batched, in one write, then echoes and logs it.
+    bool flushWrites();
+    void noteWritten(const QByteArray &bytes, const QString &echo, const Exchange &how);
 
     // Reading the board: the next received line, waiting up to waitMs on the device
     // for it. Meanwhile sends what is due: real-time requests at once and, with
@@ -342,7 +346,6 @@ protected:
     std::int64_t heardAtMs = 0; // start of the current silence count
     Stopwatch pollClock;        // since the last status request
     bool reportMoved = false;   // the last report's position differed from the one before
-    bool quietQueries = false;  // the automatic units check runs: nothing of it is shown
     // Real-time bytes asked for from other threads, not sent yet.
     std::mutex realtimeMutex;
     QByteArray realtimePending;
@@ -356,7 +359,17 @@ protected:
     Stopwatch heldClock;         // since the hold began
     std::int64_t heldMs = 0;     // time the job has spent held
     bool boardResetSeen = false; // a banner arrived while commands were queued
-    int stopsTaken = 0;          // the stop requests the running job has acted on
+    struct BatchedWrite
+    {
+        QByteArray bytes;
+        QString echo;
+        Exchange how;
+    };
+    QList<BatchedWrite> writeBatch; // preload lines waiting for the next wait to go out
+    int stopsTaken = 0;             // the stop requests the running job has acted on
+    // The last job line after whose answer nothing was left unanswered.
+    int lastAllAnsweredLine = 0;
+    std::int64_t heardAnythingAtMs = 0; // when the board last sent a line of any kind
     // An exchange found the operator's reset (or close) request raised; a job clears
     // it at its start, so that a reset during the job reaches the board without
     // waiting for the machine to run out its buffer first.

@@ -216,6 +216,29 @@ static_assert(preloadRoom < receiveBufferSize,
               "outstanding characters must fit the board's receive buffer with room to spare");
 static_assert(maxCommandLength < readChunk, "a whole command must fit one read buffer");
 
+// --- Motion settings (numbers in the "$$" listing that shape the motion) ---
+
+// 0.9 on: maximum rate (mm/min) and acceleration (mm/s²) of X, Y and Z, each its
+// own setting from these numbers on; a fourth axis, where built in, follows Z.
+inline constexpr int maxRateSetting = 110;
+inline constexpr int accelSetting = 120;
+// 0.9 on: junction deviation (mm), how far a corner's blended path may stray from
+// the corner, and arc tolerance (mm), how far an arc's chords may stray from it.
+inline constexpr int junctionDeviationSetting = 11;
+inline constexpr int arcToleranceSetting = 12;
+// 0.8 and earlier: one rapid rate (mm/min) and one acceleration (mm/s²) for every
+// move, the junction deviation (mm), the length of an arc's segments (mm) and the
+// feed rate (mm/min) of feed moves before the first F word.
+inline constexpr int seekRateSettingV08 = 5;
+inline constexpr int accelSettingV08 = 8;
+inline constexpr int junctionDeviationSettingV08 = 9;
+inline constexpr int arcSegmentSettingV08 = 10;
+inline constexpr int defaultFeedSettingV08 = 4;
+// Blocks the planner holds, the executing one included: it plans each block to
+// stop at the end of what it holds. 1.1 reports its figure in "[OPT:...]".
+inline constexpr int plannerBlocksV11 = 15;
+inline constexpr int plannerBlocksV09 = 17;
+
 // --- Timing of the line ---
 
 // One unit of a response wait: the board may say nothing about its work for this

@@ -353,11 +353,13 @@ QString GCode::reduceLinePrecision(const QString &line)
     }
 
     const QString result = words.join(QString());
-    if (insufficient)
+    if (insufficient) {
         logError("Unable to remove enough decimal places for command (will be truncated): %s",
                  qPrintable(line));
-    const QString report = insufficient ? tr("Error, insufficent reduction '%1'").arg(result)
-                                        : tr("Precision reduced '%1'").arg(result);
+        reportFailure(tr("Error, insufficent reduction '%1'").arg(result));
+        return result;
+    }
+    const QString report = tr("Precision reduced '%1'").arg(result);
     emit addList(report);
     emit sendMsg(report);
     return result;

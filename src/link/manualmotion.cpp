@@ -4,13 +4,6 @@
 #include "link/gcodenumber.h"
 #include "link/grblprotocol.h"
 
-namespace {
-
-// Every manual command waits for its answer with the default wait.
-constexpr int defaultWait = -1;
-
-} // namespace
-
 GCode::JogLines GCode::jogLines(char axis, double distance, double rate) const
 {
     JogLines lines;
@@ -39,7 +32,6 @@ void GCode::axisAdj(char axis, float coord, bool inv, int sliderZCount)
     runJog(jogLines(axis, distance, rate));
     if (zAxis)
         lastSliderZCount = sliderZCount;
-    emit adjustedAxis();
 }
 
 // The jog goes out once the machine is at rest, the parser is put back at once
@@ -48,9 +40,9 @@ void GCode::axisAdj(char axis, float coord, bool inv, int sliderZCount)
 bool GCode::runJog(const JogLines &lines)
 {
     pollUntilIdle(false);
-    const bool moved = transmitCommand(lines.move, false, defaultWait, false, 0);
+    const bool moved = sendCommand(lines.move);
     if (!lines.restore.isEmpty())
-        transmitCommand(lines.restore, false, defaultWait, false, 0);
+        sendCommand(lines.restore);
     if (moved)
         pollUntilIdle(false);
     return moved;
@@ -65,7 +57,7 @@ void GCode::gotoXYZC(QString line)
         command.chop(1);
 
     pollUntilIdle(false);
-    if (transmitCommand(command, false, defaultWait, false, 0)) {
+    if (sendCommand(command)) {
         pollUntilIdle(false);
     } else {
         const QString report = tr("Bad command: %1").arg(command);
@@ -106,7 +98,7 @@ void GCode::goToHome()
     // A jog that failed half-way may have left the board incremental; these are
     // positions, not distances.
     pollUntilIdle(false);
-    transmitCommand(QLatin1String(grbl::modalAbsolute), false, defaultWait, false, 0);
+    sendCommand(QLatin1String(grbl::modalAbsolute));
     gotoXYZC(QLatin1String(grbl::liftPrefix) + gcodeNumber(safeZ));
     gotoXYZC(QLatin1String(numAxis == 4 ? grbl::acrossToOrigin4 : grbl::acrossToOrigin3));
     gotoXYZC(QLatin1String(grbl::lowerToOrigin) + QLatin1String(grbl::feedWord) +

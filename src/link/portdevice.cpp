@@ -73,11 +73,6 @@ qint64 PortDevice::bytesAvailable()
     return failed_ ? -1 : port_.bytesAvailable();
 }
 
-qint64 PortDevice::peek(char *data, qint64 maxCount)
-{
-    return failed_ ? -1 : port_.peek(data, maxCount);
-}
-
 qint64 PortDevice::read(char *data, qint64 maxCount)
 {
     return failed_ ? -1 : port_.read(data, maxCount);

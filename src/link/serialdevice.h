@@ -19,8 +19,6 @@ public:
 
     // Received bytes waiting to be read; negative when the device has just failed.
     virtual qint64 bytesAvailable() = 0;
-    // Copies up to maxCount waiting bytes without consuming them; negative on failure.
-    virtual qint64 peek(char *data, qint64 maxCount) = 0;
     // Consumes up to maxCount waiting bytes; negative on failure.
     virtual qint64 read(char *data, qint64 maxCount) = 0;
 

@@ -59,17 +59,14 @@ void GCode::decodeStatusReport(const QString &line, bool throttled)
     const bool positioned = report.machine && report.work;
     if (positioned) {
         const int axes = report.machine->count > 3 ? 4 : 3;
-        if (numAxis > 3 && axes == 3) {
-            const QString message = tr("Incorrect - extra axis not present in hardware but "
-                                       "options set for > 3 axes. Please fix options.");
-            emit addList(message);
-            emit sendMsg(message);
-        } else if (numAxis <= 3 && axes == 4) {
-            const QString message = tr("Incorrect - extra axis present in hardware but options "
-                                       "set for only 3 axes. Please fix options.");
-            emit addList(message);
-            emit sendMsg(message);
-        }
+        if (numAxis > 3 && axes == 3)
+            reportFailure(tr("Incorrect - extra axis not present in hardware but options set for "
+                             "> 3 axes. Please fix options."),
+                          Severity::Warning);
+        else if (numAxis <= 3 && axes == 4)
+            reportFailure(tr("Incorrect - extra axis present in hardware but options set for only "
+                             "3 axes. Please fix options."),
+                          Severity::Warning);
         numAxis = axes;
         takeCoords(*report.machine, axes, machineCoord);
         takeCoords(*report.work, axes, workCoord);
@@ -182,12 +179,10 @@ void GCode::pollUntilIdle(bool checkUnits)
     if (checkUnits) {
         // The automatic check after connecting and after each job is the program's
         // own business: the log has it, the traffic list does not.
-        quietQueries = true;
         if (newerGrbl)
             checkAndFixUnits();
         else
             sendUnitsModal();
-        quietQueries = false;
     }
 }
 
@@ -209,6 +204,7 @@ void GCode::pauseReading(int ms)
 
 void GCode::haltMachine()
 {
+    flushWrites();
     flushRealtime();
     const char hold = grbl::feedHold;
     if (!port.write(&hold, 1)) {

@@ -6,9 +6,7 @@
 
 namespace {
 
-// Every command of this file waits for its answer with the default wait, but for
-// the settings dialog's exchanges, which wait about four seconds.
-constexpr int defaultWait = -1;
+// The settings dialog's exchanges wait about four seconds of silence.
 constexpr int dialogWait = 2;
 
 } // namespace
@@ -33,25 +31,25 @@ void GCode::setReportInches(bool withModal)
 {
     // The kept work offset is in the old units; the board sends it again.
     statusMemory.workOffset.reset();
-    transmitCommand(QLatin1String(grbl::reportInInches), false, defaultWait, false, 0);
+    sendQuietly(QLatin1String(grbl::reportInInches));
     if (withModal)
-        transmitCommand(QLatin1String(grbl::modalInches), false, defaultWait, false, 0);
-    transmitCommand(QLatin1String(grbl::statusRequest), false, defaultWait, false, 0);
+        sendQuietly(QLatin1String(grbl::modalInches));
+    sendStatusRequest();
 }
 
 void GCode::setReportMm(bool withModal)
 {
     statusMemory.workOffset.reset();
-    transmitCommand(QLatin1String(grbl::reportInMm), false, defaultWait, false, 0);
+    sendQuietly(QLatin1String(grbl::reportInMm));
     if (withModal)
-        transmitCommand(QLatin1String(grbl::modalMm), false, defaultWait, false, 0);
-    transmitCommand(QLatin1String(grbl::statusRequest), false, defaultWait, false, 0);
+        sendQuietly(QLatin1String(grbl::modalMm));
+    sendStatusRequest();
 }
 
 void GCode::sendUnitsModal()
 {
     const char *modal = controlParams.useMMForManualCommands ? grbl::modalMm : grbl::modalInches;
-    transmitCommand(QLatin1String(modal), false, defaultWait, false, 0);
+    sendQuietly(QLatin1String(modal));
 }
 
 void GCode::checkAndFixUnits()
@@ -59,7 +57,7 @@ void GCode::checkAndFixUnits()
     const bool mm = controlParams.useMMForManualCommands;
 
     // The parser-state scan sets the mismatch while the reply is read.
-    transmitCommand(QLatin1String(grbl::parserStateQuery), false, defaultWait, false, 0);
+    sendQuietly(QLatin1String(grbl::parserStateQuery));
 
     if (parserUnitsMismatch) {
         // Fixing the parser sets the report units along with it.
@@ -71,12 +69,12 @@ void GCode::checkAndFixUnits()
             setReportInches(true);
         }
         parserUnitsMismatch = false;
-        transmitCommand(QLatin1String(grbl::statusRequest), false, defaultWait, false, 0);
+        sendStatusRequest();
         return;
     }
 
     // Written as "$$" to a newer board and scanned for setting 13 by the exchange.
-    transmitCommand(QLatin1String(grbl::settingsQueryOlder), false, defaultWait, false, 0);
+    sendQuietly(QLatin1String(grbl::settingsQueryOlder));
     if (reportUnitsMismatch) {
         if (mm) {
             emit addList(tr("Options specify use mm but Grbl reporting set for inches. Fixing."));
@@ -128,8 +126,7 @@ void GCode::listSettings()
     QString reply;
     QList<BoardSetting> settings;
     // Written as "$$" to a newer board; the units scan reads the reply too.
-    if (exchangeCommand(QLatin1String(grbl::settingsQueryOlder), reply, false, dialogWait, false,
-                        0))
+    if (query(QLatin1String(grbl::settingsQueryOlder), reply, dialogWait, true))
         settings = readSettingsListing(reply);
     emit settingsListed(settings);
 }
@@ -150,7 +147,7 @@ void GCode::writeSetting(int number, QString value)
     QString reply;
     const QString command =
         QChar(grbl::settingPrefix) + QString::number(number) + QChar(grbl::settingAssign) + value;
-    if (!exchangeCommand(command, reply, false, dialogWait, false, 0)) {
+    if (!query(command, reply, dialogWait, false)) {
         emit settingWritten(number, value, false, tr("No answer from the board"));
         return;
     }
@@ -179,21 +176,19 @@ void GCode::sendGcodeAndGetResult(int id, QString line)
     resetFlag.set(0);
 
     QString result;
-    if (!exchangeCommand(line, result, false, 2, false, 0))
+    if (!query(line, result, dialogWait, false))
         result.clear();
     emit gcodeResult(id, result);
 }
 
 void GCode::sendGrblUnlock()
 {
-    transmitCommand(QLatin1String(grbl::unlock), false, defaultWait, false, 0);
+    sendCommand(QLatin1String(grbl::unlock));
 }
 
 void GCode::sendGrblReset()
 {
     maxZ = 0;
     sentSinceHome = false;
-    // The board answers a reset with its banner, not "ok": the wait runs out
-    // quietly and the reply is searched for the banner.
-    transmitCommand(QString(QChar(grbl::resetByte)), true, 2, false, 0);
+    sendReset();
 }

@@ -1,9 +1,9 @@
-#include "sim/arcsegments.h"
 #include "sim/grblmachine.h"
 
 #include <QByteArray>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -14,6 +14,15 @@ namespace sim {
 namespace {
 
 constexpr double mmPerInch = 25.4;
+
+// An arc of a block, in the plane of axis0 and axis1.
+struct ArcMove
+{
+    double centreOffset[2]; // the centre minus the start
+    int axis0;
+    int axis1;
+    bool clockwise;
+};
 // The largest line number the board takes.
 constexpr double maxLineNumber = 9999999;
 // An offset-mode arc whose end lies this much further from the centre than its
@@ -457,8 +466,7 @@ std::optional<BoardError> GrblMachine::runBlock(const QByteArray &rawLine, bool 
             if (strict && slack > arcRadiusSlackMm && (slack > 0.5 || slack > 0.001 * startRadius))
                 return BoardError::InvalidTarget;
         }
-        arcMove =
-            ArcMove{position_, nullptr, {arcCentre[0], arcCentre[1]}, axis0, axis1, motion == 20};
+        arcMove = ArcMove{{arcCentre[0], arcCentre[1]}, axis0, axis1, motion == 20};
     }
     if (moves && probe && std::equal(target, target + maxAxes, position_))
         return BoardError::InvalidTarget;
@@ -572,8 +580,13 @@ std::optional<BoardError> GrblMachine::runBlock(const QByteArray &rawLine, bool 
         length = std::sqrt(length);
         std::vector<std::array<double, 4>> points;
         if (arcMove) {
-            arcMove->end = target;
-            points = arcSegments(*arcMove, generation_->arcRule(settings_), length);
+            // Cut into the segments the board moves along, the end point last.
+            motion::ArcCut cut(generation_->limits(settings_), position_, target, arcMove->axis0,
+                               arcMove->axis1, arcMove->centreOffset, arcMove->clockwise);
+            length = cut.lengthMm();
+            std::array<double, 4> p;
+            while (cut.next(p.data()))
+                points.push_back(p);
         } else {
             points.push_back({target[0], target[1], target[2], target[3]});
         }

@@ -11,10 +11,10 @@
 namespace sim {
 namespace {
 
-constexpr std::int64_t never = INT64_MAX;
 // Bits per byte on the line: start bit, 8 data bits, stop bit.
 constexpr double bitsPerByte = 10;
-// Slack when a fractional moment is compared with the clock's whole milliseconds.
+// Byte times are summed one after another: a byte due "now" must not miss it by
+// the rounding of that sum.
 constexpr double slackMs = 1e-6;
 
 std::mutex registryMutex;
@@ -23,12 +23,6 @@ std::shared_ptr<GrblBoard> lastBoard;
 bool isLineEnd(char c)
 {
     return c == '\r' || c == '\n';
-}
-
-// The first whole millisecond at or after a fractional moment.
-std::int64_t wholeMs(double ms)
-{
-    return static_cast<std::int64_t>(std::ceil(ms - slackMs));
 }
 
 } // namespace
@@ -46,8 +40,8 @@ GrblBoard::GrblBoard(const Options &options, std::unique_ptr<GrblGeneration> gen
     , machine_(std::move(generation), options.axes)
     , byteMs_(options.baud > 0 ? bitsPerByte * 1000.0 / options.baud : 0)
     , lineChars_(machine_.generation().lineBufferChars())
-    , now_(platform::nowMs())
-    , eventAt_(static_cast<double>(now_))
+    , now_(platform::nowMsExact())
+    , eventAt_(now_)
     , ring_(static_cast<size_t>(std::max(2, machine_.generation().receiveBufferBytes()) - 1))
 {}
 
@@ -67,55 +61,52 @@ void GrblBoard::setLastOpened(const std::shared_ptr<GrblBoard> &board)
 
 void GrblBoard::advance()
 {
-    advanceTo(platform::nowMs());
+    advanceTo(platform::nowMsExact());
 }
 
 // Handles every event up to t in the order of its time: the banner, motion blocks
 // completing (which may let a blocked line run), bytes arriving from the host.
 // Output crosses the line independently of all that, so it is moved last.
-void GrblBoard::advanceTo(std::int64_t t)
+void GrblBoard::advanceTo(TimeMs t)
 {
     for (;;) {
-        const std::int64_t machineAt = machine_.nextCompletion();
-        const std::int64_t bannerAt = bannerAt_ >= 0 ? bannerAt_ : never;
+        const TimeMs machineAt = machine_.nextCompletion();
+        const TimeMs bannerAt = bannerAt_ >= 0 ? bannerAt_ : neverMs;
         const bool incoming = rxWirePos_ < rxWire_.size();
-        const std::int64_t byteAt = incoming ? wholeMs(rxNextArrival_) : never;
-        const std::int64_t next = std::min({machineAt, bannerAt, byteAt});
+        const TimeMs byteAt = incoming ? rxNextArrival_ : neverMs;
+        const TimeMs next = std::min({machineAt, bannerAt, byteAt});
         if (next > t)
             break;
         now_ = std::max(now_, next);
-        eventAt_ = static_cast<double>(now_);
+        eventAt_ = now_;
         if (bannerAt <= now_) {
             bannerAt_ = -1;
             printBanner();
         }
         if (machineAt <= now_ && machine_.advance(now_))
             runParser();
-        while (rxWirePos_ < rxWire_.size() && wholeMs(rxNextArrival_) <= now_) {
+        while (rxWirePos_ < rxWire_.size() && rxNextArrival_ <= now_) {
             eventAt_ = rxNextArrival_;
             rxNextArrival_ += byteMs_;
             takeByte(rxWire_.at(rxWirePos_++));
         }
     }
     now_ = std::max(now_, t);
-    eventAt_ = static_cast<double>(now_);
+    eventAt_ = now_;
     transmitUntil(eventAt_);
 }
 
-std::int64_t GrblBoard::nextEventLocked() const
+TimeMs GrblBoard::nextEventLocked() const
 {
-    std::int64_t next = std::min(machine_.nextCompletion(), bannerAt_ >= 0 ? bannerAt_ : never);
+    TimeMs next = std::min(machine_.nextCompletion(), bannerAt_ >= 0 ? bannerAt_ : neverMs);
     if (!vanished_ && vanishAt_ >= 0)
         next = std::min(next, vanishAt_);
     if (rxWirePos_ < rxWire_.size())
-        next = std::min(next, wholeMs(rxNextArrival_));
-    const double out = nextArrivalAtHost();
-    if (out < static_cast<double>(never))
-        next = std::min(next, wholeMs(out));
-    return next;
+        next = std::min(next, rxNextArrival_);
+    return std::min(next, nextArrivalAtHost());
 }
 
-std::int64_t GrblBoard::nextEventMs()
+TimeMs GrblBoard::nextEventMs()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     advance();
@@ -125,26 +116,27 @@ std::int64_t GrblBoard::nextEventMs()
 bool GrblBoard::waitForOutput(int ms)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    const std::int64_t deadline = platform::nowMs() + std::max(0, ms);
+    const TimeMs deadline = platform::nowMsExact() + std::max(0, ms);
     for (;;) {
         if (goneLocked())
             return false;
         advance();
         if (!outBuffer_.isEmpty())
             return true;
-        const std::int64_t now = platform::nowMs();
+        const TimeMs now = platform::nowMsExact();
         if (now >= deadline)
             return false;
-        const std::int64_t until = std::min(nextEventLocked(), deadline);
-        const std::int64_t step = std::max<std::int64_t>(1, until - now);
+        const TimeMs step = std::min(nextEventLocked(), deadline) - now;
         const double scale = platform::timeScale();
         if (scale <= 0) {
-            // The virtual clock moves only by the pauses taken: take this one.
+            // The virtual clock moves only by the pauses taken, in whole
+            // milliseconds: take this one.
             lock.unlock();
-            platform::sleepMs(static_cast<int>(std::min<std::int64_t>(step, INT_MAX)));
+            platform::sleepMs(static_cast<int>(std::clamp(std::ceil(step), 1.0, double(INT_MAX))));
             lock.lock();
         } else {
-            outputArrived_.wait_for(lock, std::chrono::duration<double, std::milli>(step / scale));
+            outputArrived_.wait_for(
+                lock, std::chrono::duration<double, std::milli>(std::max(step, 1e-3) / scale));
         }
     }
 }
@@ -164,6 +156,15 @@ void GrblBoard::portOpened(qint32 baudRate)
     outBuffer_.clear();
     if (silentUntilReset_)
         return; // no reset on opening: the board just keeps running
+    if (!machine_.generation().resetsOnOpen()) {
+        // A native USB port has no reset line: the board has been up all along and
+        // says nothing until it is asked.
+        if (!poweredUp_)
+            machine_.powerOn();
+        poweredUp_ = true;
+        return;
+    }
+    poweredUp_ = true;
     clearReceiving();
     machine_.powerOn();
     bootUntil_ = now_ + options_.bootDelayMs;
@@ -467,7 +468,7 @@ double GrblBoard::nextArrivalAtHost() const
         return afterSilence(txNextStart_) + byteMs_;
     if (!pending_.empty())
         return afterSilence(std::max(pending_.front().dueMs, txFreeAt_)) + byteMs_;
-    return static_cast<double>(never);
+    return neverMs;
 }
 
 void GrblBoard::clearSending()
@@ -486,17 +487,7 @@ qint64 GrblBoard::available()
     return outBuffer_.size();
 }
 
-qint64 GrblBoard::peek(char *data, qint64 maxCount)
-{
-    return copyOutput(data, maxCount, false);
-}
-
 qint64 GrblBoard::read(char *data, qint64 maxCount)
-{
-    return copyOutput(data, maxCount, true);
-}
-
-qint64 GrblBoard::copyOutput(char *data, qint64 maxCount, bool consume)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (goneLocked())
@@ -504,8 +495,7 @@ qint64 GrblBoard::copyOutput(char *data, qint64 maxCount, bool consume)
     advance();
     const qint64 n = std::min<qint64>(maxCount, outBuffer_.size());
     std::copy(outBuffer_.constData(), outBuffer_.constData() + n, data);
-    if (consume)
-        outBuffer_.remove(0, static_cast<qsizetype>(n));
+    outBuffer_.remove(0, static_cast<qsizetype>(n));
     return n;
 }
 
@@ -517,7 +507,7 @@ bool GrblBoard::vanished() const
 
 bool GrblBoard::goneLocked() const
 {
-    return vanished_ || (vanishAt_ >= 0 && platform::nowMs() >= vanishAt_);
+    return vanished_ || (vanishAt_ >= 0 && platform::nowMsExact() >= vanishAt_);
 }
 
 // --- Faults ---
@@ -593,7 +583,7 @@ void GrblBoard::vanish()
 
 void GrblBoard::vanishAfterMs(int ms)
 {
-    setLocked(vanishAt_, platform::nowMs() + std::max(0, ms));
+    setLocked(vanishAt_, platform::nowMsExact() + std::max(0, ms));
     outputArrived_.notify_all();
 }
 

@@ -62,7 +62,6 @@ public:
     void receive(const char *bytes, qint64 count);
     // Bytes that have reached the host and that it has not read yet.
     qint64 available();
-    qint64 peek(char *data, qint64 maxCount);
     qint64 read(char *data, qint64 maxCount);
     // Waits up to ms on the program's clock for output: true as soon as a byte
     // waits for the host, false at the deadline or when the device has vanished.
@@ -73,7 +72,7 @@ public:
     // When the board next has something to do on the program's clock: a reply or
     // motion block falling due, the banner, a byte finishing its way across the
     // line, a vanish. INT64_MAX when nothing will happen until the host sends.
-    std::int64_t nextEventMs();
+    TimeMs nextEventMs();
     // Bytes the host has written that are still crossing a modelled line.
     qint64 incomingInTransit();
     // True once the device has vanished; every access then fails.
@@ -153,8 +152,8 @@ private:
     enum class Comment { None, Parenthesis, Semicolon };
 
     void advance(); // to platform::nowMs()
-    void advanceTo(std::int64_t t);
-    std::int64_t nextEventLocked() const;
+    void advanceTo(TimeMs t);
+    TimeMs nextEventLocked() const;
     // The byte reaches the board at eventAt_.
     void takeByte(char c);
     bool takeRealTimeByte(char c);
@@ -172,8 +171,6 @@ private:
     double nextArrivalAtHost() const;
     double afterSilence(double startMs) const;
     void clearSending();
-    // What peek and read share; consume takes the bytes off the outgoing buffer.
-    qint64 copyOutput(char *data, qint64 maxCount, bool consume);
     // Whether the device has gone; the lock is held.
     bool goneLocked() const;
     void setRule(LineRule &field, LineRule rule);
@@ -197,7 +194,7 @@ private:
     GrblMachine machine_;
     const double byteMs_; // one byte's time on the line; 0 when unmodelled
     const int lineChars_; // see GrblGeneration::lineBufferChars
-    std::int64_t now_ = 0;
+    TimeMs now_ = 0;
     // The exact moment of the event being handled: a byte's arrival on a modelled
     // line falls between whole milliseconds.
     double eventAt_ = 0;
@@ -219,8 +216,9 @@ private:
     bool lineOverflow_ = false;
     TakenLine blocked_; // a line waiting for room in the planner
     bool haveBlocked_ = false;
-    std::int64_t bootUntil_ = 0;      // bytes before this are lost to the bootloader
-    std::int64_t bannerAt_ = -1;      // pending banner of an open
+    TimeMs bootUntil_ = 0;            // bytes before this are lost to the bootloader
+    bool poweredUp_ = false;          // the board has been powered up (by an open, or before it)
+    TimeMs bannerAt_ = -1;            // pending banner of an open
     std::int64_t linesSinceOpen_ = 0; // a long session passes any int
 
     // Board to host: lines printed but not yet due, the line being sent (its byte
@@ -245,11 +243,11 @@ private:
     LineRule dropAnswerRule_;
     LineRule swallowRule_;
     bool keepReceived_ = false; // a rule or the tap reads lines as received
-    std::int64_t silenceFrom_ = -1;
-    std::int64_t silenceUntil_ = -1;
+    TimeMs silenceFrom_ = -1;
+    TimeMs silenceUntil_ = -1;
     int replyDelayMs_ = 0;
     bool vanished_ = false;
-    std::int64_t vanishAt_ = -1;
+    TimeMs vanishAt_ = -1;
     bool writesRefused_ = false;
 
     // Records.

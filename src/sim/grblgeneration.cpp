@@ -123,22 +123,21 @@ public:
         return settingValue(settings, 4, 250);
     }
 
-    // One seek rate and one acceleration for the motion as a whole.
-    MotionPlanner::Limits limits(const SettingsMap &settings) const override
+    // One seek rate and one acceleration for the motion as a whole; arcs cut into
+    // segments of a fixed length.
+    motion::Settings limits(const SettingsMap &settings) const override
     {
-        MotionPlanner::Limits l;
+        motion::Settings l;
         std::fill(std::begin(l.maxRateMmPerMin), std::end(l.maxRateMmPerMin),
                   settingValue(settings, 5, 500));
         std::fill(std::begin(l.accelMmPerSec2), std::end(l.accelMmPerSec2),
                   settingValue(settings, 8, 10));
         l.junctionDeviationMm = settingValue(settings, 9, 0.05);
-        l.perAxis = false;
+        l.perAxisLimits = false;
+        l.arcByTolerance = false;
+        l.arcSegmentMm = settingValue(settings, 10, 0.1);
+        l.plannerBlocks = plannerBlocks();
         return l;
-    }
-
-    ArcRule arcRule(const SettingsMap &settings) const override
-    {
-        return {false, settingValue(settings, 10, 0.1)};
     }
 
     HomingSetup homing(const SettingsMap &settings) const override
@@ -328,23 +327,23 @@ public:
     }
 
     // Each axis's share of the motion is held to that axis's rate and acceleration;
-    // a fourth axis takes the first axis's values.
-    MotionPlanner::Limits limits(const SettingsMap &settings) const override
+    // a fourth axis takes the first axis's values. Arcs are cut to a tolerance, and
+    // a corner is taken at the acceleration of the block after it.
+    motion::Settings limits(const SettingsMap &settings) const override
     {
-        MotionPlanner::Limits l;
+        motion::Settings l;
         for (int n = 0; n < 4; ++n) {
             const int axis = n < 3 ? n : 0;
             l.maxRateMmPerMin[n] = settingValue(settings, 110 + axis, 500);
             l.accelMmPerSec2[n] = settingValue(settings, 120 + axis, 10);
         }
         l.junctionDeviationMm = settingValue(settings, 11, 0.01);
-        l.perAxis = true;
+        l.perAxisLimits = true;
+        l.arcByTolerance = true;
+        l.arcToleranceMm = settingValue(settings, 12, 0.002);
+        l.junctionAlongTurn = false;
+        l.plannerBlocks = plannerBlocks();
         return l;
-    }
-
-    ArcRule arcRule(const SettingsMap &settings) const override
-    {
-        return {true, settingValue(settings, 12, 0.002)};
     }
 
     HomingSetup homing(const SettingsMap &settings) const override
@@ -472,6 +471,15 @@ public:
     bool executesG(int tenths) const override
     {
         return Grbl09j::executesG(tenths) || tenths == 911;
+    }
+
+    // As 0.9, but a corner is taken at the acceleration the axes allow along the
+    // change of direction.
+    motion::Settings limits(const SettingsMap &settings) const override
+    {
+        motion::Settings l = Grbl09j::limits(settings);
+        l.junctionAlongTurn = true;
+        return l;
     }
 
     bool executesM(int code) const override

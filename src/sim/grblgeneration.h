@@ -118,13 +118,6 @@ struct ModalState
     double spindleSpeed = 0;
 };
 
-// How finely an arc is cut into straight segments.
-struct ArcRule
-{
-    bool byTolerance; // 0.9 on: the chord's greatest distance from the arc
-    double mm;        // that tolerance, or (0.8) the length of a segment
-};
-
 // The homing cycle as the settings describe it.
 struct HomingSetup
 {
@@ -228,8 +221,8 @@ public:
 
     // --- Settings ---
     virtual double startupFeed(const SettingsMap &settings) const = 0;
-    virtual MotionPlanner::Limits limits(const SettingsMap &settings) const = 0;
-    virtual ArcRule arcRule(const SettingsMap &settings) const = 0;
+    // What the settings allow the motion, the cutting of arcs included.
+    virtual motion::Settings limits(const SettingsMap &settings) const = 0;
     virtual HomingSetup homing(const SettingsMap &settings) const = 0;
     // Which position a single-position report shows, from setting 10 (1.1).
     virtual bool reportsWorkPosition(const SettingsMap &) const { return false; }

@@ -46,7 +46,7 @@ void GrblMachine::workOffset(double *out) const
         out[n] = system[n] + g92_[n] + toolAxisOffset(n);
 }
 
-void GrblMachine::syncParserToTool(std::int64_t nowMs)
+void GrblMachine::syncParserToTool(TimeMs nowMs)
 {
     planner_.position(nowMs, position_);
 }
@@ -77,13 +77,13 @@ void GrblMachine::addMove(const double *target, double rateMmPerMin, MotionPlann
     steps_.push_back(step);
 }
 
-void GrblMachine::wake(std::int64_t nowMs)
+void GrblMachine::wake(TimeMs nowMs)
 {
     wake_ = true;
     wakeAtMs_ = nowMs;
 }
 
-bool GrblMachine::runLine(const QByteArray &line, std::int64_t nowMs, QList<QByteArray> &reply)
+bool GrblMachine::runLine(const QByteArray &line, TimeMs nowMs, QList<QByteArray> &reply)
 {
     if (lineActive_)
         return continueLine(nowMs, reply);
@@ -102,7 +102,7 @@ bool GrblMachine::runLine(const QByteArray &line, std::int64_t nowMs, QList<QByt
     return continueLine(nowMs, reply);
 }
 
-bool GrblMachine::continueLine(std::int64_t nowMs, QList<QByteArray> &reply)
+bool GrblMachine::continueLine(TimeMs nowMs, QList<QByteArray> &reply)
 {
     while (!steps_.empty()) {
         const Step step = steps_.front();
@@ -185,7 +185,7 @@ bool GrblMachine::continueLine(std::int64_t nowMs, QList<QByteArray> &reply)
     return true;
 }
 
-QList<QByteArray> GrblMachine::reset(std::int64_t nowMs, QList<QByteArray> &afterBanner)
+QList<QByteArray> GrblMachine::reset(TimeMs nowMs, QList<QByteArray> &afterBanner)
 {
     QList<QByteArray> before;
     std::optional<BoardAlarm> alarm = resetAlarm_;
@@ -240,9 +240,9 @@ void GrblMachine::powerOn()
     std::fill(std::begin(travelMiddle_), std::end(travelMiddle_), 0.0);
 }
 
-std::int64_t GrblMachine::nextCompletion() const
+TimeMs GrblMachine::nextCompletion() const
 {
-    std::int64_t next = planner_.nextEvent();
+    TimeMs next = planner_.nextEvent();
     if (restoreUntil_ >= 0)
         next = std::min(next, restoreUntil_);
     if (wake_)
@@ -250,11 +250,11 @@ std::int64_t GrblMachine::nextCompletion() const
     return next;
 }
 
-bool GrblMachine::advance(std::int64_t nowMs)
+bool GrblMachine::advance(TimeMs nowMs)
 {
     bool any = false;
     for (;;) {
-        const std::int64_t next = nextCompletion();
+        const TimeMs next = nextCompletion();
         if (next > nowMs)
             break;
         any = true;
@@ -309,7 +309,7 @@ MachineState GrblMachine::state(int &sub) const
     return MachineState::Idle; // a dwell included: the board has nothing to move
 }
 
-StatusSnapshot GrblMachine::status(std::int64_t nowMs) const
+StatusSnapshot GrblMachine::status(TimeMs nowMs) const
 {
     StatusSnapshot s;
     int sub = 0;
@@ -362,7 +362,7 @@ StatusSnapshot GrblMachine::status(std::int64_t nowMs) const
     return s;
 }
 
-QByteArray GrblMachine::statusReport(std::int64_t nowMs, int receiveBytesUsed)
+QByteArray GrblMachine::statusReport(TimeMs nowMs, int receiveBytesUsed)
 {
     StatusSnapshot s = status(nowMs);
     if (receiveBytesUsed >= 0) {

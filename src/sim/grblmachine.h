@@ -37,14 +37,14 @@ public:
     // a program pause), or the board sleeps. The board then reads nothing more and
     // offers the same line again after the next event (advance() returning true);
     // the reply comes with the call that finishes it.
-    bool runLine(const QByteArray &line, std::int64_t nowMs, QList<QByteArray> &reply);
+    bool runLine(const QByteArray &line, TimeMs nowMs, QList<QByteArray> &reply);
 
     // A real-time byte arriving at nowMs, other than the status request and the
     // reset, which the board handles itself. Returns true when the byte is one of
     // this generation's real-time commands (or a byte 1.1 throws away), so that it
     // never enters the receive buffer. Nothing is printed at once; an alarm comes
     // with the reset it requests.
-    bool realtime(unsigned char byte, std::int64_t nowMs);
+    bool realtime(unsigned char byte, TimeMs nowMs);
 
     // The machine needs a soft reset: the last line left check mode on 1.1, or the
     // safety door opened during homing. The board carries it out (reset()) as soon
@@ -54,7 +54,7 @@ public:
     // Soft reset at nowMs: motion stops dead (an alarm when it was moving), the
     // parser returns to its start-up state. Returns the lines printed before the
     // banner (the alarm), and sets afterBanner to what follows it.
-    QList<QByteArray> reset(std::int64_t nowMs, QList<QByteArray> &afterBanner);
+    QList<QByteArray> reset(TimeMs nowMs, QList<QByteArray> &afterBanner);
 
     // Power-on (the reset that opening the port causes on an Arduino): motion and
     // position are gone; settings and stored offsets stay.
@@ -62,16 +62,16 @@ public:
 
     // Carries out everything due by nowMs; true if anything happened that may let
     // a waiting line go on.
-    bool advance(std::int64_t nowMs);
+    bool advance(TimeMs nowMs);
     // When the next thing happens (a block ends, a hold comes to rest, a resume
     // delay ends); INT64_MAX when nothing will.
-    std::int64_t nextCompletion() const;
+    TimeMs nextCompletion() const;
 
     // The status report line for nowMs, as the board answers "?". receiveBytesUsed
     // is what the serial receive buffer holds, for the reports that show it
     // (negative: not shown).
-    QByteArray statusReport(std::int64_t nowMs, int receiveBytesUsed = -1);
-    StatusSnapshot status(std::int64_t nowMs) const;
+    QByteArray statusReport(TimeMs nowMs, int receiveBytesUsed = -1);
+    StatusSnapshot status(TimeMs nowMs) const;
 
     // Work in progress: blocks queued, or a line not yet finished.
     bool moving() const { return planner_.busy() || lineActive_; }
@@ -116,7 +116,7 @@ private:
     void startParser();
     void applySettings();
     void clearLine();
-    bool continueLine(std::int64_t nowMs, QList<QByteArray> &reply);
+    bool continueLine(TimeMs nowMs, QList<QByteArray> &reply);
     void addStep(Step::Kind kind);
     void addMove(const double *target, double rateMmPerMin, MotionPlanner::Rate rate);
     // The machine's state; sub gets the sub-state of a hold or door.
@@ -125,12 +125,12 @@ private:
     // Work offset of each axis in millimetres: work = machine - offset.
     void workOffset(double *out) const;
     double toolAxisOffset(int axis) const;
-    void syncParserToTool(std::int64_t nowMs);
+    void syncParserToTool(TimeMs nowMs);
 
     // "$" lines (systemcommands.cpp).
-    std::optional<BoardError> runSystemCommand(const QByteArray &line, std::int64_t nowMs);
+    std::optional<BoardError> runSystemCommand(const QByteArray &line, TimeMs nowMs);
     std::optional<BoardError> writeSetting(const QByteArray &line);
-    std::optional<BoardError> startHoming(std::int64_t nowMs);
+    std::optional<BoardError> startHoming(TimeMs nowMs);
     void finishHoming();
     std::optional<BoardError> toggleCheckMode();
     QList<QByteArray> offsetLines() const;
@@ -139,14 +139,14 @@ private:
     std::optional<BoardError> runBlock(const QByteArray &line, bool jog);
 
     // Real-time commands (realtimecommands.cpp).
-    void feedHold(std::int64_t nowMs);
-    void cycleStart(std::int64_t nowMs);
-    void safetyDoor(std::int64_t nowMs);
-    void cancelJog(std::int64_t nowMs);
-    void finishJogCancel(std::int64_t nowMs);
-    void finishRestore(std::int64_t nowMs);
-    void changeOverride(int &value, int target, int low, int high, std::int64_t nowMs);
-    void wake(std::int64_t nowMs);
+    void feedHold(TimeMs nowMs);
+    void cycleStart(TimeMs nowMs);
+    void safetyDoor(TimeMs nowMs);
+    void cancelJog(TimeMs nowMs);
+    void finishJogCancel(TimeMs nowMs);
+    void finishRestore(TimeMs nowMs);
+    void changeOverride(int &value, int target, int low, int high, TimeMs nowMs);
+    void wake(TimeMs nowMs);
 
     std::unique_ptr<GrblGeneration> generation_;
     int axes_;
@@ -184,12 +184,12 @@ private:
     bool sleeping_ = false;
     bool homing_ = false;
     bool homed_ = false;
-    bool jogging_ = false;           // the queued motion is a jog ("$J=")
-    bool jogCancel_ = false;         // a jog cancel is slowing the jog down
-    bool held_ = false;              // feed hold or program pause, until cycle start
-    bool door_ = false;              // safety door, until cycle start
-    bool spindleStopped_ = false;    // spindle stop override during a hold
-    std::int64_t restoreUntil_ = -1; // resuming: spindle and coolant come back first
+    bool jogging_ = false;        // the queued motion is a jog ("$J=")
+    bool jogCancel_ = false;      // a jog cancel is slowing the jog down
+    bool held_ = false;           // feed hold or program pause, until cycle start
+    bool door_ = false;           // safety door, until cycle start
+    bool spindleStopped_ = false; // spindle stop override during a hold
+    TimeMs restoreUntil_ = -1;    // resuming: spindle and coolant come back first
     Outputs outputs_;
     int feedOverride_ = 100;
     int rapidOverride_ = 100;
@@ -206,7 +206,7 @@ private:
     QList<QByteArray> afterOk_;   // printed after it
 
     bool wake_ = false; // a waiting line may go on
-    std::int64_t wakeAtMs_ = 0;
+    TimeMs wakeAtMs_ = 0;
     bool resetRequested_ = false;
     std::optional<BoardAlarm> resetAlarm_; // the alarm the requested reset prints
 

@@ -1,5 +1,7 @@
 #include "sim/motionplanner.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,70 +12,32 @@ namespace {
 
 constexpr double never = std::numeric_limits<double>::infinity();
 constexpr double perMinToPerMs = 1.0 / 60000.0;
+constexpr double perSecToPerMs = 1.0e-3;
+// mm/s² to mm/ms², and (mm/s)² to (mm/ms)².
 constexpr double perSec2ToPerMs2 = 1.0e-6;
 // The board's slowest feed (1 mm/min): a block never crawls slower than this.
 constexpr double slowestMmPerMs = 1.0 * perMinToPerMs;
-// Shorter moves than this are dropped: no motor would take a step for them.
-constexpr double shortestMoveMm = 1e-6;
-// A straight continuation or a full reversal, within rounding.
-constexpr double straightCosine = 0.999999;
 
 } // namespace
 
-void MotionPlanner::addMove(const double *target, double rateMmPerMin, Rate rate,
-                            std::int64_t nowMs)
+void MotionPlanner::addMove(const double *target, double rateMmPerMin, Rate rate, TimeMs nowMs)
 {
     Block block;
-    std::copy(target, target + maxAxes, block.target);
     const double *from = blocks_.empty() ? origin_ : blocks_.back().target;
-    double sum = 0;
-    for (int n = 0; n < maxAxes; ++n)
-        sum += (target[n] - from[n]) * (target[n] - from[n]);
-    block.length = std::sqrt(sum);
-    if (block.length < shortestMoveMm)
-        return;
-    for (int n = 0; n < maxAxes; ++n)
-        block.unit[n] = (target[n] - from[n]) / block.length;
-
-    // The fastest and the hardest the axes allow along this direction.
-    double maxRate = limits_.maxRateMmPerMin[0];
-    double accel = limits_.accelMmPerSec2[0];
-    if (limits_.perAxis) {
-        maxRate = never;
-        accel = never;
-        for (int n = 0; n < maxAxes; ++n) {
-            const double share = std::abs(block.unit[n]);
-            if (share < 1e-12)
-                continue;
-            maxRate = std::min(maxRate, limits_.maxRateMmPerMin[n] / share);
-            accel = std::min(accel, limits_.accelMmPerSec2[n] / share);
-        }
-    }
-    block.maxRateMmPerMs = std::max(maxRate * perMinToPerMs, slowestMmPerMs);
-    block.accelMmPerMs2 = std::max(accel, 1e-3) * perSec2ToPerMs2;
+    if (!motion::makeBlock(limits_, from, target, rateMmPerMin, rate == Rate::Rapid, block.shape))
+        return; // no motor would take a step
+    std::copy(target, target + maxAxes, block.target);
+    block.maxRateMmPerMs = block.shape.maxRateMmPerSec * perSecToPerMs;
+    block.accelMmPerMs2 = block.shape.accelMmPerSec2 * perSec2ToPerMs2;
     block.rate = rate;
+    // The programmed rate is kept as given: an override scales it before the axes'
+    // limit applies.
     block.rateMmPerMs = rate == Rate::Rapid
                             ? block.maxRateMmPerMs
                             : std::max(rateMmPerMin * perMinToPerMs, slowestMmPerMs);
-
-    // The corner with the block before: the sharper it is, the slower the tool must
-    // take it to stay within the junction deviation at this acceleration.
-    if (!blocks_.empty() && !blocks_.back().dwell) {
-        const Block &before = blocks_.back();
-        double cosine = 0;
-        for (int n = 0; n < maxAxes; ++n)
-            cosine -= before.unit[n] * block.unit[n];
-        if (cosine > straightCosine) {
-            block.junctionMmPerMs = 0;
-        } else if (cosine < -straightCosine) {
-            block.junctionMmPerMs = never;
-        } else {
-            const double sinHalf = std::sqrt(0.5 * (1 - cosine));
-            const double a = std::min(before.accelMmPerMs2, block.accelMmPerMs2);
-            block.junctionMmPerMs =
-                std::sqrt(a * limits_.junctionDeviationMm * sinHalf / (1 - sinHalf));
-        }
-    }
+    if (!blocks_.empty() && !blocks_.back().dwell)
+        block.junctionSq =
+            motion::junctionSpeedSq(limits_, blocks_.back().shape, block.shape) * perSec2ToPerMs2;
 
     blocks_.push_back(block);
     if (blocks_.size() == 1)
@@ -82,7 +46,7 @@ void MotionPlanner::addMove(const double *target, double rateMmPerMin, Rate rate
         replan(nowMs);
 }
 
-void MotionPlanner::addDwell(double durationMs, std::int64_t nowMs)
+void MotionPlanner::addDwell(double durationMs, TimeMs nowMs)
 {
     Block block;
     const double *at = blocks_.empty() ? origin_ : blocks_.back().target;
@@ -96,7 +60,7 @@ void MotionPlanner::addDwell(double durationMs, std::int64_t nowMs)
         replan(nowMs); // the motion before must now come to rest
 }
 
-void MotionPlanner::setOverrides(int feedPercent, int rapidPercent, std::int64_t nowMs)
+void MotionPlanner::setOverrides(int feedPercent, int rapidPercent, TimeMs nowMs)
 {
     feedPercent_ = feedPercent;
     rapidPercent_ = rapidPercent;
@@ -118,23 +82,25 @@ double MotionPlanner::plannedExit(double v, double remainingMm) const
     const int n = static_cast<int>(blocks_.size());
     if (n < 2)
         return 0;
-    // Backwards from a stop at the end of the queue: the fastest each block may be
-    // entered and still slow down in time for everything after it.
-    double next = 0;
-    for (int i = n - 1; i >= 1; --i) {
+    // The blocks behind the executing one, with the rates the overrides give them
+    // now: the exit that lets each be entered within its limit, the last stopping.
+    QVarLengthArray<motion::Ahead, 64> ahead;
+    for (int i = 1; i < n; ++i) {
         const Block &b = blocks_[i];
         const Block &before = blocks_[i - 1];
         if (b.dwell || before.dwell) {
-            next = 0;
+            ahead.append({0, 0});
             continue;
         }
-        const double limit = std::min({b.junctionMmPerMs, nominal(b), nominal(before)});
-        next = std::min(limit, std::sqrt(next * next + 2 * b.accelMmPerMs2 * b.length));
+        const double vb = nominal(b);
+        const double vBefore = nominal(before);
+        ahead.append({std::min({b.junctionSq, vb * vb, vBefore * vBefore}),
+                      2 * b.accelMmPerMs2 * b.shape.lengthMm});
     }
+    const double exitSq = motion::lookaheadExitSq(ahead.data(), static_cast<int>(ahead.size()));
     // And no faster than the executing block can reach by its end.
     const Block &front = blocks_.front();
-    const double reach = std::sqrt(v * v + 2 * front.accelMmPerMs2 * remainingMm);
-    return std::min(next, reach);
+    return std::sqrt(std::min(exitSq, v * v + 2 * front.accelMmPerMs2 * remainingMm));
 }
 
 void MotionPlanner::addPhase(double &t, double &mm, double v0, double v1, double accel)
@@ -173,7 +139,7 @@ void MotionPlanner::profile(double atMs, double mm, double v)
         return;
     }
     const double a = b.accelMmPerMs2;
-    const double r = std::max(0.0, b.length - mm);
+    const double r = std::max(0.0, b.shape.lengthMm - mm);
     double t = atMs;
     double s = mm;
 
@@ -207,18 +173,10 @@ void MotionPlanner::profile(double atMs, double mm, double v)
         addPhase(t, s, v, exitMmPerMs_, a);
     } else {
         exitMmPerMs_ = ve;
-        const double peakSquared = (2 * a * r + v * v + ve * ve) / 2;
-        if (peakSquared <= vn * vn) {
-            const double peak = std::sqrt(peakSquared);
-            addPhase(t, s, v, peak, a);
-            addPhase(t, s, peak, ve, a);
-        } else {
-            const double toCruise = std::abs(vn * vn - v * v) / (2 * a);
-            const double toExit = (vn * vn - ve * ve) / (2 * a);
-            addPhase(t, s, v, vn, a);
-            addCruise(t, s, vn, r - toCruise - toExit);
-            addPhase(t, s, vn, ve, a);
-        }
+        const motion::Trapezoid shape = motion::trapezoid(r, a, vn, v, ve);
+        addPhase(t, s, v, shape.peak, a);
+        addCruise(t, s, shape.peak, shape.cruise * shape.peak);
+        addPhase(t, s, shape.peak, ve, a);
     }
     endMs_ = t;
 }
@@ -236,10 +194,10 @@ void MotionPlanner::stateAt(double atMs, double &mm, double &v) const
     const double dt = std::clamp(atMs - p.startMs, 0.0, p.durationMs);
     mm = p.startMm + p.startMmPerMs * dt + 0.5 * p.accel * dt * dt;
     v = std::max(0.0, p.startMmPerMs + p.accel * dt);
-    mm = std::min(mm, blocks_.front().length);
+    mm = std::min(mm, blocks_.front().shape.lengthMm);
 }
 
-void MotionPlanner::replan(std::int64_t nowMs)
+void MotionPlanner::replan(TimeMs nowMs)
 {
     if (blocks_.empty() || holding_ || blocks_.front().dwell)
         return;
@@ -255,13 +213,12 @@ void MotionPlanner::startFront(double atMs, double entry)
     profile(atMs, 0, entry);
 }
 
-std::int64_t MotionPlanner::nextEvent() const
+TimeMs MotionPlanner::nextEvent() const
 {
     // Further off than the clock will ever get (a dwell of years) counts as never.
     if (blocks_.empty() || stopped_ || !(endMs_ < 1e18))
-        return INT64_MAX;
-    // Rounding must not push an event a whole millisecond late.
-    return static_cast<std::int64_t>(std::ceil(endMs_ - 1e-6));
+        return neverMs;
+    return endMs_;
 }
 
 void MotionPlanner::processEvent()
@@ -287,7 +244,7 @@ void MotionPlanner::processEvent()
     startFront(t, exit);
 }
 
-void MotionPlanner::hold(std::int64_t nowMs)
+void MotionPlanner::hold(TimeMs nowMs)
 {
     if (holding_)
         return;
@@ -307,7 +264,7 @@ void MotionPlanner::hold(std::int64_t nowMs)
     profile(now, mm, v);
 }
 
-void MotionPlanner::resume(std::int64_t nowMs)
+void MotionPlanner::resume(TimeMs nowMs)
 {
     if (!holding_)
         return;
@@ -321,7 +278,7 @@ void MotionPlanner::resume(std::int64_t nowMs)
     profile(now, mm, v);
 }
 
-void MotionPlanner::position(std::int64_t atMs, double *out) const
+void MotionPlanner::position(TimeMs atMs, double *out) const
 {
     std::copy(origin_, origin_ + maxAxes, out);
     if (blocks_.empty() || blocks_.front().dwell)
@@ -330,10 +287,10 @@ void MotionPlanner::position(std::int64_t atMs, double *out) const
     double mm, v;
     stateAt(static_cast<double>(atMs), mm, v);
     for (int n = 0; n < maxAxes; ++n)
-        out[n] = origin_[n] + b.unit[n] * mm;
+        out[n] = origin_[n] + b.shape.unit[n] * mm;
 }
 
-double MotionPlanner::speedMmPerMin(std::int64_t atMs) const
+double MotionPlanner::speedMmPerMin(TimeMs atMs) const
 {
     if (blocks_.empty() || blocks_.front().dwell)
         return 0;
@@ -342,7 +299,7 @@ double MotionPlanner::speedMmPerMin(std::int64_t atMs) const
     return v / perMinToPerMs;
 }
 
-void MotionPlanner::clear(std::int64_t atMs)
+void MotionPlanner::clear(TimeMs atMs)
 {
     double here[maxAxes];
     position(atMs, here);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/motiontime.h"
+#include "sim/simtime.h"
+
 #include <cstdint>
 #include <deque>
 
@@ -10,8 +13,10 @@ namespace sim {
 // down at the acceleration its direction allows, and passes into the next without
 // stopping as fast as the junction between them allows (the board's junction
 // deviation rule), looking ahead over every queued block, so a string of short arc
-// segments runs at the feed rate. A feed hold slows the tool down at the same
-// acceleration, across blocks if need be, and a resume starts it again from where
+// segments runs at the feed rate. The physics (block limits, corners, the backward
+// pass, the trapezoid) is the program's motion model, the one its time estimate
+// uses; this class adds the queue, holds, overrides and the lazy clock. A feed hold slows the tool
+// down at the same acceleration, across blocks if need be, and a resume starts it again from where
 // it stopped; override changes re-plan the motion at once. Everything is in closed
 // form, so the position at any instant is exact however lazily it is asked for.
 // Positions are machine coordinates in millimetres; times are the board's
@@ -28,19 +33,8 @@ public:
         Fixed, // jogs, probing and homing: no override
     };
 
-    // What the settings allow the motion.
-    struct Limits
-    {
-        double maxRateMmPerMin[maxAxes] = {500, 500, 500, 500};
-        double accelMmPerSec2[maxAxes] = {10, 10, 10, 10};
-        double junctionDeviationMm = 0.01;
-        // 0.9 and later limit each axis's share of the motion; 0.8 limits the
-        // motion as a whole by the first axis's values.
-        bool perAxis = true;
-    };
-
-    // Used by the blocks queued from now on.
-    void setLimits(const Limits &limits) { limits_ = limits; }
+    // What the settings allow the motion, used by the blocks queued from now on.
+    void setLimits(const motion::Settings &limits) { limits_ = limits; }
 
     // Blocks queued or executing, dwells included.
     int blockCount() const { return static_cast<int>(blocks_.size()); }
@@ -53,35 +47,35 @@ public:
     // Queues a straight move to target at rateMmPerMin (a rapid takes the fastest
     // rate the axes allow whatever is given). A move shorter than a micrometre is
     // dropped, as the board drops a block without a step.
-    void addMove(const double *target, double rateMmPerMin, Rate rate, std::int64_t nowMs);
+    void addMove(const double *target, double rateMmPerMin, Rate rate, TimeMs nowMs);
     // Queues a pause of durationMs in place (G4).
-    void addDwell(double durationMs, std::int64_t nowMs);
+    void addDwell(double durationMs, TimeMs nowMs);
 
     // Feed and rapid overrides in percent; the motion follows at once.
-    void setOverrides(int feedPercent, int rapidPercent, std::int64_t nowMs);
+    void setOverrides(int feedPercent, int rapidPercent, TimeMs nowMs);
 
     // Feed hold: the motion slows to a stop, the queue stays. A hold with nothing
     // queued holds whatever is queued next.
-    void hold(std::int64_t nowMs);
+    void hold(TimeMs nowMs);
     // Continues from where the hold stopped.
-    void resume(std::int64_t nowMs);
+    void resume(TimeMs nowMs);
     bool holding() const { return holding_; }
     // Held and at rest.
     bool stopped() const { return holding_ && stopped_; }
 
     // When the next thing happens: the executing block ends or a hold comes to
     // rest. INT64_MAX when nothing will happen.
-    std::int64_t nextEvent() const;
+    TimeMs nextEvent() const;
     // Carries out that event.
     void processEvent();
 
     // Where the tool is at atMs (not before the last event or change).
-    void position(std::int64_t atMs, double *out) const;
+    void position(TimeMs atMs, double *out) const;
     // How fast the tool moves at atMs, in mm/min.
-    double speedMmPerMin(std::int64_t atMs) const;
+    double speedMmPerMin(TimeMs atMs) const;
     // Empties the queue and ends any hold; the tool stays where it is at atMs
     // (a reset, or the end of a jog cancel).
-    void clear(std::int64_t atMs);
+    void clear(TimeMs atMs);
     // Puts the tool at position with nothing queued (power-on, homing).
     void setPosition(const double *position);
 
@@ -89,15 +83,14 @@ private:
     struct Block
     {
         double target[maxAxes] = {0, 0, 0, 0};
-        double unit[maxAxes] = {0, 0, 0, 0}; // direction of travel
-        double length = 0;                   // mm
+        motion::Block shape; // length, direction and limits, in mm and seconds
         bool dwell = false;
         double dwellMs = 0;
         double rateMmPerMs = 0;    // programmed rate, before overrides
         double maxRateMmPerMs = 0; // the most the axes allow along this direction
         Rate rate = Rate::Feed;
-        double accelMmPerMs2 = 0;   // the most the axes allow along this direction
-        double junctionMmPerMs = 0; // entry speed the corner with the block before allows
+        double accelMmPerMs2 = 0; // the most the axes allow along this direction
+        double junctionSq = 0;    // (mm/ms)²: the corner with the block before, alone
     };
 
     // One stretch of constant acceleration of the executing block.
@@ -120,11 +113,11 @@ private:
     void addCruise(double &t, double &mm, double v, double distance);
     // Distance into the executing block and speed at atMs.
     void stateAt(double atMs, double &mm, double &v) const;
-    void replan(std::int64_t nowMs);
+    void replan(TimeMs nowMs);
     void startFront(double atMs, double entry);
 
     std::deque<Block> blocks_;
-    Limits limits_;
+    motion::Settings limits_;
     int feedPercent_ = 100;
     int rapidPercent_ = 100;
     double origin_[maxAxes] = {0, 0, 0, 0}; // where the executing block began

@@ -29,14 +29,14 @@ constexpr double idleRealMs = 20;
 constexpr qint64 holdBytes = 4096;
 
 // Real time until the board's next event, at most idleRealMs.
-timespec timeUntil(std::int64_t eventMs)
+timespec timeUntil(TimeMs eventMs)
 {
     const double scale = platform::timeScale();
     double ms = idleRealMs;
     if (scale <= 0)
         ms = 1; // a virtual clock moves only by others' pauses: look again soon
-    else if (eventMs != INT64_MAX)
-        ms = std::clamp(static_cast<double>(eventMs - platform::nowMs()) / scale, 0.0, ms);
+    else if (eventMs != neverMs)
+        ms = std::clamp((eventMs - platform::nowMsExact()) / scale, 0.0, ms);
     timespec ts{};
     ts.tv_nsec = static_cast<long>(ms * 1e6);
     return ts;

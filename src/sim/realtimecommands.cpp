@@ -25,7 +25,7 @@ constexpr int coolantRestoreMs = 1000;
 
 } // namespace
 
-bool GrblMachine::realtime(unsigned char byte, std::int64_t nowMs)
+bool GrblMachine::realtime(unsigned char byte, TimeMs nowMs)
 {
     if (byte == '!') {
         feedHold(nowMs);
@@ -111,7 +111,7 @@ bool GrblMachine::realtime(unsigned char byte, std::int64_t nowMs)
     return true;
 }
 
-void GrblMachine::changeOverride(int &value, int target, int low, int high, std::int64_t nowMs)
+void GrblMachine::changeOverride(int &value, int target, int low, int high, TimeMs nowMs)
 {
     target = std::clamp(target, low, high);
     if (target == value)
@@ -121,7 +121,7 @@ void GrblMachine::changeOverride(int &value, int target, int low, int high, std:
     overrideCountdown_ = 0; // the next report shows the new values
 }
 
-void GrblMachine::feedHold(std::int64_t nowMs)
+void GrblMachine::feedHold(TimeMs nowMs)
 {
     if (sleeping_ || alarm_ || homing_ || checkMode_ || door_ || held_ || jogCancel_)
         return;
@@ -135,7 +135,7 @@ void GrblMachine::feedHold(std::int64_t nowMs)
     planner_.hold(nowMs);
 }
 
-void GrblMachine::cycleStart(std::int64_t nowMs)
+void GrblMachine::cycleStart(TimeMs nowMs)
 {
     if (alarm_ || sleeping_ || jogCancel_ || restoreUntil_ >= 0 || !(held_ || door_))
         return;
@@ -156,7 +156,7 @@ void GrblMachine::cycleStart(std::int64_t nowMs)
         finishRestore(nowMs);
 }
 
-void GrblMachine::finishRestore(std::int64_t nowMs)
+void GrblMachine::finishRestore(TimeMs nowMs)
 {
     restoreUntil_ = -1;
     held_ = door_ = spindleStopped_ = false;
@@ -164,7 +164,7 @@ void GrblMachine::finishRestore(std::int64_t nowMs)
     wake(nowMs);
 }
 
-void GrblMachine::safetyDoor(std::int64_t nowMs)
+void GrblMachine::safetyDoor(TimeMs nowMs)
 {
     if (alarm_ || sleeping_ || checkMode_ || door_)
         return;
@@ -182,7 +182,7 @@ void GrblMachine::safetyDoor(std::int64_t nowMs)
         planner_.hold(nowMs);
 }
 
-void GrblMachine::cancelJog(std::int64_t nowMs)
+void GrblMachine::cancelJog(TimeMs nowMs)
 {
     if (!jogging_ || jogCancel_)
         return;
@@ -192,7 +192,7 @@ void GrblMachine::cancelJog(std::int64_t nowMs)
         finishJogCancel(nowMs);
 }
 
-void GrblMachine::finishJogCancel(std::int64_t nowMs)
+void GrblMachine::finishJogCancel(TimeMs nowMs)
 {
     planner_.clear(nowMs);
     jogCancel_ = false;

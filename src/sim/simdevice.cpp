@@ -52,11 +52,6 @@ qint64 SimDevice::bytesAvailable()
     return check() ? board_->available() : -1;
 }
 
-qint64 SimDevice::peek(char *data, qint64 maxCount)
-{
-    return check() ? board_->peek(data, maxCount) : -1;
-}
-
 qint64 SimDevice::read(char *data, qint64 maxCount)
 {
     return check() ? board_->read(data, maxCount) : -1;

@@ -23,7 +23,6 @@ public:
     void close() override;
     bool failed() const override { return failed_; }
     qint64 bytesAvailable() override;
-    qint64 peek(char *data, qint64 maxCount) override;
     qint64 read(char *data, qint64 maxCount) override;
     bool waitForReadyRead(int ms) override;
     qint64 write(const char *data, qint64 count) override;

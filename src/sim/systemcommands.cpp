@@ -16,7 +16,7 @@ bool allDigits(const QByteArray &text)
 
 } // namespace
 
-std::optional<BoardError> GrblMachine::runSystemCommand(const QByteArray &line, std::int64_t nowMs)
+std::optional<BoardError> GrblMachine::runSystemCommand(const QByteArray &line, TimeMs nowMs)
 {
     const bool older = generation_->listsSettingsOnDollar();
     const bool needIdle = generation_->systemCommandsNeedIdle();
@@ -187,7 +187,7 @@ QList<QByteArray> GrblMachine::offsetLines() const
 // at the seek rate, backs off by the pull-off, finds them again slowly at the feed
 // rate, and pulls off; the switches are debounced after each touch. The "ok" comes
 // when it is over.
-std::optional<BoardError> GrblMachine::startHoming(std::int64_t nowMs)
+std::optional<BoardError> GrblMachine::startHoming(TimeMs nowMs)
 {
     const HomingSetup h = generation_->homing(settings_);
     homing_ = true;

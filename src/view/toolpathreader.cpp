@@ -53,12 +53,31 @@ double convertDecimal(QStringView text)
 
 // Writes the prepared form of line into out, reusing out's storage so that a
 // long file costs no allocation per line.
-void cleanLineInto(QStringView line, QString &out)
+void cleanLineInto(QStringView raw, QString &out)
 {
+    // A comment in parentheses is taken out and the line goes on after it, as the
+    // board reads it; an unclosed one runs to the end of the line.
+    QString uncommented;
+    QStringView line = raw;
+    if (raw.contains(u'(')) {
+        uncommented.reserve(raw.size());
+        bool inComment = false;
+        for (QChar c : raw) {
+            if (inComment) {
+                inComment = c != u')';
+            } else if (c == u'(') {
+                inComment = true;
+                uncommented += u' ';
+            } else {
+                uncommented += c;
+            }
+        }
+        line = uncommented;
+    }
     qsizetype cut = line.size();
     for (qsizetype k = 0; k < line.size(); ++k) {
         const char16_t c = line[k].unicode();
-        if (c == u'(' || c == u';' || c == u'%') {
+        if (c == u';' || c == u'%') {
             cut = k;
             break;
         }

@@ -24,9 +24,10 @@
 // returns false with items untouched.
 bool readToolpath(const QString &fileName, QList<PosItem> &items, QStringList *notes = nullptr);
 
-// Prepares one raw file line for reading: drops the comment tail from the first
-// "(", ";" or "%", trims, upper-cases and gives every letter its own word, single
-// spaces between. An empty result means nothing is left to read.
+// Prepares one raw file line for reading: takes out comments in parentheses (the
+// line goes on after them), drops the tail from the first ";" or "%", trims,
+// upper-cases and gives every letter its own word, single spaces between. An empty
+// result means nothing is left to read.
 QString cleanLine(QStringView line);
 
 // A sign, digits, an optional point and digits, as a double (0 where that does

@@ -1,6 +1,8 @@
 #include "window/catalogues.h"
 
+#include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 QString catalogueLanguage(const QString &localeName)
@@ -9,17 +11,24 @@ QString catalogueLanguage(const QString &localeName)
 }
 
 bool loadProgramCatalogue(QTranslator &translator, const QString &language,
-                          const QString &workingDir)
+                          const QString &workingDir, const QString &programDir)
 {
     const QString name = QStringLiteral("Vantrel_") + language;
-    return translator.load(name, workingDir + "/trlocale") ||
-           translator.load(name, workingDir + "/../Moravik/trlocale");
+    if (translator.load(name, workingDir + "/trlocale") ||
+        translator.load(name, workingDir + "/../Moravik/trlocale"))
+        return true;
+    if (programDir.isEmpty())
+        return false;
+    return translator.load(name, programDir + "/trlocale") ||
+           translator.load(name, QDir::cleanPath(programDir + "/../share/vantrel/translations"));
 }
 
 bool loadLibraryCatalogue(QTranslator &translator, const QString &language,
                           const QString &workingDir)
 {
-    const QString name = QStringLiteral("qt_") + language;
-    return translator.load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-           translator.load(name, workingDir + "/trlocale");
+    // The language's own locale ("zh" is zh_Hans_CN), so the buttons take the same
+    // script as the program's catalogue whatever the country of the system.
+    return translator.load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+           translator.load(QStringLiteral("qt_") + language, workingDir + "/trlocale");
 }

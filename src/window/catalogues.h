@@ -12,11 +12,16 @@ class QTranslator;
 // underscore ("C") is used whole.
 QString catalogueLanguage(const QString &localeName);
 
-// "Vantrel_<language>" from <workingDir>/trlocale, else from
-// <workingDir>/../Moravik/trlocale. True when one was loaded.
+// "Vantrel_<language>", from the first of these folders that has it:
+// <workingDir>/trlocale (a run from the build folder), <workingDir>/../Moravik/trlocale,
+// and, when programDir (the executable's folder) is given, <programDir>/trlocale and
+// <programDir>/../share/vantrel/translations (an installed program). True when one
+// was loaded.
 bool loadProgramCatalogue(QTranslator &translator, const QString &language,
-                          const QString &workingDir);
+                          const QString &workingDir, const QString &programDir = QString());
 
-// "qt_<language>" from Qt's own translations folder, else from <workingDir>/trlocale.
+// The toolkit's own texts (the standard buttons, the file dialog) in the language:
+// "qtbase" for the language's locale from Qt's translations folder (Debian names
+// them by country, qtbase_zh_CN), else "qt_<language>" from <workingDir>/trlocale.
 bool loadLibraryCatalogue(QTranslator &translator, const QString &language,
                           const QString &workingDir);

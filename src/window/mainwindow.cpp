@@ -13,6 +13,7 @@
 #include "window/grbldialog.h"
 #include "window/options.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -79,14 +80,20 @@ MainWindow::MainWindow(QWidget *parent)
     gcode->moveToThread(gcodeThread);
     runtimeTimer->moveToThread(runtimeTimerThread);
     // When a thread ends, its object comes back to the window thread (pushed from
-    // its own thread, with its timers), so the destructor can delete it here.
+    // its own thread), so the destructor can delete it here. Its timers stop with
+    // the thread: handed over, they would wait in a queued call that the window
+    // thread may never run before the object is deleted, and leak.
     QThread *windowThread = thread();
+    const auto bringBack = [windowThread](QObject *object) {
+        QAbstractEventDispatcher::instance()->unregisterTimers(object);
+        object->moveToThread(windowThread);
+    };
     connect(
-        gcodeThread, &QThread::finished, gcode,
-        [this, windowThread] { gcode->moveToThread(windowThread); }, Qt::DirectConnection);
+        gcodeThread, &QThread::finished, gcode, [this, bringBack] { bringBack(gcode); },
+        Qt::DirectConnection);
     connect(
         runtimeTimerThread, &QThread::finished, runtimeTimer,
-        [this, windowThread] { runtimeTimer->moveToThread(windowThread); }, Qt::DirectConnection);
+        [this, bringBack] { bringBack(runtimeTimer); }, Qt::DirectConnection);
 
     // 9-10.
     showCAxisControls(controlParams.fourAxis);

@@ -1,12 +1,11 @@
 #include "support/jobfile.h"
 
-#include "sim/simcatalog.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <csignal>
@@ -42,14 +41,17 @@ class TestVantrelSend : public QObject
         return finish(p);
     }
 
-    // Runs the program and presses Ctrl-C once its output shows `marker`.
-    static Result runInterrupted(const QStringList &args, const QByteArray &marker)
+    // Runs the program and presses Ctrl-C once its output shows `marker`, or,
+    // with an empty marker, afterMs of real time after its start.
+    static Result runInterrupted(const QStringList &args, const QByteArray &marker, int afterMs = 0)
     {
         QProcess p;
         p.start(program(), args);
         if (!p.waitForStarted())
             return Result();
         QByteArray out;
+        if (marker.isEmpty())
+            QThread::msleep(afterMs);
         while (!out.contains(marker) && p.state() == QProcess::Running) {
             p.waitForReadyRead(1000);
             out += p.readAllStandardOutput();
@@ -98,8 +100,6 @@ private slots:
     {
         QFETCH(QString, port);
         QFETCH(QString, details);
-        if (!simulatedPortNames().contains(port) && !port.isEmpty())
-            QSKIP("this simulated board is not in the catalogue");
         const QString path = writeJob("clean.gcode", {"G21 G90", "G1 X1.5 Y2 F600", "G1 Z-0.25"});
         QStringList args{"--time-scale", "0", path};
         if (!port.isEmpty())
@@ -169,6 +169,27 @@ private slots:
         QCOMPARE(r.out.contains("> G21 G90"), exitCode == 0);
     }
 
+    // --settings: the listing of a 1.1 board, bare "$N=value" lines, shown with the
+    // settings' names and units; an older board's own descriptions.
+    void settingsListing_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("1.1h") << "sim:grbl-1.1h"
+                              << "$13=0  Report in inches (boolean)";
+        QTest::newRow("0.9j") << "sim:grbl-0.9j"
+                              << "$13=0  report inches, bool";
+    }
+
+    void settingsListing()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, line);
+        const Result r = run({"--time-scale", "0", "--settings", "--port", port});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(line), qPrintable(r.out.join('\n')));
+    }
+
     // A hold tried from a script: the feed is held after the given lines, resumed
     // later, and the job still sends every line once and ends well.
     void holdAndResume()
@@ -187,6 +208,42 @@ private slots:
             QCOMPARE(r.out.count("> " + line), 1);
         QCOMPARE(r.out.value(r.out.size() - 2),
                  QStringLiteral("Code sent successfully with no errors."));
+    }
+
+    // --estimate opens no board (not even the port given) and prints one line: the
+    // job's time at the factory settings to a tenth of a second, and its lines.
+    void estimate_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("a long cut, a dwell, the way back")
+            << QStringList{"G21 G90", "G1 X10 F500", "G4 P1.5", "G0 X0"} << QStringList{}
+            << "ESTIMATE seconds=5.6 lines=4";
+        QTest::newRow("no motion")
+            << QStringList{"(nothing)", "M5"} << QStringList{} << "ESTIMATE seconds=0.0 lines=2";
+        QTest::newRow("a port that does not exist")
+            << QStringList{"G0 X10"} << QStringList{"--port", "/dev/vantrel-no-such-port"}
+            << "ESTIMATE seconds=2.0 lines=1";
+    }
+    void estimate()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, extra);
+        QFETCH(QString, output);
+        const QString path = writeJob("estimate.gcode", lines);
+        const Result r = run(QStringList{"--estimate", path} + extra);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QCOMPARE(r.out, QStringList{output});
+    }
+
+    void estimateUnreadable()
+    {
+        const Result r = run({"--estimate", dir.filePath("no-such-job.nc")});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(r.err.contains("no-such-job.nc"));
     }
 
     void unreachable_data()
@@ -241,6 +298,57 @@ private slots:
         QVERIFY(r.out.last().startsWith("State: Idle  Work: X 0.500"));
     }
 
+    // A board that loses one "ok" or one line, on a pseudo-terminal: the job never
+    // claims a success; it says how many lines were not acknowledged, names them,
+    // and exits with 1.
+    void lostAnswerOrLine_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("preload");
+        for (const char *fault : {"--drop-answer", "--swallow"}) {
+            QTest::addRow("%s, wait-for-ok", fault) << fault << false;
+            QTest::addRow("%s, preload", fault) << fault << true;
+        }
+    }
+
+    void lostAnswerOrLine()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, preload);
+        QStringList lines;
+        for (int i = 1; i <= 30; ++i)
+            lines << QStringLiteral("G1 X%1 F3000").arg(i);
+        QProcess simulator;
+        simulator.start(QDir(QCoreApplication::applicationDirPath()).filePath("../vantrel-sim"),
+                        {"--grbl", "1.1h", "--time-scale", "5", fault, lines.at(11)});
+        QVERIFY(simulator.waitForStarted());
+        QByteArray device;
+        while (!device.endsWith('\n') && simulator.waitForReadyRead(5000))
+            device += simulator.readAllStandardOutput();
+        QVERIFY2(device.startsWith("/dev/"), device.constData());
+        // Five times faster than real time: the four seconds of silence that end the
+        // job take most of a real one, far longer than a busy machine's hiccups.
+        QStringList args{"--time-scale",
+                         "5",
+                         "--wait",
+                         "2",
+                         "--port",
+                         QString::fromLocal8Bit(device.trimmed()),
+                         writeJob("lost.gcode", lines)};
+        if (preload)
+            args << "--preload";
+
+        const Result r = run(args);
+        simulator.terminate();
+        QVERIFY(simulator.waitForFinished(5000));
+
+        QCOMPARE(r.exitCode, 1);
+        const QString shown = r.out.join('\n');
+        QVERIFY2(shown.contains("Job incomplete: 1 line(s) were never acknowledged by the board."),
+                 qPrintable(shown));
+        QVERIFY(!shown.contains("Code sent successfully"));
+    }
+
     // Ctrl-C stops the job as the window's stop does: nothing more goes out and the
     // job ends with "Process interrupted." and how far it got.
     void interrupt()
@@ -261,19 +369,20 @@ private slots:
         QVERIFY(!r.out.contains(QStringLiteral("> ") + lines.last()));
     }
 
-    // A Ctrl-C while the board is still being checked: no line of the job goes out.
+    // A Ctrl-C while the board is still being checked: no job starts. A FluidNC
+    // board says nothing on opening, so the check waits four seconds (0.8 s at five
+    // times real time) before it asks; the Ctrl-C comes well inside that wait.
     void interruptBeforeJob()
     {
         const QString path = writeJob("never.gcode", {"G0 X1"});
 
-        const Result r = runInterrupted({"--time-scale", "5", path}, "Grbl 1.1h");
+        const Result r =
+            runInterrupted({"--time-scale", "5", "--port", "sim:fluidnc", path}, QByteArray(), 200);
         QCOMPARE(r.exitCode, 1);
-        // Either no job is asked for, or the job asked for meanwhile ends before its
-        // first line: the stop came first.
         const QString shown = r.out.join('\n');
-        QVERIFY2(!shown.contains("> G0 X1"), qPrintable(shown));
-        if (shown.contains("Sending file"))
-            QVERIFY(shown.contains("Process interrupted."));
+        QVERIFY2(!shown.contains("Sending file"), qPrintable(shown));
+        QVERIFY(!shown.contains("> G0 X1"));
+        QVERIFY2(r.err.contains("interrupted before the job started"), qPrintable(r.err));
     }
 };
 

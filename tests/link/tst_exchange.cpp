@@ -25,7 +25,6 @@ class TestExchange : public QObject
         GCodeProbe g;
         SimRig rig{g, "0.9j"};
         QSignalSpy list{&g, &GCode::addList};
-        QSignalSpy stop{&g, &GCode::stopSending};
     };
 
 private slots:
@@ -142,12 +141,10 @@ private slots:
         SimRig rig(g, "0.9j");
         rig.board->setErrorRule([](int, const QByteArray &line) { return line == "G99"; });
         QSignalSpy list(&g, &GCode::addList);
-        QSignalSpy stop(&g, &GCode::stopSending);
 
         QVERIFY(g.transmitCommand("G99", false, 2, false, 0));
         QCOMPARE(g.errorCount, 1);
         QCOMPARE(texts(list), QStringList{"error: Unsupported command"});
-        QCOMPARE(stop.count(), 0);
         QVERIFY(g.errorList.isEmpty()); // kept for preload mode only
     }
 
@@ -166,7 +163,6 @@ private slots:
         QCOMPARE(sent.count('?'), 4000 / 200);
         QCOMPARE(texts(s.list), QStringList{"Wait for ok failed"});
         QCOMPARE(texts(msg), QStringList({"", "Wait for ok failed"}));
-        QCOMPARE(s.stop.count(), 1);
     }
 
     // A reply is taken the moment it arrives: no fixed step of the wait shows.
@@ -247,7 +243,6 @@ private slots:
         s.g.abortFlag.set(1);
         QVERIFY(!s.g.transmitCommand("G0 X1", false, 2, false, 0));
         QCOMPARE(s.list.count(), 0);
-        QCOMPARE(s.stop.count(), 1); // the aborted one still stops the sending
     }
 
     void operatorResetDuringWait()
@@ -261,7 +256,6 @@ private slots:
         QVERIFY(!s.g.transmitCommand("G0 X1", false, -1, false, 0));
         QVERIFY(platform::nowMs() - start < 1000); // not the default wait of 200 s
         QCOMPARE(texts(s.list), QStringList{"Wait interrupted by user"});
-        QCOMPARE(s.stop.count(), 0);
         QCOMPARE(s.g.resetFlag.get(), 0);
     }
 
@@ -271,7 +265,7 @@ private slots:
         connect(
             &s.g, &GCode::addListOut, this, [&] { s.g.raiseShutdown(); }, Qt::DirectConnection);
         QVERIFY(!s.g.transmitCommand("G0 X1", false, 2, false, 0));
-        QCOMPARE(s.list.count() + s.stop.count(), 0);
+        QCOMPARE(s.list.count(), 0);
     }
 
     void portNotOpen()

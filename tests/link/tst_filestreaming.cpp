@@ -1,9 +1,13 @@
+#include "support/countingdevice.h"
 #include "support/gcodeprobe.h"
 #include "support/jobfile.h"
 #include "support/simfixture.h"
 #include "support/spyargs.h"
 
 #include "common/platformtime.h"
+#include "link/seriallink.h"
+#include "sim/simdevice.h"
+#include "sim/simports.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -65,7 +69,7 @@ private slots:
         QSignalSpy vis(&s.g, &GCode::setVisCurrLine);
         QSignalSpy progress(&s.g, &GCode::setProgress);
         QSignalSpy timer(&s.g, &GCode::resetTimer);
-        QSignalSpy stop(&s.g, &GCode::stopSending);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
         const QString path = writeJob({});
 
         s.g.sendFile(path);
@@ -77,7 +81,7 @@ private slots:
         QCOMPARE(timer.count(), 2);
         QCOMPARE(timer.at(0).at(0).toBool(), true);
         QCOMPARE(timer.at(1).at(0).toBool(), false);
-        QCOMPARE(stop.count(), 1);
+        QCOMPARE(finished.count(), 1);
         QVERIFY(simfixture::linesRunSince(*s.board, s.linesBefore).isEmpty());
     }
 
@@ -201,7 +205,7 @@ private slots:
         });
         QSignalSpy list(&s.g, &GCode::addList);
         QSignalSpy progress(&s.g, &GCode::setProgress);
-        QSignalSpy stop(&s.g, &GCode::stopSending);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
 
         QStringList lines = jobfile::numberedMoves(6);
         lines[0] += " Q1"; // a filter report that the summary must not list
@@ -214,7 +218,7 @@ private slots:
             return l.startsWith("Filtered") || l.startsWith("Code sent");
         }));
         QVERIFY(!ints(progress).contains(100));
-        QCOMPARE(stop.count(), 1);
+        QCOMPARE(finished.count(), 1);
     }
 
     // Stop in preload mode stops the machine: a feed hold, then a reset, so the
@@ -252,8 +256,10 @@ private slots:
                  qPrintable(result.at(0).at(1).toString()));
     }
 
-    // Reset (abort and reset) cuts the wait for the line short; the exchange clears
-    // the reset once it has acted on it, so the job still ends with stopSending.
+    // Reset (abort and reset) cuts the wait for the line short, and nothing is
+    // written after it; the exchange clears the reset once it has acted on it, so
+    // the job still ends. In preload mode the lines that found room together go
+    // out in one write: those sent with line 3 may run, no line after them.
     void resetDuringJob_data() { addModes(); }
     void resetDuringJob()
     {
@@ -269,18 +275,18 @@ private slots:
             return false;
         });
         QSignalSpy list(&s.g, &GCode::addList);
-        QSignalSpy stop(&s.g, &GCode::stopSending);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
 
-        s.g.sendFile(writeJob(jobfile::numberedMoves(6)));
+        s.g.sendFile(writeJob(jobfile::numberedMoves(60)));
 
         const QStringList run = simfixture::linesRunSince(*s.board, s.linesBefore);
-        QCOMPARE(run.mid(0, 3), jobfile::numberedMoves(3));
-        QVERIFY2(!run.contains("G1 X4 F1000"), qPrintable(run.join('|')));
+        QCOMPARE(run, jobfile::numberedMoves(int(run.size())));
+        QVERIFY2(run.size() >= 3 && run.size() <= (preload ? 12 : 3), qPrintable(run.join('|')));
         const QStringList shown = texts(list);
         if (!preload)
             QVERIFY2(shown.contains("Wait interrupted by user"), qPrintable(shown.join('|')));
         QVERIFY(shown.contains(QStringLiteral("Process interrupted.")));
-        QCOMPARE(stop.count(), 1);
+        QCOMPARE(finished.count(), 1);
         QCOMPARE(s.g.resetFlag.get(), 0);
     }
 
@@ -345,7 +351,7 @@ private slots:
         for (int n = 1; n <= 60; ++n)
             lines << QStringLiteral("G1 X%1 Y%2 F3000").arg(n).arg(n % 2 ? 5 : 0);
         QSignalSpy list(&s.g, &GCode::addList);
-        QSignalSpy stop(&s.g, &GCode::stopSending);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
         const qsizetype before = s.board->receivedBytes().size();
 
         s.g.sendFile(writeJob(lines));
@@ -354,7 +360,7 @@ private slots:
         QVERIFY(s.board->moving());
         // No idle wait and units check after the job.
         QVERIFY(!s.board->receivedBytes().mid(before).contains("$G"));
-        QCOMPARE(stop.count(), 1);
+        QCOMPARE(finished.count(), 1);
     }
 
     // Closing the application (all three flags): the job ends without a summary,
@@ -374,7 +380,7 @@ private slots:
         });
         QSignalSpy list(&s.g, &GCode::addList);
         QSignalSpy msg(&s.g, &GCode::sendMsg);
-        QSignalSpy stop(&s.g, &GCode::stopSending);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
         const qsizetype before = s.board->receivedBytes().size();
 
         s.g.sendFile(writeJob(jobfile::numberedMoves(6)));
@@ -390,7 +396,7 @@ private slots:
                               }),
                  qPrintable(shown.join('|')));
         QVERIFY(!s.board->receivedBytes().mid(before).contains("$G"));
-        QCOMPARE(stop.count(), 0);
+        QCOMPARE(finished.count(), 0);
     }
 
     // The filter removes what the board does not execute, rejects a line whose
@@ -610,13 +616,101 @@ private slots:
         QCOMPARE(r.fileLines, int(expected.size()));
     }
 
+    // One lost "ok", or one line the board lost, anywhere in the job: never a success.
+    // The job ends incomplete with one line unacknowledged, and the lines it names
+    // hold the one that was lost; in preload mode, where answers carry no number,
+    // the job says it cannot tell which of them.
+    void lostAnswerAnywhere_data()
+    {
+        QTest::addColumn<bool>("preload");
+        QTest::addColumn<bool>("swallow");
+        QTest::addColumn<int>("line");
+        for (const bool preload : {false, true})
+            for (const bool swallow : {false, true})
+                for (const int line : {1, 250, 300}) {
+                    QTest::addRow("%s, %s line %d", preload ? "preload" : "wait-for-ok",
+                                  swallow ? "swallowed" : "lost answer to", line)
+                        << preload << swallow << line;
+                }
+    }
+    void lostAnswerAnywhere()
+    {
+        QFETCH(bool, preload);
+        QFETCH(bool, swallow);
+        QFETCH(int, line);
+        Session s;
+        s.g.controlParams.responseWaitTime = 1;
+        QVERIFY(connect(s, preload));
+        const QStringList lines = jobfile::numberedMoves(300);
+        const QByteArray target = lines.at(line - 1).toLatin1();
+        bool struck = false;
+        const auto once = [&struck, target](int, const QByteArray &received) {
+            if (struck || received != target)
+                return false;
+            struck = true;
+            return true;
+        };
+        if (swallow)
+            s.board->setSwallowRule(once);
+        else
+            s.board->setDropAnswerRule(once);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+        QSignalSpy list(&s.g, &GCode::addList);
+
+        s.g.sendFile(writeJob(lines));
+
+        QVERIFY(struck);
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QCOMPARE(r.outcome, JobResult::Outcome::Incomplete);
+        QCOMPARE(r.unanswered, 1);
+        QVERIFY2(r.firstUnanswered <= line && line <= r.lastUnanswered,
+                 qPrintable(QStringLiteral("%1-%2").arg(r.firstUnanswered).arg(r.lastUnanswered)));
+        QCOMPARE(r.unansweredExact, !preload);
+        QVERIFY(r.lastUnanswered - r.firstUnanswered < 200);
+        const QStringList shown = texts(list);
+        QVERIFY(shown.contains(
+            QStringLiteral("Job incomplete: 1 line(s) were never acknowledged by the board.")));
+        QVERIFY(std::none_of(shown.begin(), shown.end(), [](const QString &l) {
+            return l.startsWith(QLatin1String("Code sent successfully"));
+        }));
+    }
+
+    // Preload lines that find room at once leave in one write, so a pseudo-terminal
+    // or an adapter is not asked for a write per line; they still arrive whole, in
+    // order, within the room. (The board's motion is made fast enough that its
+    // answers, not its planner, set the pace.)
+    void roomyLinesLeaveTogether()
+    {
+        int writes = 0;
+        SerialLink::setDeviceFactory([&writes](const QString &name, qint32 rate) {
+            return std::unique_ptr<SerialDevice>(
+                new CountingDevice(sim::openSimulatedDevice(name, rate), writes));
+        });
+        Session s;
+        const bool connected = connect(s, true);
+        sim::installSimulatedPorts();
+        QVERIFY(connected);
+        for (const char *setting : {"$110=1000000000", "$120=1000000000"})
+            QVERIFY(s.g.sendCommand(QString::fromLatin1(setting)));
+        QStringList lines;
+        for (int n = 1; n <= 100; ++n)
+            lines << QStringLiteral("G1 X%1 F900000").arg(n);
+        writes = 0;
+
+        s.g.sendFile(writeJob(lines));
+
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), lines);
+        QVERIFY(!s.board->overflowed());
+        QVERIFY2(writes < 60, qPrintable(QString::number(writes)));
+    }
+
     void unreadableFile()
     {
         Session s;
         QVERIFY(connect(s, false));
         QSignalSpy list(&s.g, &GCode::addList);
         QSignalSpy timer(&s.g, &GCode::resetTimer);
-        QSignalSpy stop(&s.g, &GCode::stopSending);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
         const QString path = dir.filePath("missing.gcode");
 
         s.g.sendFile(path);
@@ -626,7 +720,7 @@ private slots:
         QVERIFY(std::none_of(shown.begin(), shown.end(),
                              [](const QString &l) { return l.startsWith("Code sent"); }));
         QCOMPARE(timer.count(), 0);
-        QCOMPARE(stop.count(), 1);
+        QCOMPARE(finished.count(), 1);
     }
 
     // Lines that were never answered may never have run: the job must not be

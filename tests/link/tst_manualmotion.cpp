@@ -55,13 +55,11 @@ private slots:
         QVERIFY(board);
         g.lastSliderZCount = 7;
         const int from = int(board->linesRun().size());
-        QSignalSpy adjusted(&g, &GCode::adjustedAxis);
 
         g.axisAdj(axis, coord, inv, 5);
 
         QCOMPARE(simfixture::linesRunSince(*board, from), sent);
         QCOMPARE(g.lastSliderZCount, sliderAfter);
-        QCOMPARE(adjusted.count(), 1);
         QVERIFY(!board->moving()); // the slot returns once the jog has finished
         const int index = axis == 'X' ? 0 : axis == 'Y' ? 1 : 2;
         const double expected = inv ? -coord : coord;
@@ -90,14 +88,12 @@ private slots:
         QVERIFY(board);
         board->setMute(true);
         const qsizetype before = board->receivedBytes().size();
-        QSignalSpy adjusted(&g, &GCode::adjustedAxis);
 
         g.axisAdj('X', 1, false, 0);
 
         const QByteArray received = SimRig::withoutPolls(board->receivedBytes().mid(before));
         QVERIFY(received.contains("G91 G1 X1 F1000\r"));
         QVERIFY(received.endsWith("G90\r"));
-        QCOMPARE(adjusted.count(), 1);
     }
 
     // Up to the safe height, across at that height, then down at the Z rate.

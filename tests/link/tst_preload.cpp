@@ -97,7 +97,6 @@ private slots:
         QVERIFY(rig.board);
         rig.board->setMute(true);
         QSignalSpy list(&g, &GCode::addList);
-        QSignalSpy stop(&g, &GCode::stopSending);
 
         for (char fill : {'a', 'b', 'c'})
             QVERIFY(g.transmitCommand(commentOf(40, fill), false, 2, true, 1));
@@ -108,7 +107,6 @@ private slots:
         QCOMPARE(rig.newLineBytes(), QByteArray());
         QCOMPARE(g.preloadQueue.size(), 3);
         QCOMPARE(list.at(0).at(0).toString(), QString("Wait for ok failed"));
-        QCOMPARE(stop.count(), 1);
     }
 
     // The operator resets while a command is held back for room (the board's
@@ -122,7 +120,6 @@ private slots:
             QVERIFY(g.transmitCommand(QString("G1 X%1 F10").arg(line), false, -1, true, line));
         rig.newBytes();
         QSignalSpy list(&g, &GCode::addList);
-        QSignalSpy stop(&g, &GCode::stopSending);
         // The window raises the request while the worker waits; the status reports
         // of the moving machine show the wait is under way.
         connect(
@@ -133,7 +130,6 @@ private slots:
         QCOMPARE(rig.newLineBytes(), QByteArray());
         QCOMPARE(g.preloadQueue.size(), queued);
         QCOMPARE(texts(list), QStringList{});
-        QCOMPARE(stop.count(), 0);
         QCOMPARE(g.resetFlag.get(), 0);
     }
 

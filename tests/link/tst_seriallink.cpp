@@ -4,6 +4,7 @@
 #include "link/seriallink.h"
 #include "sim/simdevice.h"
 #include "sim/simports.h"
+#include "support/countingdevice.h"
 #include "support/ptypair.h"
 #include "support/simfixture.h"
 
@@ -13,32 +14,6 @@
 #include <thread>
 
 namespace {
-
-// A device that counts the writes it passes on to the one it wraps.
-class CountingDevice : public SerialDevice
-{
-public:
-    CountingDevice(std::unique_ptr<SerialDevice> inner, int &writes)
-        : inner_(std::move(inner))
-        , writes_(writes)
-    {}
-    bool isOpen() const override { return inner_->isOpen(); }
-    void close() override { inner_->close(); }
-    bool failed() const override { return inner_->failed(); }
-    qint64 bytesAvailable() override { return inner_->bytesAvailable(); }
-    qint64 peek(char *data, qint64 maxCount) override { return inner_->peek(data, maxCount); }
-    qint64 read(char *data, qint64 maxCount) override { return inner_->read(data, maxCount); }
-    bool waitForReadyRead(int ms) override { return inner_->waitForReadyRead(ms); }
-    qint64 write(const char *data, qint64 count) override
-    {
-        ++writes_;
-        return inner_->write(data, count);
-    }
-
-private:
-    std::unique_ptr<SerialDevice> inner_;
-    int &writes_;
-};
 
 // Waits (real time) until the port has count bytes waiting: a pseudo-terminal
 // hands bytes over asynchronously, and line-ending learning must see them whole.

@@ -251,7 +251,6 @@ private slots:
         QVERIFY(rig.board);
         rig.board->setMute(true);
         QSignalSpy results(&g, &GCode::gcodeResult);
-        QSignalSpy stop(&g, &GCode::stopSending);
 
         const qint64 start = platform::nowMs();
         g.sendGcodeAndGetResult(7, "$$");
@@ -259,7 +258,6 @@ private slots:
         QCOMPARE(results.count(), 1);
         QCOMPARE(results.at(0).at(0).toInt(), 7);
         QCOMPARE(results.at(0).at(1).toString(), QString());
-        QCOMPARE(stop.count(), 0);
 
         g.closePort(false);
         g.sendGcodeAndGetResult(8, "$$");
@@ -384,7 +382,6 @@ private slots:
         QSignalSpy list(&g, &GCode::addList);
         QSignalSpy full(&g, &GCode::addListFull);
         QSignalSpy recognised(&g, &GCode::enableGrblDialogButton);
-        QSignalSpy stop(&g, &GCode::stopSending);
 
         g.sendGrblReset();
         QCOMPARE(rig.newBytes(), QByteArray("\x18"));
@@ -392,7 +389,6 @@ private slots:
         QCOMPARE(g.maxZ, 0.0);
         QVERIFY(g.newerGrbl);
         QCOMPARE(recognised.count(), 1);
-        QCOMPARE(stop.count(), 0);
         QCOMPARE(list.count(), 0);
         QCOMPARE(full.count(), 1);
         const QStringList shown = full.at(0).at(0).toStringList();

@@ -28,9 +28,9 @@ public:
     using GCode::decodeStatusReport;
     using GCode::drainQueue;
     using GCode::emitLines;
-    using GCode::exchangeCommand;
     using GCode::filterLineCommands;
     using GCode::filterSummary;
+    using GCode::flushWrites;
     using GCode::haltMachine;
     using GCode::identifyBoard;
     using GCode::jogLines;
@@ -38,19 +38,45 @@ public:
     using GCode::nextLine;
     using GCode::pollUntilIdle;
     using GCode::prepareFileLine;
+    using GCode::query;
     using GCode::reduceLinePrecision;
     using GCode::scanParserState;
     using GCode::scanSettingsReply;
     using GCode::sendCommand;
     using GCode::sendJobLine;
     using GCode::sendQuietly;
+    using GCode::sendReset;
     using GCode::sendStatusRequest;
     using GCode::sendUnitsModal;
     using GCode::setReportInches;
     using GCode::setReportMm;
     using GCode::timerEvent;
     using GCode::transmit;
-    using GCode::transmitCommand;
+
+    // The exchange's options spelled out by position, as many tests write them: a
+    // reply that may be a banner, the wait, preload, and the file line number. A
+    // preload line goes out at once here, not with the next batch, so that a test
+    // sees each line on the line when it sends it.
+    bool transmitCommand(const QString &command, bool expectBanner, int waitCount, bool preload,
+                         int lineNumber)
+    {
+        const bool ok = transmit(command, options(expectBanner, waitCount, preload, lineNumber));
+        return flushWrites() && ok;
+    }
+    bool exchangeCommand(const QString &command, QString &result, bool expectBanner, int waitCount,
+                         bool preload, int lineNumber)
+    {
+        return exchange(command, result, options(expectBanner, waitCount, preload, lineNumber));
+    }
+    static Exchange options(bool expectBanner, int waitCount, bool preload, int lineNumber)
+    {
+        Exchange how;
+        how.expectBanner = expectBanner;
+        how.waitCount = waitCount;
+        how.preload = preload;
+        how.lineNumber = lineNumber;
+        return how;
+    }
     using GCode::truncateAtChar;
 
     using GCode::abortFlag;

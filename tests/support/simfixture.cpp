@@ -1,6 +1,7 @@
 #include "support/simfixture.h"
 
 #include "common/platformtime.h"
+#include "link/boardreplies.h"
 #include "link/grblprotocol.h"
 #include "link/serialdevice.h"
 #include "link/seriallink.h"
@@ -47,11 +48,15 @@ std::shared_ptr<sim::GrblBoard> openLink(SerialLink &link, const QString &portNa
         return nullptr;
     std::shared_ptr<sim::GrblBoard> board = sim::GrblBoard::lastOpened();
     board->setTap(true);
-    // Let the board boot and take its banner off the line.
-    const QByteArray banner = "Grbl " + board->version().toLatin1();
-    for (int i = 0; i < 5; ++i)
-        if (readLine(link).contains(banner))
-            return board;
+    // Let the board boot and take its banner off the line. A board that does not
+    // reset on opening is asked with a reset.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (int i = 0; i < 5; ++i)
+            if (recognizeBanner(QString::fromLatin1(readLine(link, 3000))))
+                return board;
+        const char reset = grbl::resetByte;
+        link.write(&reset, 1);
+    }
     return nullptr;
 }
 

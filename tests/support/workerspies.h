@@ -15,7 +15,6 @@ struct WorkerSpies
         , msg(&worker, &GCode::sendMsg)
         , closed(&worker, &GCode::portIsClosed)
         , opened(&worker, &GCode::portIsOpen)
-        , stop(&worker, &GCode::stopSending)
         , recognised(&worker, &GCode::enableGrblDialogButton)
         , unitsWork(&worker, &GCode::setUnitsWork)
         , unitsMachine(&worker, &GCode::setUnitsMachine)
@@ -24,5 +23,5 @@ struct WorkerSpies
     // The port was reported closed exactly once, as a closed port and not a reopen.
     bool closedOnce() const { return closed.count() == 1 && !closed.at(0).at(0).toBool(); }
 
-    QSignalSpy list, full, out, msg, closed, opened, stop, recognised, unitsWork, unitsMachine;
+    QSignalSpy list, full, out, msg, closed, opened, recognised, unitsWork, unitsMachine;
 };

@@ -37,7 +37,8 @@ QString describe(const QList<PosItem> &items)
 // state it, to hold the character loop to the same results.
 QString cleanByRegex(QString line)
 {
-    line = line.left(line.indexOf(u'('));
+    static const QRegularExpression comment(QStringLiteral("\\([^)]*\\)|\\(.*$"));
+    line.replace(comment, QStringLiteral(" "));
     line = line.left(line.indexOf(u';'));
     line = line.left(line.indexOf(u'%'));
     line = line.trimmed();
@@ -112,8 +113,11 @@ private slots:
         QTest::newRow("malformed number") << QByteArray("X1.2.3 Y4\n") << "0:0,0 0,0 | 1:0,4 0,0";
         QTest::newRow("lone sign counts as read")
             << QByteArray("X7\nX-\n") << "0:0,0 0,0 | 1:7,0 0,0 | 2:0,0 0,0";
-        QTest::newRow("comment tail dropped")
-            << QByteArray("G1 X5 (move) Y9\n") << "0:0,0 0,0 | 1:5,0 0,0";
+        // The board runs the words after a comment: so does the drawing.
+        QTest::newRow("comment taken out")
+            << QByteArray("G1 X5 (move) Y9\n") << "0:0,0 0,0 | 1:5,9 0,0";
+        QTest::newRow("unclosed comment")
+            << QByteArray("G1 X5 (move Y9\n") << "0:0,0 0,0 | 1:5,0 0,0";
         QTest::newRow("semicolon and percent")
             << QByteArray("%\nX1 ; Y2\nX3%Y4\n") << "0:0,0 0,0 | 2:1,0 0,0 | 3:3,0 0,0";
         QTest::newRow("words run together, lower case")
@@ -226,7 +230,7 @@ private slots:
         QTest::newRow("comment only") << "(only a comment)"
                                       << "";
         QTest::newRow("text after a closing parenthesis") << "X1 (a) Y2"
-                                                          << " X1";
+                                                          << " X1 Y2";
         QTest::newRow("semicolon before parenthesis") << "X1;Y2(Z3"
                                                       << " X1";
         QTest::newRow("percent") << "X1%"

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -52,40 +54,72 @@ private slots:
         QCOMPARE(catalogueLanguage(locale), language);
     }
 
+    // The folders in the order they are searched: a run from the build folder,
+    // the older layout beside it, and an installed program's own folders.
     void programCatalogueFolders_data()
     {
-        QTest::addColumn<bool>("inTrlocale");
-        QTest::addColumn<bool>("inMoravik");
+        QTest::addColumn<QStringList>("placed"); // below the temporary root
+        QTest::addColumn<bool>("programDirGiven");
         QTest::addColumn<QString>("loadedFrom"); // empty: nothing loaded
-        QTest::newRow("working folder") << true << false << "run/trlocale";
-        QTest::newRow("fallback folder") << false << true << "Moravik/trlocale";
-        QTest::newRow("both: working folder wins") << true << true << "run/trlocale";
-        QTest::newRow("neither") << false << false << QString();
+
+        const QString working = "run/trlocale";
+        const QString moravik = "Moravik/trlocale";
+        const QString beside = "prefix/bin/trlocale";
+        const QString share = "prefix/share/vantrel/translations";
+        QTest::newRow("working folder") << QStringList{working} << true << working;
+        QTest::newRow("fallback folder") << QStringList{moravik} << true << moravik;
+        QTest::newRow("working folder wins")
+            << QStringList{working, moravik, beside, share} << true << working;
+        QTest::newRow("beside the program") << QStringList{beside, share} << true << beside;
+        QTest::newRow("installed share folder") << QStringList{share} << true << share;
+        QTest::newRow("program folders need the program's folder")
+            << QStringList{beside, share} << false << QString();
+        QTest::newRow("neither") << QStringList{} << true << QString();
     }
 
     void programCatalogueFolders()
     {
-        QFETCH(bool, inTrlocale);
-        QFETCH(bool, inMoravik);
+        QFETCH(QStringList, placed);
+        QFETCH(bool, programDirGiven);
         QFETCH(QString, loadedFrom);
         QTemporaryDir root;
         const QString workingDir = root.filePath("run");
         QVERIFY(QDir().mkpath(workingDir));
-        if (inTrlocale)
-            placeCatalogue(workingDir + "/trlocale", "Vantrel_zh.qm");
-        if (inMoravik)
-            placeCatalogue(root.filePath("Moravik/trlocale"), "Vantrel_zh.qm");
+        for (const QString &folder : placed)
+            placeCatalogue(root.filePath(folder), "Vantrel_zh.qm");
         // A catalogue of another language is never taken.
         placeCatalogue(workingDir + "/trlocale", "Vantrel_de.qm");
 
+        const QString programDir = programDirGiven ? root.filePath("prefix/bin") : QString();
         QTranslator translator;
-        const bool loaded = loadProgramCatalogue(translator, "zh", workingDir);
+        const bool loaded = loadProgramCatalogue(translator, "zh", workingDir, programDir);
         QCOMPARE(loaded, !loadedFrom.isEmpty());
         if (loaded)
             QCOMPARE(QDir::cleanPath(translator.filePath()),
                      root.filePath(loadedFrom + "/Vantrel_zh.qm"));
         else
             QVERIFY(translator.isEmpty());
+    }
+
+    // Debian names the toolkit's Chinese catalogue by country (qtbase_zh_CN), so
+    // the language alone must still bring the standard buttons in Chinese.
+    void standardButtonsFollowTheChineseCatalogue()
+    {
+        const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (!QFile::exists(qtFolder + "/qtbase_zh_CN.qm"))
+            QSKIP("the toolkit's catalogues are not installed (qt6-translations-l10n)");
+        QTemporaryDir root;
+        QTranslator translator;
+        QVERIFY(loadLibraryCatalogue(translator, "zh", root.path()));
+        QCOMPARE(translator.filePath(), qtFolder + "/qtbase_zh_CN.qm");
+
+        QCoreApplication::installTranslator(&translator);
+        QMessageBox box(QMessageBox::Question, "", "", QMessageBox::Yes | QMessageBox::No);
+        const QString yes = box.button(QMessageBox::Yes)->text();
+        const QString no = box.button(QMessageBox::No)->text();
+        QCoreApplication::removeTranslator(&translator);
+        QVERIFY2(yes.contains(QString("是")), qPrintable(yes));
+        QVERIFY2(no.contains(QString("否")), qPrintable(no));
     }
 
     void libraryCatalogueFallsBackToTheWorkingFolder()
@@ -108,5 +142,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalogues)
+QTEST_MAIN(TestCatalogues)
 #include "tst_catalogues.moc"

@@ -1,0 +1,107 @@
+// The preparation of job-file lines on arbitrary files, under every combination
+// of the options and board generations: whatever the file says, what goes to the
+// board is plain text without real-time characters, a refused line sends nothing,
+// and the filter leaves the file's feeds as they were.
+
+#include "fuzzcheck.h"
+#include "link/linetext.h"
+#include "support/gcodeprobe.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+bool isTextForBoard(QChar c)
+{
+    const char16_t u = c.unicode();
+    for (char r : grbl::realTimeInLine)
+        if (u == char16_t(static_cast<unsigned char>(r)))
+            return false;
+    return u == char16_t(grbl::textTab) || (u >= grbl::firstTextChar && u <= grbl::highestTextChar);
+}
+
+// The values of the F words the board would read: outside comments, after the
+// first "%" dropped, blanks removed as the board removes them.
+QList<double> feeds(QString line)
+{
+    GCodeProbe::truncateAtChar(line, u'%');
+    QString text;
+    bool inParenthesis = false;
+    for (QChar c : line) {
+        if (inParenthesis)
+            inParenthesis = c != u')';
+        else if (c == u'(')
+            inParenthesis = true;
+        else if (c == u';')
+            break;
+        else if (c != u' ' && c != u'\t')
+            text += c;
+    }
+    QList<double> out;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        if (text[k] != u'F' && text[k] != u'f')
+            continue;
+        qsizetype end = k + 1;
+        while (end < text.size() &&
+               (text[end].isDigit() || text[end] == u'.' || text[end] == u'-' || text[end] == u'+'))
+            ++end;
+        bool ok = false;
+        const double value = QStringView(text).sliced(k + 1, end - k - 1).toDouble(&ok);
+        out << (ok ? value : -1);
+    }
+    return out;
+}
+
+GCodeProbe *probe = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    probe = new GCodeProbe;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    // The first byte chooses the options and the board; the rest is the file.
+    const std::uint8_t choice = data[0];
+    ControlParams params;
+    params.filterFileCommands = choice & 1;
+    params.zRateLimit = choice & 2;
+    params.reducePrecisionForLongLines = choice & 4;
+    params.useMMForManualCommands = !(choice & 8);
+    probe->controlParams = params;
+    probe->generation = static_cast<grbl::Generation>((choice >> 4) % 4);
+    probe->newerGrbl = probe->generation != grbl::Generation::Early;
+    probe->filteredCommands.clear();
+
+    const QString file =
+        QString::fromLatin1(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    ZRateMemory memory;
+    for (QStringView raw : QStringView(file).tokenize(u'\n')) {
+        const QString fileLine = raw.toString();
+        const PreparedLine prepared = probe->prepareFileLine(fileLine, memory);
+        if (!prepared.rejection.isEmpty()) {
+            FUZZ_CHECK(prepared.lines.isEmpty());
+            continue;
+        }
+        for (const QString &line : prepared.lines) {
+            FUZZ_CHECK(!line.isEmpty());
+            for (QChar c : line)
+                FUZZ_CHECK(isTextForBoard(c));
+        }
+        if (params.filterFileCommands && !params.zRateLimit &&
+            !params.reducePrecisionForLongLines && prepared.lines.size() == 1)
+            FUZZ_CHECK(feeds(prepared.lines.front()) ==
+                       feeds(QString::fromLatin1(linetext::forBoard(fileLine).bytes)));
+    }
+    return 0;
+}
