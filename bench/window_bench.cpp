@@ -110,8 +110,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     // Rates and accelerations far beyond any short move: motion never delays a reply.
-    for (const char *setting : {"$110=1000000000", "$111=1000000000", "$120=1000000000",
-                                "$121=1000000000"}) {
+    for (const char *setting :
+         {"$110=1000000000", "$111=1000000000", "$120=1000000000", "$121=1000000000"}) {
         typeCommand(window, QString::fromLatin1(setting));
         runUntil([&] { return window.idle(); }, 10000);
     }

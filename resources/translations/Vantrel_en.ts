@@ -1149,6 +1149,30 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>S %1</source>
         <translation>S %1</translation>
     </message>
+    <message>
+        <source>under a minute left</source>
+        <translation>under a minute left</translation>
+    </message>
+    <message>
+        <source>under a minute</source>
+        <translation>under a minute</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>about %1 left</source>
+        <translation>about %1 left</translation>
+    </message>
+    <message>
+        <source>about %1</source>
+        <translation>about %1</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

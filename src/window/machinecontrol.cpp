@@ -77,5 +77,6 @@ void MainWindow::checkJob()
         return;
     resetProgress();
     const QString path = ui->filePath->text();
+    checkingJob = true;
     requestWorker([&] { emit checkFile(path); }, true);
 }

@@ -132,6 +132,7 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
+    finishEstimates();
     // Normally closeEvent has told both threads to quit; asking again covers a
     // window destroyed without being closed.
     gcode->raiseShutdown();
@@ -248,8 +249,12 @@ void MainWindow::makeConnections()
     connect(gcode, &GCode::setUnitsWork, ui->outputUnitsWork, &QLabel::setText);
     connect(gcode, &GCode::setUnitsMachine, ui->outputUnitsMachine, &QLabel::setText);
     connect(gcode, &GCode::setLivePoint, this, &MainWindow::showLivePoint);
-    // The done part of the drawing follows the lines the machine has finished.
+    // The done part of the drawing follows the lines the machine has finished, and
+    // so does the time left.
     connect(gcode, &GCode::setDoneLine, ui->wgtVisualizer, &RenderArea::setVisCurrLine);
+    connect(gcode, &GCode::setDoneLine, this, &MainWindow::takeDoneLine);
+    connect(gcode, &GCode::resetTimer, this, &MainWindow::timeJob);
+    connect(gcode, &GCode::pauseTimer, this, &MainWindow::holdJobTime);
 
     // Clock to the window (queued from the clock thread).
     connect(runtimeTimer, &Timer::setRuntime, ui->outputRuntime, &QLabel::setText);
@@ -508,6 +513,7 @@ void MainWindow::loadToolpath(const QString &fileName)
     }
     toolpath = items;
     emit setItems(toolpath);
+    estimateJob(fileName);
 }
 
 void MainWindow::begin()
@@ -543,6 +549,7 @@ void MainWindow::begin()
     }
 
     const QString path = ui->filePath->text();
+    checkingJob = false;
     requestWorker([&] { emit sendFile(path); }, true);
 }
 
@@ -567,6 +574,7 @@ void MainWindow::stopJob()
 void MainWindow::jobEnded()
 {
     jobActive = false;
+    checkingJob = false;
     stopRequested = false;
     applyControlState();
 }

@@ -12,10 +12,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 class GCode;
+class JobEstimate;
 class QCloseEvent;
 class QKeyEvent;
 class QLCDNumber;
@@ -42,7 +45,8 @@ class MainWindow;
 // the board's name), machinecontrol.cpp (hold, resume, overrides, homing and the
 // check of a job), jogpanel.cpp (step buttons, zero buttons and the Z slider),
 // heldjog.cpp (the machine keys and the jog that runs while a key or button is
-// held) and settingsstore.cpp (reading and writing the settings store).
+// held), timeleft.cpp (the job's time estimate and the time left) and
+// settingsstore.cpp (reading and writing the settings store).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -136,6 +140,8 @@ public slots:
     void showBoardIdentity(QString description);
     // One tick of the displays: what arrived since the last one is shown at once.
     void refreshDisplays();
+    // The last line the machine has finished, for the time left (on the next tick).
+    void takeDoneLine(int line);
 
     // Jog panel (jogpanel.cpp).
     void incX();
@@ -225,6 +231,17 @@ protected:
     // Machine controls (machinecontrol.cpp).
     void sendRealtime(char byte);
     void connectMachineControls();
+
+    // The job's time (timeleft.cpp). The estimate of a loaded file is worked out on
+    // a thread of its own; the job is timed from the worker's start to its end,
+    // less the time it stood held.
+    static QString durationText(double seconds, bool left);
+    void estimateJob(const QString &fileName);
+    void finishEstimates(); // waits for the estimates still being worked out
+    bool timingJob() const;
+    void timeJob(bool running);
+    void holdJobTime(bool held);
+    void showTimeLeft(int doneLine);
 
     // Settings store.
     void readSettings();
@@ -319,4 +336,16 @@ protected:
     };
     HeldJog heldJog;
     int heldJogSerial = 0;
+
+    // The loaded file's time estimate, and the file whose estimate is awaited.
+    std::shared_ptr<const JobEstimate> jobEstimate;
+    int estimateSerial = 0;
+    QList<QThread *> estimateThreads;
+    // On the program's clock: the running job's start (-1: none), the time it
+    // has stood held, and the start of a hold now (-1: none).
+    std::int64_t jobStartMs = -1;
+    std::int64_t jobHeldMs = 0;
+    std::int64_t heldSinceMs = -1;
+    bool checkingJob = false; // the job asked for is a check in check mode
+    int pendingDoneLine = -1;
 };

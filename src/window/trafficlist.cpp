@@ -1,8 +1,9 @@
 // The main window's traffic list and displays. What the worker reports arrives
 // faster than a screen can show it (hundreds of lines a second during a job), so
 // it is collected and shown on one tick at most about thirty times a second: the
-// traffic lines in one batch, and only the latest progress, position and tool
-// point. The list keeps the newest lines only; the log file keeps them all.
+// traffic lines in one batch, and only the latest progress, position, tool point
+// and finished line (for the time left). The list keeps the newest lines only;
+// the log file keeps them all.
 
 #include "window/mainwindow.h"
 
@@ -87,6 +88,12 @@ void MainWindow::updateCoordinates(Coord3D machineCoord, Coord3D workCoord)
     scheduleRefresh();
 }
 
+void MainWindow::takeDoneLine(int line)
+{
+    pendingDoneLine = line;
+    scheduleRefresh();
+}
+
 void MainWindow::showProgress(int percent)
 {
     pendingProgress = percent;
@@ -115,6 +122,10 @@ void MainWindow::refreshDisplays()
     if (pendingProgress >= 0) {
         ui->progressFileSend->setValue(pendingProgress);
         pendingProgress = -1;
+    }
+    if (pendingDoneLine >= 0) {
+        showTimeLeft(pendingDoneLine);
+        pendingDoneLine = -1;
     }
     if (livePointPending) {
         ui->wgtVisualizer->setLivePoint(livePointX, livePointY, livePointMm);

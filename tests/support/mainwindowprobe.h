@@ -182,10 +182,12 @@ public:
     using MainWindow::controlParams;
     using MainWindow::controlState;
     using MainWindow::directory;
+    using MainWindow::durationText;
     using MainWindow::fileOpenDialogState;
     using MainWindow::gcode;
     using MainWindow::gcodeThread;
     using MainWindow::heldJog;
+    using MainWindow::heldSinceMs;
     using MainWindow::invC;
     using MainWindow::invX;
     using MainWindow::invY;

@@ -15,7 +15,9 @@ namespace {
 using State = MainWindow::ControlState;
 
 // The controls the table follows, in groups: port choice, port button, file,
-// job, typed command, jog page, board, zero, and the two that are always usable.
+// job, typed command, jog page, board, zero, the two that are always usable, hold
+// and resume, the check, and the two that the board must have: the overrides and
+// homing.
 const QList<QList<const char *>> trackedControls = {
     {"cmbPort", "comboBoxBaudRate", "btnRefreshPorts"},
     {"btnOpenPort"},
@@ -26,6 +28,10 @@ const QList<QList<const char *>> trackedControls = {
     {"btnGRBL", "btnUnlockGrbl", "btnResetGrbl"},
     {"btnSetHome", "btnZeroX", "btnGoHomeSafe"},
     {"tabAxisVisualizer", "statusList"},
+    {"btnHold", "btnResume"},
+    {"btnCheckJob"},
+    {"groupBoxOverrides"},
+    {"btnHome"},
 };
 
 // '1' usable, '0' not, a space between the groups.
@@ -63,15 +69,18 @@ private slots:
 
         const QStringList connected{"open", "banner", "settle"};
         const QStringList withFile = QStringList{"file"} + connected;
-        const QString disconnected = "111 1 11 000 00 0 000 000 11";
-        const QString idle = "000 1 11 000 11 1 111 111 11";
-        const QString idleWithFile = "000 1 11 100 11 1 111 111 11";
-        const QString busy = "000 1 11 000 10 1 001 000 11";
-        const QString inJob = "000 1 00 011 00 0 001 000 11";
+        const QString disconnected = "111 1 11 000 00 0 000 000 11 00 0 0 0";
+        const QString idle = "000 1 11 000 11 1 111 111 11 11 0 0 0";
+        const QString idleWithFile = "000 1 11 100 11 1 111 111 11 11 1 0 0";
+        const QString busy = "000 1 11 000 10 1 001 000 11 11 0 0 0";
+        const QString inJob = "000 1 00 011 00 0 001 000 11 11 0 0 0";
+        // Resume would start the machine the worker is holding to reset it.
+        const QString stopping = "000 1 00 011 00 0 001 000 11 00 0 0 0";
+        const QStringList withFeatures = connected + QStringList{"features"};
 
         QTest::newRow("closed at start") << QStringList{} << State::Disconnected << disconnected;
         QTest::newRow("connecting")
-            << QStringList{"open"} << State::Connecting << "000 0 11 000 00 0 000 000 11";
+            << QStringList{"open"} << State::Connecting << "000 0 11 000 00 0 000 000 11 00 0 0 0";
         QTest::newRow("recognised, presence check still running")
             << QStringList{"open", "banner"} << State::CommandRunning << busy;
         QTest::newRow("connected") << connected << State::Connected << idle;
@@ -79,14 +88,14 @@ private slots:
         QTest::newRow("job running")
             << withFile + QStringList{"hold", "begin"} << State::JobRunning << inJob;
         QTest::newRow("stop pressed, job not ended yet")
-            << withFile + QStringList{"hold", "begin", "stop"} << State::JobStopping << inJob;
+            << withFile + QStringList{"hold", "begin", "stop"} << State::JobStopping << stopping;
         QTest::newRow("job ended")
             << withFile + QStringList{"hold", "begin", "stop", "release", "settle"}
             << State::Connected << idleWithFile;
         QTest::newRow("a banner during the job ends nothing")
             << withFile + QStringList{"hold", "begin", "banner"} << State::JobRunning << inJob;
         QTest::newRow("reset during the job")
-            << withFile + QStringList{"hold", "begin", "reset"} << State::JobStopping << inJob;
+            << withFile + QStringList{"hold", "begin", "reset"} << State::JobStopping << stopping;
         QTest::newRow("jog running")
             << connected + QStringList{"hold", "jog"} << State::CommandRunning << busy;
         QTest::newRow("jog done") << connected + QStringList{"hold", "jog", "release", "settle"}
@@ -97,13 +106,23 @@ private slots:
             << withFile + QStringList{"hold", "command", "release", "settle"} << State::Connected
             << idleWithFile;
         QTest::newRow("alarm") << connected + QStringList{"alarm"} << State::Alarm
-                               << "000 1 11 000 11 0 111 000 11";
+                               << "000 1 11 000 11 0 111 000 11 11 0 0 0";
         QTest::newRow("alarm over")
             << connected + QStringList{"alarm", "idle"} << State::Connected << idle;
         QTest::newRow("closing") << connected + QStringList{"hold", "open"} << State::Closing
-                                 << "000 0 11 000 00 0 000 000 11";
+                                 << "000 0 11 000 00 0 000 000 11 00 0 0 0";
         QTest::newRow("closing during a job")
-            << withFile + QStringList{"hold", "begin", "open"} << State::JobStopping << inJob;
+            << withFile + QStringList{"hold", "begin", "open"} << State::JobStopping << stopping;
+        // A board with overrides and homing enabled.
+        QTest::newRow("connected to a 1.1 board with homing")
+            << withFeatures << State::Connected << "000 1 11 000 11 1 111 111 11 11 0 1 1";
+        QTest::newRow("its job running")
+            << QStringList{"file"} + withFeatures + QStringList{"hold", "begin"}
+            << State::JobRunning << "000 1 00 011 00 0 001 000 11 11 0 1 0";
+        QTest::newRow("its alarm") << withFeatures + QStringList{"alarm"} << State::Alarm
+                                   << "000 1 11 000 11 0 111 000 11 11 0 1 1";
+        QTest::newRow("its port closed")
+            << withFeatures + QStringList{"open", "closed"} << State::Disconnected << disconnected;
         QTest::newRow("closed after a connection")
             << connected + QStringList{"open", "closed"} << State::Disconnected << disconnected;
         QTest::newRow("failed attempt")
@@ -150,7 +169,11 @@ private slots:
                 emit w->gcode->setLastState("Alarm");
             else if (e == "idle")
                 emit w->gcode->setLastState("Idle");
-            else
+            else if (e == "features") {
+                BoardFeatures f;
+                f.known = f.overrides = f.jogCommand = f.homing = true;
+                emit w->gcode->boardFeaturesKnown(f);
+            } else
                 QFAIL(qPrintable("unknown event " + e));
         }
         QCOMPARE(w->controlState(), state);

@@ -1,0 +1,146 @@
+#include "support/jobfile.h"
+#include "support/mainwindowprobe.h"
+#include "support/modalanswer.h"
+#include "support/testenv.h"
+
+#include "common/platformtime.h"
+#include "sim/grblboard.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Ten moves of 200 mm at 1000 mm/min. The estimate takes the factory limit of
+// 500 mm/min at 10 mm/s^2 (24.8 s a move, 248 s in all); a board set to 1000 mm/min
+// takes 13.7 s a move.
+QStringList longMoves()
+{
+    QStringList lines{"G21 G90"};
+    for (int n = 0; n < 10; ++n)
+        lines << (n % 2 ? "G1 X0 F1000" : "G1 X200 F1000");
+    return lines;
+}
+
+} // namespace
+
+// The job's time beside the run time: the estimate of a loaded file, then the
+// time left during the job, corrected by the time the lines behind it took.
+class TestTimeLeft : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase()
+    {
+        testenv::prepareWindowTests();
+        QVERIFY(dir.isValid());
+    }
+
+    void init() { testenv::clearWindowSettings(); }
+
+    void durations_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("seconds") << 59.0 << false << "under a minute";
+        QTest::newRow("seconds left") << 0.0 << true << "under a minute left";
+        QTest::newRow("a minute and a half, rounded") << 90.0 << false << "about 2 min";
+        QTest::newRow("minutes left") << 725.0 << true << "about 12 min left";
+        QTest::newRow("just under an hour and a half") << 5369.0 << false << "about 89 min";
+        QTest::newRow("hours") << 5400.0 << false << "about 1 h 30 min";
+        QTest::newRow("hours and a few minutes left") << 26000.0 << true << "about 7 h 13 min left";
+    }
+
+    void durations()
+    {
+        QFETCH(double, seconds);
+        QFETCH(bool, left);
+        QFETCH(QString, text);
+        QCOMPARE(MainWindowProbe::durationText(seconds, left), text);
+    }
+
+    // Chosen in the file dialog, the file is estimated; another file replaces the
+    // estimate, and one that cannot be read keeps the file drawn and its estimate.
+    void loadedFileIsEstimated()
+    {
+        MainWindowProbe w;
+        w.show();
+        auto *estimate = w.widget<QLabel>("outputEstimate");
+        const auto choose = [&](const QString &path) {
+            ModalAnswer answer(answers::chooseFile(path));
+            w.openFile();
+            return answer.answered();
+        };
+        QVERIFY(choose(jobfile::write(dir.filePath("long.nc"), longMoves())));
+        QTRY_COMPARE(estimate->text(), QString("about 4 min"));
+        QVERIFY(choose(jobfile::write(dir.filePath("short.nc"), {"G1 X10 F500"})));
+        QTRY_COMPARE(estimate->text(), QString("under a minute"));
+        w.loadToolpath(dir.filePath("missing.nc"));
+        QTest::qWait(20);
+        QCOMPARE(estimate->text(), QString("under a minute"));
+    }
+
+    // During the job the time left follows the lines the machine has finished. This
+    // board is twice as fast as the estimate assumes: halfway through, what is left
+    // is corrected to the minute the board takes for it (uncorrected: two minutes).
+    // Time held does not count as the job's.
+    void timeLeftFollowsTheProgress_data()
+    {
+        QTest::addColumn<int>("heldSeconds");
+        QTest::newRow("straight through") << 0;
+        QTest::newRow("held ten minutes on the way") << 600;
+    }
+
+    void timeLeftFollowsTheProgress()
+    {
+        QFETCH(int, heldSeconds);
+        MainWindowProbe w;
+        auto board = w.connectSimulated("0.9j");
+        QVERIFY(board);
+        w.typeCommand("$110=1000");
+        QTRY_VERIFY(w.workerIdle());
+        w.loadToolpath(jobfile::write(dir.filePath("long.nc"), longMoves()));
+        w.widget<QLineEdit>("filePath")->setText(dir.filePath("long.nc"));
+        auto *estimate = w.widget<QLabel>("outputEstimate");
+        QTRY_COMPARE(estimate->text(), QString("about 4 min"));
+
+        int lastDone = 0;
+        connect(w.gcode, &GCode::setDoneLine, &w, [&](int line) { lastDone = line; });
+        bool held = heldSeconds == 0;
+        QString halfway;
+        w.actAtReports([&] {
+            if (!held && lastDone >= 3) {
+                w.widget<QPushButton>("btnHold")->click();
+                held = true;
+                return true;
+            }
+            return false;
+        });
+        w.actAtReports([&] {
+            if (lastDone < 6)
+                return false;
+            w.takeDoneLine(lastDone);
+            w.refreshDisplays();
+            halfway = estimate->text();
+            return true;
+        });
+        w.widget<QPushButton>("Begin")->click();
+        if (heldSeconds > 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(held && w.heldSinceMs >= 0, 10000);
+            platform::sleepMs(heldSeconds * 1000);
+            w.widget<QPushButton>("btnResume")->click();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!halfway.isEmpty() && !w.jobActive, 10000);
+        QCOMPARE(halfway, QString("about 1 min left"));
+        QCOMPARE(estimate->text(), QString("about 4 min"));
+    }
+};
+
+QTEST_MAIN(TestTimeLeft)
+#include "tst_timeleft.moc"
