@@ -213,6 +213,14 @@ int main(int argc, char *argv[])
         window.show();
         QTimer::singleShot(0, &window, [&] {
             status = takePictures(window, outDir, job, prefix, port) ? 0 : 1;
+            // The job still runs: stopped first, the window goes without asking.
+            auto *stop = window.findChild<QPushButton *>("Stop");
+            auto *begin = window.findChild<QPushButton *>("Begin");
+            if (stop && begin && stop->isEnabled()) {
+                stop->click();
+                if (!waitFor([begin] { return begin->isEnabled(); }, 20000))
+                    status = fail("the job did not stop") ? status : 1;
+            }
             window.close();
         });
         app.exec();
