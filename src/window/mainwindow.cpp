@@ -350,20 +350,25 @@ void MainWindow::showFastSendingNotice()
 // destroyed before that ends them itself.
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!quitForced && portConnected && machineMayMove()) {
-        event->ignore();
-        if (quitting || (jobActive && !confirmQuitDuringJob()))
-            return;
-        // The answer took time: the job may have ended, or the port closed.
-        if (!portConnected) {
-            close();
+    const auto stopFirst = [this] {
+        return !quitForced && portConnected && machineMayMove();
+    };
+    if (stopFirst()) {
+        if (quitting || (jobActive && !confirmQuitDuringJob())) {
+            event->ignore();
             return;
         }
+    }
+    // The answer took time: the job may have ended meanwhile, or the port closed.
+    if (stopFirst()) {
+        event->ignore();
         quitting = true;
         endHeldJog(heldJog.source);
         toggleOpenClose(false);
         afterWorker([this] { close(); });
         QTimer::singleShot(quitCloseWaitMs, this, [this] {
+            if (!isVisible())
+                return;
             logError("The port did not close within %d ms; quitting all the same", quitCloseWaitMs);
             quitForced = true;
             close();
