@@ -353,6 +353,8 @@ protected:
     bool jobRunning = false;
     BoardFeatures features;     // as last told to the window
     bool homingEnabled = false; // from the last settings listing
+    // Each axis's maximum rate (mm/min) from the last listing, X Y Z C; 0 unknown.
+    double boardMaxRates[4] = {0, 0, 0, 0};
     JobResult job;
     ToolTracker tracker;
     bool jobHeld = false;        // the running job's machine is held

@@ -126,6 +126,9 @@ constexpr int homingEnableSetting(Generation g)
 {
     return g == Generation::V08 ? 17 : (g == Generation::V09 || g == Generation::V11) ? 22 : -1;
 }
+// Settings 110 to 113: the maximum rate of X, Y, Z and the fourth axis, in mm/min.
+inline constexpr int maxRateSettingX = 110;
+inline constexpr char maxRateAxes[] = "XYZC";
 // Setting 13 chooses the units of status reports: 0 millimetres, 1 inches.
 inline constexpr int reportUnitsSetting = 13;
 inline constexpr char reportInMm[] = "$13=0";

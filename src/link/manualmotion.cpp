@@ -4,10 +4,18 @@
 #include "link/gcodenumber.h"
 #include "link/grblprotocol.h"
 
+#include <cstring>
+
 GCode::JogLines GCode::jogLines(char axis, double distance, double rate) const
 {
     JogLines lines;
     if (generation == grbl::Generation::V11) {
+        // A "$J=" jog needs its own feed: without a jog rate the board's own maximum
+        // for the axis, which it would cap the jog at anyway.
+        const char *const index = std::strchr(grbl::maxRateAxes, axis);
+        if (rate <= 0 && index && *index)
+            rate = boardMaxRates[index - grbl::maxRateAxes] /
+                   (controlParams.useMMForManualCommands ? 1.0 : grbl::mmPerInch);
         // A "$J=" jog leaves the parser's modal state alone: nothing to put back, and
         // the jog cancel byte stops it.
         lines.move = QLatin1String(grbl::jogCommandPrefix) + QLatin1String(grbl::modalRelative) +

@@ -4,6 +4,8 @@
 #include "link/grblprotocol.h"
 #include "link/settingslisting.h"
 
+#include <iterator>
+
 namespace {
 
 // The settings dialog's exchanges wait about four seconds of silence.
@@ -111,6 +113,9 @@ void GCode::scanSettingsReply(const QString &result)
         const bool set = numeric ? value != 0 : setting.value != QLatin1String("0");
         if (setting.number == homingSetting)
             homingEnabled = set;
+        const int rateIndex = setting.number - grbl::maxRateSettingX;
+        if (numeric && rateIndex >= 0 && rateIndex < int(std::size(boardMaxRates)))
+            boardMaxRates[rateIndex] = value;
         if (setting.number == grbl::reportUnitsSetting &&
             set == controlParams.useMMForManualCommands)
             reportUnitsMismatch = true;

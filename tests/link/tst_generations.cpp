@@ -218,6 +218,36 @@ private slots:
         }
     }
 
+    // A 1.1 jog needs a feed of its own: with no jog rate set, the board's maximum
+    // rate for the axis from its listing (in the jog's units), not a refused "F0".
+    void jogWithoutRateTakesBoardMaximum_data()
+    {
+        QTest::addColumn<bool>("mm");
+        QTest::addColumn<QByteArray>("jog");
+        QTest::newRow("mm") << true << QByteArray("$J=G91 G21 Y1 F254\r");
+        QTest::newRow("inches") << false << QByteArray("$J=G91 G20 Y1 F10\r");
+    }
+
+    void jogWithoutRateTakesBoardMaximum()
+    {
+        QFETCH(bool, mm);
+        QFETCH(QByteArray, jog);
+        GCodeProbe g;
+        g.controlParams.useMMForManualCommands = mm;
+        auto board = simfixture::connect(g, QStringLiteral("sim:grbl-1.1h"));
+        QVERIFY(board);
+        QVERIFY(g.sendCommand(QStringLiteral("$111=254")));
+        g.listSettings();
+        g.controlParams.jogRate = 0;
+        const qsizetype sentBefore = board->receivedBytes().size();
+
+        g.axisAdj('Y', 1, false, 0);
+
+        const QByteArray sent = board->receivedBytes().mid(sentBefore);
+        QVERIFY2(sent.contains(jog), sent.constData());
+        QCOMPARE(board->status().machine[1], 1.0); // reported in the chosen units too
+    }
+
     // Homing: refused while homing is disabled, then a cycle that takes its time
     // with the board reporting "Home", ending at rest without a failure.
     void homing()
