@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's pictures under Xvfb: the main window connected to the
-# simulated 0.9j board during a job on the toolpath tab, the options dialog and
+# simulated 1.1h board during a job on the toolpath tab, the options dialog and
 # the board settings dialog, in English, and the main window in Chinese.
 # Writes them into docs/. Needs a build (./build.sh build) and xvfb-run.
 set -euo pipefail
