@@ -3,6 +3,7 @@
 // into tens of segments). Prints one RESULT line per job with the time taken and
 // the estimate, and the peak memory.
 
+#include "benchjobs.h"
 #include "view/jobestimate.h"
 
 #include <QCoreApplication>
@@ -11,48 +12,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <cmath>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-
-// Mostly feed moves along a spiral; every tenth line a comment, a Z move or an arc.
-void writeMixedJob(const QString &path, int lines)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    QTextStream out(&file);
-    out << "(generated job)\nG21 G90\nG0 Z5\n";
-    double angle = 0;
-    double lastX = 10;
-    double lastY = 0;
-    for (int n = 3; n < lines; ++n) {
-        const double r = 10 + 80.0 * n / lines;
-        angle += 0.05;
-        const double x = r * std::cos(angle);
-        const double y = r * std::sin(angle);
-        switch (n % 10) {
-        case 0:
-            out << "(pass " << n << ")\n";
-            continue;
-        case 1:
-            out << "G0 Z1\n";
-            continue;
-        case 4:
-            out << "G3 X" << QString::number(x, 'f', 3) << " Y" << QString::number(y, 'f', 3)
-                << " I" << QString::number(-lastX, 'f', 3) << " J"
-                << QString::number(-lastY, 'f', 3) << "\n";
-            break;
-        default:
-            out << "G1 X" << QString::number(x, 'f', 3) << " Y" << QString::number(y, 'f', 3)
-                << " F1200\n";
-        }
-        lastX = x;
-        lastY = y;
-    }
-}
 
 // Half circles of radius 10 to 20 back and forth: 50 to 70 segments each.
 void writeArcJob(const QString &path, int lines)
@@ -71,13 +33,6 @@ void writeArcJob(const QString &path, int lines)
     }
 }
 
-long peakKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 void measure(const char *name, const QString &path, int lines)
 {
     QElapsedTimer timer;
@@ -87,7 +42,7 @@ void measure(const char *name, const QString &path, int lines)
         qFatal("cannot read %s", qPrintable(path));
     const double ms = timer.nsecsElapsed() / 1e6;
     std::printf("RESULT bench=estimate job=%s lines=%d ms=%.0f estimate_s=%.0f peak_kib=%ld\n",
-                name, lines, ms, estimate.totalSeconds(), peakKiB());
+                name, lines, ms, estimate.totalSeconds(), benchjobs::peakKiB());
     std::fflush(stdout);
 }
 
@@ -100,7 +55,7 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     const QString mixed = dir.filePath("mixed.nc");
     const QString arcs = dir.filePath("arcs.nc");
-    writeMixedJob(mixed, lines);
+    benchjobs::writeSpiralJob(mixed, lines, false);
     writeArcJob(arcs, lines);
     measure("mixed", mixed, lines);
     measure("arcs", arcs, lines);

@@ -4,6 +4,7 @@
 // line a few lines further on and the tool moved at every one, as at 400 lines a
 // second and 30 repaints a second. Prints peak memory as well.
 
+#include "benchjobs.h"
 #include "view/renderarea.h"
 #include "view/toolpathreader.h"
 
@@ -12,65 +13,11 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-
-// A job of the given number of lines, as a CAM program writes it: mostly
-// feed moves along a spiral, with arcs, Z moves and comments between.
-void writeJob(const QString &path, int lines)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    QTextStream out(&file);
-    out << "(generated job)\nG21 G90\nG0 Z5\n";
-    double angle = 0;
-    double lastX = 10;
-    double lastY = 0;
-    for (int n = 3; n < lines; ++n) {
-        const double r = 10 + 80.0 * n / lines;
-        angle += 0.05;
-        const double x = r * std::cos(angle);
-        const double y = r * std::sin(angle);
-        switch (n % 10) {
-        case 0:
-            out << "(pass " << n << ")\n";
-            continue;
-        case 1:
-            out << "G0 Z1\n";
-            continue;
-        case 4:
-            // Counter-clockwise along the spiral, centred on the origin.
-            out << "G3 X" << QString::number(x, 'f', 3) << " Y" << QString::number(y, 'f', 3)
-                << " I" << QString::number(-lastX, 'f', 3) << " J"
-                << QString::number(-lastY, 'f', 3) << "\n";
-            break;
-        case 7:
-            out << "g1x" << QString::number(x, 'f', 4) << "y" << QString::number(y, 'f', 4)
-                << "f900\n";
-            break;
-        default:
-            out << "G1 X" << QString::number(x, 'f', 3) << " Y" << QString::number(y, 'f', 3)
-                << " F1200\n";
-        }
-        lastX = x;
-        lastY = y;
-    }
-}
-
-// Peak resident memory of the process so far, in KiB.
-long peakKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 double msSince(QElapsedTimer &timer)
 {
@@ -82,7 +29,7 @@ double msSince(QElapsedTimer &timer)
 void run(const QString &dir, int lines)
 {
     const QString path = dir + QStringLiteral("/job%1.nc").arg(lines);
-    writeJob(path, lines);
+    benchjobs::writeSpiralJob(path, lines, true);
     const double sizeMiB = QFile(path).size() / 1048576.0;
 
     QElapsedTimer timer;
@@ -133,7 +80,7 @@ void run(const QString &dir, int lines)
     std::printf("%8d lines (%5.1f MiB): %7zu records | read %7.1f ms | build %7.1f ms | paint "
                 "%7.1f ms | paint all sent %7.1f ms | line lookup %5.3f us | peak %6.1f MiB\n",
                 lines, sizeMiB, size_t(items.size()), readMs, buildMs, paintMs, paintDoneMs,
-                perLineUs, peakKiB() / 1024.0);
+                perLineUs, benchjobs::peakKiB() / 1024.0);
     std::printf("RESULT bench=toolpath case=repaint-during-job lines=%d ms=%.2f worst=%.2f\n",
                 lines, repaintMs, worstMs);
     std::printf("RESULT bench=toolpath case=first-paint lines=%d ms=%.1f\n", lines, paintMs);
@@ -151,7 +98,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         qFatal("no temporary folder");
-    std::printf("peak memory before: %.1f MiB\n", peakKiB() / 1024.0);
+    std::printf("peak memory before: %.1f MiB\n", benchjobs::peakKiB() / 1024.0);
     run(dir.path(), 100000);
     run(dir.path(), 1000000);
     return 0;

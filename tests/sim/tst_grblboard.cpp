@@ -4,6 +4,7 @@
 #include "sim/grblboard.h"
 #include "sim/grblgeneration.h"
 #include "sim/simcatalog.h"
+#include "support/boardwire.h"
 #include "support/simfixture.h"
 
 #include <QTest>
@@ -12,40 +13,10 @@ using sim::GrblBoard;
 
 namespace {
 
-std::shared_ptr<GrblBoard> bootedBoard(const QString &version = "0.9j", int axes = 3)
-{
-    GrblBoard::Options options;
-    options.version = version;
-    options.axes = axes;
-    options.bootDelayMs = 0;
-    std::shared_ptr<GrblBoard> board = GrblBoard::create(options);
-    board->setTap(true);
-    board->portOpened(115200);
-    char skip[128];
-    board->read(skip, sizeof skip); // the banner
-    return board;
-}
-
-void send(GrblBoard &board, const QByteArray &bytes)
-{
-    board.receive(bytes.constData(), bytes.size());
-}
-
-QByteArray drain(GrblBoard &board)
-{
-    QByteArray out;
-    char buffer[512];
-    qint64 n;
-    while ((n = board.read(buffer, sizeof buffer)) > 0)
-        out.append(buffer, static_cast<int>(n));
-    return out;
-}
-
-QByteArray ask(GrblBoard &board, const QByteArray &line)
-{
-    send(board, line + "\r");
-    return drain(board);
-}
+using boardwire::ask;
+using boardwire::bootedBoard;
+using boardwire::drain;
+using boardwire::send;
 
 // Through the serial link, as the program sends.
 bool sendLines(SerialLink &link, const QByteArray &lines)

@@ -1,5 +1,6 @@
 #include "common/platformtime.h"
 #include "sim/grblboard.h"
+#include "support/boardwire.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -8,40 +9,10 @@ using sim::GrblBoard;
 
 namespace {
 
-std::shared_ptr<GrblBoard> boot(const QString &version, int axes = 3)
-{
-    GrblBoard::Options options;
-    options.version = version;
-    options.axes = axes;
-    options.bootDelayMs = 0;
-    std::shared_ptr<GrblBoard> board = GrblBoard::create(options);
-    board->setTap(true);
-    board->portOpened(115200);
-    char skip[256];
-    board->read(skip, sizeof skip); // the banner
-    return board;
-}
-
-void send(GrblBoard &board, const QByteArray &bytes)
-{
-    board.receive(bytes.constData(), bytes.size());
-}
-
-QByteArray drain(GrblBoard &board)
-{
-    QByteArray out;
-    char buffer[512];
-    qint64 n;
-    while ((n = board.read(buffer, sizeof buffer)) > 0)
-        out.append(buffer, static_cast<int>(n));
-    return out;
-}
-
-QByteArray ask(GrblBoard &board, const QByteArray &line)
-{
-    send(board, line + "\r");
-    return drain(board);
-}
+using boardwire::ask;
+using boardwire::bootedBoard;
+using boardwire::drain;
+using boardwire::send;
 
 // One status report, without its line end.
 QByteArray report(GrblBoard &board)
@@ -145,7 +116,7 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QByteArray, line);
         QFETCH(QByteArray, reply);
-        auto board = boot(version);
+        auto board = bootedBoard(version);
         send(*board, line + "\r");
         runOut(*board, 10); // an arc's "ok" comes once its last segment is queued
         QCOMPARE(drain(*board), reply + "\r\n");
@@ -176,7 +147,7 @@ private slots:
     {
         QFETCH(QByteArray, line);
         QFETCH(QByteArray, reply);
-        auto board = boot("1.1h");
+        auto board = bootedBoard("1.1h");
         send(*board, line + "\r");
         platform::sleepMs(1000);
         QCOMPARE(drain(*board), reply);
@@ -250,7 +221,7 @@ private slots:
         QFETCH(QByteArray, end);
         QFETCH(int, expectedMs);
         QFETCH(QByteArray, halfway);
-        auto board = boot(version);
+        auto board = bootedBoard(version);
         send(*board, lines + "\r");
         const int took = static_cast<int>(runOut(*board));
         QVERIFY2(std::abs(took - expectedMs) <= expectedMs / 50,
@@ -262,7 +233,7 @@ private slots:
         QCOMPARE(drain(*board).count("ok"), lines.count('\r') + 1);
 
         // The same run again, looked at once halfway.
-        board = boot(version);
+        board = bootedBoard(version);
         send(*board, lines + "\r");
         platform::sleepMs(took / 2);
         const QList<double> middle = numbers(halfway);
@@ -277,8 +248,8 @@ private slots:
     void lazyTimeIsExact()
     {
         const QByteArray job = "G1 X3 F300\rG2 X9 Y0 I3 J0\rG1 Y-4 F200\r";
-        auto often = boot("1.1h");
-        auto rarely = boot("1.1h");
+        auto often = bootedBoard("1.1h");
+        auto rarely = bootedBoard("1.1h");
         send(*often, job);
         send(*rarely, job);
         for (int ms = 0; ms < 2500; ++ms) {
@@ -308,7 +279,7 @@ private slots:
         QFETCH(bool, busy);
         QFETCH(int, offsetEvery);
         QFETCH(int, overridesEvery);
-        auto board = boot("1.1h");
+        auto board = bootedBoard("1.1h");
         report(*board); // after the reset: the offset first
         QVERIFY(report(*board).contains("|Ov:100,100,100"));
         if (busy)
@@ -344,7 +315,7 @@ private slots:
     {
         QFETCH(QByteArray, mask);
         QFETCH(QByteArray, position);
-        auto board = boot("1.1h");
+        auto board = bootedBoard("1.1h");
         ask(*board, "G0 X2");
         runOut(*board);
         ask(*board, "G92 X-3");
@@ -371,7 +342,7 @@ private slots:
     {
         QFETCH(QByteArray, overrides);
         QFETCH(QByteArray, fs);
-        auto board = boot("1.1h");
+        auto board = bootedBoard("1.1h");
         send(*board, overrides);
         ask(*board, "M3 S400");
         ask(*board, "G1 X50 F300");
@@ -396,7 +367,7 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QByteArray, slowing);
         QFETCH(QByteArray, stopped);
-        auto board = boot(version);
+        auto board = bootedBoard(version);
         QByteArray job = "G91\r";
         for (int n = 0; n < 10; ++n)
             job += "G1 X1 F300\r";
@@ -443,7 +414,7 @@ private slots:
         QFETCH(QString, version);
         QFETCH(int, waitMs);
         QFETCH(QByteArray, before);
-        auto board = boot(version);
+        auto board = bootedBoard(version);
         ask(*board, "G1 X20 F300");
         platform::sleepMs(2000);
         send(*board, "!");
@@ -490,7 +461,7 @@ private slots:
         QFETCH(int, atMs);
         QFETCH(QByteArray, during);
         QFETCH(int, expectedMs);
-        auto board = boot("1.1h");
+        auto board = bootedBoard("1.1h");
         send(*board, before);
         const std::int64_t start = platform::nowMs();
         ask(*board, line);
@@ -515,7 +486,7 @@ private slots:
     void jogAndCancel()
     {
         QFETCH(QByteArray, cancel);
-        auto board = boot("1.1h");
+        auto board = bootedBoard("1.1h");
         QCOMPARE(ask(*board, "$J=G91 X10 F300"), QByteArray("ok\r\n"));
         QCOMPARE(ask(*board, "$J=G91 Y10 F300"), QByteArray("ok\r\n"));
         platform::sleepMs(1000);
@@ -556,7 +527,7 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QByteArray, line);
         QFETCH(QByteArray, reply);
-        auto board = boot(version);
+        auto board = bootedBoard(version);
         QCOMPARE(ask(*board, line), reply + "\r\n");
         QVERIFY(!board->moving());
     }
@@ -583,7 +554,7 @@ private slots:
         QFETCH(QByteArray, enabled);
         QFETCH(QByteArray, arcError);
         QFETCH(QByteArray, leaving);
-        auto board = boot(version);
+        auto board = bootedBoard(version);
         QCOMPARE(ask(*board, "$C"), enabled + "\r\nok\r\n");
         QCOMPARE(board->status().state, QByteArray("Check"));
         QCOMPARE(ask(*board, "G91 G1 X10 F100"), QByteArray("ok\r\n"));
@@ -626,7 +597,7 @@ private slots:
         QFETCH(QByteArray, disabled);
         QFETCH(QByteArray, home);
         QFETCH(bool, locksAtStart);
-        auto board = boot(version);
+        auto board = bootedBoard(version);
         QCOMPARE(ask(*board, "$H"), disabled + "\r\n");
         QCOMPARE(ask(*board, enable), QByteArray("ok\r\n"));
         board->portOpened(115200); // power cycle
@@ -684,7 +655,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(QByteArray, reply);
         QFETCH(QByteArray, coolant);
-        auto board = boot(version);
+        auto board = bootedBoard(version);
         QCOMPARE(ask(*board, line), reply + "\r\n");
         QVERIFY2(ask(*board, "$G").contains(coolant), qPrintable(ask(*board, "$G")));
         if (coolant.contains("M8")) {
@@ -717,7 +688,7 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QByteArray, line);
         QFETCH(int, okAtMs);
-        auto board = boot(version);
+        auto board = bootedBoard(version);
         const std::int64_t start = platform::nowMs();
         ask(*board, "G1 X10 F300");
         send(*board, line + "\r");
@@ -757,7 +728,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(QByteArray, reply);
         QFETCH(double, endZ);
-        auto board = boot(version);
+        auto board = bootedBoard(version);
         send(*board, line + "\r");
         runOut(*board);
         QCOMPARE(drain(*board), reply + "\r\n");
@@ -772,7 +743,7 @@ private slots:
     // gives the spindle time to come back before the motion goes on.
     void safetyDoor()
     {
-        auto board = boot("1.1h");
+        auto board = bootedBoard("1.1h");
         ask(*board, "M3 S1000");
         ask(*board, "G1 X20 F300");
         platform::sleepMs(2000);
@@ -797,7 +768,7 @@ private slots:
     // "$SLP": the board sleeps, reads nothing, and wakes from a reset locked.
     void sleep()
     {
-        auto board = boot("1.1h");
+        auto board = bootedBoard("1.1h");
         board->setDropAnswerRule([](int, const QByteArray &line) { return line == "$SLP"; });
         QCOMPARE(ask(*board, "$SLP"), QByteArray("[MSG:Sleeping]\r\n")); // the "ok" is lost
         QVERIFY(report(*board).startsWith("<Sleep|"));
@@ -840,7 +811,7 @@ private slots:
         QFETCH(QByteArray, buildInfo);
         QFETCH(int, settingCount);
         QFETCH(QByteArray, statusField);
-        auto board = boot(version, 4);
+        auto board = bootedBoard(version, 4);
         send(*board, "\x18");
         QCOMPARE(drain(*board), "\r\n" + banner + "\r\n");
         QCOMPARE(ask(*board, "$I"), buildInfo + "\r\nok\r\n");
