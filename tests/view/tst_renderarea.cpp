@@ -78,6 +78,20 @@ QList<PosItem> records(const QList<QPoint> &points, bool mm = true)
     return list;
 }
 
+// From the origin to (10, 5) in the given number of short moves, one a line.
+QList<PosItem> diagonal(int moves)
+{
+    QList<PosItem> job = records({{0, 0}});
+    for (int k = 1; k <= moves; ++k) {
+        PosItem r;
+        r.x = 10.0 * k / moves;
+        r.y = 5.0 * k / moves;
+        r.lineNum = k;
+        job << r;
+    }
+    return job;
+}
+
 // Origin, a diagonal to (10, 5) from line 2 and a drop to (10, 0) from line 4.
 // At 200 x 100 the scale is 17 and the origin lands on (15, 92.5): the diagonal
 // crosses (100, 50) and the drop runs down x = 185.
@@ -165,14 +179,7 @@ private slots:
     void longToolpathHasNoGaps()
     {
         // The diagonal of the sample job in 2500 short moves.
-        QList<PosItem> job = records({{0, 0}});
-        for (int k = 1; k <= 2500; ++k) {
-            PosItem r;
-            r.x = k * 0.004;
-            r.y = k * 0.002;
-            r.lineNum = k;
-            job << r;
-        }
+        const QList<PosItem> job = diagonal(2500);
         RenderArea area;
         area.resize(200, 100);
         area.setItems(job);
@@ -472,14 +479,7 @@ private slots:
 
     void manyReportsInOneFrameRepaintOnce()
     {
-        QList<PosItem> job = records({{0, 0}});
-        for (int k = 1; k <= 500; ++k) {
-            PosItem r;
-            r.x = k * 0.02;
-            r.y = k * 0.01;
-            r.lineNum = k;
-            job << r;
-        }
+        const QList<PosItem> job = diagonal(500);
         RenderArea area;
         area.resize(200, 100);
         area.setItems(job);
@@ -507,14 +507,7 @@ private slots:
     {
         RenderArea area;
         area.resize(200, 100);
-        QList<PosItem> job = records({{0, 0}});
-        for (int k = 1; k <= 100000; ++k) {
-            PosItem r;
-            r.x = k * 1e-4;
-            r.y = k * 5e-5;
-            r.lineNum = k;
-            job << r;
-        }
+        const QList<PosItem> job = diagonal(100000);
         area.setItems(job);
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
