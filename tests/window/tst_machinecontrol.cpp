@@ -5,6 +5,7 @@
 #include "support/testenv.h"
 
 #include "common/platformtime.h"
+#include "link/grblprotocol.h"
 #include "sim/grblboard.h"
 
 #include <QFrame>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -261,11 +263,18 @@ private slots:
         QVERIFY(board);
         for (const QString &name : clicks)
             w.widget<QPushButton>(qPrintable(name))->click();
-        const auto onBoard = [&] {
-            const sim::StatusSnapshot s = board->status();
-            return QList<int>{s.feedOverride, s.rapidOverride, s.spindleOverride};
+        // Every byte on the board first: some rows end where they began. The
+        // override bytes are the highest the board takes, from the feed's 100 % on.
+        const auto overrideBytes = [&] {
+            const QByteArray got = board->receivedBytes();
+            return std::count_if(got.cbegin(), got.cend(), [](char c) {
+                return static_cast<unsigned char>(c) >=
+                       static_cast<unsigned char>(grbl::feedOverride100);
+            });
         };
-        QTRY_COMPARE(onBoard(), expected);
+        QTRY_COMPARE(overrideBytes(), clicks.size());
+        const sim::StatusSnapshot s = board->status();
+        QCOMPARE((QList<int>{s.feedOverride, s.rapidOverride, s.spindleOverride}), expected);
     }
 
     // Home appears once the board has homing enabled; a cycle far longer than the
