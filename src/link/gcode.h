@@ -40,7 +40,8 @@ class QTimerEvent;
 // filestreaming.cpp (jobs and their result). Pure helpers beside it: linetext (what
 // may go out in a line), tooltracker (which line the tool is on), boardreplies
 // (classification, banner, "$I"), statusdecoder, settingslisting (listing, parser
-// state) and boardcodes (explanations, setting names).
+// state), boardcodes (explanations, setting names) and motiontime (how long the
+// board's motion takes, for the time estimate and the simulated board).
 class GCode : public QObject
 {
     Q_OBJECT

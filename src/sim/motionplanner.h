@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/motiontime.h"
+#include "link/motiontime.h"
 #include "sim/simtime.h"
 
 #include <cstdint>

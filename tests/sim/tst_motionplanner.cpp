@@ -1,4 +1,4 @@
-#include "common/motiontime.h"
+#include "link/motiontime.h"
 #include "sim/motionplanner.h"
 
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "common/motiontime.h"
+#include "link/motiontime.h"
 
 #include <algorithm>
 #include <cmath>
