@@ -1,5 +1,6 @@
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
+#include "link/motiontime.h"
 
 GCode::GCode(QObject *parent)
     : QObject(parent)
@@ -7,6 +8,7 @@ GCode::GCode(QObject *parent)
     abortFlag.init(0);
     resetFlag.init(0);
     shutdownFlag.init(0);
+    qRegisterMetaType<motion::Settings>("motion::Settings");
     // The idle timer polls the board's status and collects what it sends between commands.
     startTimer(grbl::statusPollIntervalMs);
 }

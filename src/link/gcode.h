@@ -11,6 +11,7 @@
 #include "common/stopwatch.h"
 #include "link/grblprotocol.h"
 #include "link/linepreparation.h"
+#include "link/motiontime.h"
 #include "link/seriallink.h"
 #include "link/statusdecoder.h"
 #include "link/tooltracker.h"
@@ -93,6 +94,10 @@ signals:
     void boardFeaturesKnown(BoardFeatures features);
     // The board reported an alarm: the line as shown, with its explanation.
     void alarmRaised(QString reason);
+    // The limits the board's listing gives its motion (rates, accelerations,
+    // junction deviation, planner depth), with its generation's defaults for what it
+    // did not list: for the job's time estimate. Sent after every listing.
+    void motionSettingsKnown(motion::Settings settings);
     // A file job has ended (however it ended), with what the worker counted.
     void jobFinished(JobResult result);
     // With every decoded status report, after the state: feed, speed, overrides,

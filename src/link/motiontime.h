@@ -3,6 +3,8 @@
 #include "common/boardsetting.h"
 #include "link/grblprotocol.h"
 
+#include <QMetaType>
+
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -233,3 +235,5 @@ private:
 };
 
 } // namespace motion
+
+Q_DECLARE_METATYPE(motion::Settings)

@@ -2,6 +2,7 @@
 #include "link/boardreplies.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
+#include "link/motiontime.h"
 #include "link/settingslisting.h"
 
 #include <iterator>
@@ -107,7 +108,10 @@ void GCode::scanParserState(const QString &line)
 void GCode::scanSettingsReply(const QString &result)
 {
     const int homingSetting = grbl::homingEnableSetting(generation);
-    for (const BoardSetting &setting : readSettingsListing(result)) {
+    const QList<BoardSetting> listing = readSettingsListing(result);
+    if (!listing.isEmpty())
+        emit motionSettingsKnown(motion::settingsFrom(listing, generation));
+    for (const BoardSetting &setting : listing) {
         bool numeric = false;
         const double value = setting.value.toDouble(&numeric);
         const bool set = numeric ? value != 0 : setting.value != QLatin1String("0");

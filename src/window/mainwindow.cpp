@@ -245,6 +245,7 @@ void MainWindow::makeConnections()
     connect(gcode, &GCode::statusDetails, this, &MainWindow::showStatusDetails);
     connect(gcode, &GCode::alarmRaised, this, &MainWindow::showAlarm);
     connect(gcode, &GCode::boardFeaturesKnown, this, &MainWindow::takeBoardFeatures);
+    connect(gcode, &GCode::motionSettingsKnown, this, &MainWindow::takeMotionSettings);
     connect(gcode, &GCode::boardIdentified, this, &MainWindow::showBoardIdentity);
     connect(gcode, &GCode::setUnitsWork, ui->outputUnitsWork, &QLabel::setText);
     connect(gcode, &GCode::setUnitsMachine, ui->outputUnitsMachine, &QLabel::setText);

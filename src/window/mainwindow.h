@@ -5,6 +5,7 @@
 #include "common/coord3d.h"
 #include "common/machinestatus.h"
 #include "common/positem.h"
+#include "link/motiontime.h"
 
 #include <QByteArray>
 #include <QList>
@@ -237,6 +238,7 @@ protected:
     // less the time it stood held.
     static QString durationText(double seconds, bool left);
     void estimateJob(const QString &fileName);
+    void takeMotionSettings(const motion::Settings &settings);
     void finishEstimates(); // waits for the estimates still being worked out
     bool timingJob() const;
     void timeJob(bool running);
@@ -339,6 +341,9 @@ protected:
 
     // The loaded file's time estimate, and the file whose estimate is awaited.
     std::shared_ptr<const JobEstimate> jobEstimate;
+    QString estimatedFile;
+    // The connected board's motion limits from its listing; factory ones until then.
+    motion::Settings boardMotion;
     int estimateSerial = 0;
     QList<QThread *> estimateThreads;
     // On the program's clock: the running job's start (-1: none), the time it

@@ -1,8 +1,9 @@
 // The job's time as the main window shows it beside the run time: the estimate
 // of a file once it is loaded ("about 12 min"), then during the job the time left
-// after the line the machine has finished. The estimate assumes the factory
-// settings of the board's rates; once the job has run a while, the time it has
-// actually taken against the estimate for the same lines corrects what is left.
+// after the line the machine has finished. The estimate takes the board's rates
+// and accelerations from its listing (factory settings until a board has listed
+// them); once the job has run a while, the time it has actually taken against the
+// estimate for the same lines corrects what is left.
 // A big file takes the estimate a noticeable time, so it is worked out on a
 // thread of its own and shown when it is done.
 
@@ -45,10 +46,12 @@ QString MainWindow::durationText(double seconds, bool left)
 void MainWindow::estimateJob(const QString &fileName)
 {
     const int serial = ++estimateSerial;
+    estimatedFile = fileName;
     jobEstimate.reset();
     ui->outputEstimate->clear();
     auto estimate = std::make_shared<JobEstimate>();
-    QThread *thread = QThread::create([estimate, fileName] { estimate->estimate(fileName); });
+    QThread *thread = QThread::create(
+        [estimate, fileName, settings = boardMotion] { estimate->estimate(fileName, settings); });
     estimateThreads << thread;
     connect(thread, &QThread::finished, this, [this, thread, estimate, serial] {
         estimateThreads.removeOne(thread);
@@ -61,6 +64,15 @@ void MainWindow::estimateJob(const QString &fileName)
             ui->outputEstimate->setText(durationText(jobEstimate->totalSeconds(), false));
     });
     thread->start(QThread::LowPriority);
+}
+
+// A board listed its settings (at connect, or after the settings dialog): the
+// loaded file is estimated again with them, unless its job is already timed.
+void MainWindow::takeMotionSettings(const motion::Settings &settings)
+{
+    boardMotion = settings;
+    if (!estimatedFile.isEmpty() && !timingJob())
+        estimateJob(estimatedFile);
 }
 
 void MainWindow::finishEstimates()

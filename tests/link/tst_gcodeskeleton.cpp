@@ -43,6 +43,7 @@ private slots:
                               "pauseTimer(bool)",
                               "boardFeaturesKnown(BoardFeatures)",
                               "alarmRaised(QString)",
+                              "motionSettingsKnown(motion::Settings)",
                               "jobFinished(JobResult)",
                               "statusDetails(MachineStatus)",
                               "boardIdentified(QString)",

@@ -13,9 +13,9 @@
 
 namespace {
 
-// Ten moves of 200 mm at 1000 mm/min. The estimate takes the factory limit of
-// 500 mm/min at 10 mm/s^2 (24.8 s a move, 248 s in all); a board set to 1000 mm/min
-// takes 13.7 s a move.
+// Ten moves of 200 mm at 1000 mm/min. At the factory limit of 500 mm/min and
+// 10 mm/s^2 a move takes 24.8 s (248 s in all); a board set to 1000 mm/min takes
+// 13.7 s a move.
 QStringList longMoves()
 {
     QStringList lines{"G21 G90"};
@@ -86,10 +86,10 @@ private slots:
         QCOMPARE(estimate->text(), QString("under a minute"));
     }
 
-    // During the job the time left follows the lines the machine has finished. This
-    // board is twice as fast as the estimate assumes: halfway through, what is left
-    // is corrected to the minute the board takes for it (uncorrected: two minutes).
-    // Time held does not count as the job's.
+    // During the job the time left follows the lines the machine has finished. The
+    // board is set twice as fast after the listing the estimate took at connect:
+    // halfway through, what is left is corrected to the minute the board takes for
+    // it (uncorrected: two minutes). Time held does not count as the job's.
     void timeLeftFollowsTheProgress_data()
     {
         QTest::addColumn<int>("heldSeconds");
@@ -138,7 +138,24 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(!halfway.isEmpty() && !w.jobActive, 10000);
         QCOMPARE(halfway, QString("about 1 min left"));
-        QCOMPARE(estimate->text(), QString("about 4 min"));
+        // The listing after the job gives the board's own rate to the next estimate.
+        QTRY_COMPARE(estimate->text(), QString("about 2 min"));
+    }
+
+    // The estimate takes the connected board's rates and accelerations from its
+    // listing: the file is estimated again when the board lists new ones.
+    void estimateTakesTheBoardsListing()
+    {
+        MainWindowProbe w;
+        QVERIFY(w.connectSimulated("0.9j"));
+        w.loadToolpath(jobfile::write(dir.filePath("long.nc"), longMoves()));
+        auto *estimate = w.widget<QLabel>("outputEstimate");
+        QTRY_COMPARE(estimate->text(), QString("about 4 min"));
+
+        w.typeCommand("$110=1000");
+        QTRY_VERIFY(w.workerIdle());
+        QMetaObject::invokeMethod(w.gcode, &GCode::listSettings, Qt::QueuedConnection);
+        QTRY_COMPARE(estimate->text(), QString("about 2 min"));
     }
 };
 
