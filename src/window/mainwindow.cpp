@@ -135,9 +135,9 @@ MainWindow::~MainWindow()
     finishEstimates();
     // Normally closeEvent has told both threads to quit; asking again covers a
     // window destroyed without being closed.
-    gcode->raiseShutdown();
     gcode->raiseAbort();
     gcode->raiseReset();
+    gcode->raiseShutdown();
     gcodeThread->quit();
     runtimeTimerThread->quit();
     const bool clockDone = runtimeTimerThread->wait(threadFinishWaitMs);
@@ -376,9 +376,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
         });
         return;
     }
-    gcode->raiseShutdown();
+    // Shutdown goes last: a worker loop that ends on it must find the stop and
+    // the reset already raised, or it could leave without halting the board.
     gcode->raiseAbort();
     gcode->raiseReset();
+    gcode->raiseShutdown();
     writeSettings();
     logInfo("%s has stopped", productName);
     afterWorker([this] { emit shutdown(); });
