@@ -19,39 +19,20 @@ public:
     }
 
     using GCode::announceUnits;
-    using GCode::awaitAnswer;
     using GCode::awaitBanner;
-    using GCode::awaitRoom;
     using GCode::checkAndFixUnits;
     using GCode::checkGrblVersion;
-    using GCode::checkPresence;
     using GCode::decodeStatusReport;
     using GCode::drainQueue;
     using GCode::emitLines;
-    using GCode::filterLineCommands;
     using GCode::filterSummary;
-    using GCode::flushWrites;
-    using GCode::haltMachine;
-    using GCode::identifyBoard;
-    using GCode::jogLines;
-    using GCode::limitZRate;
-    using GCode::nextLine;
     using GCode::pollUntilIdle;
     using GCode::prepareFileLine;
-    using GCode::query;
-    using GCode::reduceLinePrecision;
     using GCode::scanParserState;
     using GCode::scanSettingsReply;
     using GCode::sendCommand;
     using GCode::sendJobLine;
-    using GCode::sendQuietly;
-    using GCode::sendReset;
-    using GCode::sendStatusRequest;
-    using GCode::sendUnitsModal;
-    using GCode::setReportInches;
-    using GCode::setReportMm;
-    using GCode::timerEvent;
-    using GCode::transmit;
+    using GCode::truncateAtChar;
 
     // The exchange's options spelled out by position, as many tests write them: a
     // reply that may be a banner, the wait, preload, and the file line number. A
@@ -63,11 +44,6 @@ public:
         const bool ok = transmit(command, options(expectBanner, waitCount, preload, lineNumber));
         return flushWrites() && ok;
     }
-    bool exchangeCommand(const QString &command, QString &result, bool expectBanner, int waitCount,
-                         bool preload, int lineNumber)
-    {
-        return exchange(command, result, options(expectBanner, waitCount, preload, lineNumber));
-    }
     static Exchange options(bool expectBanner, int waitCount, bool preload, int lineNumber)
     {
         Exchange how;
@@ -77,11 +53,8 @@ public:
         how.lineNumber = lineNumber;
         return how;
     }
-    using GCode::truncateAtChar;
 
     using GCode::abortFlag;
-    using GCode::boardDescription;
-    using GCode::boardVersion;
     using GCode::controlParams;
     using GCode::errorCount;
     using GCode::errorList;
@@ -89,7 +62,6 @@ public:
     using GCode::firmware;
     using GCode::generation;
     using GCode::job;
-    using GCode::jobRunning;
     using GCode::lastSliderZCount;
     using GCode::lastState;
     using GCode::machineCoord;
@@ -100,13 +72,11 @@ public:
     using GCode::port;
     using GCode::preloadQueue;
     using GCode::preloadRoom;
-    using GCode::prevMachineCoord;
     using GCode::prevWorkCoord;
     using GCode::reportUnitsMismatch;
     using GCode::resetFlag;
     using GCode::sentSinceHome;
     using GCode::shutdownFlag;
-    using GCode::statusMemory;
     using GCode::statusThrottleClock;
     using GCode::workCoord;
 };
