@@ -69,8 +69,7 @@ inline constexpr RealtimeName realtimeNames[] = {
     {resetByte, "CTRL-X"},
     {feedHold, "feed hold"},
     {cycleStart, "resume"},
-    {'?', "status"},
-    {safetyDoor, "safety door"},
+    {statusRequest[0], "status"},
     {jogCancel, "jog cancel"},
     {feedOverride100, "feed 100%"},
     {feedOverridePlus10, "feed +10%"},
@@ -85,9 +84,6 @@ inline constexpr RealtimeName realtimeNames[] = {
     {spindleOverrideMinus10, "spindle -10%"},
     {spindleOverridePlus1, "spindle +1%"},
     {spindleOverrideMinus1, "spindle -1%"},
-    {spindleStop, "spindle stop"},
-    {floodToggle, "flood coolant"},
-    {mistToggle, "mist coolant"},
 };
 
 // --- Line commands (each sent with a carriage return) ---
