@@ -69,8 +69,7 @@ inline constexpr RealtimeName realtimeNames[] = {
     {resetByte, "CTRL-X"},
     {feedHold, "feed hold"},
     {cycleStart, "resume"},
-    {'?', "status"},
-    {safetyDoor, "safety door"},
+    {statusRequest[0], "status"},
     {jogCancel, "jog cancel"},
     {feedOverride100, "feed 100%"},
     {feedOverridePlus10, "feed +10%"},
@@ -85,9 +84,6 @@ inline constexpr RealtimeName realtimeNames[] = {
     {spindleOverrideMinus10, "spindle -10%"},
     {spindleOverridePlus1, "spindle +1%"},
     {spindleOverrideMinus1, "spindle -1%"},
-    {spindleStop, "spindle stop"},
-    {floodToggle, "flood coolant"},
-    {mistToggle, "mist coolant"},
 };
 
 // --- Line commands (each sent with a carriage return) ---
@@ -126,9 +122,6 @@ constexpr int homingEnableSetting(Generation g)
 {
     return g == Generation::V08 ? 17 : (g == Generation::V09 || g == Generation::V11) ? 22 : -1;
 }
-// Settings 110 to 113: the maximum rate of X, Y, Z and the fourth axis, in mm/min.
-inline constexpr int maxRateSettingX = 110;
-inline constexpr char maxRateAxes[] = "XYZC";
 // Setting 13 chooses the units of status reports: 0 millimetres, 1 inches.
 inline constexpr int reportUnitsSetting = 13;
 inline constexpr char reportInMm[] = "$13=0";
@@ -222,9 +215,11 @@ static_assert(maxCommandLength < readChunk, "a whole command must fit one read b
 // --- Motion settings (numbers in the "$$" listing that shape the motion) ---
 
 // 0.9 on: maximum rate (mm/min) and acceleration (mm/s²) of X, Y and Z, each its
-// own setting from these numbers on; a fourth axis, where built in, follows Z.
-inline constexpr int maxRateSetting = 110;
-inline constexpr int accelSetting = 120;
+// own setting from these numbers on, in the order of maxRateAxes; a fourth axis,
+// where built in, follows Z.
+inline constexpr int maxRateSettingX = 110;
+inline constexpr int accelSettingX = 120;
+inline constexpr char maxRateAxes[] = "XYZC";
 // 0.9 on: junction deviation (mm), how far a corner's blended path may stray from
 // the corner, and arc tolerance (mm), how far an arc's chords may stray from it.
 inline constexpr int junctionDeviationSetting = 11;

@@ -87,13 +87,13 @@ Settings settingsFrom(const std::map<int, double> &listing, grbl::Generation gen
         return s;
     }
     for (int n = 0; n < axisCount; ++n) {
-        take(listing, grbl::maxRateSetting + n, s.maxRateMmPerMin[n]);
-        take(listing, grbl::accelSetting + n, s.accelMmPerSec2[n]);
+        take(listing, grbl::maxRateSettingX + n, s.maxRateMmPerMin[n]);
+        take(listing, grbl::accelSettingX + n, s.accelMmPerSec2[n]);
     }
     // A board without a fourth axis lists none: it moves like X.
-    if (!listing.count(grbl::maxRateSetting + 3))
+    if (!listing.count(grbl::maxRateSettingX + 3))
         s.maxRateMmPerMin[3] = s.maxRateMmPerMin[0];
-    if (!listing.count(grbl::accelSetting + 3))
+    if (!listing.count(grbl::accelSettingX + 3))
         s.accelMmPerSec2[3] = s.accelMmPerSec2[0];
     take(listing, grbl::junctionDeviationSetting, s.junctionDeviationMm);
     take(listing, grbl::arcToleranceSetting, s.arcToleranceMm);
