@@ -311,7 +311,6 @@ public:
     int plannerBlocks() const override { return 17; }
     bool strictParser() const override { return true; }
     bool acceptsSemicolonComments() const override { return true; }
-    bool feedStartsUndefined() const override { return true; }
     bool locksUntilHomed() const override { return true; }
     bool systemCommandsNeedIdle() const override { return true; }
     int reportMask(const SettingsMap &settings) const override

@@ -210,8 +210,6 @@ public:
     virtual bool acceptsSemicolonComments() const { return false; }
     // 0.8 rejects a motion word without any axis word ("G1 F3000").
     virtual bool motionNeedsAxisWords() const { return false; }
-    // From 0.9 the feed rate starts undefined and G1 without F is rejected.
-    virtual bool feedStartsUndefined() const { return false; }
     // The G codes (ten times their number: G38.2 is 382) and M codes executed.
     virtual bool executesG(int tenths) const;
     virtual bool executesM(int code) const;
@@ -220,6 +218,8 @@ public:
     virtual int maxToolNumber() const { return 0; }
 
     // --- Settings ---
+    // The feed rate after a reset: 0.8's default feed setting; none (0) from 0.9
+    // on, where a feed move before the first F is rejected.
     virtual double startupFeed(const SettingsMap &settings) const = 0;
     // What the settings allow the motion, the cutting of arcs included.
     virtual motion::Settings limits(const SettingsMap &settings) const = 0;

@@ -28,7 +28,6 @@ public:
     GrblMachine(std::unique_ptr<GrblGeneration> generation, int axes);
 
     const GrblGeneration &generation() const { return *generation_; }
-    int axes() const { return axes_; }
 
     // Runs one line (its line end removed) at nowMs and appends what the board
     // prints for it, ending in "ok" or an error. Returns false while the line is

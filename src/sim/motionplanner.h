@@ -39,8 +39,6 @@ public:
     // Blocks queued or executing, dwells included.
     int blockCount() const { return static_cast<int>(blocks_.size()); }
     bool busy() const { return !blocks_.empty(); }
-    // The executing block is a dwell (the board reports itself idle meanwhile).
-    bool dwelling() const { return !blocks_.empty() && blocks_.front().dwell; }
     // The tool is in motion, or would be but for a hold that has not yet stopped it.
     bool moving() const { return !blocks_.empty() && !blocks_.front().dwell && !stopped_; }
 
@@ -59,7 +57,6 @@ public:
     void hold(TimeMs nowMs);
     // Continues from where the hold stopped.
     void resume(TimeMs nowMs);
-    bool holding() const { return holding_; }
     // Held and at rest.
     bool stopped() const { return holding_ && stopped_; }
 
