@@ -451,6 +451,7 @@ public:
     bool checkModeExitResets() const override { return true; }
     bool offsetChangeWaitsForMotion() const override { return true; }
     bool reportsProgramEnd() const override { return true; }
+    bool programEndResetsOverrides() const override { return true; }
 
     QList<QByteArray> buildInfo(int) const override
     {
@@ -460,6 +461,13 @@ public:
     bool reportsWorkPosition(const SettingsMap &settings) const override
     {
         return (settingInt(settings, 10, 1) & 1) == 0;
+    }
+
+    double runningSpindleSpeed(double speed, const SettingsMap &settings) const override
+    {
+        const double most = settingValue(settings, 30, 1000);
+        const double least = settingValue(settings, 31, 0);
+        return speed >= most ? most : std::max(speed, least);
     }
 
     bool laserMode(const SettingsMap &settings) const override

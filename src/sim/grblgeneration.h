@@ -188,6 +188,8 @@ public:
     }
     // A report of "Pgm End" when a program ends (M2, M30).
     virtual bool reportsProgramEnd() const { return false; }
+    // The overrides go back to 100 % when a program ends, for the next one (1.1).
+    virtual bool programEndResetsOverrides() const { return false; }
 
     // --- The line and its parser ---
 
@@ -230,6 +232,9 @@ public:
     virtual int reportMask(const SettingsMap &) const { return 3; }
     // Reports are in inches when setting 13 is not zero (all generations here).
     bool reportsInches(const SettingsMap &settings) const;
+    // The spindle speed the board runs at for the programmed speed, its override
+    // applied: 1.1 holds it within the speeds settings 30 and 31 give.
+    virtual double runningSpindleSpeed(double speed, const SettingsMap &) const { return speed; }
     // Setting 32 (1.1): spindle speed changes in motion blocks need no stop.
     virtual bool laserMode(const SettingsMap &) const { return false; }
     // The setting of the shortest step pulse, which may not be below 3 µs.

@@ -164,8 +164,7 @@ bool GrblMachine::continueLine(TimeMs nowMs, QList<QByteArray> &reply)
                 return false;
             break;
         case Step::Kind::ProgramEnd:
-            // 1.1 puts the overrides back to 100 % for the next program.
-            if (generation_->discardsHighBytes()) {
+            if (generation_->programEndResetsOverrides()) {
                 feedOverride_ = rapidOverride_ = spindleOverride_ = 100;
                 planner_.setOverrides(100, 100, nowMs);
             }
@@ -329,22 +328,12 @@ StatusSnapshot GrblMachine::status(TimeMs nowMs) const
     }
     s.feed = planner_.speedMmPerMin(nowMs) * scale;
 
-    // The spindle as it runs: the override applied, held within the speeds the
-    // settings give (1.1); stopped by a door or the spindle stop override.
+    // The spindle as it runs, its override applied; stopped by a door or the
+    // spindle stop override.
     const bool spindleOn = outputs_.spindle != 5 && !spindleStopped_ && !door_;
-    if (spindleOn && outputs_.speed > 0) {
-        double speed = outputs_.speed * spindleOverride_ / 100.0;
-        if (generation_->discardsHighBytes()) {
-            const auto setting = [&](int n, double fallback) {
-                const auto it = settings_.find(n);
-                return it == settings_.end() ? fallback : it->second.toDouble();
-            };
-            const double most = setting(30, 1000);
-            const double least = setting(31, 0);
-            speed = speed >= most ? most : std::max(speed, least);
-        }
-        s.spindleSpeed = speed;
-    }
+    if (spindleOn && outputs_.speed > 0)
+        s.spindleSpeed =
+            generation_->runningSpindleSpeed(outputs_.speed * spindleOverride_ / 100.0, settings_);
     s.feedOverride = feedOverride_;
     s.rapidOverride = rapidOverride_;
     s.spindleOverride = spindleOverride_;
