@@ -240,7 +240,7 @@ bool GrblBoard::takeRealTimeByte(char c)
         return true;
     }
     // Feed hold, cycle start and (1.1) the bytes above 0x7F go to the machine.
-    if (machine_.realtime(static_cast<unsigned char>(c), now_)) {
+    if (machine_.realtime(c, now_)) {
         if (machine_.resetRequested())
             softReset(); // the safety door opened during homing
         return true;

@@ -1,13 +1,11 @@
 #include "sim/grblmachine.h"
 
+#include "link/grblprotocol.h"
+
 #include <algorithm>
 
 namespace sim {
-namespace {
-
-constexpr double mmPerInch = 25.4;
-
-} // namespace
+namespace {} // namespace
 
 GrblMachine::GrblMachine(std::unique_ptr<GrblGeneration> generation, int axes)
     : generation_(std::move(generation))
@@ -148,7 +146,7 @@ bool GrblMachine::continueLine(TimeMs nowMs, QList<QByteArray> &reply)
                 lineReply_ << generation_->alarmText(BoardAlarm::ProbeContact);
             }
             const bool inches = generation_->reportsInches(settings_);
-            lineReply_ << generation_->probeLine(probe_, axes_, inches ? 1 / mmPerInch : 1,
+            lineReply_ << generation_->probeLine(probe_, axes_, inches ? 1 / grbl::mmPerInch : 1,
                                                  inches ? 4 : 3, false);
             break;
         }
@@ -320,7 +318,7 @@ StatusSnapshot GrblMachine::status(TimeMs nowMs) const
     s.workPosition = generation_->reportsWorkPosition(settings_);
     double here[maxAxes];
     planner_.position(nowMs, here);
-    const double scale = s.inches ? 1 / mmPerInch : 1;
+    const double scale = s.inches ? 1 / grbl::mmPerInch : 1;
     for (int n = 0; n < maxAxes; ++n) {
         s.machine[n] = here[n] * scale;
         s.work[n] = (here[n] - shownOffset_[n]) * scale;

@@ -43,7 +43,7 @@ public:
     // this generation's real-time commands (or a byte 1.1 throws away), so that it
     // never enters the receive buffer. Nothing is printed at once; an alarm comes
     // with the reset it requests.
-    bool realtime(unsigned char byte, TimeMs nowMs);
+    bool realtime(char byte, TimeMs nowMs);
 
     // The machine needs a soft reset: the last line left check mode on 1.1, or the
     // safety door opened during homing. The board carries it out (reset()) as soon
