@@ -581,8 +581,8 @@ std::optional<BoardError> GrblMachine::runBlock(const QByteArray &rawLine, bool 
         std::vector<std::array<double, 4>> points;
         if (arcMove) {
             // Cut into the segments the board moves along, the end point last.
-            motion::ArcCut cut(generation_->limits(settings_), position_, target, arcMove->axis0,
-                               arcMove->axis1, arcMove->centreOffset, arcMove->clockwise);
+            motion::ArcCut cut(planner_.limits(), position_, target, arcMove->axis0, arcMove->axis1,
+                               arcMove->centreOffset, arcMove->clockwise);
             length = cut.lengthMm();
             std::array<double, 4> p;
             while (cut.next(p.data()))

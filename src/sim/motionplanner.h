@@ -35,6 +35,7 @@ public:
 
     // What the settings allow the motion, used by the blocks queued from now on.
     void setLimits(const motion::Settings &limits) { limits_ = limits; }
+    const motion::Settings &limits() const { return limits_; }
 
     // Blocks queued or executing, dwells included.
     int blockCount() const { return static_cast<int>(blocks_.size()); }
