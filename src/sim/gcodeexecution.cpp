@@ -1,5 +1,7 @@
 #include "sim/grblmachine.h"
 
+#include "link/grblprotocol.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -12,8 +14,6 @@
 
 namespace sim {
 namespace {
-
-constexpr double mmPerInch = 25.4;
 
 // An arc of a block, in the plane of axis0 and axis1.
 struct ArcMove
@@ -296,7 +296,7 @@ std::optional<BoardError> GrblMachine::runBlock(const QByteArray &rawLine, bool 
         next.coordSystem = g[Group::CoordSystem] / 10;
     if (given(Group::Motion))
         next.motion = g[Group::Motion];
-    const double unit = next.inches ? mmPerInch : 1;
+    const double unit = next.inches ? grbl::mmPerInch : 1;
 
     // Feed: inverse time asks for F in every block that moves; back in units per
     // minute after it, the feed must be given again (0.9 on).
@@ -581,8 +581,8 @@ std::optional<BoardError> GrblMachine::runBlock(const QByteArray &rawLine, bool 
         std::vector<std::array<double, 4>> points;
         if (arcMove) {
             // Cut into the segments the board moves along, the end point last.
-            motion::ArcCut cut(generation_->limits(settings_), position_, target, arcMove->axis0,
-                               arcMove->axis1, arcMove->centreOffset, arcMove->clockwise);
+            motion::ArcCut cut(planner_.limits(), position_, target, arcMove->axis0, arcMove->axis1,
+                               arcMove->centreOffset, arcMove->clockwise);
             length = cut.lengthMm();
             std::array<double, 4> p;
             while (cut.next(p.data()))

@@ -157,14 +157,10 @@ void GrblBoard::portOpened(qint32 baudRate)
     if (silentUntilReset_)
         return; // no reset on opening: the board just keeps running
     if (!machine_.generation().resetsOnOpen()) {
-        // A native USB port has no reset line: the board has been up all along and
-        // says nothing until it is asked.
-        if (!poweredUp_)
-            machine_.powerOn();
-        poweredUp_ = true;
+        // A native USB port has no reset line: the board has been up since it was
+        // made and says nothing until it is asked.
         return;
     }
-    poweredUp_ = true;
     clearReceiving();
     machine_.powerOn();
     bootUntil_ = now_ + options_.bootDelayMs;
@@ -244,7 +240,7 @@ bool GrblBoard::takeRealTimeByte(char c)
         return true;
     }
     // Feed hold, cycle start and (1.1) the bytes above 0x7F go to the machine.
-    if (machine_.realtime(static_cast<unsigned char>(c), now_)) {
+    if (machine_.realtime(c, now_)) {
         if (machine_.resetRequested())
             softReset(); // the safety door opened during homing
         return true;
@@ -647,16 +643,6 @@ bool GrblBoard::moving()
     std::lock_guard<std::mutex> lock(mutex_);
     advance();
     return machine_.moving();
-}
-
-QString GrblBoard::version() const
-{
-    return options_.version;
-}
-
-int GrblBoard::axes() const
-{
-    return options_.axes;
 }
 
 } // namespace sim

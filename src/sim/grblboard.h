@@ -136,8 +136,6 @@ public:
     // The machine's state at the current time.
     StatusSnapshot status();
     bool moving();
-    QString version() const;
-    int axes() const;
 
 private:
     explicit GrblBoard(const Options &options, std::unique_ptr<GrblGeneration> generation);
@@ -217,7 +215,6 @@ private:
     TakenLine blocked_; // a line waiting for room in the planner
     bool haveBlocked_ = false;
     TimeMs bootUntil_ = 0;            // bytes before this are lost to the bootloader
-    bool poweredUp_ = false;          // the board has been powered up (by an open, or before it)
     TimeMs bannerAt_ = -1;            // pending banner of an open
     std::int64_t linesSinceOpen_ = 0; // a long session passes any int
 

@@ -311,7 +311,6 @@ public:
     int plannerBlocks() const override { return 17; }
     bool strictParser() const override { return true; }
     bool acceptsSemicolonComments() const override { return true; }
-    bool feedStartsUndefined() const override { return true; }
     bool locksUntilHomed() const override { return true; }
     bool systemCommandsNeedIdle() const override { return true; }
     int reportMask(const SettingsMap &settings) const override
@@ -452,6 +451,7 @@ public:
     bool checkModeExitResets() const override { return true; }
     bool offsetChangeWaitsForMotion() const override { return true; }
     bool reportsProgramEnd() const override { return true; }
+    bool programEndResetsOverrides() const override { return true; }
 
     QList<QByteArray> buildInfo(int) const override
     {
@@ -461,6 +461,13 @@ public:
     bool reportsWorkPosition(const SettingsMap &settings) const override
     {
         return (settingInt(settings, 10, 1) & 1) == 0;
+    }
+
+    double runningSpindleSpeed(double speed, const SettingsMap &settings) const override
+    {
+        const double most = settingValue(settings, 30, 1000);
+        const double least = settingValue(settings, 31, 0);
+        return speed >= most ? most : std::max(speed, least);
     }
 
     bool laserMode(const SettingsMap &settings) const override

@@ -188,6 +188,8 @@ public:
     }
     // A report of "Pgm End" when a program ends (M2, M30).
     virtual bool reportsProgramEnd() const { return false; }
+    // The overrides go back to 100 % when a program ends, for the next one (1.1).
+    virtual bool programEndResetsOverrides() const { return false; }
 
     // --- The line and its parser ---
 
@@ -210,8 +212,6 @@ public:
     virtual bool acceptsSemicolonComments() const { return false; }
     // 0.8 rejects a motion word without any axis word ("G1 F3000").
     virtual bool motionNeedsAxisWords() const { return false; }
-    // From 0.9 the feed rate starts undefined and G1 without F is rejected.
-    virtual bool feedStartsUndefined() const { return false; }
     // The G codes (ten times their number: G38.2 is 382) and M codes executed.
     virtual bool executesG(int tenths) const;
     virtual bool executesM(int code) const;
@@ -220,6 +220,8 @@ public:
     virtual int maxToolNumber() const { return 0; }
 
     // --- Settings ---
+    // The feed rate after a reset: 0.8's default feed setting; none (0) from 0.9
+    // on, where a feed move before the first F is rejected.
     virtual double startupFeed(const SettingsMap &settings) const = 0;
     // What the settings allow the motion, the cutting of arcs included.
     virtual motion::Settings limits(const SettingsMap &settings) const = 0;
@@ -230,6 +232,9 @@ public:
     virtual int reportMask(const SettingsMap &) const { return 3; }
     // Reports are in inches when setting 13 is not zero (all generations here).
     bool reportsInches(const SettingsMap &settings) const;
+    // The spindle speed the board runs at for the programmed speed, its override
+    // applied: 1.1 holds it within the speeds settings 30 and 31 give.
+    virtual double runningSpindleSpeed(double speed, const SettingsMap &) const { return speed; }
     // Setting 32 (1.1): spindle speed changes in motion blocks need no stop.
     virtual bool laserMode(const SettingsMap &) const { return false; }
     // The setting of the shortest step pulse, which may not be below 3 µs.

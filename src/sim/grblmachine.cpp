@@ -1,13 +1,11 @@
 #include "sim/grblmachine.h"
 
+#include "link/grblprotocol.h"
+
 #include <algorithm>
 
 namespace sim {
-namespace {
-
-constexpr double mmPerInch = 25.4;
-
-} // namespace
+namespace {} // namespace
 
 GrblMachine::GrblMachine(std::unique_ptr<GrblGeneration> generation, int axes)
     : generation_(std::move(generation))
@@ -148,7 +146,7 @@ bool GrblMachine::continueLine(TimeMs nowMs, QList<QByteArray> &reply)
                 lineReply_ << generation_->alarmText(BoardAlarm::ProbeContact);
             }
             const bool inches = generation_->reportsInches(settings_);
-            lineReply_ << generation_->probeLine(probe_, axes_, inches ? 1 / mmPerInch : 1,
+            lineReply_ << generation_->probeLine(probe_, axes_, inches ? 1 / grbl::mmPerInch : 1,
                                                  inches ? 4 : 3, false);
             break;
         }
@@ -164,8 +162,7 @@ bool GrblMachine::continueLine(TimeMs nowMs, QList<QByteArray> &reply)
                 return false;
             break;
         case Step::Kind::ProgramEnd:
-            // 1.1 puts the overrides back to 100 % for the next program.
-            if (generation_->discardsHighBytes()) {
+            if (generation_->programEndResetsOverrides()) {
                 feedOverride_ = rapidOverride_ = spindleOverride_ = 100;
                 planner_.setOverrides(100, 100, nowMs);
             }
@@ -321,7 +318,7 @@ StatusSnapshot GrblMachine::status(TimeMs nowMs) const
     s.workPosition = generation_->reportsWorkPosition(settings_);
     double here[maxAxes];
     planner_.position(nowMs, here);
-    const double scale = s.inches ? 1 / mmPerInch : 1;
+    const double scale = s.inches ? 1 / grbl::mmPerInch : 1;
     for (int n = 0; n < maxAxes; ++n) {
         s.machine[n] = here[n] * scale;
         s.work[n] = (here[n] - shownOffset_[n]) * scale;
@@ -329,22 +326,12 @@ StatusSnapshot GrblMachine::status(TimeMs nowMs) const
     }
     s.feed = planner_.speedMmPerMin(nowMs) * scale;
 
-    // The spindle as it runs: the override applied, held within the speeds the
-    // settings give (1.1); stopped by a door or the spindle stop override.
+    // The spindle as it runs, its override applied; stopped by a door or the
+    // spindle stop override.
     const bool spindleOn = outputs_.spindle != 5 && !spindleStopped_ && !door_;
-    if (spindleOn && outputs_.speed > 0) {
-        double speed = outputs_.speed * spindleOverride_ / 100.0;
-        if (generation_->discardsHighBytes()) {
-            const auto setting = [&](int n, double fallback) {
-                const auto it = settings_.find(n);
-                return it == settings_.end() ? fallback : it->second.toDouble();
-            };
-            const double most = setting(30, 1000);
-            const double least = setting(31, 0);
-            speed = speed >= most ? most : std::max(speed, least);
-        }
-        s.spindleSpeed = speed;
-    }
+    if (spindleOn && outputs_.speed > 0)
+        s.spindleSpeed =
+            generation_->runningSpindleSpeed(outputs_.speed * spindleOverride_ / 100.0, settings_);
     s.feedOverride = feedOverride_;
     s.rapidOverride = rapidOverride_;
     s.spindleOverride = spindleOverride_;

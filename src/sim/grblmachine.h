@@ -28,7 +28,6 @@ public:
     GrblMachine(std::unique_ptr<GrblGeneration> generation, int axes);
 
     const GrblGeneration &generation() const { return *generation_; }
-    int axes() const { return axes_; }
 
     // Runs one line (its line end removed) at nowMs and appends what the board
     // prints for it, ending in "ok" or an error. Returns false while the line is
@@ -44,7 +43,7 @@ public:
     // this generation's real-time commands (or a byte 1.1 throws away), so that it
     // never enters the receive buffer. Nothing is printed at once; an alarm comes
     // with the reset it requests.
-    bool realtime(unsigned char byte, TimeMs nowMs);
+    bool realtime(char byte, TimeMs nowMs);
 
     // The machine needs a soft reset: the last line left check mode on 1.1, or the
     // safety door opened during homing. The board carries it out (reset()) as soon

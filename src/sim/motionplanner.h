@@ -35,12 +35,11 @@ public:
 
     // What the settings allow the motion, used by the blocks queued from now on.
     void setLimits(const motion::Settings &limits) { limits_ = limits; }
+    const motion::Settings &limits() const { return limits_; }
 
     // Blocks queued or executing, dwells included.
     int blockCount() const { return static_cast<int>(blocks_.size()); }
     bool busy() const { return !blocks_.empty(); }
-    // The executing block is a dwell (the board reports itself idle meanwhile).
-    bool dwelling() const { return !blocks_.empty() && blocks_.front().dwell; }
     // The tool is in motion, or would be but for a hold that has not yet stopped it.
     bool moving() const { return !blocks_.empty() && !blocks_.front().dwell && !stopped_; }
 
@@ -59,7 +58,6 @@ public:
     void hold(TimeMs nowMs);
     // Continues from where the hold stopped.
     void resume(TimeMs nowMs);
-    bool holding() const { return holding_; }
     // Held and at rest.
     bool stopped() const { return holding_ && stopped_; }
 

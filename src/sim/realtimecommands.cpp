@@ -1,20 +1,11 @@
 #include "sim/grblmachine.h"
 
+#include "link/grblprotocol.h"
+
 #include <algorithm>
 
 namespace sim {
 namespace {
-
-// Bytes of 1.1's real-time commands above the printable range.
-constexpr unsigned char safetyDoorByte = 0x84;
-constexpr unsigned char jogCancelByte = 0x85;
-constexpr unsigned char feed100 = 0x90, feedPlus10 = 0x91, feedMinus10 = 0x92, feedPlus1 = 0x93,
-                        feedMinus1 = 0x94;
-constexpr unsigned char rapid100 = 0x95, rapid50 = 0x96, rapid25 = 0x97;
-constexpr unsigned char spindle100 = 0x99, spindlePlus10 = 0x9A, spindleMinus10 = 0x9B,
-                        spindlePlus1 = 0x9C, spindleMinus1 = 0x9D;
-constexpr unsigned char spindleStopByte = 0x9E;
-constexpr unsigned char floodToggle = 0xA0, mistToggle = 0xA1;
 
 // Feed and spindle overrides stay within 10 % and 200 %.
 constexpr int overrideLeast = 10, overrideMost = 200;
@@ -25,80 +16,80 @@ constexpr int coolantRestoreMs = 1000;
 
 } // namespace
 
-bool GrblMachine::realtime(unsigned char byte, TimeMs nowMs)
+bool GrblMachine::realtime(char byte, TimeMs nowMs)
 {
-    if (byte == '!') {
+    if (byte == grbl::feedHold) {
         feedHold(nowMs);
         return true;
     }
-    if (byte == '~') {
+    if (byte == grbl::cycleStart) {
         cycleStart(nowMs);
         return true;
     }
-    if (byte < 0x80 || !generation_->discardsHighBytes())
+    if (static_cast<unsigned char>(byte) < 0x80 || !generation_->discardsHighBytes())
         return false;
     switch (byte) {
-    case safetyDoorByte:
+    case grbl::safetyDoor:
         safetyDoor(nowMs);
         break;
-    case jogCancelByte:
+    case grbl::jogCancel:
         cancelJog(nowMs);
         break;
-    case feed100:
+    case grbl::feedOverride100:
         changeOverride(feedOverride_, 100, overrideLeast, overrideMost, nowMs);
         break;
-    case feedPlus10:
-    case feedMinus10:
-    case feedPlus1:
-    case feedMinus1: {
-        const int step = byte == feedPlus10    ? 10
-                         : byte == feedMinus10 ? -10
-                         : byte == feedPlus1   ? 1
-                                               : -1;
+    case grbl::feedOverridePlus10:
+    case grbl::feedOverrideMinus10:
+    case grbl::feedOverridePlus1:
+    case grbl::feedOverrideMinus1: {
+        const int step = byte == grbl::feedOverridePlus10    ? 10
+                         : byte == grbl::feedOverrideMinus10 ? -10
+                         : byte == grbl::feedOverridePlus1   ? 1
+                                                             : -1;
         changeOverride(feedOverride_, feedOverride_ + step, overrideLeast, overrideMost, nowMs);
         break;
     }
-    case rapid100:
-    case rapid50:
-    case rapid25:
+    case grbl::rapidOverride100:
+    case grbl::rapidOverride50:
+    case grbl::rapidOverride25:
         changeOverride(rapidOverride_,
-                       byte == rapid100  ? 100
-                       : byte == rapid50 ? 50
-                                         : 25,
+                       byte == grbl::rapidOverride100  ? 100
+                       : byte == grbl::rapidOverride50 ? 50
+                                                       : 25,
                        25, 100, nowMs);
         break;
-    case spindle100:
+    case grbl::spindleOverride100:
         changeOverride(spindleOverride_, 100, overrideLeast, overrideMost, nowMs);
         break;
-    case spindlePlus10:
-    case spindleMinus10:
-    case spindlePlus1:
-    case spindleMinus1: {
-        const int step = byte == spindlePlus10    ? 10
-                         : byte == spindleMinus10 ? -10
-                         : byte == spindlePlus1   ? 1
-                                                  : -1;
+    case grbl::spindleOverridePlus10:
+    case grbl::spindleOverrideMinus10:
+    case grbl::spindleOverridePlus1:
+    case grbl::spindleOverrideMinus1: {
+        const int step = byte == grbl::spindleOverridePlus10    ? 10
+                         : byte == grbl::spindleOverrideMinus10 ? -10
+                         : byte == grbl::spindleOverridePlus1   ? 1
+                                                                : -1;
         changeOverride(spindleOverride_, spindleOverride_ + step, overrideLeast, overrideMost,
                        nowMs);
         break;
     }
-    case spindleStopByte:
+    case grbl::spindleStop:
         // Only in a hold that has stopped the motion; never while cutting.
         if (held_ && !door_ && planner_.stopped() && restoreUntil_ < 0) {
             spindleStopped_ = !spindleStopped_;
             overrideCountdown_ = 0;
         }
         break;
-    case floodToggle:
-    case mistToggle: {
+    case grbl::floodToggle:
+    case grbl::mistToggle: {
         // The toggles change the parser's coolant state as M7/M8/M9 would, in the
         // states where a coolant command makes sense.
         const MachineState now = state();
         if (now != MachineState::Idle && now != MachineState::Run && now != MachineState::Hold)
             break;
-        if (byte == mistToggle && !generation_->executesM(7))
+        if (byte == grbl::mistToggle && !generation_->executesM(7))
             break;
-        bool &mode = byte == floodToggle ? modal_.flood : modal_.mist;
+        bool &mode = byte == grbl::floodToggle ? modal_.flood : modal_.mist;
         mode = !mode;
         outputs_.flood = modal_.flood;
         outputs_.mist = modal_.mist;

@@ -27,8 +27,6 @@ public:
     bool waitForReadyRead(int ms) override;
     qint64 write(const char *data, qint64 count) override;
 
-    GrblBoard *board() const { return board_.get(); }
-
 private:
     bool check();
 

@@ -1,12 +1,12 @@
 #include "sim/grblmachine.h"
 
+#include "link/grblprotocol.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace sim {
 namespace {
-
-constexpr double mmPerInch = 25.4;
 
 bool allDigits(const QByteArray &text)
 {
@@ -180,7 +180,8 @@ QList<QByteArray> GrblMachine::offsetLines() const
     const bool inches = generation_->reportsInches(settings_);
     const StoredOffsets stored{coordSystems_, g28_,   g30_,           g92_,
                                toolLength_,   probe_, probeSucceeded_};
-    return generation_->offsetLines(stored, axes_, inches ? 1 / mmPerInch : 1, inches ? 4 : 3);
+    return generation_->offsetLines(stored, axes_, inches ? 1 / grbl::mmPerInch : 1,
+                                    inches ? 4 : 3);
 }
 
 // The homing cycle: Z first, then X and Y together. Each cycle seeks the switches
