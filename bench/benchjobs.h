@@ -1,7 +1,10 @@
 #pragma once
 
-// What several benchmarks share: a generated CAM-style job and the process's
-// peak memory.
+// What several benchmarks share: a generated CAM-style job, the process's peak
+// memory, and a worker on a board whose motion never sets the pace.
+
+#include "common/controlparams.h"
+#include "link/gcode.h"
 
 #include <QFile>
 #include <QString>
@@ -65,6 +68,28 @@ inline long peakKiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// Rates and accelerations far beyond any short move: motion never delays a reply.
+inline constexpr const char *instantMotion[] = {"$110=1000000000", "$111=1000000000",
+                                                "$120=1000000000", "$121=1000000000"};
+
+// Opens the port on the worker, checks for the board as the window does and makes
+// its motion instant. False when no board answered.
+inline bool connectInstant(GCode &gcode, const QString &port, const ControlParams &params)
+{
+    gcode.setResponseWait(params);
+    bool recognised = false;
+    const QMetaObject::Connection seen = QObject::connect(
+        &gcode, &GCode::enableGrblDialogButton, &gcode, [&recognised] { recognised = true; });
+    gcode.openPort(port, QStringLiteral("115200"));
+    gcode.sendGcode(QString()); // the presence check
+    QObject::disconnect(seen);
+    if (!recognised)
+        return false;
+    for (const char *setting : instantMotion)
+        gcode.sendGcode(QString::fromLatin1(setting));
+    return true;
 }
 
 } // namespace benchjobs

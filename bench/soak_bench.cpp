@@ -21,6 +21,7 @@
 //
 // Arguments: [lines] (default 100000) [case ...] (default: every case).
 
+#include "benchjobs.h"
 #include "common/controlparams.h"
 #include "common/jobresult.h"
 #include "common/metatypes.h"
@@ -288,23 +289,13 @@ Run runCase(const Case &c, bool preload, const QString &path, int lines)
     ControlParams params;
     params.aggressivePreload = preload;
     params.responseWaitTime = responseWait;
-    gcode.setResponseWait(params);
-    bool recognised = false;
-    QObject::connect(&gcode, &GCode::enableGrblDialogButton, &gcode,
-                     [&recognised] { recognised = true; });
     sim::GrblBoard::setLastOpened(nullptr);
-    gcode.openPort(boardPort, QStringLiteral("115200"));
+    // Each move takes its length at the file's F6000 and no more.
+    if (!benchjobs::connectInstant(gcode, boardPort, params))
+        return run;
     const std::shared_ptr<sim::GrblBoard> board = sim::GrblBoard::lastOpened();
     if (!board)
         return run;
-    gcode.sendGcode(QString()); // the presence check, as the window asks for it
-    if (!recognised)
-        return run;
-    // Rates and accelerations far beyond the file's feed: each move takes its
-    // length at F6000 and no more.
-    for (const char *setting :
-         {"$110=1000000000", "$111=1000000000", "$120=1000000000", "$121=1000000000"})
-        gcode.sendGcode(QString::fromLatin1(setting));
     run.connected = true;
 
     board->setTap(true);

@@ -10,6 +10,7 @@
 // Arguments: [lines] (default 20000), then optionally the runs to make, as
 // "preload", "wait" and baud rates ("0", "115200"); default: all four.
 
+#include "benchjobs.h"
 #include "common/controlparams.h"
 #include "common/jobresult.h"
 #include "common/metatypes.h"
@@ -73,20 +74,10 @@ Run stream(int baud, bool preload, const QString &path)
     GCode gcode;
     ControlParams params;
     params.aggressivePreload = preload;
-    gcode.setResponseWait(params);
-    bool recognised = false;
-    QObject::connect(&gcode, &GCode::enableGrblDialogButton, &gcode,
-                     [&recognised] { recognised = true; });
-    gcode.openPort(server.devicePath(), QString::number(lineBaud));
-    gcode.sendGcode(QString()); // the presence check, as the window asks for it
-    if (!recognised) {
+    if (!benchjobs::connectInstant(gcode, server.devicePath(), params)) {
         std::fprintf(stderr, "stream_bench: the simulated board did not answer\n");
         return {};
     }
-    // Rates and accelerations far beyond any short move: motion never delays a reply.
-    for (const char *setting :
-         {"$110=1000000000", "$111=1000000000", "$120=1000000000", "$121=1000000000"})
-        gcode.sendGcode(QString::fromLatin1(setting));
 
     Run run;
     QObject::connect(&gcode, &GCode::jobFinished, &gcode,

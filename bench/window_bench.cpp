@@ -10,6 +10,7 @@
 //
 //   RESULT bench=window lines=100000 longest_stall_ms=12 peak_mb=80.1 seconds=9.8 ok=1
 
+#include "benchjobs.h"
 #include "common/jobresult.h"
 #include "common/platformtime.h"
 #include "link/gcode.h"
@@ -30,7 +31,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -109,9 +109,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "window_bench: the simulated board did not answer\n");
         return 1;
     }
-    // Rates and accelerations far beyond any short move: motion never delays a reply.
-    for (const char *setting :
-         {"$110=1000000000", "$111=1000000000", "$120=1000000000", "$121=1000000000"}) {
+    for (const char *setting : benchjobs::instantMotion) {
         typeCommand(window, QString::fromLatin1(setting));
         runUntil([&] { return window.idle(); }, 10000);
     }
@@ -143,12 +141,10 @@ int main(int argc, char *argv[])
     beat.stop();
     const double seconds = clock.elapsed() / 1000.0;
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("RESULT bench=window lines=%d longest_stall_ms=%lld peak_mb=%.1f seconds=%.1f "
                 "ok=%d\n",
-                lines, static_cast<long long>(longestStallMs), usage.ru_maxrss / 1024.0, seconds,
-                ended && succeeded ? 1 : 0);
+                lines, static_cast<long long>(longestStallMs), benchjobs::peakKiB() / 1024.0,
+                seconds, ended && succeeded ? 1 : 0);
     std::fflush(stdout);
     window.close();
     return ended && succeeded ? 0 : 1;

@@ -1,9 +1,9 @@
 // Takes the pictures of the README: the main window connected to a simulated
 // board (1.1h unless named, so that its feed, speed and overrides show) while a
-// job runs on the toolpath tab, the options dialog and the board settings dialog. It drives the
-// window the way an operator does (port list, buttons, menus, the file chooser and the zeroing
-// question) and answers each modal dialog from a timer, since a modal run blocks the script's own
-// code.
+// job runs on the toolpath tab, the options dialog and the board settings
+// dialog. It drives the window the way an operator does (port list, buttons,
+// menus, the file chooser and the zeroing question) and answers each modal
+// dialog from a timer, since a modal run blocks the script's own code.
 //
 //   vantrel-shots OUTDIR JOBFILE [PREFIX] [PORT]
 //

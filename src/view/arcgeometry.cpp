@@ -13,6 +13,11 @@ constexpr double angularTolerance = 5e-7;
 // Share of 4 r² by which the chord may exceed the diameter and still make a half
 // circle: the rounding of the board's single-precision arithmetic.
 constexpr double radiusRounding = 1e-6;
+// The end point's tolerance off the circle (millimetres): up to slack, or up to
+// share of the radius as long as that stays within most.
+constexpr double radiusSlackMm = 0.005;
+constexpr double radiusMostMm = 0.5;
+constexpr double radiusShare = 0.001;
 
 } // namespace
 
@@ -47,6 +52,13 @@ ArcGeometry arcFrom(double startU, double startV, double endU, double endV, doub
     }
     arc.sweep = travel;
     return arc;
+}
+
+bool endOnCircle(double startRadiusMm, double endRadiusMm)
+{
+    const double apart = std::fabs(endRadiusMm - startRadiusMm);
+    return !(apart > radiusSlackMm &&
+             (apart > radiusMostMm || apart > radiusShare * startRadiusMm));
 }
 
 RadiusFit centreFromRadius(double startU, double startV, double endU, double endV, double radius,

@@ -37,6 +37,12 @@ struct PlaneBox
 ArcGeometry arcFrom(double startU, double startV, double endU, double endV, double centreU,
                     double centreV, bool cw);
 
+// The board's check of an arc given by its centre: the end point's distance from
+// the centre may differ from the start's (both in millimetres) by up to 0.005 mm,
+// or by up to 0.1 % of the start's as long as that stays within 0.5 mm. False
+// when the board refuses the arc.
+bool endOnCircle(double startRadiusMm, double endRadiusMm);
+
 // How a radius given by R fits the chord from start to end.
 enum class RadiusFit { Fits, TooShort, NoChord };
 

@@ -18,12 +18,6 @@ using motion::axisCount;
 constexpr double mmPerInch = 25.4;
 // Work coordinate systems G54 to G59.
 constexpr int coordSystems = 6;
-// The board's check that an arc's end point lies on its circle (millimetres): the
-// two radii may differ by up to slack, or by up to share of the radius as long as
-// that stays within most.
-constexpr double radiusSlackMm = 0.005;
-constexpr double radiusMostMm = 0.5;
-constexpr double radiusShare = 0.001;
 
 // The words of one line: a value per letter, and the G codes in tenths (G1 is 10,
 // G92.1 is 921).
@@ -341,10 +335,8 @@ bool Interpreter::arc(const Words &w, const Modes &m, double unit, const double 
             offset[0] = machine(m, a0, offset[0]) - s0;
             offset[1] = machine(m, a1, offset[1]) - s1;
         }
-        const double startRadius = std::hypot(offset[0], offset[1]);
-        const double endRadius = std::hypot(e0 - s0 - offset[0], e1 - s1 - offset[1]);
-        const double apart = std::fabs(endRadius - startRadius);
-        if (apart > radiusSlackMm && (apart > radiusMostMm || apart > radiusShare * startRadius))
+        if (!endOnCircle(std::hypot(offset[0], offset[1]),
+                         std::hypot(e0 - s0 - offset[0], e1 - s1 - offset[1])))
             return false;
     }
     motion::ArcCut cut(settings_, position_, target, a0, a1, offset, cw);

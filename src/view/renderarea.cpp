@@ -42,7 +42,7 @@ void RenderArea::setItems(QList<PosItem> items)
 {
     plot.setRecords(items);
     plot.syncLiveUnits();
-    currLine = 0;
+    doneRecords = plot.doneCount(0);
     layersStale = true;
     update();
 }
@@ -58,10 +58,11 @@ void RenderArea::setLivePoint(double x, double y, bool isMM)
 
 void RenderArea::setVisCurrLine(int line)
 {
-    const bool changed = plot.doneCount(line) != plot.doneCount(currLine);
-    currLine = line;
-    if (changed)
-        scheduleRepaint();
+    const int done = plot.doneCount(line);
+    if (done == doneRecords)
+        return;
+    doneRecords = done;
+    scheduleRepaint();
 }
 
 void RenderArea::scheduleRepaint()
@@ -115,16 +116,15 @@ void RenderArea::paintEvent(QPaintEvent *)
 
     // Lines only move forward during a job; a new job or a jump back starts the
     // sent part again from the bare path.
-    const int done = plot.doneCount(currLine);
-    if (done < doneInLayer) {
+    if (doneRecords < doneInLayer) {
         jobLayer = pathLayer;
         doneInLayer = 0;
     }
-    if (done > doneInLayer) {
+    if (doneRecords > doneInLayer) {
         QPainter layer(&jobLayer);
         layer.setPen(donePen);
-        plot.drawMoves(layer, doneInLayer, done);
-        doneInLayer = done;
+        plot.drawMoves(layer, doneInLayer, doneRecords);
+        doneInLayer = doneRecords;
     }
 
     QPainter painter(this);

@@ -47,7 +47,8 @@ private:
     QPen livePen;
     QPen extentsPen;
     PosItem livePoint;
-    int currLine = 0;
+    // Records done at the last line report: plot.doneCount() of that line.
+    int doneRecords = 0;
     // Gathers the reports that arrive within one frame into one repaint.
     QTimer repaintTimer;
 

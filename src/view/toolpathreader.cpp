@@ -153,13 +153,6 @@ constexpr double pi = 3.14159265358979323846;
 // helix turning in the XZ or YZ plane.
 constexpr double helixStep = pi / 18;
 
-// The board's check that an arc's end point lies on its circle (millimetres):
-// the two radii may differ by up to slack, or by up to share of the radius as long
-// as that stays within most.
-constexpr double radiusSlackMm = 0.005;
-constexpr double radiusMostMm = 0.5;
-constexpr double radiusShare = 0.001;
-
 // The words the reader takes values from.
 enum Word { X, Y, Z, I, J, K, R, wordCount };
 
@@ -432,7 +425,6 @@ bool ToolpathBuilder::arc(const Block &block, const Modes &next, const double ta
         u = Y, v = Z, along = X, offsetU = J, offsetV = K;
     }
     const bool cw = next.motion == 2;
-    const double mmPerStored = storedMM ? 1 : mmPerInch;
     const double su = position[u], sv = position[v];
     const double eu = target[u], ev = target[v];
 
@@ -464,10 +456,9 @@ bool ToolpathBuilder::arc(const Block &block, const Modes &next, const double ta
             cu += su;
             cv += sv;
         }
-        const double startRadius = std::hypot(su - cu, sv - cv) * mmPerStored;
-        const double endRadius = std::hypot(eu - cu, ev - cv) * mmPerStored;
-        const double apart = std::fabs(endRadius - startRadius);
-        if (apart > radiusSlackMm && (apart > radiusMostMm || apart > radiusShare * startRadius)) {
+        const double mmPerStored = storedMM ? 1 : mmPerInch;
+        if (!endOnCircle(std::hypot(su - cu, sv - cv) * mmPerStored,
+                         std::hypot(eu - cu, ev - cv) * mmPerStored)) {
             refuse(ArcFault::EndOffCircle, lineNum);
             return false;
         }

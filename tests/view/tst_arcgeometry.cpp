@@ -119,6 +119,32 @@ private slots:
         QCOMPARE(::centreFromRadius(3, 4, 3, 4, 5, true, cu, cv), RadiusFit::NoChord);
     }
 
+    // The end may stray from the circle by 0.005 mm at any radius, further on a
+    // larger one (0.1 % of it), but never by more than 0.5 mm.
+    void endOnCircle_data()
+    {
+        QTest::addColumn<double>("startRadius");
+        QTest::addColumn<double>("endRadius");
+        QTest::addColumn<bool>("taken");
+
+        QTest::newRow("on the circle") << 5.0 << 5.0 << true;
+        QTest::newRow("within the slack on a small circle") << 1.0 << 1.0049 << true;
+        QTest::newRow("past the slack on a small circle") << 1.0 << 1.006 << false;
+        QTest::newRow("within its share of a large circle") << 100.0 << 100.09 << true;
+        QTest::newRow("past its share of a large circle") << 100.0 << 100.11 << false;
+        QTest::newRow("inside the circle counts alike") << 100.0 << 99.91 << true;
+        QTest::newRow("within the most on a huge circle") << 1000.0 << 1000.4 << true;
+        QTest::newRow("past the most on a huge circle") << 1000.0 << 1000.6 << false;
+    }
+
+    void endOnCircle()
+    {
+        QFETCH(double, startRadius);
+        QFETCH(double, endRadius);
+        QFETCH(bool, taken);
+        QCOMPARE(::endOnCircle(startRadius, endRadius), taken);
+    }
+
     void boxesAreExact_data()
     {
         QTest::addColumn<QList<double>>("points"); // start, end, centre
