@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QScrollBar>
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QThread>
@@ -258,9 +257,6 @@ void MainWindow::makeConnections()
     connect(refreshTimer, &QTimer::timeout, this, &MainWindow::refreshDisplays);
     connect(portRefreshTimer, &QTimer::timeout, this, &MainWindow::refreshPorts);
     portRefreshTimer->setInterval(portRefreshIntervalMs);
-    QScrollBar *bar = ui->statusList->verticalScrollBar();
-    connect(bar, &QScrollBar::sliderPressed, this, &MainWindow::statusSliderPressed);
-    connect(bar, &QScrollBar::sliderReleased, this, &MainWindow::statusSliderReleased);
 }
 
 QStringList MainWindow::systemPortNames() const
