@@ -312,8 +312,7 @@ void MainWindow::refreshPorts()
 void MainWindow::showFastSendingNotice()
 {
     QSettings settings;
-    controlParams.aggressivePreload =
-        settings.value("aggressivePreload", "true").toString() == QLatin1String("true");
+    controlParams.aggressivePreload = storedFlag(settings, "aggressivePreload", "true");
     if (!controlParams.aggressivePreload && !promptedAggrPreload) {
         QMessageBox box;
         box.setText(tr(

@@ -10,13 +10,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Option flags count as set only when the stored text is exactly "true".
 bool storedFlag(const QSettings &settings, const QString &key, const char *fallback)
 {
-    return settings.value(key, fallback).toString() == "true";
+    return settings.value(key, QString::fromLatin1(fallback)).toString() == QLatin1String("true");
 }
+
+namespace {
 
 // Rates are shown per minute in the units of manual commands.
 constexpr double mmPerInch = 25.4;
