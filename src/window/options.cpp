@@ -17,8 +17,6 @@ bool storedFlag(const QSettings &settings, const QString &key, const char *fallb
 
 namespace {
 
-// Rates are shown per minute in the units of manual commands.
-constexpr double mmPerInch = 25.4;
 // The store counts a response wait in units of about two seconds of silence.
 constexpr int secondsPerWaitCount = grbl::silencePerWaitCountMs / 1000;
 
@@ -175,11 +173,12 @@ void Options::accept()
 
 void Options::toggleUseMm(bool useMm)
 {
-    // Each box rounds the result to its own decimals and range; the unrounded
-    // value is converted, so a second switch gives back the first value.
+    // Rates are shown per minute in the units of manual commands. Each box rounds
+    // the result to its own decimals and range; the unrounded value is converted,
+    // so a second switch gives back the first value.
     convertingRates = true;
     for (Rate &r : rates) {
-        const double converted = useMm ? r.exact * mmPerInch : r.exact / mmPerInch;
+        const double converted = useMm ? r.exact * grbl::mmPerInch : r.exact / grbl::mmPerInch;
         r.exact = std::clamp(converted, r.box->minimum(), r.box->maximum());
         r.box->setValue(r.exact);
     }
