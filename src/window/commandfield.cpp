@@ -19,9 +19,8 @@ constexpr int historyLimit = 100;
 
 void MainWindow::setUpCommandField()
 {
-    // The combo box would act on Up and Down itself, and so would its line edit.
-    ui->comboCommand->installEventFilter(this);
-    ui->comboCommand->lineEdit()->installEventFilter(this);
+    // Up and Down reach the window's filter of the application's events (eventFilter)
+    // before the combo box or its line edit could act on them.
     ui->comboCommand->setMaxCount(historyLimit);
     while (commandHistory.size() > historyLimit)
         commandHistory.removeFirst();
@@ -96,7 +95,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     }
     const bool commandField =
         watched == ui->comboCommand || watched == ui->comboCommand->lineEdit();
-    if (commandField && event->type() == QEvent::KeyPress) {
+    if (commandField && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             recallCommand(key == Qt::Key_Up ? -1 : 1);

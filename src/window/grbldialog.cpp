@@ -18,9 +18,8 @@ const QColor problemColour(Qt::red);
 
 } // namespace
 
-GrblDialog::GrblDialog(QWidget *parent, QObject *gcode)
+GrblDialog::GrblDialog(QWidget *parent, GCode *gcode)
     : QDialog(parent)
-    , gcode(gcode)
     , ui(new Ui::GrblDialog)
 {
     ui->setupUi(this);
@@ -28,12 +27,10 @@ GrblDialog::GrblDialog(QWidget *parent, QObject *gcode)
     connect(ui->btnCancel, &QPushButton::clicked, this, &GrblDialog::Cancel);
     connect(ui->btnOk, &QPushButton::clicked, this, &GrblDialog::Ok);
     // To the worker's thread and back, both queued.
-    if (auto *worker = qobject_cast<GCode *>(gcode)) {
-        connect(this, &GrblDialog::listSettingsRequested, worker, &GCode::listSettings);
-        connect(this, &GrblDialog::writeSettingRequested, worker, &GCode::writeSetting);
-        connect(worker, &GCode::settingsListed, this, &GrblDialog::showSettings);
-        connect(worker, &GCode::settingWritten, this, &GrblDialog::settingWritten);
-    }
+    connect(this, &GrblDialog::listSettingsRequested, gcode, &GCode::listSettings);
+    connect(this, &GrblDialog::writeSettingRequested, gcode, &GCode::writeSetting);
+    connect(gcode, &GCode::settingsListed, this, &GrblDialog::showSettings);
+    connect(gcode, &GCode::settingWritten, this, &GrblDialog::settingWritten);
 
     // Nothing to apply or close on until the listing is in.
     ui->btnOk->setEnabled(false);

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+class GCode;
+
 namespace Ui {
 class GrblDialog;
 }
@@ -21,7 +23,7 @@ class GrblDialog : public QDialog
 
 public:
     // gcode is the worker (not owned); its replies arrive queued on this thread.
-    GrblDialog(QWidget *parent, QObject *gcode);
+    GrblDialog(QWidget *parent, GCode *gcode);
     ~GrblDialog() override;
 
     // Asks the worker for the board's settings listing.
@@ -53,7 +55,6 @@ private:
     void clearMark(int row);
     void finishWrites();
 
-    QObject *gcode;
     Ui::GrblDialog *ui;
     QList<Row> rows;
     QSet<int> pendingWrites; // setting numbers written and not yet answered

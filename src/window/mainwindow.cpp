@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QScrollBar>
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QThread>
@@ -52,7 +51,7 @@ const char *const connectedButtonStyle = "* { background-color: rgb(255,125,100)
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
-    // 1. Form, worker, clock and their threads; the port-button captions.
+    // The form, the worker, the clock and their threads; the port-button captions.
     ui = new Ui::MainWindow;
     gcode = new GCode;
     gcodeThread = new QThread;
@@ -61,21 +60,18 @@ MainWindow::MainWindow(QWidget *parent)
     openButtonText = tr("Open");
     closeButtonText = tr("Close / Reset");
 
-    // 2. The state members start at their declared values.
-
-    // 3. Identity of the settings store.
+    // Identity of the settings store: every QSettings() below lands in it.
     QCoreApplication::setOrganizationName(QStringLiteral("Quenby"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("quenby.org"));
     QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
 
-    // 4. Records that travel through queued connections.
+    // Records that travel through queued connections.
     registerSharedMetaTypes();
 
-    // 5-6. The form, then the stored settings (which show or hide the C-axis controls).
+    // The form, then the stored settings (which show or hide the C-axis controls).
     ui->setupUi(this);
     readSettings();
 
-    // 7-8.
     logInfo("%s has started", productName);
     gcode->moveToThread(gcodeThread);
     runtimeTimer->moveToThread(runtimeTimerThread);
@@ -95,25 +91,22 @@ MainWindow::MainWindow(QWidget *parent)
         runtimeTimerThread, &QThread::finished, runtimeTimer,
         [this, bringBack] { bringBack(runtimeTimer); }, Qt::DirectConnection);
 
-    // 9-10.
-    showCAxisControls(controlParams.fourAxis);
-
-    // 11-13.
+    // The displays' tick, the port list's refresh, and the wiring.
     refreshTimer = new QTimer(this);
     portRefreshTimer = new QTimer(this);
     makeConnections();
     setUpCommandField();
 
-    // 14. Clock first, then the worker.
+    // Clock first, then the worker.
     runtimeTimerThread->start(QThread::InheritPriority);
     gcodeThread->start(QThread::InheritPriority);
 
-    // 15-17.
+    // The step sizes (10 chosen), the ports and the baud rates.
     ui->comboStep->addItems({"0.01", "0.1", "1", "10", "100"});
     ui->comboStep->setCurrentIndex(3);
     fillPortLists();
 
-    // 18-21. Closed port.
+    // The displays and controls of a closed port.
     openButtonStyle = ui->btnOpenPort->styleSheet();
     stateLabelStyle = ui->outputLastState->styleSheet();
     baseWindowTitle = QStringLiteral("Fennick CNC");
@@ -124,7 +117,7 @@ MainWindow::MainWindow(QWidget *parent)
     // The machine keys act wherever the focus is in this window.
     qApp->installEventFilter(this);
 
-    // 22-23.
+    // The one-time notice, then the stored options go to the worker.
     showFastSendingNotice();
     requestWorker([this] { emit setResponseWait(controlParams); });
 }
@@ -264,9 +257,6 @@ void MainWindow::makeConnections()
     connect(refreshTimer, &QTimer::timeout, this, &MainWindow::refreshDisplays);
     connect(portRefreshTimer, &QTimer::timeout, this, &MainWindow::refreshPorts);
     portRefreshTimer->setInterval(portRefreshIntervalMs);
-    QScrollBar *bar = ui->statusList->verticalScrollBar();
-    connect(bar, &QScrollBar::sliderPressed, this, &MainWindow::statusSliderPressed);
-    connect(bar, &QScrollBar::sliderReleased, this, &MainWindow::statusSliderReleased);
 }
 
 QStringList MainWindow::systemPortNames() const
@@ -322,8 +312,7 @@ void MainWindow::refreshPorts()
 void MainWindow::showFastSendingNotice()
 {
     QSettings settings;
-    controlParams.aggressivePreload =
-        settings.value("aggressivePreload", "true").toString() == QLatin1String("true");
+    controlParams.aggressivePreload = storedFlag(settings, "aggressivePreload", "true");
     if (!controlParams.aggressivePreload && !promptedAggrPreload) {
         QMessageBox box;
         box.setText(tr(

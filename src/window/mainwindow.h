@@ -128,8 +128,6 @@ public slots:
     void receiveListOut(QString msg);
     void receiveListFull(QStringList list);
     void receiveMsg(QString msg);
-    void statusSliderPressed();
-    void statusSliderReleased();
     void updateCoordinates(Coord3D machineCoord, Coord3D workCoord);
     void showProgress(int percent);
     void showLivePoint(double x, double y, bool isMM);
@@ -206,8 +204,8 @@ protected:
     void fillCommandList();
 
     // Traffic list and displays (trafficlist.cpp).
-    // Queues cleaned lines for the traffic list; false when none survived.
-    bool appendTraffic(const QStringList &lines, const QString &prefix);
+    // Queues cleaned lines for the traffic list.
+    void appendTraffic(const QStringList &lines, const QString &prefix);
     void scheduleRefresh();
     void flushTraffic();
     void showPosition(QLCDNumber *lcd, double value) const;
@@ -323,8 +321,6 @@ protected:
     int sliderZCount = 0;
     bool zSliderHeld = false;
     double zSliderBase = 0.0;
-
-    bool scrollPressed = false;
 
     // The jog held now: its source (0: none), and a number of its own so that a
     // step answered after a release does not start the next press's steps.

@@ -10,16 +10,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Option flags count as set only when the stored text is exactly "true".
 bool storedFlag(const QSettings &settings, const QString &key, const char *fallback)
 {
-    return settings.value(key, fallback).toString() == "true";
+    return settings.value(key, QString::fromLatin1(fallback)).toString() == QLatin1String("true");
 }
 
-// Rates are shown per minute in the units of manual commands.
-constexpr double mmPerInch = 25.4;
+namespace {
+
 // The store counts a response wait in units of about two seconds of silence.
 constexpr int secondsPerWaitCount = grbl::silencePerWaitCountMs / 1000;
 
@@ -176,11 +173,12 @@ void Options::accept()
 
 void Options::toggleUseMm(bool useMm)
 {
-    // Each box rounds the result to its own decimals and range; the unrounded
-    // value is converted, so a second switch gives back the first value.
+    // Rates are shown per minute in the units of manual commands. Each box rounds
+    // the result to its own decimals and range; the unrounded value is converted,
+    // so a second switch gives back the first value.
     convertingRates = true;
     for (Rate &r : rates) {
-        const double converted = useMm ? r.exact * mmPerInch : r.exact / mmPerInch;
+        const double converted = useMm ? r.exact * grbl::mmPerInch : r.exact / grbl::mmPerInch;
         r.exact = std::clamp(converted, r.box->minimum(), r.box->maximum());
         r.box->setValue(r.exact);
     }

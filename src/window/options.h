@@ -7,10 +7,15 @@
 #include <QVariant>
 
 class QDoubleSpinBox;
+class QSettings;
 
 namespace Ui {
 class Options;
 }
+
+// An option flag as the store keeps it: set only when stored as the exact text
+// "true" (fallback when the key is missing).
+bool storedFlag(const QSettings &settings, const QString &key, const char *fallback);
 
 // Shows the program's stored options, lets the operator change them and writes
 // back the ones that were changed; accepting tells the main window to re-apply

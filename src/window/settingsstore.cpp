@@ -8,6 +8,7 @@
 #include "ui_mainwindow.h"
 
 #include "common/log.h"
+#include "window/options.h"
 
 #include <QSettings>
 
@@ -15,13 +16,6 @@ namespace {
 
 const char *const firstRunPort = "sim:grbl-1.1h";
 const char *const firstRunBaud = "115200";
-
-// Option flags count as set only when stored as the exact text "true".
-bool readFlag(const QSettings &settings, const QString &key, const char *defaultText)
-{
-    return settings.value(key, QString::fromLatin1(defaultText)).toString() ==
-           QLatin1String("true");
-}
 
 } // namespace
 
@@ -51,10 +45,10 @@ void MainWindow::readSettings()
 
 void MainWindow::applyOptionSettings(QSettings &settings)
 {
-    invX = readFlag(settings, "inverse.x", "false");
-    invY = readFlag(settings, "inverse.y", "false");
-    invZ = readFlag(settings, "inverse.z", "false");
-    invC = readFlag(settings, "inverse.c", "false");
+    invX = storedFlag(settings, "inverse.x", "false");
+    invY = storedFlag(settings, "inverse.y", "false");
+    invZ = storedFlag(settings, "inverse.z", "false");
+    invC = storedFlag(settings, "inverse.c", "false");
 
     // The switch follows every application; the log file is attached only the
     // first time in a run.
@@ -65,23 +59,25 @@ void MainWindow::applyOptionSettings(QSettings &settings)
     controlParams.responseWaitTime =
         settings.value("responseWaitTime", defaults.responseWaitTime).toInt();
     controlParams.zJogRate = settings.value("zJogRate", defaults.zJogRate).toDouble();
-    controlParams.useMMForManualCommands = readFlag(settings, "useMMForManualCommands", "true");
+    controlParams.useMMForManualCommands = storedFlag(settings, "useMMForManualCommands", "true");
     controlParams.jogRate =
         settings.value("jogRate", defaultJogRate(controlParams.useMMForManualCommands)).toDouble();
     controlParams.spindleSpeed = settings.value("spindleSpeed", defaults.spindleSpeed).toDouble();
     controlParams.bytePauseMs = settings.value("bytePauseMs", defaults.bytePauseMs).toInt();
-    controlParams.aggressivePreload = readFlag(settings, "aggressivePreload", "false");
+    controlParams.aggressivePreload = storedFlag(settings, "aggressivePreload", "false");
 
-    controlParams.fourAxis = readFlag(settings, "fourAxis", "false");
+    controlParams.fourAxis = storedFlag(settings, "fourAxis", "false");
     showCAxisControls(controlParams.fourAxis);
 
-    controlParams.zRateLimit = readFlag(settings, "zRateLimit", "false");
-    controlParams.filterFileCommands = readFlag(settings, "filterFileCommands", "false");
+    controlParams.zRateLimit = storedFlag(settings, "zRateLimit", "false");
+    controlParams.filterFileCommands = storedFlag(settings, "filterFileCommands", "false");
     controlParams.reducePrecisionForLongLines =
-        readFlag(settings, "reducePrecisionForLongLines", "false");
-    controlParams.grblLineBufferLen = settings.value("grblLineBufferLen", 50).toInt();
-    controlParams.zRateLimitAmount = settings.value("zRateLimitAmount", 100.0).toDouble();
-    controlParams.xyRateAmount = settings.value("xyRateAmount", 2000.0).toDouble();
+        storedFlag(settings, "reducePrecisionForLongLines", "false");
+    controlParams.grblLineBufferLen =
+        settings.value("grblLineBufferLen", defaults.grblLineBufferLen).toInt();
+    controlParams.zRateLimitAmount =
+        settings.value("zRateLimitAmount", defaults.zRateLimitAmount).toDouble();
+    controlParams.xyRateAmount = settings.value("xyRateAmount", defaults.xyRateAmount).toDouble();
 }
 
 void MainWindow::writeSettings()

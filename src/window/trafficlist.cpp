@@ -30,7 +30,7 @@ constexpr int inchDecimals = 4;
 
 } // namespace
 
-bool MainWindow::appendTraffic(const QStringList &lines, const QString &prefix)
+void MainWindow::appendTraffic(const QStringList &lines, const QString &prefix)
 {
     bool any = false;
     for (const QString &raw : lines) {
@@ -43,7 +43,6 @@ bool MainWindow::appendTraffic(const QStringList &lines, const QString &prefix)
     }
     if (any)
         scheduleRefresh();
-    return any;
 }
 
 void MainWindow::receiveList(QString msg)
@@ -67,16 +66,6 @@ void MainWindow::receiveMsg(QString msg)
         statusBar()->clearMessage();
     else
         statusBar()->showMessage(msg);
-}
-
-void MainWindow::statusSliderPressed()
-{
-    scrollPressed = true;
-}
-
-void MainWindow::statusSliderReleased()
-{
-    scrollPressed = false;
 }
 
 void MainWindow::updateCoordinates(Coord3D machineCoord, Coord3D workCoord)
@@ -146,14 +135,15 @@ void MainWindow::refreshDisplays()
 }
 
 // The batch goes in with one insertion; the view follows the newest line only if
-// it was showing the end, and otherwise stays on the lines the operator reads.
+// it was showing the end and its slider is not held, and otherwise stays on the
+// lines the operator reads.
 void MainWindow::flushTraffic()
 {
     if (pendingTraffic.isEmpty())
         return;
     QListWidget *list = ui->statusList;
     QScrollBar *bar = list->verticalScrollBar();
-    const bool follow = !scrollPressed && bar->value() == bar->maximum();
+    const bool follow = !bar->isSliderDown() && bar->value() == bar->maximum();
     QListWidgetItem *top = follow ? nullptr : list->itemAt(0, 0);
     const int topRow = top ? list->row(top) : -1;
 

@@ -205,7 +205,6 @@ public:
     using MainWindow::promptedAggrPreload;
     using MainWindow::runtimeTimer;
     using MainWindow::runtimeTimerThread;
-    using MainWindow::scrollPressed;
     using MainWindow::sliderZCount;
     using MainWindow::toolpath;
     using MainWindow::workCoord;
