@@ -8,7 +8,6 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build_dir="${VANTREL_BUILD_DIR:-$here/build}"
-jobs="${VANTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # shellcheck source=scripts/packages.sh
 . "$here/scripts/packages.sh"
 

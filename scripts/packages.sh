@@ -1,5 +1,6 @@
 # Sourced by the build and check scripts: installs the Debian packages named
-# that are not installed yet, through sudo when not run as root.
+# that are not installed yet, through sudo when not run as root; the number of
+# build and test jobs; and the clang build the sanitizer scripts share.
 install_missing() {
     local missing=()
     for p in "$@"; do
@@ -16,3 +17,24 @@ install_missing() {
 # What the check builds need beyond the program's own packages: the compiler,
 # the sanitizer and fuzzer runtimes, clang-format, and the quicker linker.
 clang_packages=(clang libclang-rt-14-dev clang-format lld)
+
+# Build and test jobs: VANTREL_JOBS, or one per core.
+jobs="${VANTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+
+# Installs what is missing, then configures and builds the project with clang
+# under the given sanitizers into the given folder; further arguments go to
+# cmake. -O1 and line tables only: a quick build whose reports still name file
+# and line. The benchmarks measure speed, which means nothing here, so they are
+# left out.
+#   sanitizer_build DIR SANITIZERS [cmake arguments]
+sanitizer_build() {
+    local source_dir build_dir="$1" sanitizers="$2"
+    shift 2
+    source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+    "$source_dir/build.sh" deps
+    install_missing "${clang_packages[@]}"
+    cmake -S "$source_dir" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+        -DVANTREL_SANITIZE="$sanitizers" -DVANTREL_BENCH=OFF -DVANTREL_LINKER=lld "$@" >/dev/null
+    cmake --build "$build_dir" -j "$jobs"
+}

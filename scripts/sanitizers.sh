@@ -9,20 +9,10 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${VANTREL_ASAN_DIR:-$here/build-asan}"
-jobs="${VANTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # shellcheck source=scripts/packages.sh
 . "$here/scripts/packages.sh"
 
-"$here/build.sh" deps
-install_missing "${clang_packages[@]}"
-
-# -O1 and line tables only: a quick build whose reports still name file and line.
-# The benchmarks measure speed, which means nothing here, so they are left out.
-cmake -S "$here" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-    -DVANTREL_SANITIZE=address,undefined -DVANTREL_WERROR=ON -DVANTREL_FUZZ=ON \
-    -DVANTREL_BENCH=OFF -DVANTREL_LINKER=lld >/dev/null
-cmake --build "$build_dir" -j "$jobs"
+sanitizer_build "$build_dir" address,undefined -DVANTREL_WERROR=ON -DVANTREL_FUZZ=ON
 
 [ "${1:-test}" = build ] && exit 0
 

@@ -13,17 +13,10 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${VANTREL_TSAN_DIR:-$here/build-tsan}"
-jobs="${VANTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # shellcheck source=scripts/packages.sh
 . "$here/scripts/packages.sh"
 
-"$here/build.sh" deps
-install_missing "${clang_packages[@]}"
-
-cmake -S "$here" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-    -DVANTREL_SANITIZE=thread -DVANTREL_BENCH=OFF -DVANTREL_LINKER=lld -DVANTREL_FUZZ=OFF >/dev/null
-cmake --build "$build_dir" -j "$jobs"
+sanitizer_build "$build_dir" thread -DVANTREL_FUZZ=OFF
 
 reports="$build_dir/tsan"
 rm -rf "$reports"
