@@ -166,7 +166,7 @@ protected:
     // that failed, or a lost port (already reported by noticeLostPort).
     enum class PortRead { Received, Nothing, Failed, Lost };
     PortRead readFromPort(QString &received);
-    // The received text without its first line end.
+    // The text without the carriage returns and line feeds it ends in.
     QString withoutLineEnd(const QString &received) const;
 
     // Command exchange (exchange.cpp).

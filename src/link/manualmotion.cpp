@@ -60,9 +60,7 @@ void GCode::gotoXYZC(QString line)
 {
     // The exchange ends every line it sends; a line end that came with the text is
     // not sent as a second, empty line.
-    QString command = line;
-    while (command.endsWith(QLatin1Char('\r')) || command.endsWith(QLatin1Char('\n')))
-        command.chop(1);
+    const QString command = withoutLineEnd(line);
 
     pollUntilIdle(false);
     if (sendCommand(command)) {
