@@ -262,8 +262,8 @@ protected:
     void haltMachine();
 
     // Board settings and units (unitsettings.cpp).
-    void setReportInches(bool withModal);
-    void setReportMm(bool withModal);
+    // Reports in mm or inches (setting 13), with the parser's units too on withModal.
+    void setReportUnits(bool mm, bool withModal);
     void sendUnitsModal();
     void checkAndFixUnits();
     void scanSettingsReply(const QString &result);

@@ -19,33 +19,20 @@ void GCode::setResponseWait(ControlParams params)
     const bool wasMm = controlParams.useMMForManualCommands;
     controlParams = params;
 
-    if (controlParams.useMMForManualCommands != wasMm && port.isOpen() && newerGrbl) {
-        if (controlParams.useMMForManualCommands)
-            setReportMm(true);
-        else
-            setReportInches(true);
-    }
+    if (controlParams.useMMForManualCommands != wasMm && port.isOpen() && newerGrbl)
+        setReportUnits(controlParams.useMMForManualCommands, true);
 
     numAxis = controlParams.fourAxis ? 4 : 3;
     announceUnits(controlParams.useMMForManualCommands);
 }
 
-void GCode::setReportInches(bool withModal)
+void GCode::setReportUnits(bool mm, bool withModal)
 {
     // The kept work offset is in the old units; the board sends it again.
     statusMemory.workOffset.reset();
-    sendQuietly(QLatin1String(grbl::reportInInches));
+    sendQuietly(QLatin1String(mm ? grbl::reportInMm : grbl::reportInInches));
     if (withModal)
-        sendQuietly(QLatin1String(grbl::modalInches));
-    sendStatusRequest();
-}
-
-void GCode::setReportMm(bool withModal)
-{
-    statusMemory.workOffset.reset();
-    sendQuietly(QLatin1String(grbl::reportInMm));
-    if (withModal)
-        sendQuietly(QLatin1String(grbl::modalMm));
+        sendQuietly(QLatin1String(mm ? grbl::modalMm : grbl::modalInches));
     sendStatusRequest();
 }
 
@@ -64,13 +51,9 @@ void GCode::checkAndFixUnits()
 
     if (parserUnitsMismatch) {
         // Fixing the parser sets the report units along with it.
-        if (mm) {
-            emit addList(tr("Options specify use mm but Grbl parser set for inches. Fixing."));
-            setReportMm(true);
-        } else {
-            emit addList(tr("Options specify use inches but Grbl parser set for mm. Fixing."));
-            setReportInches(true);
-        }
+        emit addList(mm ? tr("Options specify use mm but Grbl parser set for inches. Fixing.")
+                        : tr("Options specify use inches but Grbl parser set for mm. Fixing."));
+        setReportUnits(mm, true);
         parserUnitsMismatch = false;
         sendStatusRequest();
         return;
@@ -79,13 +62,9 @@ void GCode::checkAndFixUnits()
     // Written as "$$" to a newer board and scanned for setting 13 by the exchange.
     sendQuietly(QLatin1String(grbl::settingsQueryOlder));
     if (reportUnitsMismatch) {
-        if (mm) {
-            emit addList(tr("Options specify use mm but Grbl reporting set for inches. Fixing."));
-            setReportMm(false);
-        } else {
-            emit addList(tr("Options specify use inches but Grbl reporting set for mm. Fixing."));
-            setReportInches(false);
-        }
+        emit addList(mm ? tr("Options specify use mm but Grbl reporting set for inches. Fixing.")
+                        : tr("Options specify use inches but Grbl reporting set for mm. Fixing."));
+        setReportUnits(mm, false);
     }
     reportUnitsMismatch = false;
 }
