@@ -12,6 +12,15 @@ namespace {
 // The settings dialog's exchanges wait about four seconds of silence.
 constexpr int dialogWait = 2;
 
+// A switch setting is on for any value but zero; a value that is no number counts
+// as on.
+bool settingIsOn(const QString &value)
+{
+    bool numeric = false;
+    const double number = value.toDouble(&numeric);
+    return !numeric || number != 0;
+}
+
 } // namespace
 
 void GCode::setResponseWait(ControlParams params)
@@ -91,11 +100,11 @@ void GCode::scanSettingsReply(const QString &result)
     if (!listing.isEmpty())
         emit motionSettingsKnown(motion::settingsFrom(listing, generation));
     for (const BoardSetting &setting : listing) {
-        bool numeric = false;
-        const double value = setting.value.toDouble(&numeric);
-        const bool set = numeric ? value != 0 : setting.value != QLatin1String("0");
+        const bool set = settingIsOn(setting.value);
         if (setting.number == homingSetting)
             homingEnabled = set;
+        bool numeric = false;
+        const double value = setting.value.toDouble(&numeric);
         const int rateIndex = setting.number - grbl::maxRateSettingX;
         if (numeric && rateIndex >= 0 && rateIndex < int(std::size(boardMaxRates)))
             boardMaxRates[rateIndex] = value;
@@ -150,9 +159,7 @@ void GCode::writeSetting(int number, QString value)
         statusMemory.workOffset.reset();
     // Homing switched on or off in the settings dialog: the window's Home follows.
     if (number == grbl::homingEnableSetting(generation)) {
-        bool numeric = false;
-        const double set = value.toDouble(&numeric);
-        homingEnabled = numeric ? set != 0 : value != QLatin1String("0");
+        homingEnabled = settingIsOn(value);
         announceFeatures();
     }
     emit settingWritten(number, value, true, QString());
