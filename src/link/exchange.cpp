@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -543,34 +544,30 @@ void GCode::takeQueuedReply(const QString &received)
     const bool ok = kind == ReplyKind::Ok;
     const bool error = kind == ReplyKind::Error;
     if (ok || error) {
+        // The oldest queued command is the one answered; none when answers came for
+        // lines written behind the queue's back.
+        std::optional<QueuedCommand> done;
         if (preloadQueue.isEmpty()) {
             logError("Unexpected: list is empty (%s)!", ok ? "o" : "e");
             logDiag("GOT:%s\n", text.toUtf8().constData());
         } else {
-            const QueuedCommand done = preloadQueue.takeFirst();
-            logDiag("GOT[%d]:%s for %s\n", done.lineNumber, text.toUtf8().constData(),
-                    done.text.toUtf8().constData());
-            if (jobRunning && done.lineNumber > 0) {
-                tracker.lineAnswered(done.lineNumber);
+            done = preloadQueue.takeFirst();
+            logDiag("GOT[%d]:%s for %s\n", done->lineNumber, text.toUtf8().constData(),
+                    done->text.toUtf8().constData());
+            if (jobRunning && done->lineNumber > 0) {
+                tracker.lineAnswered(done->lineNumber);
                 if (preloadQueue.isEmpty())
-                    lastAllAnsweredLine = done.lineNumber;
+                    lastAllAnsweredLine = done->lineNumber;
             }
-            if (error) {
-                const QString command = done.text.trimmed();
-                const QString shownError = shownReply(text);
-                const QString entry =
-                    done.lineNumber > 0
-                        ? tr("Line %1: %2 [for %3]").arg(done.lineNumber).arg(shownError, command)
-                        : tr("%1 [for %2]").arg(shownError, command);
-                ++errorCount;
-                errorList.append(entry);
-                emit addList(entry);
-            }
-            return;
         }
         if (error) {
+            const QString command = done ? done->text.trimmed() : tr("no command");
+            const QString shownError = shownReply(text);
+            const QString entry =
+                done && done->lineNumber > 0
+                    ? tr("Line %1: %2 [for %3]").arg(done->lineNumber).arg(shownError, command)
+                    : tr("%1 [for %2]").arg(shownError, command);
             ++errorCount;
-            const QString entry = tr("%1 [for %2]").arg(shownReply(text), tr("no command"));
             errorList.append(entry);
             emit addList(entry);
         }
