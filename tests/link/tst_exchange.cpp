@@ -145,7 +145,7 @@ private slots:
         QVERIFY(g.transmitCommand("G99", false, 2, false, 0));
         QCOMPARE(g.errorCount, 1);
         QCOMPARE(texts(list), QStringList{"error: Unsupported command"});
-        QVERIFY(g.errorList.isEmpty()); // kept for preload mode only
+        QVERIFY(g.errorList.isEmpty()); // kept for a running job only
     }
 
     // A silent board: wait count 2 gives up after two units of silence, asking for

@@ -364,7 +364,7 @@ private slots:
     }
 
     // Closing the application (all three flags): the job ends without a summary,
-    // without the idle wait and units check, and without stopSending.
+    // without the idle wait and units check, and without jobFinished.
     void shutdownDuringJob_data() { addModes(); }
     void shutdownDuringJob()
     {

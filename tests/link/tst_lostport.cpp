@@ -74,8 +74,7 @@ private slots:
     }
 
     // Unplugged while a window command waits for its answer: the wait ends at once
-    // (not after the default wait of 200 s), with no "Wait for ok failed" and no
-    // stopSending that would re-enable the board's controls after the closed report.
+    // (not after the default wait of 200 s), with no "Wait for ok failed".
     void duringCommand()
     {
         GCodeProbe g;
