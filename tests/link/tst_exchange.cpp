@@ -40,35 +40,30 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QByteArray>("written");
         QTest::addColumn<QStringList>("echo");
-        QTest::addColumn<bool>("answered");
 
-        QTest::newRow("motion line")
-            << "0.9j"
-            << "G0 X1" << QByteArray("G0 X1\r") << QStringList{"G0 X1"} << true;
+        QTest::newRow("motion line") << "0.9j"
+                                     << "G0 X1" << QByteArray("G0 X1\r") << QStringList{"G0 X1"};
         QTest::newRow("already terminated")
             << "0.9j"
-            << "G0 X1\r" << QByteArray("G0 X1\r") << QStringList{"G0 X1"} << true;
+            << "G0 X1\r" << QByteArray("G0 X1\r") << QStringList{"G0 X1"};
         QTest::newRow("empty line") << "0.9j"
-                                    << "" << QByteArray("\r") << QStringList{""} << true;
+                                    << "" << QByteArray("\r") << QStringList{""};
         QTest::newRow("settings on a newer board")
             << "0.9j"
-            << "$" << QByteArray("$$\r") << QStringList{"$$"} << true;
-        QTest::newRow("settings on an older board")
-            << "0.8a"
-            << "$" << QByteArray("$\r") << QStringList{"$"} << true;
-        QTest::newRow("$$ is not rewritten")
-            << "0.8c"
-            << "$$" << QByteArray("$$\r") << QStringList{"$$"} << true;
-        QTest::newRow("status request, no echo")
-            << "0.9j"
-            << "?" << QByteArray("?\r") << QStringList{} << true;
+            << "$" << QByteArray("$$\r") << QStringList{"$$"};
+        QTest::newRow("settings on an older board") << "0.8a"
+                                                    << "$" << QByteArray("$\r") << QStringList{"$"};
+        QTest::newRow("$$ is not rewritten") << "0.8c"
+                                             << "$$" << QByteArray("$$\r") << QStringList{"$$"};
+        QTest::newRow("status request, no echo") << "0.9j"
+                                                 << "?" << QByteArray("?\r") << QStringList{};
         // The board answers a reset with its banner, never "ok": the banner ends the wait.
-        QTest::newRow("reset byte alone") << "0.9j" << QString(QChar(0x18)) << QByteArray("\x18")
-                                          << QStringList{"(CTRL-X)"} << true;
+        QTest::newRow("reset byte alone")
+            << "0.9j" << QString(QChar(0x18)) << QByteArray("\x18") << QStringList{"(CTRL-X)"};
         // Characters the board would act on, or could not read, leave comments.
         QTest::newRow("beyond ASCII in a comment")
             << "0.9j" << QString::fromUtf8("(caf\u00e9 \u4e2d!)") << QByteArray("(caf )\r")
-            << QStringList{"(caf )"} << true;
+            << QStringList{"(caf )"};
     }
 
     void lineAndEcho()
@@ -77,13 +72,12 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QByteArray, written);
         QFETCH(QStringList, echo);
-        QFETCH(bool, answered);
 
         GCodeProbe g;
         SimRig rig(g, board);
         QSignalSpy out(&g, &GCode::addListOut);
 
-        QCOMPARE(g.transmitCommand(command, true, 2, false, 0), answered);
+        QVERIFY(g.transmitCommand(command, true, 2, false, 0));
         QCOMPARE(rig.newLineBytes(), written);
         QCOMPARE(texts(out), echo);
     }

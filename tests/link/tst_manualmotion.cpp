@@ -295,19 +295,19 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("portOpen");
-        QTest::addColumn<bool>("badCommand");
-        QTest::newRow("move") << "G0 X1" << true << false;
-        QTest::newRow("line end typed with it") << "G0 X1\r" << true << false;
-        QTest::newRow("board answers error") << "G99" << true << false;
-        QTest::newRow("port closed") << "G0 X1" << false << true;
+        QTest::newRow("move") << "G0 X1" << true;
+        QTest::newRow("line end typed with it") << "G0 X1\r" << true;
+        QTest::newRow("board answers error") << "G99" << true;
+        QTest::newRow("port closed") << "G0 X1" << false;
     }
 
     // The worker ends the line once, whether or not the text came with a line end.
+    // Only a failed exchange (here, a closed port) reports a bad command; an error
+    // answer is the board's own.
     void typedCommand()
     {
         QFETCH(QString, line);
         QFETCH(bool, portOpen);
-        QFETCH(bool, badCommand);
 
         GCodeProbe g;
         auto board = simfixture::connect(g);
@@ -320,7 +320,7 @@ private slots:
         g.gotoXYZC(line);
 
         const QString bare = line.trimmed();
-        QCOMPARE(texts(list).contains(QStringLiteral("Bad command: %1").arg(bare)), badCommand);
+        QCOMPARE(texts(list).contains(QStringLiteral("Bad command: %1").arg(bare)), !portOpen);
         const QByteArray received = board->receivedBytes().mid(before);
         QCOMPARE(received.contains(bare.toLatin1() + '\r'), portOpen);
         QVERIFY(!received.contains(bare.toLatin1() + "\r\r"));
