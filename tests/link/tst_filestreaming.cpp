@@ -44,10 +44,11 @@ class TestFileStreaming : public QObject
         int linesBefore = 0;
     };
 
-    static bool connect(Session &s, bool preload)
+    static bool connect(Session &s, bool preload,
+                        const QString &port = QStringLiteral("sim:grbl-0.9j"))
     {
         s.g.controlParams.aggressivePreload = preload;
-        s.board = simfixture::connect(s.g);
+        s.board = simfixture::connect(s.g, port);
         if (!s.board)
             return false;
         s.linesBefore = int(s.board->linesRun().size());
@@ -176,10 +177,7 @@ private slots:
     void errorExplainedOn11()
     {
         Session s;
-        s.g.controlParams.aggressivePreload = true;
-        s.board = simfixture::connect(s.g, QStringLiteral("sim:grbl-1.1h"));
-        QVERIFY(s.board);
-        s.linesBefore = int(s.board->linesRun().size());
+        QVERIFY(connect(s, true, QStringLiteral("sim:grbl-1.1h")));
         QSignalSpy list(&s.g, &GCode::addList);
         QSignalSpy finished(&s.g, &GCode::jobFinished);
 
