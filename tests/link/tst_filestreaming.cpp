@@ -702,6 +702,71 @@ private slots:
         QVERIFY2(writes < 60, qPrintable(QString::number(writes)));
     }
 
+    // How far a job got, as its summary says it: the lines named, with thousands
+    // grouped, and whether the job ended early.
+    void progressText_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("fileLines");
+        QTest::addColumn<int>("lastLineSent");
+        QTest::addColumn<int>("unanswered");
+        QTest::addColumn<int>("firstUnanswered");
+        QTest::addColumn<int>("lastUnanswered");
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<QString>("text");
+        const int completed = int(JobResult::Outcome::Completed);
+        const int stopped = int(JobResult::Outcome::Stopped);
+        const int incomplete = int(JobResult::Outcome::Incomplete);
+        const int lost = int(JobResult::Outcome::Lost);
+        QTest::newRow("ran whole") << completed << 10 << 10 << 0 << 0 << 0 << true << "";
+        QTest::newRow("stopped before the first line")
+            << stopped << 20000 << 0 << 0 << 0 << 0 << true << "Stopped before line 1 of 20,000.";
+        QTest::newRow("stopped on the last line")
+            << stopped << 10 << 10 << 0 << 0 << 0 << true << "Stopped after line 10 of 10.";
+        QTest::newRow("lost part-way") << lost << 20000 << 1234 << 0 << 0 << 0 << true
+                                       << "Stopped after line 1,234 of 20,000.";
+        QTest::newRow("one unconfirmed") << incomplete << 10 << 10 << 1 << 7 << 7 << true
+                                         << "Line 7 was sent but not confirmed.";
+        QTest::newRow("one unconfirmed, ended early")
+            << incomplete << 10 << 8 << 1 << 8 << 8 << true
+            << "Stopped after line 8 of 10; line 8 was sent but not confirmed.";
+        QTest::newRow("several unconfirmed") << incomplete << 10 << 10 << 3 << 4 << 9 << true
+                                             << "Lines 4-9 were sent but not confirmed.";
+        QTest::newRow("several unconfirmed, ended early")
+            << incomplete << 12000 << 9000 << 3 << 1400 << 9000 << true
+            << "Stopped after line 9,000 of 12,000; lines 1,400-9,000 were sent but not "
+               "confirmed.";
+        QTest::newRow("answers lost somewhere")
+            << incomplete << 300 << 300 << 1 << 201 << 300 << false
+            << "1 of lines 201-300 were sent but not confirmed, and the board's answers do not "
+               "say which.";
+        QTest::newRow("answers lost somewhere, stopped")
+            << stopped << 300 << 250 << 2 << 201 << 250 << false
+            << "Stopped after line 250 of 300; 2 of lines 201-250 were sent but not confirmed, "
+               "and the board's answers do not say which.";
+    }
+
+    void progressText()
+    {
+        QFETCH(int, outcome);
+        QFETCH(int, fileLines);
+        QFETCH(int, lastLineSent);
+        QFETCH(int, unanswered);
+        QFETCH(int, firstUnanswered);
+        QFETCH(int, lastUnanswered);
+        QFETCH(bool, exact);
+        QFETCH(QString, text);
+        JobResult r;
+        r.outcome = JobResult::Outcome(outcome);
+        r.fileLines = fileLines;
+        r.lastLineSent = lastLineSent;
+        r.unanswered = unanswered;
+        r.firstUnanswered = firstUnanswered;
+        r.lastUnanswered = lastUnanswered;
+        r.unansweredExact = exact;
+        QCOMPARE(GCodeProbe::jobProgressText(r), text);
+    }
+
     void unreadableFile()
     {
         Session s;

@@ -26,6 +26,7 @@ public:
     using GCode::drainQueue;
     using GCode::emitLines;
     using GCode::filterSummary;
+    using GCode::jobProgressText;
     using GCode::pollUntilIdle;
     using GCode::prepareFileLine;
     using GCode::scanParserState;
