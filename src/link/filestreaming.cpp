@@ -236,16 +236,16 @@ QString GCode::jobProgressText(const JobResult &r)
                          r.outcome == JobResult::Outcome::Lost;
     const QString last = grouped(r.lastLineSent);
     const QString all = grouped(r.fileLines);
+    const QString first = grouped(r.firstUnanswered);
+    const QString lastUnconfirmed = grouped(r.lastUnanswered);
     if (!r.unansweredExact) {
-        const QString first = grouped(r.firstUnanswered);
-        const QString lastSent = grouped(r.lastUnanswered);
         const QString count = grouped(r.unanswered);
         return partial ? tr("Stopped after line %1 of %2; %3 of lines %4-%5 were sent but not "
                             "confirmed, and the board's answers do not say which.")
-                             .arg(last, all, count, first, lastSent)
+                             .arg(last, all, count, first, lastUnconfirmed)
                        : tr("%1 of lines %2-%3 were sent but not confirmed, and the board's "
                             "answers do not say which.")
-                             .arg(count, first, lastSent);
+                             .arg(count, first, lastUnconfirmed);
     }
     if (r.unanswered == 0) {
         if (!partial)
@@ -253,17 +253,13 @@ QString GCode::jobProgressText(const JobResult &r)
         return r.lastLineSent == 0 ? tr("Stopped before line 1 of %1.").arg(all)
                                    : tr("Stopped after line %1 of %2.").arg(last, all);
     }
-    if (r.firstUnanswered == r.lastUnanswered) {
-        const QString one = grouped(r.firstUnanswered);
+    if (r.firstUnanswered == r.lastUnanswered)
         return partial ? tr("Stopped after line %1 of %2; line %3 was sent but not confirmed.")
-                             .arg(last, all, one)
-                       : tr("Line %1 was sent but not confirmed.").arg(one);
-    }
-    const QString first = grouped(r.firstUnanswered);
-    const QString lastSent = grouped(r.lastUnanswered);
+                             .arg(last, all, first)
+                       : tr("Line %1 was sent but not confirmed.").arg(first);
     return partial ? tr("Stopped after line %1 of %2; lines %3-%4 were sent but not confirmed.")
-                         .arg(last, all, first, lastSent)
-                   : tr("Lines %1-%2 were sent but not confirmed.").arg(first, lastSent);
+                         .arg(last, all, first, lastUnconfirmed)
+                   : tr("Lines %1-%2 were sent but not confirmed.").arg(first, lastUnconfirmed);
 }
 
 void GCode::announceJobResult(const JobResult &r)
