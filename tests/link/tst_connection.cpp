@@ -107,39 +107,41 @@ private slots:
         QVERIFY(probe.port.isOpen());
     }
 
-    void foreignDeviceIsClosed()
+    // A device that is no Grbl board, or that says nothing: the first wait gives up
+    // quietly and resets it; the second reports why and closes the port.
+    void notABoardIsClosed_data()
     {
-        GCodeProbe probe;
-        auto board = simfixture::open(probe);
-        QVERIFY(board);
-        board->setForeignBanner("start");
-        WorkerSpies t(probe);
-        probe.sendGcode(QString());
-        const QString msg = "Expecting Grbl version string. Unable to parse response.";
-        // The first wait gives up quietly and resets; the second closes the port.
-        QCOMPARE(texts(t.out), QStringList{"(CTRL-X)"});
-        QCOMPARE(texts(t.list), QStringList({"start", msg, "start"}));
-        QCOMPARE(texts(t.msg), QStringList{msg});
-        QCOMPARE(t.closed.count(), 1);
-        QCOMPARE(t.closed.at(0).at(0).toBool(), false);
-        QVERIFY(!probe.port.isOpen());
-        QCOMPARE(t.recognised.count(), 0);
+        QTest::addColumn<QByteArray>("banner"); // empty: the device stays silent
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("msg");
+        const QString foreign = "Expecting Grbl version string. Unable to parse response.";
+        const QString silent =
+            "No data from COM port after connect. Expecting Grbl version string.";
+        QTest::newRow("foreign device")
+            << QByteArray("start") << QStringList({"start", foreign, "start"}) << foreign;
+        QTest::newRow("no data") << QByteArray() << QStringList{silent} << silent;
     }
 
-    void noDataIsClosed()
+    void notABoardIsClosed()
     {
+        QFETCH(QByteArray, banner);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, msg);
         GCodeProbe probe;
         auto board = simfixture::open(probe);
         QVERIFY(board);
-        board->setMute(true);
+        if (banner.isEmpty())
+            board->setMute(true);
+        else
+            board->setForeignBanner(banner);
         WorkerSpies t(probe);
         probe.sendGcode(QString());
-        const QString msg = "No data from COM port after connect. Expecting Grbl version string.";
         QCOMPARE(texts(t.out), QStringList{"(CTRL-X)"});
-        QCOMPARE(texts(t.list), QStringList{msg});
+        QCOMPARE(texts(t.list), shown);
         QCOMPARE(texts(t.msg), QStringList{msg});
-        QCOMPARE(t.closed.count(), 1);
+        QVERIFY(t.closedOnce());
         QVERIFY(!probe.port.isOpen());
+        QCOMPARE(t.recognised.count(), 0);
     }
 
     // The reset byte cannot go out (the port's outgoing queue takes nothing):
