@@ -35,11 +35,12 @@ class QTimerEvent;
 // close, banner, presence, "$I"), exchange.cpp (writing commands, the waits for
 // answers and for room, real-time requests), status.cpp (status reports, polling,
 // the idle timer, the wait for rest, halting the machine), unitsettings.cpp (units
-// check, settings listing and writes), manualmotion.cpp (jogs, zeroing, go to
-// zero, spindle), boardcommands.cpp (homing, check mode, sleep, what the board can
-// do, alarms), linepreparation.cpp (filter, Z-rate limiter, precision) and
-// filestreaming.cpp (jobs and their result). Pure helpers beside it: linetext (what
-// may go out in a line), tooltracker (which line the tool is on), boardreplies
+// check, settings listing and writes, unlock and reset), manualmotion.cpp (jogs,
+// typed moves, zeroing, go to zero, spindle), boardcommands.cpp (homing, check mode,
+// sleep, the held jog, what the board can do, alarms), linepreparation.cpp (filter,
+// Z-rate limiter, precision) and filestreaming.cpp (jobs and their result). Pure
+// helpers beside it: linetext (what may go out in a line), gcodenumber (numbers as
+// the program writes them), tooltracker (which line the tool is on), boardreplies
 // (classification, banner, "$I"), statusdecoder, settingslisting (listing, parser
 // state), boardcodes (explanations, setting names) and motiontime (how long the
 // board's motion takes, for the time estimate and the simulated board).
