@@ -118,7 +118,7 @@ void GCode::checkPresence()
         return;
     }
     logDiag("SENDING: 0x%02X (CTRL-X) to check presence of Grbl\n", grbl::resetByte);
-    emit addListOut(QStringLiteral("(CTRL-X)"));
+    emit addListOut(realtimeEcho(grbl::resetByte));
 
     if (awaitBanner(result, 2, true))
         pollUntilIdle(true);

@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString ctrlXEcho = QStringLiteral("(CTRL-X)");
-
 // How often a wait looks at the request flags and the real-time requests while
 // the board says nothing; a byte from the board ends the wait at once.
 constexpr int waitSliceMs = 20;
@@ -35,15 +33,6 @@ bool isM9Command(const QByteArray &bytes)
     bool ok = false;
     const int code = QString::fromLatin1(bytes.mid(1)).trimmed().toInt(&ok, 10);
     return ok && code == 9;
-}
-
-// A real-time byte as the traffic list shows it.
-QString realtimeEcho(char byte)
-{
-    for (const grbl::RealtimeName &r : grbl::realtimeNames)
-        if (r.byte == byte)
-            return QStringLiteral("(%1)").arg(QLatin1String(r.name));
-    return QStringLiteral("(0x%1)").arg(static_cast<unsigned char>(byte), 2, 16, QLatin1Char('0'));
 }
 
 } // namespace
@@ -190,7 +179,7 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
     // What the traffic list shows once the bytes are out: the command as it goes.
     QString echo;
     if (isReset)
-        echo = ctrlXEcho;
+        echo = realtimeEcho(grbl::resetByte);
     else if (!statusRequest)
         echo = QString::fromLatin1(bytes);
 
@@ -204,7 +193,7 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
 
     QueuedCommand queued;
     if (how.preload) {
-        queued.text = isReset ? ctrlXEcho : QString::fromLatin1(bytes);
+        queued.text = isReset ? realtimeEcho(grbl::resetByte) : QString::fromLatin1(bytes);
         queued.length = int(bytes.size());
         queued.lineNumber = how.lineNumber;
         preloadQueue.append(queued);
@@ -320,6 +309,14 @@ bool GCode::failedWait(const Exchange &how)
 }
 
 // ---- Reading the board ----
+
+QString GCode::realtimeEcho(char byte)
+{
+    for (const grbl::RealtimeName &r : grbl::realtimeNames)
+        if (r.byte == byte)
+            return QStringLiteral("(%1)").arg(QLatin1String(r.name));
+    return QStringLiteral("(0x%1)").arg(static_cast<unsigned char>(byte), 2, 16, QLatin1Char('0'));
+}
 
 void GCode::requestRealtime(char byte)
 {

@@ -225,6 +225,8 @@ protected:
     PortRead nextLine(QString &received, int waitMs, bool poll = true);
     void sendDueRequests(bool poll);
     void flushRealtime();
+    // A real-time byte as the traffic list shows it: "(feed hold)", "(CTRL-X)".
+    static QString realtimeEcho(char byte);
     // The silence count: restarted by anything from the board that shows it at work
     // (an answer, a message, a report of a machine that runs or is held).
     void noteLife() { heardAtMs = platform::nowMs(); }
