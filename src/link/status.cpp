@@ -7,6 +7,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <limits>
 
@@ -19,6 +20,15 @@ constexpr int statusThrottleMs = 500;
 constexpr int maxIdlePolls = 10000;
 // Lines read per timer tick.
 constexpr int maxTimerReads = 50;
+
+// The state begins with one of the words, so that "Hold" takes in "Hold:0" and "Hold:1".
+template <std::size_t N>
+bool stateIsOneOf(const QString &state, const char *const (&words)[N])
+{
+    return std::any_of(std::begin(words), std::end(words), [&state](const char *word) {
+        return state.startsWith(QLatin1String(word));
+    });
+}
 
 // The first three or four coordinates of a decoded position; a three-axis report
 // leaves the fourth as it was.
@@ -107,11 +117,7 @@ void GCode::takeStatusReport(const QString &line)
         noteLife();
     if (jobRunning) {
         followTool();
-        const bool held =
-            newerGrbl && std::any_of(std::begin(grbl::statesHeld), std::end(grbl::statesHeld),
-                                     [this](const char *state) {
-                                         return lastState.startsWith(QLatin1String(state));
-                                     });
+        const bool held = newerGrbl && stateIsOneOf(lastState, grbl::statesHeld);
         if (held != jobHeld) {
             jobHeld = held;
             if (held)
@@ -140,9 +146,7 @@ bool GCode::machineAtWork() const
     // Older boards report no state: the machine works while its position changes.
     if (!newerGrbl)
         return reportMoved;
-    return std::any_of(
-        std::begin(grbl::statesAtWork), std::end(grbl::statesAtWork),
-        [this](const char *state) { return lastState.startsWith(QLatin1String(state)); });
+    return stateIsOneOf(lastState, grbl::statesAtWork);
 }
 
 GCode::Rest GCode::waitForRest(bool stoppable)
