@@ -136,6 +136,11 @@ bool GCode::silentFor(int waitCount) const
     return silenceLeftMs(waitCount) <= 0;
 }
 
+int GCode::waitSlice(int waitCount) const
+{
+    return int(std::clamp<std::int64_t>(silenceLeftMs(waitCount), 0, waitSliceMs));
+}
+
 bool GCode::exchange(const QString &command, QString &result, const Exchange &given)
 {
     result.clear();
@@ -399,11 +404,7 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
             break;
         // A board that resets answers no status request until its banner is out.
         QString line;
-        const PortRead got =
-            nextLine(line,
-                     int(std::max<std::int64_t>(
-                         0, std::min<std::int64_t>(silenceLeftMs(how.waitCount), waitSliceMs))),
-                     !how.expectBanner);
+        const PortRead got = nextLine(line, waitSlice(how.waitCount), !how.expectBanner);
         if (got == PortRead::Lost)
             return false;
         if (got != PortRead::Received) {
@@ -498,8 +499,7 @@ bool GCode::awaitRoom(const Exchange &how, bool written)
             return false;
         if (silentFor(how.waitCount))
             return false;
-        got =
-            nextLine(line, int(std::min<std::int64_t>(silenceLeftMs(how.waitCount), waitSliceMs)));
+        got = nextLine(line, waitSlice(how.waitCount));
         if (got == PortRead::Lost)
             return false;
         if (got == PortRead::Received)
@@ -518,8 +518,7 @@ GCode::Drain GCode::drainQueue(int waitCount)
         if (boardResetSeen || silentFor(waitCount))
             return Drain::Silent;
         QString line;
-        const PortRead got =
-            nextLine(line, int(std::min<std::int64_t>(silenceLeftMs(waitCount), waitSliceMs)));
+        const PortRead got = nextLine(line, waitSlice(waitCount));
         if (got == PortRead::Lost)
             return Drain::Interrupted;
         if (got == PortRead::Received)

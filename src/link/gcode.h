@@ -232,6 +232,9 @@ protected:
     void noteLife() { heardAtMs = platform::nowMs(); }
     bool silentFor(int waitCount) const;
     std::int64_t silenceLeftMs(int waitCount) const;
+    // How long the next read may wait: the silence left, but short enough that the
+    // wait looks at the stop request and its own end between reads.
+    int waitSlice(int waitCount) const;
     int waitCountOrDefault(int waitCount) const;
 
     void emitLines(const QStringList &lines);
