@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double mmPerInch = 25.4;
-
 // Codes are compared in tenths (G28.1 is 281); a value that is not a whole number
 // of tenths is no code at all.
 template <std::size_t N>
@@ -479,7 +477,7 @@ QStringList GCode::limitZRate(const QString &line, ZRateMemory &memory, QString 
         double from = machineFrame ? machineCoord.z : workCoord.z;
         const bool reportInches = !controlParams.useMMForManualCommands;
         if (memory.fileInches && *memory.fileInches != reportInches)
-            from = *memory.fileInches ? from / mmPerInch : from * mmPerInch;
+            from = *memory.fileInches ? from / grbl::mmPerInch : from * grbl::mmPerInch;
         down = z->value < (knownStart ? startZ : from);
     }
 
