@@ -82,13 +82,11 @@ void ToolTracker::start(double x, double y, double z, bool reportsInches)
     motion_ = 0;
     plane_ = 17;
     finished_ = 0;
-    lastSent_ = 0;
     lastAnswered_ = 0;
 }
 
 void ToolTracker::commandSent(const QString &command, int lineNumber)
 {
-    lastSent_ = std::max(lastSent_, lineNumber);
     Segment s;
     s.line = lineNumber;
     std::copy(position_, position_ + 3, s.from);
