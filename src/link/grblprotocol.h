@@ -192,12 +192,13 @@ inline constexpr int optionsReceiveBufferField = 2;
 
 // The board's serial receive buffer; bytes arriving while it is full are lost.
 inline constexpr int receiveBufferSize = 128;
-// Characters that may be outstanding without an answer (preload mode). The buffer
-// holds 127 unanswered characters at most; real-time bytes such as "?" never enter
-// it, so this keeps one character in hand.
-inline constexpr int preloadRoom = 126;
-// What the preload room keeps back from a receive buffer of any size.
+// What the preload room keeps back from a receive buffer of any size. The buffer
+// holds one character less than its size unanswered; real-time bytes such as "?"
+// never enter it, so this keeps one character in hand.
 inline constexpr int preloadReserve = 2;
+// Characters that may be outstanding without an answer (preload mode) on the
+// classic board.
+inline constexpr int preloadRoom = receiveBufferSize - preloadReserve;
 // Receive buffer sizes taken from "[OPT:...]"; a size outside these is line noise and
 // the 128 bytes of the classic board are assumed.
 inline constexpr int minReportedReceiveBuffer = 64;
@@ -207,8 +208,6 @@ inline constexpr int maxCommandLength = 299;
 // Bytes taken from the serial line per read; a line longer than this is split.
 inline constexpr int readChunk = 300;
 
-static_assert(preloadRoom == receiveBufferSize - preloadReserve,
-              "the classic board's room follows the rule for every buffer size");
 static_assert(preloadRoom < receiveBufferSize,
               "outstanding characters must fit the board's receive buffer with room to spare");
 static_assert(maxCommandLength < readChunk, "a whole command must fit one read buffer");
