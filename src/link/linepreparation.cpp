@@ -373,8 +373,8 @@ QString GCode::reduceLinePrecision(const QString &line)
 // Lines are only rewritten when every G word on them is a move (G0 to G3) or a
 // modal setting; anything else (G4, G10, G28, G30, G38.x, G92 ...) uses its axis
 // words for something other than a feed move and goes out as written, as do the
-// board's own "$" commands. After such a line the file's Z is unknown, and a split
-// judges its direction from the Z the board last reported.
+// board's own "$" commands. After such a line (a dwell aside) the file's Z is unknown,
+// and a split judges its direction from the Z the board last reported.
 QStringList GCode::limitZRate(const QString &line, ZRateMemory &memory, QString &message)
 {
     message.clear();
@@ -539,9 +539,8 @@ QStringList GCode::limitZRate(const QString &line, ZRateMemory &memory, QString 
 
 // The line-text rule comes first, so that no filter setting lets a real-time or
 // control byte through. Z-rate limiting runs before compaction and precision
-// reduction: it reads the words of the line as the file (or the filter) spaced
-// them, and compaction then applies to each line it produces, so the lines that go
-// out both respect the Z rate and fit the board's line buffer.
+// reduction, so that compaction applies to each line it produces: the lines that
+// go out both respect the Z rate and fit the board's line buffer.
 PreparedLine GCode::prepareFileLine(const QString &fileLine, ZRateMemory &memory)
 {
     PreparedLine out;
