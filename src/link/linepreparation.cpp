@@ -55,11 +55,6 @@ struct Word
     double value{}; // the number after the letter; 0 when there is none
 };
 
-bool isComment(const QString &text)
-{
-    return text.startsWith(QLatin1Char('(')) || text.startsWith(QLatin1Char(';'));
-}
-
 // Splits a line into words the way the board reads it: a word starts at a letter
 // and takes everything up to the next letter or comment, spaces left out, so
 // "G1X10", "G1 X10" and "G 1 X 10" read alike, and "X -1.5" is. A
@@ -194,6 +189,7 @@ void GCode::truncateAtChar(QString &line, QChar c)
 // cutter offset, another cycle): the line is then rejected rather than sent as a
 // plain move. A P, L or R used only by a removed code goes with it, and so does a
 // word the board does not read on a line with a removed G code (G43's H, G41's D).
+// The line comes without its comments.
 FilteredLine GCode::filterLineCommands(const QString &line)
 {
     const QList<Word> words = readWords(line);
@@ -233,9 +229,7 @@ FilteredLine GCode::filterLineCommands(const QString &line)
     bool moves = false;
     for (const Word &w : words) {
         const QChar letter = w.letter;
-        if (letter.isNull() && isComment(w.text)) {
-            kept << w.text;
-        } else if (letter == 'G') {
+        if (letter == 'G') {
             if (executesG(generation, w.value))
                 kept << w.text;
             else
