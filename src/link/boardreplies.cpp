@@ -1,6 +1,7 @@
 #include "link/boardreplies.h"
 
 #include "link/boardcodes.h"
+#include "link/decimaltext.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -8,21 +9,15 @@
 
 namespace {
 
-constexpr int maxCodeDigits = 4;
+using decimaltext::isDigit;
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+constexpr int maxCodeDigits = 4;
 
 // "20" of "error:20"; 0 when the rest is not a plain number.
 int codeOf(QStringView rest)
 {
-    if (rest.isEmpty() || rest.size() > maxCodeDigits)
+    if (rest.size() > maxCodeDigits || !decimaltext::isDigits(rest))
         return 0;
-    for (QChar c : rest)
-        if (!isDigit(c))
-            return 0;
     return rest.toInt();
 }
 

@@ -114,7 +114,8 @@ inline constexpr char jogCommandPrefix[] = "$J=";
 // The distance of a jog meant to run until it is cancelled: further than any
 // small machine travels, in millimetres.
 inline constexpr double continuousJogMm = 1000.0;
-// Millimetres in an inch, for distances given in the manual-command units.
+// Millimetres in an inch: lengths in G20 lines, in inch reports ($13=1) and in the
+// manual-command units.
 inline constexpr double mmPerInch = 25.4;
 
 // The setting that enables homing, by generation; -1 where the program does not know it.
@@ -191,12 +192,13 @@ inline constexpr int optionsReceiveBufferField = 2;
 
 // The board's serial receive buffer; bytes arriving while it is full are lost.
 inline constexpr int receiveBufferSize = 128;
-// Characters that may be outstanding without an answer (preload mode). The buffer
-// holds 127 unanswered characters at most; real-time bytes such as "?" never enter
-// it, so this keeps one character in hand.
-inline constexpr int preloadRoom = 126;
-// What the preload room keeps back from a receive buffer of any size.
+// What the preload room keeps back from a receive buffer of any size. The buffer
+// holds one character less than its size unanswered; real-time bytes such as "?"
+// never enter it, so this keeps one character in hand.
 inline constexpr int preloadReserve = 2;
+// Characters that may be outstanding without an answer (preload mode) on the
+// classic board.
+inline constexpr int preloadRoom = receiveBufferSize - preloadReserve;
 // Receive buffer sizes taken from "[OPT:...]"; a size outside these is line noise and
 // the 128 bytes of the classic board are assumed.
 inline constexpr int minReportedReceiveBuffer = 64;
@@ -206,8 +208,6 @@ inline constexpr int maxCommandLength = 299;
 // Bytes taken from the serial line per read; a line longer than this is split.
 inline constexpr int readChunk = 300;
 
-static_assert(preloadRoom == receiveBufferSize - preloadReserve,
-              "the classic board's room follows the rule for every buffer size");
 static_assert(preloadRoom < receiveBufferSize,
               "outstanding characters must fit the board's receive buffer with room to spare");
 static_assert(maxCommandLength < readChunk, "a whole command must fit one read buffer");

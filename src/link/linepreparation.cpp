@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double mmPerInch = 25.4;
-
 // Codes are compared in tenths (G28.1 is 281); a value that is not a whole number
 // of tenths is no code at all.
 template <std::size_t N>
@@ -56,11 +54,6 @@ struct Word
     QChar letter;   // in upper case; null for a comment or for text before the first letter
     double value{}; // the number after the letter; 0 when there is none
 };
-
-bool isComment(const QString &text)
-{
-    return text.startsWith(QLatin1Char('(')) || text.startsWith(QLatin1Char(';'));
-}
 
 // Splits a line into words the way the board reads it: a word starts at a letter
 // and takes everything up to the next letter or comment, spaces left out, so
@@ -196,6 +189,7 @@ void GCode::truncateAtChar(QString &line, QChar c)
 // cutter offset, another cycle): the line is then rejected rather than sent as a
 // plain move. A P, L or R used only by a removed code goes with it, and so does a
 // word the board does not read on a line with a removed G code (G43's H, G41's D).
+// The line comes without its comments.
 FilteredLine GCode::filterLineCommands(const QString &line)
 {
     const QList<Word> words = readWords(line);
@@ -235,9 +229,7 @@ FilteredLine GCode::filterLineCommands(const QString &line)
     bool moves = false;
     for (const Word &w : words) {
         const QChar letter = w.letter;
-        if (letter.isNull() && isComment(w.text)) {
-            kept << w.text;
-        } else if (letter == 'G') {
+        if (letter == 'G') {
             if (executesG(generation, w.value))
                 kept << w.text;
             else
@@ -375,8 +367,8 @@ QString GCode::reduceLinePrecision(const QString &line)
 // Lines are only rewritten when every G word on them is a move (G0 to G3) or a
 // modal setting; anything else (G4, G10, G28, G30, G38.x, G92 ...) uses its axis
 // words for something other than a feed move and goes out as written, as do the
-// board's own "$" commands. After such a line the file's Z is unknown, and a split
-// judges its direction from the Z the board last reported.
+// board's own "$" commands. After such a line (a dwell aside) the file's Z is unknown,
+// and a split judges its direction from the Z the board last reported.
 QStringList GCode::limitZRate(const QString &line, ZRateMemory &memory, QString &message)
 {
     message.clear();
@@ -479,7 +471,7 @@ QStringList GCode::limitZRate(const QString &line, ZRateMemory &memory, QString 
         double from = machineFrame ? machineCoord.z : workCoord.z;
         const bool reportInches = !controlParams.useMMForManualCommands;
         if (memory.fileInches && *memory.fileInches != reportInches)
-            from = *memory.fileInches ? from / mmPerInch : from * mmPerInch;
+            from = *memory.fileInches ? from / grbl::mmPerInch : from * grbl::mmPerInch;
         down = z->value < (knownStart ? startZ : from);
     }
 
@@ -541,9 +533,8 @@ QStringList GCode::limitZRate(const QString &line, ZRateMemory &memory, QString 
 
 // The line-text rule comes first, so that no filter setting lets a real-time or
 // control byte through. Z-rate limiting runs before compaction and precision
-// reduction: it reads the words of the line as the file (or the filter) spaced
-// them, and compaction then applies to each line it produces, so the lines that go
-// out both respect the Z rate and fit the board's line buffer.
+// reduction, so that compaction applies to each line it produces: the lines that
+// go out both respect the Z rate and fit the board's line buffer.
 PreparedLine GCode::prepareFileLine(const QString &fileLine, ZRateMemory &memory)
 {
     PreparedLine out;

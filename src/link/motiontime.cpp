@@ -276,11 +276,6 @@ Timeline::Timeline(const Settings &settings)
     settings_.plannerBlocks = std::max(1, settings_.plannerBlocks);
 }
 
-void Timeline::setPosition(const double position[axisCount])
-{
-    std::copy(position, position + axisCount, position_);
-}
-
 void Timeline::addMove(const double target[axisCount], double rateMmPerMin, bool rapid, int tag)
 {
     Block b;

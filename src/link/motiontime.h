@@ -173,14 +173,9 @@ class Timeline
 public:
     explicit Timeline(const Settings &settings);
 
-    const Settings &settings() const { return settings_; }
-    // Where the next move starts; starts at the origin.
-    const double *position() const { return position_; }
-    // Puts the tool somewhere else without a move (the estimate starts there).
-    void setPosition(const double position[axisCount]);
-
-    // A straight move from position() to target. A move too short to step is
-    // dropped; the next one starts where this one would have.
+    // A straight move from where the last one ended (the origin at first) to
+    // target. A move too short to step is dropped, and the next one starts where
+    // this one began.
     void addMove(const double target[axisCount], double rateMmPerMin, bool rapid, int tag);
     void addDwell(double seconds, int tag);
     // No more blocks come: the last ones run to a stop.
@@ -220,6 +215,7 @@ private:
     void settleFront();
 
     Settings settings_;
+    // Where the next move starts.
     double position_[axisCount] = {0, 0, 0, 0};
     std::deque<Pending> pending_; // blocks not yet settled, the oldest first
     long long firstIndex_ = 0;    // index of pending_.front()

@@ -41,8 +41,8 @@ void PortDevice::close()
     port_.close();
 }
 
-// ReadError and ResourceError mean the device is gone: QSerialPort keeps saying
-// it is open, and every further wait would fail at once.
+// ReadError, WriteError and ResourceError mean the device is gone: QSerialPort
+// keeps saying it is open, and every further wait would fail at once.
 bool PortDevice::noteFailure()
 {
     const QSerialPort::SerialPortError error = port_.error();

@@ -1,6 +1,7 @@
 #include "link/settingslisting.h"
 
 #include "link/boardcodes.h"
+#include "link/decimaltext.h"
 #include "link/grblprotocol.h"
 
 #include <algorithm>
@@ -8,33 +9,11 @@
 
 namespace {
 
+using decimaltext::isDecimal;
+using decimaltext::isDigit;
+
 constexpr int maxSettingDigits = 6;
 constexpr int maxMaskValue = 255;
-
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// Sign, digits, point, decimals (at least one digit); no exponent.
-bool isDecimal(QStringView text)
-{
-    qsizetype i = 0;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
-    int digits = 0;
-    while (i < text.size() && isDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < text.size() && text[i] == u'.')
-        ++i;
-    while (i < text.size() && isDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    return digits > 0 && i == text.size();
-}
 
 SettingKind kindFromDescription(const QString &description, const QString &value)
 {
@@ -155,14 +134,8 @@ bool settingValueFits(SettingKind kind, QStringView value)
     switch (kind) {
     case SettingKind::Boolean:
         return value == u"0" || value == u"1";
-    case SettingKind::Mask: {
-        if (value.isEmpty() || value.size() > 3)
-            return false;
-        for (QChar c : value)
-            if (!isDigit(c))
-                return false;
-        return value.toInt() <= maxMaskValue;
-    }
+    case SettingKind::Mask:
+        return value.size() <= 3 && decimaltext::isDigits(value) && value.toInt() <= maxMaskValue;
     case SettingKind::Number:
         return isDecimal(value);
     case SettingKind::Text:

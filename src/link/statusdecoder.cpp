@@ -1,5 +1,7 @@
 #include "link/statusdecoder.h"
 
+#include "link/decimaltext.h"
+
 #include <QList>
 
 #include <cmath>
@@ -11,11 +13,6 @@ constexpr int maxNumberLength = 24;  // a coordinate, feed or speed in text
 constexpr int maxIntegerDigits = 9;  // counts and line numbers fit an int
 constexpr int maxLettersLength = 16; // pins and accessories: a letter each
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 bool isLetter(QChar c)
 {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
@@ -25,24 +22,7 @@ bool isLetter(QChar c)
 // and decimals. No exponent, no "inf" or "nan"; nothing beyond maxReportedMagnitude.
 std::optional<double> readNumber(QStringView text)
 {
-    if (text.isEmpty() || text.size() > maxNumberLength)
-        return std::nullopt;
-    qsizetype i = 0;
-    if (text[i] == u'-' || text[i] == u'+')
-        ++i;
-    int digits = 0;
-    while (i < text.size() && isDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        while (i < text.size() && isDigit(text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0 || i != text.size())
+    if (text.size() > maxNumberLength || !decimaltext::isDecimal(text))
         return std::nullopt;
     bool ok = false;
     const double value = text.toDouble(&ok);
@@ -53,11 +33,8 @@ std::optional<double> readNumber(QStringView text)
 
 std::optional<int> readCount(QStringView text)
 {
-    if (text.isEmpty() || text.size() > maxIntegerDigits)
+    if (text.size() > maxIntegerDigits || !decimaltext::isDigits(text))
         return std::nullopt;
-    for (QChar c : text)
-        if (!isDigit(c))
-            return std::nullopt;
     return text.toInt();
 }
 

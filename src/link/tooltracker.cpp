@@ -1,5 +1,7 @@
 #include "link/tooltracker.h"
 
+#include "link/grblprotocol.h"
+
 #include <QStringView>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 
 namespace {
 
-constexpr double mmPerInch = 25.4;
 constexpr double pi = 3.14159265358979323846;
 // How far a reported position may lie from the path and still be on it: the
 // report's three decimals, and arcs that the board cuts into short chords.
@@ -71,7 +72,7 @@ double distance(const double *a, const double *b)
 void ToolTracker::start(double x, double y, double z, bool reportsInches)
 {
     pending_.clear();
-    reportScale_ = reportsInches ? mmPerInch : 1;
+    reportScale_ = reportsInches ? grbl::mmPerInch : 1;
     position_[0] = x * reportScale_;
     position_[1] = y * reportScale_;
     position_[2] = z * reportScale_;
@@ -81,13 +82,11 @@ void ToolTracker::start(double x, double y, double z, bool reportsInches)
     motion_ = 0;
     plane_ = 17;
     finished_ = 0;
-    lastSent_ = 0;
     lastAnswered_ = 0;
 }
 
 void ToolTracker::commandSent(const QString &command, int lineNumber)
 {
-    lastSent_ = std::max(lastSent_, lineNumber);
     Segment s;
     s.line = lineNumber;
     std::copy(position_, position_ + 3, s.from);
@@ -136,7 +135,7 @@ void ToolTracker::commandSent(const QString &command, int lineNumber)
         }
     }
 
-    const double unit = inches_ ? mmPerInch : 1;
+    const double unit = inches_ ? grbl::mmPerInch : 1;
     const bool moves = axis[0] || axis[1] || axis[2];
     if (unknownTarget) {
         s.known = false;

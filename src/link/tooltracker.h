@@ -57,6 +57,5 @@ private:
     int plane_ = 17;
     double reportScale_ = 1; // millimetres per report unit
     int finished_ = 0;
-    int lastSent_ = 0;
     int lastAnswered_ = 0;
 };

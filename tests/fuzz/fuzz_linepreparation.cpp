@@ -71,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size == 0)
         return 0;
-    // The first byte chooses the options and the board; the rest is the file.
+    // The first byte chooses the options and the board; the rest is the file. The
+    // seeds give that byte a line of its own: every option on for 0.8c ("W"), 0.9
+    // ("'") and 1.1 ("7") in millimetres, and for 0.9 in inches ("/").
     const std::uint8_t choice = data[0];
     ControlParams params;
     params.filterFileCommands = choice & 1;

@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(readLineNow(link), QByteArray("ok\r\n"));
     }
 
-    // Writes leave one byte at a time and arrive in order on a real terminal.
+    // A command leaves in one write and arrives whole and in order on a real terminal.
     void writesThroughTerminal()
     {
         PtyPair pty;

@@ -1,3 +1,4 @@
+'
 %
 (Square outline written for a larger controller: line numbers, a tool change,)
 (a tool length offset and a program end that Grbl does not execute)

@@ -1,3 +1,4 @@
+7
 (Rounded pocket 14 x 6 mm with 2 mm corner radii, 1 mm deep in two passes)
 G21 G90 G17
 G0 Z5
