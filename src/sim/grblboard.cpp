@@ -189,7 +189,7 @@ void GrblBoard::receive(const char *bytes, qint64 count)
             // An idle line: the first byte starts now.
             rxWire_.clear();
             rxWirePos_ = 0;
-            rxNextArrival_ = std::max(rxNextArrival_, static_cast<double>(now_) + byteMs_);
+            rxNextArrival_ = std::max(rxNextArrival_, now_ + byteMs_);
         } else if (rxWirePos_ > 4096 && rxWirePos_ > rxWire_.size() / 2) {
             rxWire_.remove(0, rxWirePos_);
             rxWirePos_ = 0;
@@ -212,7 +212,7 @@ void GrblBoard::takeByte(char c)
 {
     if (tap_)
         tappedBytes_ += c;
-    if (goneLocked() || eventAt_ < static_cast<double>(bootUntil_))
+    if (goneLocked() || eventAt_ < bootUntil_)
         return;
     if (takeRealTimeByte(c))
         return;
@@ -411,9 +411,8 @@ void GrblBoard::print(const QByteArray &line)
 
 double GrblBoard::afterSilence(double startMs) const
 {
-    if (silenceUntil_ >= 0 && startMs >= static_cast<double>(silenceFrom_) &&
-        startMs < static_cast<double>(silenceUntil_))
-        return static_cast<double>(silenceUntil_);
+    if (silenceUntil_ >= 0 && startMs >= silenceFrom_ && startMs < silenceUntil_)
+        return silenceUntil_;
     return startMs;
 }
 
