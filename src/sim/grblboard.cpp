@@ -41,7 +41,6 @@ GrblBoard::GrblBoard(const Options &options, std::unique_ptr<GrblGeneration> gen
     , byteMs_(options.baud > 0 ? bitsPerByte * 1000.0 / options.baud : 0)
     , lineChars_(machine_.generation().lineBufferChars())
     , now_(platform::nowMsExact())
-    , eventAt_(now_)
     , ring_(static_cast<size_t>(std::max(2, machine_.generation().receiveBufferBytes()) - 1))
 {}
 
@@ -78,7 +77,6 @@ void GrblBoard::advanceTo(TimeMs t)
         if (next > t)
             break;
         now_ = std::max(now_, next);
-        eventAt_ = now_;
         if (bannerAt <= now_) {
             bannerAt_ = -1;
             printBanner();
@@ -86,14 +84,12 @@ void GrblBoard::advanceTo(TimeMs t)
         if (machineAt <= now_ && machine_.advance(now_))
             runParser();
         while (rxWirePos_ < rxWire_.size() && rxNextArrival_ <= now_) {
-            eventAt_ = rxNextArrival_;
             rxNextArrival_ += byteMs_;
             takeByte(rxWire_.at(rxWirePos_++));
         }
     }
     now_ = std::max(now_, t);
-    eventAt_ = now_;
-    transmitUntil(eventAt_);
+    transmitUntil(now_);
 }
 
 TimeMs GrblBoard::nextEventLocked() const
@@ -189,14 +185,14 @@ void GrblBoard::receive(const char *bytes, qint64 count)
             // An idle line: the first byte starts now.
             rxWire_.clear();
             rxWirePos_ = 0;
-            rxNextArrival_ = std::max(rxNextArrival_, static_cast<double>(now_) + byteMs_);
+            rxNextArrival_ = std::max(rxNextArrival_, now_ + byteMs_);
         } else if (rxWirePos_ > 4096 && rxWirePos_ > rxWire_.size() / 2) {
             rxWire_.remove(0, rxWirePos_);
             rxWirePos_ = 0;
         }
         rxWire_.append(bytes, static_cast<qsizetype>(count));
     }
-    transmitUntil(eventAt_);
+    transmitUntil(now_);
     // A waiter on another thread reckons with the events this adds.
     outputArrived_.notify_all();
 }
@@ -212,7 +208,7 @@ void GrblBoard::takeByte(char c)
 {
     if (tap_)
         tappedBytes_ += c;
-    if (goneLocked() || eventAt_ < static_cast<double>(bootUntil_))
+    if (goneLocked() || now_ < bootUntil_)
         return;
     if (takeRealTimeByte(c))
         return;
@@ -403,7 +399,7 @@ void GrblBoard::print(const QByteArray &line)
 {
     if (mute_ || silentUntilReset_)
         return;
-    double due = eventAt_ + replyDelayMs_;
+    double due = now_ + replyDelayMs_;
     if (!pending_.empty())
         due = std::max(due, pending_.back().dueMs);
     pending_.push_back({due, line + "\r\n"});
@@ -411,9 +407,8 @@ void GrblBoard::print(const QByteArray &line)
 
 double GrblBoard::afterSilence(double startMs) const
 {
-    if (silenceUntil_ >= 0 && startMs >= static_cast<double>(silenceFrom_) &&
-        startMs < static_cast<double>(silenceUntil_))
-        return static_cast<double>(silenceUntil_);
+    if (silenceUntil_ >= 0 && startMs >= silenceFrom_ && startMs < silenceUntil_)
+        return silenceUntil_;
     return startMs;
 }
 

@@ -71,7 +71,7 @@ public:
     bool waitForOutput(int ms);
     // When the board next has something to do on the program's clock: a reply or
     // motion block falling due, the banner, a byte finishing its way across the
-    // line, a vanish. INT64_MAX when nothing will happen until the host sends.
+    // line, a vanish. neverMs when nothing will happen until the host sends.
     TimeMs nextEventMs();
     // Bytes the host has written that are still crossing a modelled line.
     qint64 incomingInTransit();
@@ -149,10 +149,10 @@ private:
     };
     enum class Comment { None, Parenthesis, Semicolon };
 
-    void advance(); // to platform::nowMs()
+    void advance(); // to platform::nowMsExact()
     void advanceTo(TimeMs t);
     TimeMs nextEventLocked() const;
-    // The byte reaches the board at eventAt_.
+    // The byte reaches the board at now_.
     void takeByte(char c);
     bool takeRealTimeByte(char c);
     // Moves bytes from the receive buffer through the parser until it blocks.
@@ -192,10 +192,9 @@ private:
     GrblMachine machine_;
     const double byteMs_; // one byte's time on the line; 0 when unmodelled
     const int lineChars_; // see GrblGeneration::lineBufferChars
+    // The board's time: the moment of the event being handled, a byte's arrival
+    // on a modelled line included.
     TimeMs now_ = 0;
-    // The exact moment of the event being handled: a byte's arrival on a modelled
-    // line falls between whole milliseconds.
-    double eventAt_ = 0;
 
     // Host to board: bytes written but still crossing the line; the first of them
     // arrives at rxNextArrival_, each next one byteMs_ later.

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 namespace sim {
-namespace {} // namespace
 
 GrblMachine::GrblMachine(std::unique_ptr<GrblGeneration> generation, int axes)
     : generation_(std::move(generation))

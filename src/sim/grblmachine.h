@@ -63,7 +63,7 @@ public:
     // a waiting line go on.
     bool advance(TimeMs nowMs);
     // When the next thing happens (a block ends, a hold comes to rest, a resume
-    // delay ends); INT64_MAX when nothing will.
+    // delay ends); neverMs when nothing will.
     TimeMs nextCompletion() const;
 
     // The status report line for nowMs, as the board answers "?". receiveBytesUsed

@@ -4,13 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 namespace sim {
 namespace {
 
-constexpr double never = std::numeric_limits<double>::infinity();
 constexpr double perMinToPerMs = 1.0 / 60000.0;
 constexpr double perSecToPerMs = 1.0e-3;
 // mm/s² to mm/ms², and (mm/s)² to (mm/ms)².
@@ -41,7 +38,7 @@ void MotionPlanner::addMove(const double *target, double rateMmPerMin, Rate rate
 
     blocks_.push_back(block);
     if (blocks_.size() == 1)
-        startFront(static_cast<double>(nowMs), 0);
+        startFront(nowMs, 0);
     else
         replan(nowMs);
 }
@@ -55,7 +52,7 @@ void MotionPlanner::addDwell(double durationMs, TimeMs nowMs)
     block.dwellMs = std::max(durationMs, 0.0);
     blocks_.push_back(block);
     if (blocks_.size() == 1)
-        startFront(static_cast<double>(nowMs), 0);
+        startFront(nowMs, 0);
     else
         replan(nowMs); // the motion before must now come to rest
 }
@@ -135,7 +132,7 @@ void MotionPlanner::profile(double atMs, double mm, double v)
     if (b.dwell) {
         planStartMmPerMs_ = 0;
         stopped_ = holding_;
-        endMs_ = holding_ ? never : atMs + dwellLeftMs_;
+        endMs_ = holding_ ? neverMs : atMs + dwellLeftMs_;
         return;
     }
     const double a = b.accelMmPerMs2;
@@ -147,7 +144,7 @@ void MotionPlanner::profile(double atMs, double mm, double v)
         if (v <= 1e-12) {
             planStartMmPerMs_ = 0;
             stopped_ = true;
-            endMs_ = never;
+            endMs_ = neverMs;
             return;
         }
         if (v * v / (2 * a) < r) {
@@ -202,8 +199,8 @@ void MotionPlanner::replan(TimeMs nowMs)
     if (blocks_.empty() || holding_ || blocks_.front().dwell)
         return;
     double mm, v;
-    stateAt(static_cast<double>(nowMs), mm, v);
-    profile(std::max(static_cast<double>(nowMs), planStartMs_), mm, v);
+    stateAt(nowMs, mm, v);
+    profile(std::max(nowMs, planStartMs_), mm, v);
 }
 
 void MotionPlanner::startFront(double atMs, double entry)
@@ -223,11 +220,11 @@ TimeMs MotionPlanner::nextEvent() const
 
 void MotionPlanner::processEvent()
 {
-    if (blocks_.empty() || stopped_ || endMs_ == never)
+    if (blocks_.empty() || stopped_ || endMs_ == neverMs)
         return;
     if (endsAtRest_) {
         stopped_ = true;
-        endMs_ = never;
+        endMs_ = neverMs;
         return;
     }
     const double t = endMs_;
@@ -253,7 +250,7 @@ void MotionPlanner::hold(TimeMs nowMs)
         stopped_ = true;
         return;
     }
-    const double now = std::max(static_cast<double>(nowMs), planStartMs_);
+    const double now = std::max(nowMs, planStartMs_);
     if (blocks_.front().dwell) {
         dwellLeftMs_ = std::max(0.0, dwellLeftMs_ - (now - planStartMs_));
         profile(now, 0, 0);
@@ -272,7 +269,7 @@ void MotionPlanner::resume(TimeMs nowMs)
     stopped_ = false;
     if (blocks_.empty())
         return;
-    const double now = std::max(static_cast<double>(nowMs), planStartMs_);
+    const double now = std::max(nowMs, planStartMs_);
     double mm, v;
     stateAt(now, mm, v);
     profile(now, mm, v);
@@ -285,7 +282,7 @@ void MotionPlanner::position(TimeMs atMs, double *out) const
         return;
     const Block &b = blocks_.front();
     double mm, v;
-    stateAt(static_cast<double>(atMs), mm, v);
+    stateAt(atMs, mm, v);
     for (int n = 0; n < maxAxes; ++n)
         out[n] = origin_[n] + b.shape.unit[n] * mm;
 }
@@ -295,7 +292,7 @@ double MotionPlanner::speedMmPerMin(TimeMs atMs) const
     if (blocks_.empty() || blocks_.front().dwell)
         return 0;
     double mm, v;
-    stateAt(static_cast<double>(atMs), mm, v);
+    stateAt(atMs, mm, v);
     return v / perMinToPerMs;
 }
 

@@ -3,7 +3,6 @@
 #include "link/motiontime.h"
 #include "sim/simtime.h"
 
-#include <cstdint>
 #include <deque>
 
 namespace sim {
@@ -15,12 +14,12 @@ namespace sim {
 // deviation rule), looking ahead over every queued block, so a string of short arc
 // segments runs at the feed rate. The physics (block limits, corners, the backward
 // pass, the trapezoid) is the program's motion model, the one its time estimate
-// uses; this class adds the queue, holds, overrides and the lazy clock. A feed hold slows the tool
-// down at the same acceleration, across blocks if need be, and a resume starts it again from where
-// it stopped; override changes re-plan the motion at once. Everything is in closed
-// form, so the position at any instant is exact however lazily it is asked for.
-// Positions are machine coordinates in millimetres; times are the board's
-// milliseconds.
+// uses; this class adds the queue, holds, overrides and the lazy clock. A feed
+// hold slows the tool down at the same acceleration, across blocks if need be, and
+// a resume starts it again from where it stopped; override changes re-plan the
+// motion at once. Everything is in closed form, so the position at any instant is
+// exact however lazily it is asked for. Positions are machine coordinates in
+// millimetres; times are the board's milliseconds.
 class MotionPlanner
 {
 public:
@@ -62,7 +61,7 @@ public:
     bool stopped() const { return holding_ && stopped_; }
 
     // When the next thing happens: the executing block ends or a hold comes to
-    // rest. INT64_MAX when nothing will happen.
+    // rest. neverMs when nothing will happen.
     TimeMs nextEvent() const;
     // Carries out that event.
     void processEvent();

@@ -10,14 +10,10 @@ const QString fourAxisSuffix = QStringLiteral("-4axis");
 
 QStringList simulatedPortNames()
 {
-    QStringList names = {simPrefix + "grbl-0.8a", simPrefix + "grbl-0.8c", simPrefix + "grbl-0.9j",
-                         simPrefix + "grbl-0.9j-4axis", simPrefix + "grbl-1.1h"};
-    // The firmwares that speak 1.1's protocol go by their own names.
-    const QStringList known = sim::knownGenerations();
-    for (const char *variant : {"grblhal", "fluidnc"})
-        if (known.contains(variant))
-            names << simPrefix + QLatin1String(variant);
-    return names;
+    return {simPrefix + "grbl-0.8a", simPrefix + "grbl-0.8c", simPrefix + "grbl-0.9j",
+            simPrefix + "grbl-0.9j-4axis", simPrefix + "grbl-1.1h",
+            // The firmwares that speak 1.1's protocol go by their own names.
+            simPrefix + "grblhal", simPrefix + "fluidnc"};
 }
 
 bool isSimulatedPortName(const QString &portName)

@@ -22,12 +22,14 @@ std::optional<BoardError> GrblMachine::runSystemCommand(const QByteArray &line, 
     const bool needIdle = generation_->systemCommandsNeedIdle();
     const MachineState now = state();
 
-    if (line.startsWith("$J=") && generation_->acceptsJog()) {
+    const QByteArrayView jogPrefix(grbl::jogCommandPrefix);
+    if (line.startsWith(jogPrefix) && generation_->acceptsJog()) {
         if (now != MachineState::Idle && now != MachineState::Jog)
             return BoardError::NotIdle;
-        return runBlock(line.mid(3), true);
+        return runBlock(line.mid(jogPrefix.size()), true);
     }
-    if ((line == "$" && older) || (line == "$$" && !older)) {
+    if ((line == grbl::settingsQueryOlder && older) ||
+        (line == grbl::settingsQueryNewer && !older)) {
         // The listing takes too long to print while the motion needs the board.
         if (needIdle && (now == MachineState::Run || now == MachineState::Hold))
             return BoardError::NotIdle;
@@ -41,23 +43,23 @@ std::optional<BoardError> GrblMachine::runSystemCommand(const QByteArray &line, 
         lineReply_ << generation_->helpLines();
         return std::nullopt;
     }
-    if (line == "$G") {
+    if (line == grbl::parserStateQuery) {
         lineReply_ << generation_->parserState(modal_);
         return std::nullopt;
     }
-    if (line == "$X") {
+    if (line == grbl::unlock) {
         if (alarm_)
             lineReply_ << generation_->unlockedNotice();
         alarm_ = false;
         return std::nullopt;
     }
-    if (line == "$C")
+    if (line == grbl::checkModeToggle)
         return toggleCheckMode();
 
     // What follows changes or reports stored data, or starts a cycle: only while
     // idle or in an alarm ($H on every release).
     const bool idleOrAlarm = now == MachineState::Idle || now == MachineState::Alarm;
-    if (line == "$H") {
+    if (line == grbl::homingCycle) {
         if (!generation_->homing(settings_).enabled)
             return BoardError::SettingDisabled;
         if (!idleOrAlarm)
@@ -70,13 +72,13 @@ std::optional<BoardError> GrblMachine::runSystemCommand(const QByteArray &line, 
         lineReply_ << offsetLines();
         return std::nullopt;
     }
-    if (line == "$SLP" && generation_->sleeps()) {
+    if (line == grbl::sleepCommand && generation_->sleeps()) {
         sleeping_ = true;
         outputs_ = Outputs();
         afterOk_ << generation_->message("Sleeping");
         return std::nullopt;
     }
-    if (line == "$I" && !generation_->buildInfo(axes_).isEmpty()) {
+    if (line == grbl::buildInfoQuery && !generation_->buildInfo(axes_).isEmpty()) {
         lineReply_ << generation_->buildInfo(axes_);
         return std::nullopt;
     }

@@ -2,7 +2,6 @@
 #include "link/serialdevice.h"
 #include "link/seriallink.h"
 #include "sim/grblboard.h"
-#include "sim/grblgeneration.h"
 #include "sim/simcatalog.h"
 #include "support/boardwire.h"
 #include "support/simfixture.h"
@@ -432,13 +431,10 @@ private slots:
         }
         QTest::newRow("typed short") << "sim:0.8c"
                                      << "0.8c" << 3;
-        // Listed and accepted once the machine model knows these firmwares.
-        const QStringList known = sim::knownGenerations();
+        // The firmwares that speak 1.1's protocol: listed, and accepted by name.
         for (const QString &variant : {QStringLiteral("grblhal"), QStringLiteral("fluidnc")}) {
-            const bool listed = simulatedPortNames().contains("sim:" + variant);
-            QCOMPARE(listed, known.contains(variant));
-            QTest::newRow(qPrintable(variant))
-                << "sim:" + variant << (listed ? variant : QString()) << 3;
+            QVERIFY(simulatedPortNames().contains("sim:" + variant));
+            QTest::newRow(qPrintable(variant)) << "sim:" + variant << variant << 3;
         }
         QTest::newRow("unknown") << "sim:grbl-2.0" << QString() << 0;
         QTest::newRow("not simulated") << "/dev/ttyUSB0" << QString() << 0;

@@ -9,7 +9,8 @@
 
 // The simulated board's planner against the motion model the time estimate uses:
 // fed as the board feeds it, a block whenever the buffer has room, it ends every
-// block when the model says, to the millisecond its clock counts in.
+// block at the very moment the model says (both count in fractions of a
+// millisecond).
 class TestMotionPlanner : public QObject
 {
     Q_OBJECT

@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The whole real serial path: QSerialPort on a pseudo-terminal, bytes written one
-// by one, lines read without an event loop, the simulated board at the other end.
+// The whole real serial path: QSerialPort on a pseudo-terminal, commands written
+// whole, lines read without an event loop, the simulated board at the other end.
 class TestPtyServer : public QObject
 {
     Q_OBJECT

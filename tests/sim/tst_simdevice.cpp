@@ -46,7 +46,13 @@ public:
 
 private slots:
     void initTestCase() { simfixture::useVirtualClock(); }
-    void cleanup() { sim::setSimulatedLineSpeedModelled(false); }
+    // A row that runs on the real clock, or models the line, leaves neither to the
+    // rows after it, even when it fails half-way.
+    void cleanup()
+    {
+        sim::setSimulatedLineSpeedModelled(false);
+        simfixture::useVirtualClock();
+    }
 
     void waitEndsAtNextEvent_data()
     {
@@ -138,7 +144,6 @@ private slots:
         const QByteArray got = simfixture::readUntil(device, "\n", 5000);
         const auto waited = std::chrono::steady_clock::now() - start;
         other.join();
-        simfixture::useVirtualClock();
         QVERIFY(got.startsWith(answer));
         QVERIFY(waited < std::chrono::milliseconds(2500));
     }

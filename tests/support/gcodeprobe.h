@@ -42,17 +42,13 @@ public:
     bool transmitCommand(const QString &command, bool expectBanner, int waitCount, bool preload,
                          int lineNumber)
     {
-        const bool ok = transmit(command, options(expectBanner, waitCount, preload, lineNumber));
-        return flushWrites() && ok;
-    }
-    static Exchange options(bool expectBanner, int waitCount, bool preload, int lineNumber)
-    {
         Exchange how;
         how.expectBanner = expectBanner;
         how.waitCount = waitCount;
         how.preload = preload;
         how.lineNumber = lineNumber;
-        return how;
+        const bool ok = transmit(command, how);
+        return flushWrites() && ok;
     }
 
     using GCode::abortFlag;

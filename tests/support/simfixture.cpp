@@ -10,6 +10,22 @@
 #include <QSignalSpy>
 
 namespace simfixture {
+namespace {
+
+// Runs open, which opens a "sim:" port, and returns the board that opened behind
+// it with its tap on, or null when none did.
+template <typename Open>
+std::shared_ptr<sim::GrblBoard> tappedBoard(Open &&open)
+{
+    sim::GrblBoard::setLastOpened(nullptr);
+    open();
+    std::shared_ptr<sim::GrblBoard> board = sim::GrblBoard::lastOpened();
+    if (board)
+        board->setTap(true);
+    return board;
+}
+
+} // namespace
 
 void useVirtualClock()
 {
@@ -19,13 +35,9 @@ void useVirtualClock()
 std::shared_ptr<sim::GrblBoard> open(GCodeProbe &probe, const QString &portName,
                                      const QString &baudRate)
 {
-    sim::GrblBoard::setLastOpened(nullptr);
-    probe.openPort(portName, baudRate);
-    if (!probe.port.isOpen())
-        return nullptr;
-    std::shared_ptr<sim::GrblBoard> board = sim::GrblBoard::lastOpened();
-    board->setTap(true);
-    return board;
+    std::shared_ptr<sim::GrblBoard> board =
+        tappedBoard([&] { probe.openPort(portName, baudRate); });
+    return probe.port.isOpen() ? board : nullptr;
 }
 
 std::shared_ptr<sim::GrblBoard> connect(GCodeProbe &probe, const QString &portName)
@@ -43,11 +55,11 @@ std::shared_ptr<sim::GrblBoard> connect(GCodeProbe &probe, const QString &portNa
 std::shared_ptr<sim::GrblBoard> openLink(SerialLink &link, const QString &portName,
                                          const QString &baudRate)
 {
-    sim::GrblBoard::setLastOpened(nullptr);
-    if (!link.open(portName, baudRate))
+    bool opened = false;
+    std::shared_ptr<sim::GrblBoard> board =
+        tappedBoard([&] { opened = link.open(portName, baudRate); });
+    if (!opened || !board)
         return nullptr;
-    std::shared_ptr<sim::GrblBoard> board = sim::GrblBoard::lastOpened();
-    board->setTap(true);
     // Let the board boot and take its banner off the line. A board that does not
     // reset on opening is asked with a reset.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -95,11 +107,8 @@ QByteArray readUntil(SerialLink &link, const QByteArray &end, int ms)
 std::unique_ptr<SerialDevice> openDevice(std::shared_ptr<sim::GrblBoard> &board,
                                          const QString &portName, qint32 baudRate)
 {
-    sim::GrblBoard::setLastOpened(nullptr);
-    std::unique_ptr<SerialDevice> device = sim::openSimulatedDevice(portName, baudRate);
-    board = sim::GrblBoard::lastOpened();
-    if (board)
-        board->setTap(true);
+    std::unique_ptr<SerialDevice> device;
+    board = tappedBoard([&] { device = sim::openSimulatedDevice(portName, baudRate); });
     return device;
 }
 
