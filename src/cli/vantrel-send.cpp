@@ -128,8 +128,6 @@ signals:
     void closePort(bool reopen);
 
 private:
-    enum class Phase { Connecting, Streaming };
-
     // Runs step on this thread once the worker has finished every call queued so
     // far, and with it every signal those calls emitted.
     void afterWorker(void (SendSession::*step)())
@@ -146,9 +144,9 @@ private:
     void portIsOpen(bool sendCode)
     {
         portOpen_ = true;
-        if (!sendCode || presencePending_)
+        if (!sendCode || presenceAsked_)
             return;
-        presencePending_ = true;
+        presenceAsked_ = true;
         emit sendGcode(QString()); // the presence check
         afterWorker(&SendSession::presenceChecked);
     }
@@ -157,7 +155,7 @@ private:
     {
         portOpen_ = false;
         // The port did not open at all; a failed presence check is judged when it ends.
-        if (phase_ == Phase::Connecting && !presencePending_ && !finishing_)
+        if (!presenceAsked_ && !finishing_)
             finish(exitUnreachable, QStringLiteral("can't open port %1").arg(port_));
     }
 
@@ -171,7 +169,6 @@ private:
             finish(exitUnreachable, QStringLiteral("no Grbl board answered on %1").arg(port_));
             return;
         }
-        phase_ = Phase::Streaming;
         if (path_.isEmpty()) {
             emit listSettings();
             return;
@@ -294,10 +291,9 @@ private:
     std::int64_t heldAtMs_ = -1;
     bool resumed_ = false;
 
-    Phase phase_ = Phase::Connecting;
     bool portOpen_ = false;
     bool recognised_ = false;
-    bool presencePending_ = false;
+    bool presenceAsked_ = false; // the presence check has gone out; it is asked once
     bool finishing_ = false;
     int exitCode_ = exitErrors;
     int outcome_ = exitErrors; // a job that ends without a result did not complete
