@@ -405,15 +405,14 @@ int main(int argc, char *argv[])
         QStringLiteral("settings"),
         QStringLiteral("Instead of a job: print the board's \"$\" settings, each with its name and "
                        "units, and exit."));
-    parser.addOption(settingsOpt);
     const QCommandLineOption estimateOpt(
         QStringLiteral("estimate"),
         QStringLiteral("Open no board: print how long the job would take at the board's "
                        "factory settings (0.9), as \"ESTIMATE seconds=S lines=N\" with S to a "
                        "tenth of a second, and exit."));
-    parser.addOptions({portOpt, baudOpt, preloadOpt, filterOpt, reduceOpt, bufferOpt, zLimitOpt,
-                       zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt, waitOpt, timeScaleOpt,
-                       bytePauseOpt, holdAfterOpt, resumeAfterOpt, estimateOpt});
+    parser.addOptions({settingsOpt, portOpt, baudOpt, preloadOpt, filterOpt, reduceOpt, bufferOpt,
+                       zLimitOpt, zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt, waitOpt,
+                       timeScaleOpt, bytePauseOpt, holdAfterOpt, resumeAfterOpt, estimateOpt});
 
     const auto usage = [](const QString &problem) {
         std::fprintf(stderr, "vantrel-send: %s\nTry 'vantrel-send --help'.\n", qPrintable(problem));
@@ -423,7 +422,7 @@ int main(int argc, char *argv[])
         return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(exitSent);
-    const bool listing = parser.isSet(QStringLiteral("settings"));
+    const bool listing = parser.isSet(settingsOpt);
     if (listing && parser.isSet(estimateOpt))
         return usage(QStringLiteral("--settings and --estimate do not go together"));
     if (parser.positionalArguments().size() != (listing ? 0 : 1))
