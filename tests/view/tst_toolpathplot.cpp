@@ -1,7 +1,7 @@
+#include "support/jobfile.h"
 #include "view/toolpathplot.h"
 #include "view/toolpathreader.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -89,13 +89,8 @@ private slots:
     {
         QFETCH(QByteArray, job);
         QFETCH(QList<double>, box);
-        const QString path = dir.filePath("job.nc");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(job);
-        file.close();
         QList<PosItem> items;
-        QVERIFY(readToolpath(path, items));
+        QVERIFY(readToolpath(jobfile::writeBytes(dir.filePath("job.nc"), job), items));
         ToolpathPlot plot;
         plot.setRecords(items);
         QCOMPARE(boxOf(plot), box);
