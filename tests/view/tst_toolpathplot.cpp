@@ -251,7 +251,6 @@ private slots:
 
         // A new file in the other unit takes the live point along.
         plot.setRecords({record(0, 0, 0, !drawingMM), record(5, 5, 1, !drawingMM)});
-        plot.syncLiveUnits();
         QCOMPARE(plot.livePoint().isMM, !drawingMM);
         const double factor = drawingMM ? 1 / 25.4 : 25.4;
         QVERIFY(std::fabs(plot.livePoint().x - drawn.x() * factor) < 1e-12);
