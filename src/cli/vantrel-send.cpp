@@ -56,7 +56,8 @@ bool isPseudoTerminal(const QString &port)
 
 } // namespace
 
-// Drives one job: connect, check for the board, stream the file, report.
+// Drives one run: connect, check for the board, then stream the file and report,
+// or list the board's settings.
 class SendSession : public QObject
 {
     Q_OBJECT
