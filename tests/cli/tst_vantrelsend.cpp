@@ -270,6 +270,11 @@ private slots:
             << QStringList{"--port", "/dev/ttyS0", "--time-scale", "0", "JOB"};
         QTest::newRow("resume without a hold")
             << QStringList{"--time-scale", "0", "--resume-after", "1", "JOB"};
+        QTest::newRow("hold before the first line")
+            << QStringList{"--time-scale", "0", "--hold-after", "-1", "JOB"};
+        QTest::newRow("settings with a job file")
+            << QStringList{"--time-scale", "0", "--settings", "JOB"};
+        QTest::newRow("settings and estimate together") << QStringList{"--settings", "--estimate"};
     }
 
     void unreachable()
