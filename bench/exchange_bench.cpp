@@ -23,7 +23,6 @@ public:
     using GCode::drainQueue;
     using GCode::newerGrbl;
     using GCode::port;
-    using GCode::preloadQueue;
     using GCode::sendJobLine;
 };
 

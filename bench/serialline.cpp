@@ -10,7 +10,6 @@
 #include "link/seriallink.h"
 #include "sim/grblboard.h"
 #include "sim/ptyserver.h"
-#include "sim/simports.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -44,7 +43,6 @@ QByteArray readLine(SerialLink &link)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    sim::installSimulatedPorts();
 
     sim::GrblBoard::Options options;
     options.bootDelayMs = 0;

@@ -56,7 +56,8 @@ bool isPseudoTerminal(const QString &port)
 
 } // namespace
 
-// Drives one job: connect, check for the board, stream the file, report.
+// Drives one run: connect, check for the board, then stream the file and report,
+// or list the board's settings.
 class SendSession : public QObject
 {
     Q_OBJECT
@@ -128,8 +129,6 @@ signals:
     void closePort(bool reopen);
 
 private:
-    enum class Phase { Connecting, Streaming };
-
     // Runs step on this thread once the worker has finished every call queued so
     // far, and with it every signal those calls emitted.
     void afterWorker(void (SendSession::*step)())
@@ -146,9 +145,9 @@ private:
     void portIsOpen(bool sendCode)
     {
         portOpen_ = true;
-        if (!sendCode || presencePending_)
+        if (!sendCode || presenceAsked_)
             return;
-        presencePending_ = true;
+        presenceAsked_ = true;
         emit sendGcode(QString()); // the presence check
         afterWorker(&SendSession::presenceChecked);
     }
@@ -157,7 +156,7 @@ private:
     {
         portOpen_ = false;
         // The port did not open at all; a failed presence check is judged when it ends.
-        if (phase_ == Phase::Connecting && !presencePending_ && !finishing_)
+        if (!presenceAsked_ && !finishing_)
             finish(exitUnreachable, QStringLiteral("can't open port %1").arg(port_));
     }
 
@@ -171,7 +170,6 @@ private:
             finish(exitUnreachable, QStringLiteral("no Grbl board answered on %1").arg(port_));
             return;
         }
-        phase_ = Phase::Streaming;
         if (path_.isEmpty()) {
             emit listSettings();
             return;
@@ -294,10 +292,9 @@ private:
     std::int64_t heldAtMs_ = -1;
     bool resumed_ = false;
 
-    Phase phase_ = Phase::Connecting;
     bool portOpen_ = false;
     bool recognised_ = false;
-    bool presencePending_ = false;
+    bool presenceAsked_ = false; // the presence check has gone out; it is asked once
     bool finishing_ = false;
     int exitCode_ = exitErrors;
     int outcome_ = exitErrors; // a job that ends without a result did not complete
@@ -409,15 +406,14 @@ int main(int argc, char *argv[])
         QStringLiteral("settings"),
         QStringLiteral("Instead of a job: print the board's \"$\" settings, each with its name and "
                        "units, and exit."));
-    parser.addOption(settingsOpt);
     const QCommandLineOption estimateOpt(
         QStringLiteral("estimate"),
         QStringLiteral("Open no board: print how long the job would take at the board's "
                        "factory settings (0.9), as \"ESTIMATE seconds=S lines=N\" with S to a "
                        "tenth of a second, and exit."));
-    parser.addOptions({portOpt, baudOpt, preloadOpt, filterOpt, reduceOpt, bufferOpt, zLimitOpt,
-                       zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt, waitOpt, timeScaleOpt,
-                       bytePauseOpt, holdAfterOpt, resumeAfterOpt, estimateOpt});
+    parser.addOptions({settingsOpt, portOpt, baudOpt, preloadOpt, filterOpt, reduceOpt, bufferOpt,
+                       zLimitOpt, zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt, waitOpt,
+                       timeScaleOpt, bytePauseOpt, holdAfterOpt, resumeAfterOpt, estimateOpt});
 
     const auto usage = [](const QString &problem) {
         std::fprintf(stderr, "vantrel-send: %s\nTry 'vantrel-send --help'.\n", qPrintable(problem));
@@ -427,7 +423,7 @@ int main(int argc, char *argv[])
         return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(exitSent);
-    const bool listing = parser.isSet(QStringLiteral("settings"));
+    const bool listing = parser.isSet(settingsOpt);
     if (listing && parser.isSet(estimateOpt))
         return usage(QStringLiteral("--settings and --estimate do not go together"));
     if (parser.positionalArguments().size() != (listing ? 0 : 1))

@@ -218,8 +218,10 @@ int main(int argc, char *argv[])
             auto *begin = window.findChild<QPushButton *>("Begin");
             if (stop && begin && stop->isEnabled()) {
                 stop->click();
-                if (!waitFor([begin] { return begin->isEnabled(); }, 20000))
-                    status = fail("the job did not stop") ? status : 1;
+                if (!waitFor([begin] { return begin->isEnabled(); }, 20000)) {
+                    fail("the job did not stop");
+                    status = 1;
+                }
             }
             window.close();
         });

@@ -17,7 +17,6 @@ struct BoardFeatures
         return known == o.known && overrides == o.overrides && jogCommand == o.jogCommand &&
                homing == o.homing && sleep == o.sleep;
     }
-    bool operator!=(const BoardFeatures &o) const { return !(*this == o); }
 };
 
 Q_DECLARE_METATYPE(BoardFeatures)

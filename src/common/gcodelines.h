@@ -13,8 +13,9 @@ class QIODevice;
 // them: a carriage return, a line feed or the pair CR LF each close a line, and a
 // last line without an ending still counts. The text is decoded as UTF-8 (a byte
 // order mark, when there is one, picks the encoding and is dropped) a chunk at a
-// time, so a file of any size is never held in memory whole. The job stream and
-// the toolpath view both read files through it, so their line numbers agree.
+// time, so a file of any size is never held in memory whole. The job stream, the
+// toolpath view and the job estimate all read files through it, so their line
+// numbers agree.
 class GCodeLines
 {
 public:

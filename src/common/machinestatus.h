@@ -16,7 +16,6 @@ struct Overrides
     {
         return feed == o.feed && rapid == o.rapid && spindle == o.spindle;
     }
-    bool operator!=(const Overrides &o) const { return !(*this == o); }
 };
 
 // What a status report tells beyond the state word and the positions. A value the

@@ -41,7 +41,6 @@ RenderArea::RenderArea(QWidget *parent)
 void RenderArea::setItems(QList<PosItem> items)
 {
     plot.setRecords(items);
-    plot.syncLiveUnits();
     doneRecords = plot.doneCount(0);
     layersStale = true;
     update();

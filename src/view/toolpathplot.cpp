@@ -54,6 +54,7 @@ void ToolpathPlot::setRecords(const QList<PosItem> &list)
         return;
 
     mm = items.constFirst().isMM;
+    syncLiveUnits();
     // Starting from zero keeps the origin inside the box.
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     const PosItem *data = items.constData();

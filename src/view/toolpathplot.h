@@ -36,7 +36,8 @@ public:
     ToolpathPlot();
 
     // Takes the records and finds their extents; the first record is the origin,
-    // and its unit is the drawing's. An empty list keeps unit and extents.
+    // and its unit is the drawing's, which the live point is converted into. An
+    // empty list keeps unit and extents.
     void setRecords(const QList<PosItem> &list);
     const QList<PosItem> &records() const { return items; }
     // How many records, from the first, are done while line n is being sent:
@@ -44,7 +45,6 @@ public:
     int doneCount(int n) const;
     // Takes the live position, converted into the drawing's unit.
     void setLive(const PosItem &point);
-    void syncLiveUnits();
     // Finds the mapping that puts the toolpath and the live point, centred, on
     // 85 % of a widget of that size.
     void fit(int w, int h);
@@ -70,6 +70,7 @@ public:
     double toScreenY(double y) const { return map.height - (y * map.scale + map.offsetY); }
 
 private:
+    void syncLiveUnits();
     QPointF toScreen(double x, double y) const;
     void drawLabel(QPainter &painter, const QString &text, double x, double y, int pad) const;
 

@@ -22,6 +22,19 @@ class TestVantrelSend : public QObject
         return QDir(QCoreApplication::applicationDirPath()).filePath("../vantrel-send");
     }
 
+    // Starts vantrel-sim and returns the path of the pseudo-terminal it serves, as
+    // it prints it first; empty when the tool did not start or printed none.
+    static QString startSimulator(QProcess &simulator, const QStringList &args)
+    {
+        simulator.start(QDir(QCoreApplication::applicationDirPath()).filePath("../vantrel-sim"),
+                        args);
+        QByteArray device;
+        if (simulator.waitForStarted())
+            while (!device.endsWith('\n') && simulator.waitForReadyRead(5000))
+                device += simulator.readAllStandardOutput();
+        return QString::fromLocal8Bit(device.trimmed());
+    }
+
     QString writeJob(const QString &name, const QStringList &lines)
     {
         return jobfile::write(dir.filePath(name), lines);
@@ -257,6 +270,11 @@ private slots:
             << QStringList{"--port", "/dev/ttyS0", "--time-scale", "0", "JOB"};
         QTest::newRow("resume without a hold")
             << QStringList{"--time-scale", "0", "--resume-after", "1", "JOB"};
+        QTest::newRow("hold before the first line")
+            << QStringList{"--time-scale", "0", "--hold-after", "-1", "JOB"};
+        QTest::newRow("settings with a job file")
+            << QStringList{"--time-scale", "0", "--settings", "JOB"};
+        QTest::newRow("settings and estimate together") << QStringList{"--settings", "--estimate"};
     }
 
     void unreachable()
@@ -276,17 +294,11 @@ private slots:
     void throughVantrelSim()
     {
         QProcess simulator;
-        simulator.start(QDir(QCoreApplication::applicationDirPath()).filePath("../vantrel-sim"),
-                        {"--grbl", "0.9j", "--time-scale", "10"});
-        QVERIFY(simulator.waitForStarted());
-        QByteArray device;
-        while (!device.endsWith('\n') && simulator.waitForReadyRead(5000))
-            device += simulator.readAllStandardOutput();
-        QVERIFY2(device.startsWith("/dev/"), device.constData());
+        const QString device = startSimulator(simulator, {"--grbl", "0.9j", "--time-scale", "10"});
+        QVERIFY2(device.startsWith("/dev/"), qPrintable(device));
         const QString path = writeJob("pty.gcode", {"G21 G90", "G1 X0.5 F300"});
 
-        const Result r =
-            run({"--time-scale", "10", "--port", QString::fromLocal8Bit(device.trimmed()), path});
+        const Result r = run({"--time-scale", "10", "--port", device, path});
         simulator.terminate();
         QVERIFY(simulator.waitForFinished(5000));
 
@@ -319,22 +331,13 @@ private slots:
         for (int i = 1; i <= 30; ++i)
             lines << QStringLiteral("G1 X%1 F3000").arg(i);
         QProcess simulator;
-        simulator.start(QDir(QCoreApplication::applicationDirPath()).filePath("../vantrel-sim"),
-                        {"--grbl", "1.1h", "--time-scale", "5", fault, lines.at(11)});
-        QVERIFY(simulator.waitForStarted());
-        QByteArray device;
-        while (!device.endsWith('\n') && simulator.waitForReadyRead(5000))
-            device += simulator.readAllStandardOutput();
-        QVERIFY2(device.startsWith("/dev/"), device.constData());
+        const QString device =
+            startSimulator(simulator, {"--grbl", "1.1h", "--time-scale", "5", fault, lines.at(11)});
+        QVERIFY2(device.startsWith("/dev/"), qPrintable(device));
         // Five times faster than real time: the four seconds of silence that end the
         // job take most of a real one, far longer than a busy machine's hiccups.
-        QStringList args{"--time-scale",
-                         "5",
-                         "--wait",
-                         "2",
-                         "--port",
-                         QString::fromLocal8Bit(device.trimmed()),
-                         writeJob("lost.gcode", lines)};
+        QStringList args{
+            "--time-scale", "5", "--wait", "2", "--port", device, writeJob("lost.gcode", lines)};
         if (preload)
             args << "--preload";
 

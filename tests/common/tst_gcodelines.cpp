@@ -1,4 +1,5 @@
 #include "common/gcodelines.h"
+#include "support/jobfile.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -104,7 +105,6 @@ private slots:
     {
         // Lines that straddle the chunk boundaries, CR LF split across them.
         QTemporaryDir dir;
-        const QString path = dir.filePath("long.nc");
         QByteArray content;
         QStringList expected;
         for (int n = 0; n < 40000; ++n) {
@@ -112,13 +112,8 @@ private slots:
             content += line + (n % 3 == 0 ? "\r\n" : n % 3 == 1 ? "\r" : "\n");
             expected << QString::fromLatin1(line);
         }
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(content);
-        out.close();
-
         GCodeLines lines;
-        QVERIFY(lines.open(path));
+        QVERIFY(lines.open(jobfile::writeBytes(dir.filePath("long.nc"), content)));
         QCOMPARE(lines.countLines(), int(expected.size()));
         QCOMPARE(readAll(lines), expected);
         QVERIFY(lines.rewind());

@@ -49,6 +49,36 @@ private slots:
                  QStringLiteral("State: -  Work: X 2.500 Y -0.125 Z -1.000 C 0.000  "
                                 "Machine: X 12.500 Y -0.125 Z 3.000 C 90.000"));
     }
+
+    // What follows the state line: each value only when the board reported it,
+    // the overrides in the order feed, rapid, spindle.
+    void details_data()
+    {
+        QTest::addColumn<MachineStatus>("status");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("nothing reported") << MachineStatus() << "";
+        MachineStatus feedOnly;
+        feedOnly.feed = 599.6;
+        QTest::newRow("feed alone, rounded") << feedOnly << "  Feed: 600";
+        MachineStatus all;
+        all.feed = 600;
+        all.spindleSpeed = 12000;
+        all.overrides = Overrides{120, 50, 80};
+        all.freeBlocks = 15; // not part of the line
+        QTest::newRow("feed, speed and overrides")
+            << all << "  Feed: 600  Speed: 12000  Overrides: 120% 50% 80%";
+        MachineStatus overridesOnly;
+        overridesOnly.overrides = Overrides{100, 25, 100};
+        QTest::newRow("overrides alone") << overridesOnly << "  Overrides: 100% 25% 100%";
+    }
+
+    void details()
+    {
+        QFETCH(MachineStatus, status);
+        QFETCH(QString, shown);
+        QCOMPARE(machineDetailsText(status), shown);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTrafficText)

@@ -6,11 +6,17 @@ namespace jobfile {
 
 QString write(const QString &path, const QStringList &lines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
+    QByteArray content;
     for (const QString &line : lines)
-        file.write(line.toLatin1() + "\n");
+        content += line.toLatin1() + '\n';
+    return writeBytes(path, content);
+}
+
+QString writeBytes(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
     return path;
 }
 

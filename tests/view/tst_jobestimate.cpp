@@ -1,3 +1,4 @@
+#include "support/jobfile.h"
 #include "view/jobestimate.h"
 
 #include <QBuffer>
@@ -133,11 +134,7 @@ private slots:
     void unreadableFile()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath("job.nc");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("G0 X10\n");
-        file.close();
+        const QString path = jobfile::write(dir.filePath("job.nc"), {"G0 X10"});
         JobEstimate e;
         QVERIFY(e.estimate(path));
         QCOMPARE(e.lineCount(), 1);

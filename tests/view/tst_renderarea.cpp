@@ -1,8 +1,8 @@
+#include "support/jobfile.h"
 #include "view/renderarea.h"
 #include "view/toolpathreader.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +101,7 @@ QList<PosItem> sampleJob(bool mm = true)
 }
 
 const QRect diagonalMiddle(99, 49, 3, 3);
+const QRect dropMiddle(184, 49, 3, 3);
 
 // The view's repaint spacing for line and position reports.
 constexpr int repaintMs = 33;
@@ -109,18 +110,11 @@ constexpr int repaintMs = 33;
 QList<PosItem> readJob(const QByteArray &content)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("job.nc");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write the job file");
-    file.write(content);
-    file.close();
     QList<PosItem> items;
-    if (!readToolpath(path, items))
+    if (!readToolpath(jobfile::writeBytes(dir.filePath("job.nc"), content), items))
         qFatal("cannot read the job file");
     return items;
 }
-const QRect dropMiddle(184, 49, 3, 3);
 
 // Counts the paints the widget receives.
 class PaintCounter : public QObject

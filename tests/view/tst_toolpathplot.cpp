@@ -1,7 +1,7 @@
+#include "support/jobfile.h"
 #include "view/toolpathplot.h"
 #include "view/toolpathreader.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -89,13 +89,8 @@ private slots:
     {
         QFETCH(QByteArray, job);
         QFETCH(QList<double>, box);
-        const QString path = dir.filePath("job.nc");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(job);
-        file.close();
         QList<PosItem> items;
-        QVERIFY(readToolpath(path, items));
+        QVERIFY(readToolpath(jobfile::writeBytes(dir.filePath("job.nc"), job), items));
         ToolpathPlot plot;
         plot.setRecords(items);
         QCOMPARE(boxOf(plot), box);
@@ -256,7 +251,6 @@ private slots:
 
         // A new file in the other unit takes the live point along.
         plot.setRecords({record(0, 0, 0, !drawingMM), record(5, 5, 1, !drawingMM)});
-        plot.syncLiveUnits();
         QCOMPARE(plot.livePoint().isMM, !drawingMM);
         const double factor = drawingMM ? 1 / 25.4 : 25.4;
         QVERIFY(std::fabs(plot.livePoint().x - drawn.x() * factor) < 1e-12);

@@ -1,3 +1,4 @@
+#include "support/jobfile.h"
 #include "view/toolpathreader.h"
 
 #include <QRandomGenerator>
@@ -62,12 +63,7 @@ class TestToolpathReader : public QObject
 
     QString writeFile(const QByteArray &content)
     {
-        const QString path = dir.filePath(QStringLiteral("job.nc"));
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write the job file");
-        f.write(content);
-        return path;
+        return jobfile::writeBytes(dir.filePath(QStringLiteral("job.nc")), content);
     }
 
 private slots:
