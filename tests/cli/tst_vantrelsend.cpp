@@ -204,15 +204,18 @@ private slots:
     }
 
     // A hold tried from a script: the feed is held after the given lines, resumed
-    // later, and the job still sends every line once and ends well.
+    // later, and the job still sends every line once and ends well. The moves take
+    // time (10 mm at F3000, 100 times faster than real), so the hold reaches the
+    // board while the job still runs: with no pauses at all the whole job could end
+    // before the request left the program.
     void holdAndResume()
     {
         QStringList lines;
         for (int i = 1; i <= 40; ++i)
-            lines << QStringLiteral("G1 X%1 F3000").arg(i);
+            lines << QStringLiteral("G1 X%1 F3000").arg(i * 10);
         const QString path = writeJob("hold.gcode", lines);
         const Result r =
-            run({"--time-scale", "0", "--hold-after", "10", "--resume-after", "2", path});
+            run({"--time-scale", "100", "--hold-after", "10", "--resume-after", "2", path});
         QCOMPARE(r.exitCode, 0);
         const qsizetype held = r.out.indexOf("> (feed hold)");
         const qsizetype resumed = r.out.indexOf("> (resume)");
