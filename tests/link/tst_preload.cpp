@@ -89,7 +89,7 @@ private slots:
     }
 
     // A board that stops answering never gets more than the room: the held-back
-    // command is not written at all, and the failure is reported.
+    // command is not written at all, nor shown as sent, and the failure is reported.
     void heldBackWhileSilent()
     {
         GCodeProbe g;
@@ -97,6 +97,7 @@ private slots:
         QVERIFY(rig.board);
         rig.board->setMute(true);
         QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy out(&g, &GCode::addListOut);
 
         for (char fill : {'a', 'b', 'c'})
             QVERIFY(g.transmitCommand(commentOf(40, fill), false, 2, true, 1));
@@ -107,6 +108,8 @@ private slots:
         QCOMPARE(rig.newLineBytes(), QByteArray());
         QCOMPARE(g.preloadQueue.size(), 3);
         QCOMPARE(list.at(0).at(0).toString(), QString("Wait for ok failed"));
+        QCOMPARE(texts(out),
+                 QStringList({commentOf(40, 'a'), commentOf(40, 'b'), commentOf(40, 'c')}));
     }
 
     // The operator resets while a command is held back for room (the board's
