@@ -130,6 +130,11 @@ private slots:
             // Line n ends at X = 5 n: the tool is there or beyond.
             ahead = ahead || s.board->status().work[0] < 5.0 * line - 0.01;
         });
+        // So does the progress: p % of the 30 lines is done at X = 1.5 p.
+        QObject::connect(&s.g, &GCode::setProgress, &s.g, [&](int percent) {
+            if (percent < 100)
+                ahead = ahead || s.board->status().work[0] < 1.5 * percent - 0.01;
+        });
         QSignalSpy progress(&s.g, &GCode::setProgress);
 
         s.g.sendFile(writeJob(lines));
