@@ -107,6 +107,26 @@ private slots:
         QVERIFY(simfixture::linesRunSince(*s.board, s.linesBefore).isEmpty());
     }
 
+    // Status requests go out on the timer, not after each line: a request per line
+    // would double the board's answers and fill the line back first.
+    void statusPolledOnATimer_data() { addModes(); }
+    void statusPolledOnATimer()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        QVERIFY(connect(s, preload));
+        const qsizetype bytesBefore = s.board->receivedBytes().size();
+        const std::int64_t start = platform::nowMs();
+
+        s.g.sendFile(writeJob(jobfile::numberedMoves(100)));
+
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), jobfile::numberedMoves(100));
+        const std::int64_t elapsed = platform::nowMs() - start;
+        const qsizetype requests = s.board->receivedBytes().mid(bytesBefore).count('?');
+        QVERIFY2(requests <= elapsed / 200 + 10,
+                 qPrintable(QStringLiteral("%1 in %2 ms").arg(requests).arg(elapsed)));
+    }
+
     // The done line and the progress follow the tool, not the lines sent: each
     // line reported done has been run to its end by the board, while the board
     // already holds lines beyond it.
