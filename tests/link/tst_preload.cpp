@@ -56,7 +56,8 @@ private slots:
         GCodeProbe g;
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
-        const int delay = 3000;
+        // Not a round number: a wait for room that went in fixed steps would show.
+        const int delay = 3037;
         rig.board->setReplyDelayMs(delay);
 
         // Written 400 ms apart, so their answers come 400 ms apart too.
@@ -78,12 +79,14 @@ private slots:
             QCOMPARE(took, qint64(0)); // it goes at once
             QCOMPARE(g.preloadQueue.size(), 4);
         } else {
-            // It went with the first "ok", due 3 s after the first line was in.
+            // It went the moment the first "ok" came, 3037 ms after the first line.
             QCOMPARE(took, qint64(delay - 3 * 400));
             QCOMPARE(queuedTexts(g),
                      QStringList({first[1] + "\r", first[2] + "\r", fourth + "\r"}));
         }
+        // The drain ends with the last answer, the fourth's.
         drain(g);
+        QCOMPARE(platform::nowMs(), start + took + delay);
         QVERIFY(g.preloadQueue.isEmpty());
         QVERIFY(!rig.board->overflowed());
     }
