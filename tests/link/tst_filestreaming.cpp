@@ -531,6 +531,27 @@ private slots:
         QCOMPARE(finished.at(1).at(0).value<JobResult>().linesSent, 0);
     }
 
+    // A line longer than the preload room (here a long comment, which the board
+    // drops as it reads) goes once everything before it is answered, as it would
+    // in wait-for-ok mode, instead of waiting for room that never comes.
+    void lineLongerThanTheRoom_data() { addModes(); }
+    void lineLongerThanTheRoom()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        s.g.controlParams.responseWaitTime = 1;
+        QVERIFY(connect(s, preload));
+        QStringList lines = jobfile::numberedMoves(6);
+        lines.insert(3, "G1 X9 F1000 (" + QString(140, 'c') + ")");
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+
+        s.g.sendFile(writeJob(lines));
+
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), lines);
+        QVERIFY(!s.board->overflowed());
+        QVERIFY(finished.at(0).at(0).value<JobResult>().succeeded());
+    }
+
     // Long moves: the board keeps reporting that it runs, so waits that span
     // several moves (far longer than the response wait) never fail.
     void slowMovesSucceed_data() { addModes(); }
