@@ -552,6 +552,31 @@ private slots:
         QVERIFY(finished.at(0).at(0).value<JobResult>().succeeded());
     }
 
+    // A job that ends on a line it cannot send (too long for the board) has still
+    // sent the lines before it: they are written then, and none is left to go out
+    // ahead of the operator's next command.
+    void failedLineLeavesNothingBehind()
+    {
+        Session s;
+        s.g.controlParams.responseWaitTime = 1;
+        QVERIFY(connect(s, true));
+        QStringList lines = jobfile::numberedMoves(5);
+        lines.insert(2, "G1 X9 F1000 (" + QString(300, 'c') + ")");
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+        const qsizetype before = s.board->receivedBytes().size();
+
+        s.g.sendFile(writeJob(lines));
+
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QCOMPARE(r.outcome, JobResult::Outcome::Incomplete);
+        QCOMPARE(r.linesSent, 2);
+        const QByteArray duringJob = s.board->receivedBytes().mid(before);
+        QVERIFY(duringJob.contains("G1 X1 F1000\rG1 X2 F1000\r"));
+        const qsizetype afterJob = s.board->receivedBytes().size();
+        QVERIFY(s.g.sendCommand("G0 Y7"));
+        QCOMPARE(s.board->receivedBytes().mid(afterJob).replace("?", ""), QByteArray("G0 Y7\r"));
+    }
+
     // Long moves: the board keeps reporting that it runs, so waits that span
     // several moves (far longer than the response wait) never fail.
     void slowMovesSucceed_data() { addModes(); }
