@@ -492,7 +492,9 @@ bool GCode::awaitRoom(const Exchange &how, bool written)
             takeQueuedReply(line);
         if (got == PortRead::Lost)
             return false;
-        if (preloadQueue.isEmpty() || (roomInBoard() && !m9Outstanding()))
+        // With nothing before it outstanding the board is taking bytes as it reads
+        // them, so a command longer than the room goes as in wait-for-ok mode.
+        if (preloadQueue.size() <= (written ? 0 : 1) || (roomInBoard() && !m9Outstanding()))
             return true;
         if (resetFlag.isSet() || shutdownFlag.isSet() || (how.stoppable && abortFlag.isSet()) ||
             boardResetSeen)

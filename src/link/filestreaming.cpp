@@ -124,6 +124,9 @@ void GCode::runJob(const QString &path, bool checking)
     }
     if (shutdownFlag.isSet())
         return;
+    // Lines batched for one write count as sent: they go out now, however the job
+    // ended, rather than ahead of whatever is sent next.
+    flushWrites();
 
     bool resetAsked = resetRequested || resetFlag.isSet();
     bool stopped = abortFlag.isSet() && !portGone;

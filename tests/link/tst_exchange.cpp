@@ -274,19 +274,23 @@ private slots:
         QCOMPARE(out.count(), 0);
     }
 
-    // 299 characters with the carriage return go out; one more is refused unsent.
+    // 299 characters with the carriage return go out; one more is refused unsent,
+    // and is not shown as sent either.
     void commandLengthLimit()
     {
         SilentBoard s;
+        QSignalSpy out(&s.g, &GCode::addListOut);
 
         const QString longest = "(" + QString(296, 'x') + ")"; // 298 + CR
         s.g.transmitCommand(longest, true, 0, false, 0);
         QCOMPARE(s.rig.newLineBytes(), (longest + "\r").toLatin1());
+        QCOMPARE(texts(out), QStringList{longest});
 
         const QString tooLong = "(" + QString(297, 'x') + ")";
         QVERIFY(!s.g.transmitCommand(tooLong, false, 0, false, 0));
         QCOMPARE(s.rig.newLineBytes(), QByteArray());
         QCOMPARE(texts(s.list), QStringList{"Buffer size too small"});
+        QCOMPARE(texts(out), QStringList{longest});
     }
 
     void emitLinesByCount()

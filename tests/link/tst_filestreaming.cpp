@@ -108,6 +108,26 @@ private slots:
         QVERIFY(simfixture::linesRunSince(*s.board, s.linesBefore).isEmpty());
     }
 
+    // Status requests go out on the timer, not after each line: a request per line
+    // would double the board's answers and fill the line back first.
+    void statusPolledOnATimer_data() { addModes(); }
+    void statusPolledOnATimer()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        QVERIFY(connect(s, preload));
+        const qsizetype bytesBefore = s.board->receivedBytes().size();
+        const std::int64_t start = platform::nowMs();
+
+        s.g.sendFile(writeJob(jobfile::numberedMoves(100)));
+
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), jobfile::numberedMoves(100));
+        const std::int64_t elapsed = platform::nowMs() - start;
+        const qsizetype requests = s.board->receivedBytes().mid(bytesBefore).count('?');
+        QVERIFY2(requests <= elapsed / 200 + 10,
+                 qPrintable(QStringLiteral("%1 in %2 ms").arg(requests).arg(elapsed)));
+    }
+
     // The done line and the progress follow the tool, not the lines sent: each
     // line reported done has been run to its end by the board, while the board
     // already holds lines beyond it.
@@ -130,6 +150,11 @@ private slots:
             done << line;
             // Line n ends at X = 5 n: the tool is there or beyond.
             ahead = ahead || s.board->status().work[0] < 5.0 * line - 0.01;
+        });
+        // So does the progress: p % of the 30 lines is done at X = 1.5 p.
+        QObject::connect(&s.g, &GCode::setProgress, &s.g, [&](int percent) {
+            if (percent < 100)
+                ahead = ahead || s.board->status().work[0] < 1.5 * percent - 0.01;
         });
         QSignalSpy progress(&s.g, &GCode::setProgress);
 
@@ -502,6 +527,52 @@ private slots:
         QCOMPARE(finished.count(), 2);
         QCOMPARE(finished.at(1).at(0).value<JobResult>().outcome, JobResult::Outcome::Stopped);
         QCOMPARE(finished.at(1).at(0).value<JobResult>().linesSent, 0);
+    }
+
+    // A line longer than the preload room (here a long comment, which the board
+    // drops as it reads) goes once everything before it is answered, as it would
+    // in wait-for-ok mode, instead of waiting for room that never comes.
+    void lineLongerThanTheRoom_data() { addModes(); }
+    void lineLongerThanTheRoom()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        s.g.controlParams.responseWaitTime = 1;
+        QVERIFY(connect(s, preload));
+        QStringList lines = jobfile::numberedMoves(6);
+        lines.insert(3, "G1 X9 F1000 (" + QString(140, 'c') + ")");
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+
+        s.g.sendFile(writeJob(lines));
+
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), lines);
+        QVERIFY(!s.board->overflowed());
+        QVERIFY(finished.at(0).at(0).value<JobResult>().succeeded());
+    }
+
+    // A job that ends on a line it cannot send (too long for the board) has still
+    // sent the lines before it: they are written then, and none is left to go out
+    // ahead of the operator's next command.
+    void failedLineLeavesNothingBehind()
+    {
+        Session s;
+        s.g.controlParams.responseWaitTime = 1;
+        QVERIFY(connect(s, true));
+        QStringList lines = jobfile::numberedMoves(5);
+        lines.insert(2, "G1 X9 F1000 (" + QString(300, 'c') + ")");
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+        const qsizetype before = s.board->receivedBytes().size();
+
+        s.g.sendFile(writeJob(lines));
+
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QCOMPARE(r.outcome, JobResult::Outcome::Incomplete);
+        QCOMPARE(r.linesSent, 2);
+        const QByteArray duringJob = s.board->receivedBytes().mid(before);
+        QVERIFY(duringJob.contains("G1 X1 F1000\rG1 X2 F1000\r"));
+        const qsizetype afterJob = s.board->receivedBytes().size();
+        QVERIFY(s.g.sendCommand("G0 Y7"));
+        QCOMPARE(s.board->receivedBytes().mid(afterJob).replace("?", ""), QByteArray("G0 Y7\r"));
     }
 
     // Long moves: the board keeps reporting that it runs, so waits that span

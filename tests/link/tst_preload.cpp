@@ -56,7 +56,8 @@ private slots:
         GCodeProbe g;
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
-        const int delay = 3000;
+        // Not a round number: a wait for room that went in fixed steps would show.
+        const int delay = 3037;
         rig.board->setReplyDelayMs(delay);
 
         // Written 400 ms apart, so their answers come 400 ms apart too.
@@ -78,18 +79,20 @@ private slots:
             QCOMPARE(took, qint64(0)); // it goes at once
             QCOMPARE(g.preloadQueue.size(), 4);
         } else {
-            // It went with the first "ok", due 3 s after the first line was in.
+            // It went the moment the first "ok" came, 3037 ms after the first line.
             QCOMPARE(took, qint64(delay - 3 * 400));
             QCOMPARE(queuedTexts(g),
                      QStringList({first[1] + "\r", first[2] + "\r", fourth + "\r"}));
         }
+        // The drain ends with the last answer, the fourth's.
         drain(g);
+        QCOMPARE(platform::nowMs(), start + took + delay);
         QVERIFY(g.preloadQueue.isEmpty());
         QVERIFY(!rig.board->overflowed());
     }
 
     // A board that stops answering never gets more than the room: the held-back
-    // command is not written at all, and the failure is reported.
+    // command is not written at all, nor shown as sent, and the failure is reported.
     void heldBackWhileSilent()
     {
         GCodeProbe g;
@@ -97,6 +100,7 @@ private slots:
         QVERIFY(rig.board);
         rig.board->setMute(true);
         QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy out(&g, &GCode::addListOut);
 
         for (char fill : {'a', 'b', 'c'})
             QVERIFY(g.transmitCommand(commentOf(40, fill), false, 2, true, 1));
@@ -107,6 +111,8 @@ private slots:
         QCOMPARE(rig.newLineBytes(), QByteArray());
         QCOMPARE(g.preloadQueue.size(), 3);
         QCOMPARE(list.at(0).at(0).toString(), QString("Wait for ok failed"));
+        QCOMPARE(texts(out),
+                 QStringList({commentOf(40, 'a'), commentOf(40, 'b'), commentOf(40, 'c')}));
     }
 
     // The operator resets while a command is held back for room (the board's

@@ -24,7 +24,8 @@ class TestTrafficLog : public QObject
         for (const QString &line : QString::fromUtf8(f.readAll()).split('\n')) {
             const QString message = line.mid(line.indexOf(" - ") + 3);
             if (message.startsWith("SENDING") || message.startsWith("GOT") ||
-                message.startsWith("Decoded") || message.startsWith("WAITFOROK"))
+                message.startsWith("Decoded") || message.startsWith("WAITFOROK") ||
+                message.startsWith("NOT SENT"))
                 out << message;
         }
         return out;
@@ -53,6 +54,10 @@ private slots:
         QVERIFY(g.transmitCommand("G91", false, -1, true, 5));
         QVERIFY(g.transmitCommand("G99", false, -1, true, 6));
         g.drainQueue(2);
+        // A write the device refuses is logged as not sent, never as sent.
+        rig.board->setWritesRefused(true);
+        QVERIFY(!g.transmitCommand("G0 X1", false, -1, false, 7));
+        rig.board->setWritesRefused(false);
         rig.board->setMute(true);
         QVERIFY(!g.transmitCommand(QString(QChar(0x18)), true, 1, false, 0));
 
@@ -62,7 +67,7 @@ private slots:
                               "Decoded: State:Idle MPos: 0.000000,0.000000,0.000000 WPos: "
                               "0.000000,0.000000,0.000000",
                               "GOT:ok", "SENDING[5]: G91", "GOT[5]:ok for G91", "SENDING[6]: G99",
-                              "GOT[6]:error: Unsupported command for G99",
+                              "GOT[6]:error: Unsupported command for G99", "NOT SENT[7]: G0 X1",
                               "SENDING[0]: 0x18 (CTRL-X)", "WAITFOROK FAILED"}));
     }
 };
