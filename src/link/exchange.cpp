@@ -279,8 +279,11 @@ bool GCode::flushWrites()
         all += w.bytes;
     const QList<BatchedWrite> batch = std::exchange(writeBatch, {});
     if (!port.write(all.constData(), int(all.size()))) {
-        for (const BatchedWrite &w : batch)
+        for (const BatchedWrite &w : batch) {
             logDiag("NOT SENT[%d]: %s\n", w.how.lineNumber, w.bytes.constData());
+            if (jobRunning && w.how.lineNumber > 0 && firstUnwrittenLine == 0)
+                firstUnwrittenLine = w.how.lineNumber;
+        }
         if (!noticeLostPort())
             reportFailure(tr("Sending to port failed"));
         return false;

@@ -6,6 +6,7 @@
 #include "link/grblprotocol.h"
 
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 
@@ -45,6 +46,7 @@ void GCode::runJob(const QString &path, bool checking)
     boardResetSeen = false;
     stopsTaken = 0;
     lastAllAnsweredLine = 0;
+    firstUnwrittenLine = 0;
     job = JobResult();
     job.checkOnly = checking;
 
@@ -170,6 +172,7 @@ void GCode::runJob(const QString &path, bool checking)
     if (stopped && !resetAsked && job.linesSent > 0)
         haltMachine();
 
+    forgetUnwrittenLines();
     for (const QueuedCommand &c : std::as_const(preloadQueue)) {
         if (c.lineNumber > 0)
             noteUnanswered(c.lineNumber);
@@ -212,6 +215,24 @@ void GCode::runJob(const QString &path, bool checking)
     job.filteredCount = filteredCommands.total();
     announceJobResult(job);
     finishJob();
+}
+
+void GCode::forgetUnwrittenLines()
+{
+    if (firstUnwrittenLine == 0)
+        return;
+    // Lines were counted as sent when they were queued; the ones of the batch that
+    // never went out were not sent, and neither was any line queued after them.
+    QSet<int> counted;
+    preloadQueue.removeIf([&](const QueuedCommand &c) {
+        if (c.lineNumber < firstUnwrittenLine)
+            return false;
+        if (c.lineNumber <= job.lastLineSent)
+            counted.insert(c.lineNumber);
+        return true;
+    });
+    job.linesSent -= int(counted.size());
+    job.lastLineSent = std::min(job.lastLineSent, firstUnwrittenLine - 1);
 }
 
 void GCode::noteUnanswered(int lineNumber)

@@ -297,6 +297,9 @@ protected:
     void runJob(const QString &path, bool checking);
     // A job line written and never acknowledged.
     void noteUnanswered(int lineNumber);
+    // After a failed batch write: the lines that never went out are neither sent nor
+    // waited for.
+    void forgetUnwrittenLines();
     // Ends the job: the stop request cleared, the window told.
     void finishJob();
     void announceJobResult(const JobResult &r);
@@ -380,7 +383,10 @@ protected:
         Exchange how;
     };
     QList<BatchedWrite> writeBatch; // preload lines waiting for the next wait to go out
-    int stopsTaken = 0;             // the stop requests the running job has acted on
+    // The first job line of a batch whose write failed (0: none): it and the lines
+    // after it never reached the board, although they were queued.
+    int firstUnwrittenLine = 0;
+    int stopsTaken = 0; // the stop requests the running job has acted on
     // The last job line after whose answer nothing was left unanswered.
     int lastAllAnsweredLine = 0;
     std::int64_t heardAnythingAtMs = 0; // when the board last sent a line of any kind

@@ -172,10 +172,20 @@ private slots:
 
         const QStringList list = texts(w.list);
         QCOMPARE(list.count(lostMessage("sim:grbl-0.9j")), 1);
-        // The summary says how far the job got: line 4 never went out, so a resume
-        // starts with it.
+        // The summary says how far the job got: as far as the board received it (in
+        // preload mode lines may still wait to go out together), never further. Line 4
+        // never went out, so a resume starts with it at the latest.
+        int received = 0;
+        for (const QByteArray &line : SimRig::withoutPolls(board->receivedBytes()).split('\r'))
+            received += line.startsWith("G1 ") ? 1 : 0;
+        QVERIFY(received <= 3);
+        if (!preload)
+            QCOMPARE(received, 3);
         QCOMPARE(list.at(list.size() - 2), QString("Process interrupted."));
-        QVERIFY2(list.last().startsWith("Stopped after line 3 of 10"), qPrintable(list.last()));
+        const QString reached = received == 0
+                                    ? QString("Stopped before line 1 of 10.")
+                                    : QString("Stopped after line %1 of 10").arg(received);
+        QVERIFY2(list.last().startsWith(reached), qPrintable(list.last()));
         for (const QString &line : list) {
             QVERIFY2(!line.startsWith("Code sent successfully"), qPrintable(line));
             QVERIFY2(!line.startsWith("Job incomplete"), qPrintable(line));
