@@ -1,11 +1,13 @@
 // The typed-command field of the main window: a command goes out only on Return
 // or Send, and only while the worker is idle; otherwise the text waits in the
-// field. Up and Down recall the commands sent before, which the settings store
-// keeps between runs.
+// field. A real-time request typed alone ("!", "~", "?") goes at once. Up and Down recall the
+// commands sent before, which the settings store keeps between runs.
 
 #include "window/mainwindow.h"
 
 #include "ui_mainwindow.h"
+
+#include "link/linetext.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -45,6 +47,14 @@ void MainWindow::sendTypedCommand()
     const QString command = ui->comboCommand->currentText().trimmed();
     if (command.isEmpty())
         return;
+    // "!", "~" or "?" alone is the operator asking for a hold, a resume or a report:
+    // the board takes that byte at once, whatever is running, so it does not wait.
+    if (linetext::isRealTimeRequest(command)) {
+        rememberCommand(command);
+        ui->comboCommand->setEditText(QString());
+        sendRealtime(command.at(0).toLatin1());
+        return;
+    }
     if (!commandSendAllowed()) {
         statusBar()->showMessage(busyNotice());
         return;

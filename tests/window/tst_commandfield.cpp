@@ -101,8 +101,8 @@ private slots:
 
         type(w, "$$");
         QVERIFY(!w.workerIdle());
-        type(w, "?");
-        QCOMPARE(field(w)->text(), QString("?"));
+        type(w, "G0 X5");
+        QCOMPARE(field(w)->text(), QString("G0 X5"));
         QVERIFY(!w.statusBar()->currentMessage().isEmpty());
         field(w)->setText("G0 Y2");
         QTRY_VERIFY_WITH_TIMEOUT(w.workerIdle(), 10000);
@@ -115,7 +115,6 @@ private slots:
         QCOMPARE(board->status().work[1], 2.0);
         const QList<QByteArray> run = board->linesRun().mid(from);
         QVERIFY(run.contains("$$"));
-        QVERIFY(!run.contains("$$?"));
         QCOMPARE(simfixture::linesRunSince(*board, from), QStringList{"G0 Y2"});
         w.close();
     }

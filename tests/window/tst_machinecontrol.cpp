@@ -8,6 +8,7 @@
 #include "link/grblprotocol.h"
 #include "sim/grblboard.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +129,43 @@ private slots:
         QVERIFY(w.listLines().contains("Code sent successfully with no errors."));
         QCOMPARE(simfixture::linesRunSince(*board, from), slowJob);
         QCOMPARE(board->status().work[0], 10.0);
+    }
+
+    // "!" and "~" typed alone are the operator's hold and resume: they reach the
+    // board at once while a typed move runs, not as lines refused as busy or bad.
+    void typedHoldAndResume()
+    {
+        MainWindowProbe w;
+        auto board = w.connectSimulated("1.1h");
+        QVERIFY(board);
+        double heldAt = -1;
+        w.actAtReports([&] {
+            const sim::StatusSnapshot now = board->status();
+            if (!now.state.startsWith("Run") || now.machine[0] < 3)
+                return false;
+            heldAt = now.machine[0];
+            w.typeCommand(" ! ");
+            return true;
+        });
+        w.typeCommand("G1 X10 F300");
+        QTRY_VERIFY_WITH_TIMEOUT(heldAt >= 0, 10000);
+        QVERIFY(w.widget<QComboBox>("comboCommand")->currentText().isEmpty());
+
+        bool still = false;
+        const double restedAt = restingX(*board, still);
+        QVERIFY(still);
+        QVERIFY(std::abs(restedAt - heldAt) <= stopMm);
+        QCOMPARE(board->status().state, QByteArray("Hold:0"));
+        QVERIFY(!w.workerIdle());
+
+        w.typeCommand("~");
+        QTRY_VERIFY_WITH_TIMEOUT(w.workerIdle(), 10000);
+        QCOMPARE(board->status().work[0], 10.0);
+        const QStringList list = w.listLines();
+        QVERIFY(list.contains("> (feed hold)") && list.contains("> (resume)"));
+        for (const QString &line : list)
+            QVERIFY2(!line.startsWith("Bad command") && !line.startsWith("Not sent"),
+                     qPrintable(line));
     }
 
     // Stop, Close and quitting mid-job, and quitting during a typed move: the
