@@ -136,6 +136,15 @@ public:
         return QTest::qWaitFor([this] { return workerIdle(); }, 5000);
     }
 
+    // For a window whose requests stay with the test: the port button pressed and
+    // the worker's report of a recognised board played, with every marker back.
+    bool playConnection()
+    {
+        widget<QPushButton>("btnOpenPort")->click();
+        enableGrblDialogButton();
+        return settle();
+    }
+
     // Keeps the worker's thread busy, as a long move does, until released or
     // destroyed: requests and their markers queue behind it.
     class WorkerHold

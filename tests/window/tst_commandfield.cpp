@@ -27,9 +27,7 @@ class TestCommandField : public QObject
         auto w = std::make_unique<MainWindowProbe>();
         w->detachWorkerRequests();
         w->show();
-        w->widget<QPushButton>("btnOpenPort")->click();
-        w->enableGrblDialogButton();
-        if (!w->settle())
+        if (!w->playConnection())
             qFatal("the worker did not come back");
         return w;
     }

@@ -72,9 +72,7 @@ private slots:
         w = std::make_unique<MainWindowProbe>();
         w->detachWorkerRequests(); // the test plays the worker's answers
         w->show();
-        w->widget<QPushButton>("btnOpenPort")->click();
-        w->enableGrblDialogButton();
-        QVERIFY(w->settle());
+        QVERIFY(w->playConnection());
     }
 
     void cleanup() { w.reset(); }

@@ -118,9 +118,7 @@ private slots:
             QVERIFY2(w->widget<QWidget>(name)->isVisible() == shown, name);
         QVERIFY(w->widget<QWidget>("IncXBtn")->isVisible());
 
-        w->widget<QPushButton>("btnOpenPort")->click();
-        w->enableGrblDialogButton();
-        QVERIFY(w->settle());
+        QVERIFY(w->playConnection());
         QCOMPARE(w->widget<QWidget>("IncCBtn")->isEnabled(), shown);
         QCOMPARE(w->widget<QWidget>("btnZeroC")->isEnabled(), shown);
         QCOMPARE(w->widget<QWidget>("lcdMachNumberC")->isEnabled(), shown);
@@ -467,9 +465,7 @@ private slots:
         auto w = makeWindow();
         w->show();
         w->widget<QLineEdit>("filePath")->setText("/tmp/job.nc");
-        w->widget<QPushButton>("btnOpenPort")->click();
-        w->enableGrblDialogButton();
-        QVERIFY(w->settle());
+        QVERIFY(w->playConnection());
         auto hold = w->holdWorker();
         if (job)
             w->widget<QPushButton>("Begin")->click();
@@ -510,9 +506,7 @@ private slots:
         auto w = makeWindow();
         w->show();
         w->widget<QLineEdit>("filePath")->setText("/tmp/job.nc");
-        w->widget<QPushButton>("btnOpenPort")->click();
-        w->enableGrblDialogButton();
-        QVERIFY(w->settle());
+        QVERIFY(w->playConnection());
         Coord3D work;
         work.x = workX;
         w->updateCoordinates(Coord3D(), work);
@@ -573,9 +567,7 @@ private slots:
         QVERIFY(tabs->isEnabled() && tabs->currentWidget()->isEnabled());
         // The file cannot be started before a board is connected.
         QVERIFY(!w->widget<QPushButton>("Begin")->isEnabled());
-        w->widget<QPushButton>("btnOpenPort")->click();
-        w->enableGrblDialogButton();
-        QVERIFY(w->settle());
+        QVERIFY(w->playConnection());
         QVERIFY(w->widget<QPushButton>("Begin")->isEnabled());
 
         // Cancel keeps the file, its folder and its drawing.
