@@ -183,9 +183,8 @@ private slots:
         QFETCH(QString, holder);
         MainWindowProbe w;
         QVERIFY(activate(w));
-        QVERIFY(w.connectBoard("sim:grbl-" + version));
-        auto board = sim::GrblBoard::lastOpened();
-        board->setTap(true);
+        auto board = w.connectSimulated(version);
+        QVERIFY(board);
         const int from = int(board->linesRun().size());
         const qsizetype bytesFrom = board->receivedBytes().size();
         w.widget<QCheckBox>("chkContinuousJog")->setChecked(true);
