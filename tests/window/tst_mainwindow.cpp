@@ -1,10 +1,10 @@
 #include "support/jobfile.h"
+#include "support/logtail.h"
 #include "support/mainwindowprobe.h"
 #include "support/modalanswer.h"
 #include "support/testenv.h"
 
 #include "clock/timer.h"
-#include "common/log.h"
 #include "common/platformtime.h"
 #include "sim/simcatalog.h"
 
@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLCDNumber>
@@ -190,6 +189,7 @@ private slots:
 
     void closeWhileWorkerBusyEndsPromptly()
     {
+        const LogTail logTail;
         auto w = makeWindow();
         w->show();
         std::atomic<bool> entered{false};
@@ -219,10 +219,7 @@ private slots:
         // Settings were written on the way out, and the run was logged.
         QVERIFY(QSettings().contains("port"));
         w.reset();
-        flushLog();
-        QFile log(logFilePath());
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        const QByteArray text = log.readAll();
+        const QByteArray text = logTail.text();
         QVERIFY(text.contains("INFO (DIAG) - Vantrel 3.5 has started"));
         QVERIFY(text.contains("INFO (DIAG) - Vantrel 3.5 has stopped"));
     }
