@@ -5,15 +5,12 @@
 #include "support/testenv.h"
 
 #include "clock/timer.h"
-#include "common/platformtime.h"
 #include "sim/simcatalog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFileDialog>
-#include <QGroupBox>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +18,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QSignalSpy>
@@ -43,6 +39,14 @@ std::unique_ptr<MainWindowProbe> makeWindow()
     auto w = std::make_unique<MainWindowProbe>();
     w->detachWorkerRequests();
     return w;
+}
+
+QStringList itemTexts(const QComboBox *box)
+{
+    QStringList out;
+    for (int n = 0; n < box->count(); ++n)
+        out << box->itemText(n);
+    return out;
 }
 
 } // namespace
@@ -326,10 +330,7 @@ private slots:
 
         auto w = makeWindow();
         auto *ports = w->widget<QComboBox>("cmbPort");
-        QStringList items;
-        for (int n = 0; n < ports->count(); ++n)
-            items << ports->itemText(n);
-        QCOMPARE(items, appended ? enumerated + QStringList{selectedPort} : enumerated);
+        QCOMPARE(itemTexts(ports), appended ? enumerated + QStringList{selectedPort} : enumerated);
         QCOMPARE(ports->currentText(), selectedPort);
 
         auto *bauds = w->widget<QComboBox>("comboBoxBaudRate");
@@ -345,12 +346,6 @@ private slots:
         auto w = makeWindow();
         w->show();
         auto *ports = w->widget<QComboBox>("cmbPort");
-        const auto items = [ports] {
-            QStringList out;
-            for (int n = 0; n < ports->count(); ++n)
-                out << ports->itemText(n);
-            return out;
-        };
         QVERIFY(w->portRefreshTimer->isActive());
         QCOMPARE(w->portRefreshTimer->interval(), 2000);
 
@@ -360,12 +355,13 @@ private slots:
         ports->setCurrentText("ttyS0");
         w->fakeSystemPorts = {"ttyACM0", "ttyS0"};
         w->refreshPorts();
-        QCOMPARE(items(), QStringList({"ttyACM0", "ttyS0"}) + simulatedPortNames());
+        QCOMPARE(itemTexts(ports), QStringList({"ttyACM0", "ttyS0"}) + simulatedPortNames());
         QCOMPARE(ports->currentText(), QString("ttyS0"));
 
         w->fakeSystemPorts = {"ttyACM0"};
         w->refreshPorts();
-        QCOMPARE(items(), QStringList{"ttyACM0"} + simulatedPortNames() + QStringList{"ttyS0"});
+        QCOMPARE(itemTexts(ports),
+                 QStringList{"ttyACM0"} + simulatedPortNames() + QStringList{"ttyS0"});
         QCOMPARE(ports->currentText(), QString("ttyS0"));
 
         // A name typed by hand is kept as typed.
@@ -373,7 +369,7 @@ private slots:
         w->fakeSystemPorts = {"ttyACM0", "ttyACM1"};
         w->refreshPorts();
         QCOMPARE(ports->currentText(), QString("/dev/ttyUSB3"));
-        QVERIFY(items().contains("ttyACM1"));
+        QVERIFY(itemTexts(ports).contains("ttyACM1"));
 
         // Connected, the list stands still; the button finds the ports again.
         w->widget<QPushButton>("btnOpenPort")->click();
@@ -384,7 +380,7 @@ private slots:
         QVERIFY(w->portRefreshTimer->isActive());
         w->fakeSystemPorts = {"ttyUSB9"};
         w->widget<QPushButton>("btnRefreshPorts")->click();
-        QVERIFY(items().startsWith("ttyUSB9"));
+        QVERIFY(itemTexts(ports).startsWith("ttyUSB9"));
     }
 
     // The switch asks the worker, which adds the speed; the list says what was asked.
