@@ -112,16 +112,18 @@ private slots:
 
         int lastDone = 0;
         connect(w.gcode, &GCode::setDoneLine, &w, [&](int line) { lastDone = line; });
-        bool held = heldSeconds == 0;
-        QString halfway;
-        w.actAtReports([&] {
-            if (!held && lastDone >= 3) {
+        // Each act holds the worker at every report until it is done: one that waits
+        // for nothing would slow the whole job down to the window's pace.
+        bool held = false;
+        if (heldSeconds > 0)
+            w.actAtReports([&] {
+                if (lastDone < 3)
+                    return false;
                 w.widget<QPushButton>("btnHold")->click();
                 held = true;
                 return true;
-            }
-            return false;
-        });
+            });
+        QString halfway;
         w.actAtReports([&] {
             if (lastDone < 6)
                 return false;
