@@ -73,9 +73,10 @@ public:
         return opened;
     }
 
-    // The condition, after a status poll's time on the board's clock, for QTRY
-    // conditions that wait for a report: on the virtual clock an idle worker polls
-    // again only once the clock has moved.
+    // Gives back the condition as read, and moves the board's clock on by a status
+    // poll's time, for QTRY conditions that wait for a report: on the virtual clock
+    // an idle worker polls again only once the clock has moved, so each try lets
+    // the next report come.
     static bool afterAPoll(bool condition)
     {
         platform::sleepMs(grbl::statusPollIntervalMs + 50);
