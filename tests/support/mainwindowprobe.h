@@ -73,9 +73,10 @@ public:
         return opened;
     }
 
-    // The condition, after a status poll's time on the board's clock, for QTRY
-    // conditions that wait for a report: on the virtual clock an idle worker polls
-    // again only once the clock has moved.
+    // Gives back the condition as read, and moves the board's clock on by a status
+    // poll's time, for QTRY conditions that wait for a report: on the virtual clock
+    // an idle worker polls again only once the clock has moved, so each try lets
+    // the next report come.
     static bool afterAPoll(bool condition)
     {
         platform::sleepMs(grbl::statusPollIntervalMs + 50);
@@ -134,6 +135,15 @@ public:
     bool settle()
     {
         return QTest::qWaitFor([this] { return workerIdle(); }, 5000);
+    }
+
+    // For a window whose requests stay with the test: the port button pressed and
+    // the worker's report of a recognised board played, with every marker back.
+    bool playConnection()
+    {
+        widget<QPushButton>("btnOpenPort")->click();
+        enableGrblDialogButton();
+        return settle();
     }
 
     // Keeps the worker's thread busy, as a long move does, until released or

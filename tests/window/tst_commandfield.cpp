@@ -27,9 +27,7 @@ class TestCommandField : public QObject
         auto w = std::make_unique<MainWindowProbe>();
         w->detachWorkerRequests();
         w->show();
-        w->widget<QPushButton>("btnOpenPort")->click();
-        w->enableGrblDialogButton();
-        if (!w->settle())
+        if (!w->playConnection())
             qFatal("the worker did not come back");
         return w;
     }
@@ -37,12 +35,6 @@ class TestCommandField : public QObject
     static QLineEdit *field(MainWindowProbe &w)
     {
         return w.widget<QComboBox>("comboCommand")->lineEdit();
-    }
-
-    static void type(MainWindowProbe &w, const QString &text, Qt::Key key = Qt::Key_Return)
-    {
-        field(w)->setText(text);
-        QTest::keyClick(field(w), key);
     }
 
 private slots:
@@ -56,7 +48,7 @@ private slots:
     {
         auto w = connectedWindow();
         QSignalSpy sent(w.get(), &MainWindow::gotoXYZC);
-        type(*w, "G91 G0 X1");
+        w->typeCommand("G91 G0 X1");
         QCOMPARE(texts(sent), QStringList{"G91 G0 X1"});
         QVERIFY(field(*w)->text().isEmpty());
         QTest::keyClick(field(*w), Qt::Key_Return);
@@ -90,18 +82,13 @@ private slots:
     void textTypedDuringACommandSurvives()
     {
         MainWindowProbe w;
-        w.show();
-        w.widget<QComboBox>("cmbPort")->setEditText("sim:grbl-0.9j");
-        w.widget<QPushButton>("btnOpenPort")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected && w.workerIdle(), 10000);
-        auto board = sim::GrblBoard::lastOpened();
+        auto board = w.connectSimulated("0.9j");
         QVERIFY(board);
-        board->setTap(true);
         const int from = int(board->linesRun().size());
 
-        type(w, "$$");
+        w.typeCommand("$$");
         QVERIFY(!w.workerIdle());
-        type(w, "G0 X5");
+        w.typeCommand("G0 X5");
         QCOMPARE(field(w)->text(), QString("G0 X5"));
         QVERIFY(!w.statusBar()->currentMessage().isEmpty());
         field(w)->setText("G0 Y2");
@@ -125,7 +112,7 @@ private slots:
     {
         auto w = connectedWindow();
         for (const char *command : {"G0 X1", "G0 X2", "G0 X2", "G0 X3"}) {
-            type(*w, command);
+            w->typeCommand(command);
             QVERIFY(w->settle());
         }
         QCOMPARE(w->commandHistory, QStringList({"G0 X1", "G0 X2", "G0 X3"}));
@@ -160,7 +147,7 @@ private slots:
         {
             auto w = connectedWindow();
             QCOMPARE(w->commandHistory, stored.mid(20));
-            type(*w, "G0 Y5");
+            w->typeCommand("G0 Y5");
             QVERIFY(w->settle());
             QCOMPARE(w->commandHistory.size(), 100);
             QCOMPARE(w->commandHistory.first(), QString("G0 X22"));

@@ -2,7 +2,6 @@
 #include "support/mainwindowprobe.h"
 #include "support/testenv.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -161,11 +160,9 @@ private slots:
                 w->widget<QPushButton>("btnResetGrbl")->click();
             else if (e == "jog")
                 w->widget<QPushButton>("IncXBtn")->click();
-            else if (e == "command") {
-                QLineEdit *field = w->widget<QComboBox>("comboCommand")->lineEdit();
-                field->setText("G0 X1");
-                QTest::keyClick(field, Qt::Key_Return);
-            } else if (e == "alarm")
+            else if (e == "command")
+                w->typeCommand("G0 X1");
+            else if (e == "alarm")
                 emit w->gcode->setLastState("Alarm");
             else if (e == "idle")
                 emit w->gcode->setLastState("Idle");
@@ -196,10 +193,8 @@ private slots:
         const QString job = jobfile::write(dir.filePath("job.nc"), jobfile::numberedMoves(3));
         MainWindowProbe w;
         w.show();
-        w.widget<QComboBox>("cmbPort")->setEditText("sim:grbl-0.9j");
         w.widget<QLineEdit>("filePath")->setText(job);
-        w.widget<QPushButton>("btnOpenPort")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected && w.workerIdle(), 10000);
+        QVERIFY(w.connectBoard("sim:grbl-0.9j"));
 
         auto *begin = w.widget<QPushButton>("Begin");
         auto *stop = w.widget<QPushButton>("Stop");
@@ -229,10 +224,8 @@ private slots:
         const QString job = jobfile::write(dir.filePath("job.nc"), jobfile::numberedMoves(3));
         MainWindowProbe w;
         w.show();
-        w.widget<QComboBox>("cmbPort")->setEditText("sim:grbl-0.9j");
         w.widget<QLineEdit>("filePath")->setText(job);
-        w.widget<QPushButton>("btnOpenPort")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected && w.workerIdle(), 10000);
+        QVERIFY(w.connectBoard("sim:grbl-0.9j"));
 
         w.widget<QPushButton>("btnResetGrbl")->click();
         QTRY_VERIFY_WITH_TIMEOUT(w.workerIdle(), 10000);

@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLCDNumber>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -50,22 +49,15 @@ private slots:
     void jogTypeAndGoToZero()
     {
         MainWindowProbe w;
-        w.show();
-        w.widget<QComboBox>("cmbPort")->setEditText("sim:grbl-0.9j");
-        w.widget<QPushButton>("btnOpenPort")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected && w.workerIdle(), 10000);
-        auto board = sim::GrblBoard::lastOpened();
+        auto board = w.connectSimulated("0.9j");
         QVERIFY(board);
-        board->setTap(true);
 
         w.widget<QComboBox>("comboStep")->setCurrentText("10");
         w.widget<QPushButton>("IncXBtn")->click();
         QTRY_VERIFY_WITH_TIMEOUT(w.workerIdle(), 10000);
         QCOMPARE(board->status().work[0], 10.0);
 
-        QLineEdit *command = w.widget<QComboBox>("comboCommand")->lineEdit();
-        command->setText("G0 X5");
-        QTest::keyClick(command, Qt::Key_Return);
+        w.typeCommand("G0 X5");
         QTRY_VERIFY_WITH_TIMEOUT(w.workerIdle(), 10000);
         QCOMPARE(board->status().work[0], 5.0);
 
@@ -93,15 +85,11 @@ private slots:
 
         MainWindowProbe w;
         w.show();
-        w.widget<QComboBox>("cmbPort")->setEditText("sim:grbl-0.9j");
-        w.widget<QPushButton>("btnOpenPort")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected && w.workerIdle(), 10000);
+        QVERIFY(w.connectBoard("sim:grbl-0.9j"));
         QVERIFY(w.listLines().contains("Grbl 0.9j ['$' for help]"));
 
         // Off the work zero, so that starting asks whether to zero here.
-        QLineEdit *command = w.widget<QComboBox>("comboCommand")->lineEdit();
-        command->setText("G0 X3 Y2");
-        QTest::keyClick(command, Qt::Key_Return);
+        w.typeCommand("G0 X3 Y2");
         QTRY_COMPARE_WITH_TIMEOUT(lcd(w, "lcdWorkNumberX"), 3.0, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(lcd(w, "lcdWorkNumberY"), 2.0, 10000);
 

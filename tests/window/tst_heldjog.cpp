@@ -97,9 +97,7 @@ private slots:
         w.detachWorkerRequests();
         QVERIFY(activate(w));
         w.widget<QLineEdit>("filePath")->setText("/tmp/job.nc");
-        w.widget<QPushButton>("btnOpenPort")->click();
-        w.enableGrblDialogButton();
-        QVERIFY(w.settle());
+        QVERIFY(w.playConnection());
         w.invX = invertX;
         w.widget<QComboBox>("comboStep")->setCurrentText("10");
 
@@ -146,9 +144,7 @@ private slots:
         MainWindowProbe w;
         w.detachWorkerRequests();
         QVERIFY(activate(w));
-        w.widget<QPushButton>("btnOpenPort")->click();
-        w.enableGrblDialogButton();
-        QVERIFY(w.settle());
+        QVERIFY(w.playConnection());
         w.widget<QWidget>("tabAxisVisualizer")->setFocus();
         QSignalSpy jogs(&w, &MainWindow::axisAdj);
         sendKey(&w, QEvent::KeyPress, Qt::Key_Up);
@@ -187,9 +183,8 @@ private slots:
         QFETCH(QString, holder);
         MainWindowProbe w;
         QVERIFY(activate(w));
-        QVERIFY(w.connectBoard("sim:grbl-" + version));
-        auto board = sim::GrblBoard::lastOpened();
-        board->setTap(true);
+        auto board = w.connectSimulated(version);
+        QVERIFY(board);
         const int from = int(board->linesRun().size());
         const qsizetype bytesFrom = board->receivedBytes().size();
         w.widget<QCheckBox>("chkContinuousJog")->setChecked(true);

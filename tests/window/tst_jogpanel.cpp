@@ -1,12 +1,11 @@
+#include "support/logtail.h"
 #include "support/mainwindowprobe.h"
 #include "support/testenv.h"
 
-#include "common/log.h"
 #include "common/platformtime.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -35,13 +34,6 @@ QList<Jog> jogs(const QSignalSpy &spy)
     return out;
 }
 
-QByteArray logText()
-{
-    flushLog();
-    QFile log(logFilePath());
-    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestJogPanel : public QObject
@@ -49,6 +41,7 @@ class TestJogPanel : public QObject
     Q_OBJECT
 
     std::unique_ptr<MainWindowProbe> w;
+    LogTail logTail; // from the start of each case
 
     QSlider *slider() const { return w->widget<QSlider>("verticalSliderZJog"); }
     QString delta() const { return w->widget<QLabel>("currentZJogSliderDelta")->text(); }
@@ -72,9 +65,8 @@ private slots:
         w = std::make_unique<MainWindowProbe>();
         w->detachWorkerRequests(); // the test plays the worker's answers
         w->show();
-        w->widget<QPushButton>("btnOpenPort")->click();
-        w->enableGrblDialogButton();
-        QVERIFY(w->settle());
+        QVERIFY(w->playConnection());
+        logTail = LogTail();
     }
 
     void cleanup() { w.reset(); }
@@ -217,7 +209,7 @@ private slots:
         QVERIFY(moves[0].inv);
         QCOMPARE(moves[0].sliderZCount, 1);
         QCOMPARE(w->sliderZCount, 1);
-        QVERIFY(logText().contains(logged));
+        QVERIFY(logTail.text().contains(logged));
     }
 
     void sliderBaseAdvancesWithMovesSent()
@@ -258,7 +250,7 @@ private slots:
         slider()->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(slider()->value(), 40);
         QVERIFY(spy.isEmpty());
-        QVERIFY(logText().contains("Usr chg no slider: 15"));
+        QVERIFY(logTail.text().contains("Usr chg no slider: 15"));
     }
 
     // A slider move is a jog like the buttons': the jog controls stay, the rest waits

@@ -1,20 +1,16 @@
 #include "support/jobfile.h"
+#include "support/logtail.h"
 #include "support/mainwindowprobe.h"
 #include "support/modalanswer.h"
 #include "support/testenv.h"
 
 #include "clock/timer.h"
-#include "common/log.h"
-#include "common/platformtime.h"
 #include "sim/simcatalog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileDialog>
-#include <QGroupBox>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +18,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QSignalSpy>
@@ -44,6 +39,14 @@ std::unique_ptr<MainWindowProbe> makeWindow()
     auto w = std::make_unique<MainWindowProbe>();
     w->detachWorkerRequests();
     return w;
+}
+
+QStringList itemTexts(const QComboBox *box)
+{
+    QStringList out;
+    for (int n = 0; n < box->count(); ++n)
+        out << box->itemText(n);
+    return out;
 }
 
 } // namespace
@@ -118,9 +121,7 @@ private slots:
             QVERIFY2(w->widget<QWidget>(name)->isVisible() == shown, name);
         QVERIFY(w->widget<QWidget>("IncXBtn")->isVisible());
 
-        w->widget<QPushButton>("btnOpenPort")->click();
-        w->enableGrblDialogButton();
-        QVERIFY(w->settle());
+        QVERIFY(w->playConnection());
         QCOMPARE(w->widget<QWidget>("IncCBtn")->isEnabled(), shown);
         QCOMPARE(w->widget<QWidget>("btnZeroC")->isEnabled(), shown);
         QCOMPARE(w->widget<QWidget>("lcdMachNumberC")->isEnabled(), shown);
@@ -192,6 +193,7 @@ private slots:
 
     void closeWhileWorkerBusyEndsPromptly()
     {
+        const LogTail logTail;
         auto w = makeWindow();
         w->show();
         std::atomic<bool> entered{false};
@@ -221,10 +223,7 @@ private slots:
         // Settings were written on the way out, and the run was logged.
         QVERIFY(QSettings().contains("port"));
         w.reset();
-        flushLog();
-        QFile log(logFilePath());
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        const QByteArray text = log.readAll();
+        const QByteArray text = logTail.text();
         QVERIFY(text.contains("INFO (DIAG) - Vantrel 3.5 has started"));
         QVERIFY(text.contains("INFO (DIAG) - Vantrel 3.5 has stopped"));
     }
@@ -331,10 +330,7 @@ private slots:
 
         auto w = makeWindow();
         auto *ports = w->widget<QComboBox>("cmbPort");
-        QStringList items;
-        for (int n = 0; n < ports->count(); ++n)
-            items << ports->itemText(n);
-        QCOMPARE(items, appended ? enumerated + QStringList{selectedPort} : enumerated);
+        QCOMPARE(itemTexts(ports), appended ? enumerated + QStringList{selectedPort} : enumerated);
         QCOMPARE(ports->currentText(), selectedPort);
 
         auto *bauds = w->widget<QComboBox>("comboBoxBaudRate");
@@ -350,12 +346,6 @@ private slots:
         auto w = makeWindow();
         w->show();
         auto *ports = w->widget<QComboBox>("cmbPort");
-        const auto items = [ports] {
-            QStringList out;
-            for (int n = 0; n < ports->count(); ++n)
-                out << ports->itemText(n);
-            return out;
-        };
         QVERIFY(w->portRefreshTimer->isActive());
         QCOMPARE(w->portRefreshTimer->interval(), 2000);
 
@@ -365,12 +355,13 @@ private slots:
         ports->setCurrentText("ttyS0");
         w->fakeSystemPorts = {"ttyACM0", "ttyS0"};
         w->refreshPorts();
-        QCOMPARE(items(), QStringList({"ttyACM0", "ttyS0"}) + simulatedPortNames());
+        QCOMPARE(itemTexts(ports), QStringList({"ttyACM0", "ttyS0"}) + simulatedPortNames());
         QCOMPARE(ports->currentText(), QString("ttyS0"));
 
         w->fakeSystemPorts = {"ttyACM0"};
         w->refreshPorts();
-        QCOMPARE(items(), QStringList{"ttyACM0"} + simulatedPortNames() + QStringList{"ttyS0"});
+        QCOMPARE(itemTexts(ports),
+                 QStringList{"ttyACM0"} + simulatedPortNames() + QStringList{"ttyS0"});
         QCOMPARE(ports->currentText(), QString("ttyS0"));
 
         // A name typed by hand is kept as typed.
@@ -378,7 +369,7 @@ private slots:
         w->fakeSystemPorts = {"ttyACM0", "ttyACM1"};
         w->refreshPorts();
         QCOMPARE(ports->currentText(), QString("/dev/ttyUSB3"));
-        QVERIFY(items().contains("ttyACM1"));
+        QVERIFY(itemTexts(ports).contains("ttyACM1"));
 
         // Connected, the list stands still; the button finds the ports again.
         w->widget<QPushButton>("btnOpenPort")->click();
@@ -389,7 +380,7 @@ private slots:
         QVERIFY(w->portRefreshTimer->isActive());
         w->fakeSystemPorts = {"ttyUSB9"};
         w->widget<QPushButton>("btnRefreshPorts")->click();
-        QVERIFY(items().startsWith("ttyUSB9"));
+        QVERIFY(itemTexts(ports).startsWith("ttyUSB9"));
     }
 
     // The switch asks the worker, which adds the speed; the list says what was asked.
@@ -467,9 +458,7 @@ private slots:
         auto w = makeWindow();
         w->show();
         w->widget<QLineEdit>("filePath")->setText("/tmp/job.nc");
-        w->widget<QPushButton>("btnOpenPort")->click();
-        w->enableGrblDialogButton();
-        QVERIFY(w->settle());
+        QVERIFY(w->playConnection());
         auto hold = w->holdWorker();
         if (job)
             w->widget<QPushButton>("Begin")->click();
@@ -510,9 +499,7 @@ private slots:
         auto w = makeWindow();
         w->show();
         w->widget<QLineEdit>("filePath")->setText("/tmp/job.nc");
-        w->widget<QPushButton>("btnOpenPort")->click();
-        w->enableGrblDialogButton();
-        QVERIFY(w->settle());
+        QVERIFY(w->playConnection());
         Coord3D work;
         work.x = workX;
         w->updateCoordinates(Coord3D(), work);
@@ -573,9 +560,7 @@ private slots:
         QVERIFY(tabs->isEnabled() && tabs->currentWidget()->isEnabled());
         // The file cannot be started before a board is connected.
         QVERIFY(!w->widget<QPushButton>("Begin")->isEnabled());
-        w->widget<QPushButton>("btnOpenPort")->click();
-        w->enableGrblDialogButton();
-        QVERIFY(w->settle());
+        QVERIFY(w->playConnection());
         QVERIFY(w->widget<QPushButton>("Begin")->isEnabled());
 
         // Cancel keeps the file, its folder and its drawing.

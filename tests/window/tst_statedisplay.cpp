@@ -98,8 +98,8 @@ private slots:
         QVERIFY(!group->isEnabled());
         QVERIFY(w.connectBoard(version == "grblhal" ? "sim:grblhal" : "sim:grbl-" + version));
         QCOMPARE(group->isEnabled(), overrides);
-        QTRY_VERIFY(MainWindowProbe::MainWindowProbe::afterAPoll(
-            w.widget<QLabel>("outputFeed")->isVisible() == overrides));
+        QTRY_VERIFY(
+            MainWindowProbe::afterAPoll(w.widget<QLabel>("outputFeed")->isVisible() == overrides));
         w.widget<QPushButton>("btnOpenPort")->click();
         QTRY_VERIFY(!w.portConnected);
         QVERIFY(!group->isEnabled());

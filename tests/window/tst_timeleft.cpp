@@ -112,16 +112,20 @@ private slots:
 
         int lastDone = 0;
         connect(w.gcode, &GCode::setDoneLine, &w, [&](int line) { lastDone = line; });
-        bool held = heldSeconds == 0;
-        QString halfway;
-        w.actAtReports([&] {
-            if (!held && lastDone >= 3) {
+        // Each act holds the worker at every report until it is done, which keeps the
+        // board's clock in step with the window's view of the hold. On a busy
+        // machine those few hundred waits for the window take many seconds; an act
+        // that waits for nothing would slow the whole job down that way.
+        bool held = false;
+        if (heldSeconds > 0)
+            w.actAtReports([&] {
+                if (lastDone < 3)
+                    return false;
                 w.widget<QPushButton>("btnHold")->click();
                 held = true;
                 return true;
-            }
-            return false;
-        });
+            });
+        QString halfway;
         w.actAtReports([&] {
             if (lastDone < 6)
                 return false;
@@ -132,11 +136,11 @@ private slots:
         });
         w.widget<QPushButton>("Begin")->click();
         if (heldSeconds > 0) {
-            QTRY_VERIFY_WITH_TIMEOUT(held && w.heldSinceMs >= 0, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(held && w.heldSinceMs >= 0, 30000);
             platform::sleepMs(heldSeconds * 1000);
             w.widget<QPushButton>("btnResume")->click();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!halfway.isEmpty() && !w.jobActive, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!halfway.isEmpty() && !w.jobActive, 30000);
         QCOMPARE(halfway, QString("about 1 min left"));
         // The listing after the job gives the board's own rate to the next estimate.
         QTRY_COMPARE(estimate->text(), QString("about 2 min"));
