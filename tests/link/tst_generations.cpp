@@ -312,6 +312,20 @@ private slots:
         QCOMPARE(board->status().machine[0], 1.0);
     }
 
+    // A check the board never entered (here: no port) ends as a check that did not
+    // finish, never with the previous job's result or a success.
+    void checkNeverEntered()
+    {
+        GCodeProbe g;
+        QSignalSpy finished(&g, &GCode::jobFinished);
+        g.checkFile(writeJob({"G1 X1 F500"}));
+        QCOMPARE(finished.count(), 1);
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QVERIFY(r.checkOnly);
+        QVERIFY(!r.succeeded());
+        QCOMPARE(r.lastLineSent, 0);
+    }
+
     // On 1.1 a byte above 0x7F is a real-time command: a non-breaking space (0xA0)
     // would toggle the flood coolant. In a comment it is taken out; outside one the
     // line is not sent.
