@@ -330,7 +330,8 @@ int main(int argc, char *argv[])
         "Streams a G-code job file to a Grbl board and prints the traffic.\n\n"
         "Lines sent are shown behind \"> \", everything else as the board or the program "
         "wrote it. The output ends with the job's summary and a line with the last machine "
-        "state and the work and machine positions. A progress bar goes to standard error when "
+        "state and the work and machine positions (on a 1.1 board also the feed, the spindle "
+        "speed and the overrides). A progress bar goes to standard error when "
         "it is a terminal. Ctrl-C stops the job: nothing more is sent, the feed is held and "
         "the board reset; a second Ctrl-C ends the program at once.\n\n"
         "Exit status: 0 when every line was sent without an error reply; 1 when the board "
@@ -489,6 +490,9 @@ int main(int argc, char *argv[])
         return exitUnreachable;
     if (parser.isSet(holdAfterOpt) && hold.afterLines < 0)
         return usage(QStringLiteral("--hold-after must be 0 or more"));
+    // A negative wait would never resume: the job would hang held.
+    if (parser.isSet(resumeAfterOpt) && hold.resumeAfterS < 0)
+        return usage(QStringLiteral("--resume-after must be 0 or more"));
 
     const QString port = parser.value(portOpt);
     if (timeScale != 1) {

@@ -275,6 +275,8 @@ private slots:
             << QStringList{"--time-scale", "0", "--resume-after", "1", "JOB"};
         QTest::newRow("hold before the first line")
             << QStringList{"--time-scale", "0", "--hold-after", "-1", "JOB"};
+        QTest::newRow("resume that never comes")
+            << QStringList{"--time-scale", "0", "--hold-after", "0", "--resume-after", "-1", "JOB"};
         QTest::newRow("settings with a job file")
             << QStringList{"--time-scale", "0", "--settings", "JOB"};
         QTest::newRow("settings and estimate together") << QStringList{"--settings", "--estimate"};
