@@ -34,7 +34,7 @@ void benchDecode(bool newer, const char *label, const QString &line)
     QElapsedTimer t;
     t.start();
     for (int n = 0; n < rounds; ++n)
-        w.decodeStatusReport(line, false);
+        w.decodeStatusReport(line);
     const double s = t.nsecsElapsed() / 1e9;
     std::printf("decode %-22s %9.0f reports/s (%.2f us each)\n", label, rounds / s,
                 s * 1e6 / rounds);

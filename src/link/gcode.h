@@ -249,7 +249,7 @@ protected:
     QStringList splitReceived(const QString &text) const;
 
     // Status reports (status.cpp).
-    void decodeStatusReport(const QString &line, bool throttled);
+    void decodeStatusReport(const QString &line);
     // Decodes a report and restarts the silence count when it shows the machine at
     // work (moving, held, homing), or, on boards without a state word, moving.
     void takeStatusReport(const QString &line);
@@ -350,7 +350,6 @@ protected:
     Coord3D prevWorkCoord;
     double maxZ = 0;
     QList<QueuedCommand> preloadQueue;
-    Stopwatch statusThrottleClock;
     bool sentSinceHome = false;
     int lastSliderZCount = 0;
     QStringList errorList;

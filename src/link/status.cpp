@@ -13,9 +13,6 @@
 
 namespace {
 
-// In preload mode a report is decoded at most this often, so that reading the
-// board's answers is not slowed by pattern matching and signal traffic.
-constexpr int statusThrottleMs = 500;
 // Status requests before the wait for an idle machine gives up.
 constexpr int maxIdlePolls = 10000;
 // Lines read per timer tick.
@@ -43,14 +40,8 @@ void takeCoords(const AxisValues &from, int axes, Coord3D &into)
 
 } // namespace
 
-void GCode::decodeStatusReport(const QString &line, bool throttled)
+void GCode::decodeStatusReport(const QString &line)
 {
-    if (throttled) {
-        if (statusThrottleClock.elapsed() < statusThrottleMs)
-            return;
-        statusThrottleClock.restart();
-    }
-
     const StatusReport report = readStatusReport(line, statusMemory);
     if (!report.isReport) {
         lastState.clear();
@@ -111,7 +102,7 @@ void GCode::decodeStatusReport(const QString &line, bool throttled)
 void GCode::takeStatusReport(const QString &line)
 {
     const Coord3D before = machineCoord;
-    decodeStatusReport(line, false);
+    decodeStatusReport(line);
     reportMoved = machineCoord != before;
     if (machineAtWork())
         noteLife();

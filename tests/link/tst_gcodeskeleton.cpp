@@ -85,7 +85,6 @@ private slots:
                 !g.reportUnitsMismatch);
         QCOMPARE(g.maxZ, 0.0);
         QVERIFY(g.preloadQueue.isEmpty() && g.errorList.isEmpty() && g.filteredCommands.isEmpty());
-        QVERIFY(g.statusThrottleClock.isNull());
         QCOMPARE(g.controlParams.responseWaitTime, 100);
         QCOMPARE(g.preloadRoom, 126);
     }

@@ -93,7 +93,7 @@ private slots:
         QSignalSpy details(&g, &GCode::statusDetails);
         QSignalSpy list(&g, &GCode::addList);
 
-        g.decodeStatusReport(line, false);
+        g.decodeStatusReport(line);
 
         QCOMPARE(list.count(), 0);
         QCOMPARE(g.lastState, state);
@@ -134,9 +134,8 @@ private slots:
         QSignalSpy details(&g, &GCode::statusDetails);
 
         g.decodeStatusReport("<Hold:1|MPos:3.000,3.000,3.000|FS:120,9000|WCO:1.000,1.000,1.000|"
-                             "Ov:80,100,100>",
-                             false);
-        g.decodeStatusReport("<Hold:0|MPos:4.000,3.000,3.000|FS:0,9000>", false);
+                             "Ov:80,100,100>");
+        g.decodeStatusReport("<Hold:0|MPos:4.000,3.000,3.000|FS:0,9000>");
         QCOMPARE(order, QStringList({"state", "details", "state", "details"}));
         QCOMPARE(g.workCoord.x, 3.0f);
         const auto last = details.at(1).at(0).value<MachineStatus>();
@@ -154,7 +153,7 @@ private slots:
         connect(&g, &GCode::updateCoordinates, this, [&] { order << "coords"; });
         connect(&g, &GCode::setLivePoint, this, [&] { order << "live"; });
         connect(&g, &GCode::setLastState, this, [&] { order << "state"; });
-        g.decodeStatusReport("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>", false);
+        g.decodeStatusReport("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>");
         QCOMPARE(order, QStringList({"coords", "live", "state"}));
     }
 
@@ -193,8 +192,8 @@ private slots:
         QSignalSpy msg(&g, &GCode::sendMsg);
         QSignalSpy coords(&g, &GCode::updateCoordinates);
 
-        g.decodeStatusReport(report, false);
-        g.decodeStatusReport(report, false);
+        g.decodeStatusReport(report);
+        g.decodeStatusReport(report);
 
         QCOMPARE(list.count(), 1);
         QCOMPARE(list.at(0).at(0).toString(), message);
@@ -210,9 +209,8 @@ private slots:
     {
         GCodeProbe g;
         g.numAxis = 4;
-        g.decodeStatusReport("<Idle,MPos:0.000,0.000,0.000,7.000,WPos:0.000,0.000,0.000,6.000>",
-                             false);
-        g.decodeStatusReport("<Idle,MPos:1.000,1.000,1.000,WPos:2.000,2.000,2.000>", false);
+        g.decodeStatusReport("<Idle,MPos:0.000,0.000,0.000,7.000,WPos:0.000,0.000,0.000,6.000>");
+        g.decodeStatusReport("<Idle,MPos:1.000,1.000,1.000,WPos:2.000,2.000,2.000>");
         QCOMPARE(g.machineCoord.c, 7.0f);
         QCOMPARE(g.workCoord.c, 6.0f);
         QCOMPARE(g.machineCoord.x, 1.0f);
@@ -222,8 +220,8 @@ private slots:
     {
         GCodeProbe g;
         for (const char *z : {"1.500", "3.000", "2.000"})
-            g.decodeStatusReport(QString("<Run,MPos:0.000,0.000,0.000,WPos:0.000,0.000,%1>").arg(z),
-                                 false);
+            g.decodeStatusReport(
+                QString("<Run,MPos:0.000,0.000,0.000,WPos:0.000,0.000,%1>").arg(z));
         QCOMPARE(g.maxZ, 3.0);
     }
 
@@ -251,28 +249,6 @@ private slots:
         QCOMPARE(g.machineCoord, (Coord3D{15, 4, 2, 0}));
         QCOMPARE(g.workCoord, (Coord3D{5, 0, 2, 0}));
         QCOMPARE(g.maxZ, 2.0);
-    }
-
-    // Throttled decoding runs at most once per 500 ms on the status clock, the
-    // first time at once.
-    void throttle()
-    {
-        GCodeProbe g;
-        QSignalSpy coords(&g, &GCode::updateCoordinates);
-        const QString report = "<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>";
-
-        g.decodeStatusReport(report, true);
-        QCOMPARE(coords.count(), 1);
-        platform::sleepMs(499);
-        g.decodeStatusReport(report, true);
-        QCOMPARE(coords.count(), 1);
-        g.decodeStatusReport(report, false); // unthrottled goes through
-        QCOMPARE(coords.count(), 2);
-        platform::sleepMs(1);
-        g.decodeStatusReport(report, true);
-        QCOMPARE(coords.count(), 3);
-        g.decodeStatusReport(report, true);
-        QCOMPARE(coords.count(), 3);
     }
 };
 

@@ -74,6 +74,5 @@ public:
     using GCode::resetFlag;
     using GCode::sentSinceHome;
     using GCode::shutdownFlag;
-    using GCode::statusThrottleClock;
     using GCode::workCoord;
 };
