@@ -52,7 +52,7 @@ public:
     explicit GCode(QObject *parent = nullptr);
     ~GCode() override;
 
-    // Called directly from the window thread; each is one atomic exchange.
+    // Called directly from the window thread; each is one atomic operation.
     // A stop counts: one raised while a job is already stopping is kept for the
     // next job, which then ends before its first line.
     void raiseAbort() { abortFlag.add(); }

@@ -165,6 +165,8 @@ inline constexpr char stateHome[] = "Home";
 inline constexpr char stateSleep[] = "Sleep";
 // 1.1 follows some states with a sub-state after this ("Hold:0", "Door:1").
 inline constexpr char subStateSeparator = ':';
+// 1.1: a hold still slowing down; it says "Hold:0" once the machine has stopped.
+inline constexpr char stateHoldStopping[] = "Hold:1";
 // States (or their start, as in "Hold:1") of a machine at work: moving, homing,
 // or held with its motion still queued. An exchange that waits on such a machine
 // is not waiting on a silent board. 0.8c says "Queue" once a hold has stopped.
@@ -267,7 +269,6 @@ inline constexpr char statusOlderLineStart[] = "MPos:[";
 inline constexpr char statusReportOpen = '<';
 inline constexpr char statusReportClose = '>';
 inline constexpr char16_t statusFieldSeparator = u'|'; // 1.1
-inline constexpr char16_t statusSubStateSeparator = u':';
 inline constexpr char statusMachineField[] = "MPos";
 inline constexpr char statusWorkField[] = "WPos";
 // Work coordinate offset (1.1), sent every 10 to 30 reports and when it changes:

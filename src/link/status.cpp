@@ -51,7 +51,7 @@ void GCode::decodeStatusReport(const QString &line)
     // still decelerates, "Hold:0" once it has stopped).
     const QString state = report.details.subState < 0
                               ? report.state
-                              : report.state + QLatin1Char(grbl::statusSubStateSeparator) +
+                              : report.state + QLatin1Char(grbl::subStateSeparator) +
                                     QString::number(report.details.subState);
 
     // Both positions, or none: a 1.1 report gives one, and the other only once the
@@ -231,7 +231,8 @@ void GCode::haltMachine()
             takeQueuedReply(line);
         // At rest: a second report without motion, or a state that is not motion.
         if (status) {
-            if (reported && !reportMoved && !lastState.startsWith(QLatin1String("Hold:1")))
+            if (reported && !reportMoved &&
+                !lastState.startsWith(QLatin1String(grbl::stateHoldStopping)))
                 break;
             reported = true;
         }

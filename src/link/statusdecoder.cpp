@@ -94,7 +94,7 @@ bool named(const Field &f, const char *name)
 bool readState(QStringView text, StatusReport &report)
 {
     QStringView word = text;
-    const qsizetype colon = text.indexOf(grbl::statusSubStateSeparator);
+    const qsizetype colon = text.indexOf(QLatin1Char(grbl::subStateSeparator));
     if (colon >= 0) {
         word = text.left(colon);
         const std::optional<int> sub = readCount(text.mid(colon + 1));
