@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/units.h"
+
 #include <QMetaType>
 
 // The options the worker needs, copied by value from the window with every
@@ -27,8 +29,7 @@ struct ControlParams
 // unset option stands for is 1000 mm/min in either unit.
 inline double defaultJogRate(bool mm)
 {
-    constexpr double mmPerInch = 25.4;
-    return mm ? ControlParams().jogRate : ControlParams().jogRate / mmPerInch;
+    return mm ? ControlParams().jogRate : ControlParams().jogRate / units::mmPerInch;
 }
 
 Q_DECLARE_METATYPE(ControlParams)

@@ -1,8 +1,6 @@
 #include "common/positem.h"
 
-namespace {
-constexpr double mmPerInch = 25.4;
-}
+#include "common/units.h"
 
 void PosItem::expand(const PosItem &other)
 {
@@ -27,18 +25,18 @@ void PosItem::setPoint(double px, double py, bool mm)
 
 void PosItem::toMm()
 {
-    x *= mmPerInch;
-    y *= mmPerInch;
-    i *= mmPerInch;
-    j *= mmPerInch;
+    x *= units::mmPerInch;
+    y *= units::mmPerInch;
+    i *= units::mmPerInch;
+    j *= units::mmPerInch;
     isMM = true;
 }
 
 void PosItem::toInches()
 {
-    x /= mmPerInch;
-    y /= mmPerInch;
-    i /= mmPerInch;
-    j /= mmPerInch;
+    x /= units::mmPerInch;
+    y /= units::mmPerInch;
+    i /= units::mmPerInch;
+    j /= units::mmPerInch;
     isMM = false;
 }

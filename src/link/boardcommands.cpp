@@ -1,6 +1,7 @@
 #include "link/gcode.h"
 
 #include "common/log.h"
+#include "common/units.h"
 #include "link/boardreplies.h"
 #include "link/gcodenumber.h"
 #include "link/grblprotocol.h"
@@ -58,7 +59,7 @@ void GCode::jogContinuous(char axis, int direction, double stepMm)
     }
     const double farMm = controlParams.useMMForManualCommands
                              ? grbl::continuousJogMm
-                             : grbl::continuousJogMm / grbl::mmPerInch;
+                             : grbl::continuousJogMm / units::mmPerInch;
     // As runJog, with the release looked at on both sides of the line: a cancel that
     // reached the board before the jog did cancelled nothing.
     pollUntilIdle(false);

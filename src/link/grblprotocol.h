@@ -114,9 +114,6 @@ inline constexpr char jogCommandPrefix[] = "$J=";
 // The distance of a jog meant to run until it is cancelled: further than any
 // small machine travels, in millimetres.
 inline constexpr double continuousJogMm = 1000.0;
-// Millimetres in an inch: lengths in G20 lines, in inch reports ($13=1) and in the
-// manual-command units.
-inline constexpr double mmPerInch = 25.4;
 
 // The setting that enables homing, by generation; -1 where the program does not know it.
 constexpr int homingEnableSetting(Generation g)

@@ -1,6 +1,7 @@
 #include "link/gcode.h"
 
 #include "common/log.h"
+#include "common/units.h"
 #include "link/gcodenumber.h"
 #include "link/grblprotocol.h"
 #include "link/linetext.h"
@@ -471,7 +472,7 @@ QStringList GCode::limitZRate(const QString &line, ZRateMemory &memory, QString 
         double from = machineFrame ? machineCoord.z : workCoord.z;
         const bool reportInches = !controlParams.useMMForManualCommands;
         if (memory.fileInches && *memory.fileInches != reportInches)
-            from = *memory.fileInches ? from / grbl::mmPerInch : from * grbl::mmPerInch;
+            from = *memory.fileInches ? from / units::mmPerInch : from * units::mmPerInch;
         down = z->value < (knownStart ? startZ : from);
     }
 

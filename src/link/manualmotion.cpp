@@ -1,6 +1,7 @@
 #include "link/gcode.h"
 
 #include "common/log.h"
+#include "common/units.h"
 #include "link/gcodenumber.h"
 #include "link/grblprotocol.h"
 
@@ -15,7 +16,7 @@ GCode::JogLines GCode::jogLines(char axis, double distance, double rate) const
         const char *const index = std::strchr(grbl::maxRateAxes, axis);
         if (rate <= 0 && index && *index)
             rate = boardMaxRates[index - grbl::maxRateAxes] /
-                   (controlParams.useMMForManualCommands ? 1.0 : grbl::mmPerInch);
+                   (controlParams.useMMForManualCommands ? 1.0 : units::mmPerInch);
         // A "$J=" jog leaves the parser's modal state alone: nothing to put back, and
         // the jog cancel byte stops it.
         lines.move = QLatin1String(grbl::jogCommandPrefix) + QLatin1String(grbl::modalRelative) +

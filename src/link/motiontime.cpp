@@ -1,5 +1,7 @@
 #include "link/motiontime.h"
 
+#include "common/units.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,7 +10,6 @@ namespace motion {
 namespace {
 
 constexpr double unlimited = std::numeric_limits<double>::infinity();
-constexpr double pi = 3.14159265358979323846;
 // The board's slowest rate, 1 mm/min: no block runs slower.
 constexpr double slowestMmPerSec = 1.0 / 60;
 // Moves shorter than this are dropped: no motor would take a step for them.
@@ -217,9 +218,9 @@ ArcCut::ArcCut(const Settings &settings, const double start[axisCount], const do
     sweep_ = std::atan2(r0_ * t1 - r1_ * t0, r0_ * t0 + r1_ * t1);
     if (clockwise) {
         if (sweep_ >= -fullCircleRadians)
-            sweep_ -= 2 * pi;
+            sweep_ -= 2 * units::pi;
     } else if (sweep_ <= fullCircleRadians) {
-        sweep_ += 2 * pi;
+        sweep_ += 2 * units::pi;
     }
     double linearSq = 0;
     for (int n = 0; n < axisCount; ++n)

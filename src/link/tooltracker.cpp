@@ -1,6 +1,6 @@
 #include "link/tooltracker.h"
 
-#include "link/grblprotocol.h"
+#include "common/units.h"
 
 #include <QStringView>
 
@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 // How far a reported position may lie from the path and still be on it: the
 // report's three decimals, and arcs that the board cuts into short chords.
 constexpr double toleranceMm = 0.02;
@@ -72,7 +71,7 @@ double distance(const double *a, const double *b)
 void ToolTracker::start(double x, double y, double z, bool reportsInches)
 {
     pending_.clear();
-    reportScale_ = reportsInches ? grbl::mmPerInch : 1;
+    reportScale_ = reportsInches ? units::mmPerInch : 1;
     position_[0] = x * reportScale_;
     position_[1] = y * reportScale_;
     position_[2] = z * reportScale_;
@@ -135,7 +134,7 @@ void ToolTracker::commandSent(const QString &command, int lineNumber)
         }
     }
 
-    const double unit = inches_ ? grbl::mmPerInch : 1;
+    const double unit = inches_ ? units::mmPerInch : 1;
     const bool moves = axis[0] || axis[1] || axis[2];
     if (unknownTarget) {
         s.known = false;
@@ -170,8 +169,8 @@ void ToolTracker::commandSent(const QString &command, int lineNumber)
             if (motion_ == 2)
                 sweep = -sweep;
             while (sweep <= 0)
-                sweep += 2 * pi;
-            longWay = sweep > pi || chord < 1e-9;
+                sweep += 2 * units::pi;
+            longWay = sweep > units::pi || chord < 1e-9;
         }
         const double half = std::sqrt(std::max(0.0, r * r - chord * chord / 4));
         s.slack = longWay ? r + half : r - half;

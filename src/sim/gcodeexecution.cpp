@@ -1,6 +1,6 @@
 #include "sim/grblmachine.h"
 
-#include "link/grblprotocol.h"
+#include "common/units.h"
 
 #include <QByteArray>
 
@@ -296,7 +296,7 @@ std::optional<BoardError> GrblMachine::runBlock(const QByteArray &rawLine, bool 
         next.coordSystem = g[Group::CoordSystem] / 10;
     if (given(Group::Motion))
         next.motion = g[Group::Motion];
-    const double unit = next.inches ? grbl::mmPerInch : 1;
+    const double unit = next.inches ? units::mmPerInch : 1;
 
     // Feed: inverse time asks for F in every block that moves; back in units per
     // minute after it, the feed must be given again (0.9 on).

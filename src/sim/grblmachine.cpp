@@ -1,6 +1,6 @@
 #include "sim/grblmachine.h"
 
-#include "link/grblprotocol.h"
+#include "common/units.h"
 
 #include <algorithm>
 
@@ -145,7 +145,7 @@ bool GrblMachine::continueLine(TimeMs nowMs, QList<QByteArray> &reply)
                 lineReply_ << generation_->alarmText(BoardAlarm::ProbeContact);
             }
             const bool inches = generation_->reportsInches(settings_);
-            lineReply_ << generation_->probeLine(probe_, axes_, inches ? 1 / grbl::mmPerInch : 1,
+            lineReply_ << generation_->probeLine(probe_, axes_, inches ? 1 / units::mmPerInch : 1,
                                                  inches ? 4 : 3, false);
             break;
         }
@@ -317,7 +317,7 @@ StatusSnapshot GrblMachine::status(TimeMs nowMs) const
     s.workPosition = generation_->reportsWorkPosition(settings_);
     double here[maxAxes];
     planner_.position(nowMs, here);
-    const double scale = s.inches ? 1 / grbl::mmPerInch : 1;
+    const double scale = s.inches ? 1 / units::mmPerInch : 1;
     for (int n = 0; n < maxAxes; ++n) {
         s.machine[n] = here[n] * scale;
         s.work[n] = (here[n] - shownOffset_[n]) * scale;

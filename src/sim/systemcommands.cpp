@@ -1,5 +1,6 @@
 #include "sim/grblmachine.h"
 
+#include "common/units.h"
 #include "link/grblprotocol.h"
 
 #include <algorithm>
@@ -182,7 +183,7 @@ QList<QByteArray> GrblMachine::offsetLines() const
     const bool inches = generation_->reportsInches(settings_);
     const StoredOffsets stored{coordSystems_, g28_,   g30_,           g92_,
                                toolLength_,   probe_, probeSucceeded_};
-    return generation_->offsetLines(stored, axes_, inches ? 1 / grbl::mmPerInch : 1,
+    return generation_->offsetLines(stored, axes_, inches ? 1 / units::mmPerInch : 1,
                                     inches ? 4 : 3);
 }
 

@@ -1,12 +1,13 @@
 #include "view/arcgeometry.h"
 
+#include "common/units.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double fullTurn = 2 * pi;
+constexpr double fullTurn = 2 * units::pi;
 // The board takes an arc whose end is within this angle (radians) of its start,
 // in the direction of travel, for a full circle.
 constexpr double angularTolerance = 5e-7;
@@ -94,7 +95,7 @@ int quadrantPasses(const ArcGeometry &arc, unsigned mask, int quadrants[4], doub
     for (int q = 0; q < 4; ++q) {
         if (!(mask & (1u << q)))
             continue;
-        const double at = q * pi / 2;
+        const double at = q * units::pi / 2;
         double ahead =
             std::fmod(arc.sweep < 0 ? arc.startAngle - at : at - arc.startAngle, fullTurn);
         if (ahead < 0)

@@ -1,6 +1,7 @@
 #include "view/jobestimate.h"
 
 #include "common/gcodelines.h"
+#include "common/units.h"
 #include "view/arcgeometry.h"
 
 #include <QIODevice>
@@ -15,7 +16,6 @@ namespace {
 
 using motion::axisCount;
 
-constexpr double mmPerInch = 25.4;
 // Work coordinate systems G54 to G59.
 constexpr int coordSystems = 6;
 
@@ -213,7 +213,7 @@ void Interpreter::take(const Words &w, int line)
             break;
         }
     }
-    const double unit = m.inches ? mmPerInch : 1;
+    const double unit = m.inches ? units::mmPerInch : 1;
     double feed = m.inverseTime ? 0 : feedMmPerMin_;
     double inverseFeed = 0;
     if (w.has('F')) {

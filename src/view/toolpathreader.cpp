@@ -2,6 +2,7 @@
 
 #include "common/gcodelines.h"
 #include "common/log.h"
+#include "common/units.h"
 #include "view/arcgeometry.h"
 
 #include <QCoreApplication>
@@ -147,11 +148,9 @@ double decodeNumber(QStringView text, bool &found)
 
 namespace {
 
-constexpr double mmPerInch = 25.4;
-constexpr double pi = 3.14159265358979323846;
 // Largest angle (radians) between the points sampled along the plan view of a
 // helix turning in the XZ or YZ plane.
-constexpr double helixStep = pi / 18;
+constexpr double helixStep = units::pi / 18;
 
 // The words the reader takes values from.
 enum Word { X, Y, Z, I, J, K, R, wordCount };
@@ -275,7 +274,7 @@ private:
     // A number of the file, given in millimetres or not, in the stored unit.
     double inStoredUnit(double value, bool mm) const
     {
-        return mm == storedMM ? value : mm ? value / mmPerInch : value * mmPerInch;
+        return mm == storedMM ? value : mm ? value / units::mmPerInch : value * units::mmPerInch;
     }
     void addRecord(PosItem record);
     void addLine(double x, double y, int lineNum);
@@ -382,7 +381,7 @@ void ToolpathBuilder::take(QStringView line, int lineNum)
 
     if (!unitFixed && next.mm != storedMM) {
         for (double &p : position)
-            p = next.mm ? p * mmPerInch : p / mmPerInch;
+            p = next.mm ? p * units::mmPerInch : p / units::mmPerInch;
         storedMM = next.mm;
     }
     double target[3];
@@ -456,7 +455,7 @@ bool ToolpathBuilder::arc(const Block &block, const Modes &next, const double ta
             cu += su;
             cv += sv;
         }
-        const double mmPerStored = storedMM ? 1 : mmPerInch;
+        const double mmPerStored = storedMM ? 1 : units::mmPerInch;
         if (!endOnCircle(std::hypot(su - cu, sv - cv) * mmPerStored,
                          std::hypot(eu - cu, ev - cv) * mmPerStored)) {
             refuse(ArcFault::EndOffCircle, lineNum);

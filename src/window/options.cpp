@@ -1,5 +1,6 @@
 #include "window/options.h"
 
+#include "common/units.h"
 #include "ui_options.h"
 
 #include "common/controlparams.h"
@@ -178,7 +179,7 @@ void Options::toggleUseMm(bool useMm)
     // so a second switch gives back the first value.
     convertingRates = true;
     for (Rate &r : rates) {
-        const double converted = useMm ? r.exact * grbl::mmPerInch : r.exact / grbl::mmPerInch;
+        const double converted = useMm ? r.exact * units::mmPerInch : r.exact / units::mmPerInch;
         r.exact = std::clamp(converted, r.box->minimum(), r.box->maximum());
         r.box->setValue(r.exact);
     }
