@@ -445,6 +445,10 @@
         <translation>Job incomplete: %1 line(s) were never acknowledged by the board.</translation>
     </message>
     <message>
+        <source>Job incomplete.</source>
+        <translation>Job incomplete.</translation>
+    </message>
+    <message>
         <source>%1 error(s):</source>
         <translation>%1 error(s):</translation>
     </message>

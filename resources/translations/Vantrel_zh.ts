@@ -445,6 +445,10 @@
         <translation>作业未完成：控制板始终没有应答 %1 行。</translation>
     </message>
     <message>
+        <source>Job incomplete.</source>
+        <translation>作业未完成。</translation>
+    </message>
+    <message>
         <source>%1 error(s):</source>
         <translation>%1 个错误：</translation>
     </message>

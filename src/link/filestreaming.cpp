@@ -308,9 +308,12 @@ void GCode::announceJobResult(const JobResult &r)
         announce(jobProgressText(r));
         return;
     case JobResult::Outcome::Incomplete:
-        // Lines the board never answered may never have run: not a success.
-        announce(tr("Job incomplete: %1 line(s) were never acknowledged by the board.")
-                     .arg(r.unanswered));
+        // Lines the board never answered may never have run: not a success. A job
+        // that failed with every line answered says so without a count of none.
+        announce(r.unanswered > 0
+                     ? tr("Job incomplete: %1 line(s) were never acknowledged by the board.")
+                           .arg(r.unanswered)
+                     : tr("Job incomplete."));
         announce(jobProgressText(r));
         if (errors > 0) {
             announce(tr("%1 error(s):").arg(errors));

@@ -575,6 +575,25 @@ private slots:
         QCOMPARE(s.board->receivedBytes().mid(afterJob).replace("?", ""), QByteArray("G0 Y7\r"));
     }
 
+    // A job that fails with every line it wrote answered (a line too long for the
+    // board, in wait-for-ok mode) says it is incomplete and where it stopped, with
+    // no count of lines never acknowledged.
+    void failedWithEveryLineAnswered()
+    {
+        Session s;
+        QVERIFY(connect(s, false));
+        QStringList lines = jobfile::numberedMoves(5);
+        lines.insert(2, "G1 X9 F1000 (" + QString(300, 'c') + ")");
+        QSignalSpy list(&s.g, &GCode::addList);
+
+        s.g.sendFile(writeJob(lines));
+
+        const QStringList shown = texts(list);
+        QCOMPARE(shown.mid(shown.indexOf("Buffer size too small")),
+                 QStringList(
+                     {"Buffer size too small", "Job incomplete.", "Stopped after line 2 of 6."}));
+    }
+
     // Long moves: the board keeps reporting that it runs, so waits that span
     // several moves (far longer than the response wait) never fail.
     void slowMovesSucceed_data() { addModes(); }
