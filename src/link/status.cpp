@@ -7,8 +7,6 @@
 #include <QTimerEvent>
 
 #include <algorithm>
-#include <cstddef>
-#include <iterator>
 #include <limits>
 
 namespace {
@@ -17,15 +15,6 @@ namespace {
 constexpr int maxIdlePolls = 10000;
 // Lines read per timer tick.
 constexpr int maxTimerReads = 50;
-
-// The state begins with one of the words, so that "Hold" takes in "Hold:0" and "Hold:1".
-template <std::size_t N>
-bool stateIsOneOf(const QString &state, const char *const (&words)[N])
-{
-    return std::any_of(std::begin(words), std::end(words), [&state](const char *word) {
-        return state.startsWith(QLatin1String(word));
-    });
-}
 
 // The first three or four coordinates of a decoded position; a three-axis report
 // leaves the fourth as it was.

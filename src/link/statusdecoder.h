@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <iterator>
 #include <optional>
 
 // One position as a report gives it: X, Y, Z, then the further axes, in the
@@ -18,6 +21,16 @@ struct AxisValues
 
     bool operator==(const AxisValues &o) const { return count == o.count && values == o.values; }
 };
+
+// True when the state (as a report wrote it) begins with one of the words, so that
+// "Hold" takes in "Hold:0" and "Hold:1".
+template <std::size_t N>
+bool stateIsOneOf(const QString &state, const char *const (&words)[N])
+{
+    return std::any_of(std::begin(words), std::end(words), [&state](const char *word) {
+        return state.startsWith(QLatin1String(word));
+    });
+}
 
 // What one report leaves for the next: 1.1 boards send the work offset, the
 // overrides and the accessories only every few reports.

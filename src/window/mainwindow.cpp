@@ -7,6 +7,7 @@
 #include "common/metatypes.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
+#include "link/statusdecoder.h"
 #include "sim/simcatalog.h"
 #include "view/toolpathreader.h"
 #include "window/about.h"
@@ -25,9 +26,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -391,9 +390,7 @@ bool MainWindow::machineMayMove() const
 {
     if (jobActive || !workerIdle() || heldJog.source != 0)
         return true;
-    return std::any_of(
-        std::begin(grbl::statesAtWork), std::end(grbl::statesAtWork),
-        [this](const char *state) { return machineState.startsWith(QLatin1String(state)); });
+    return stateIsOneOf(machineState, grbl::statesAtWork);
 }
 
 void MainWindow::setEnabledAll(std::initializer_list<QWidget *> widgets, bool enable)
