@@ -21,11 +21,7 @@ class TestGenerations : public QObject
 
     QTemporaryDir dir;
 
-    QString writeJob(const QStringList &lines)
-    {
-        static int n = 0;
-        return jobfile::write(dir.filePath(QStringLiteral("job%1.gcode").arg(++n)), lines);
-    }
+    QString writeJob(const QStringList &lines) { return jobfile::writeNew(dir.path(), lines); }
 
     static void addBoards()
     {

@@ -12,6 +12,12 @@ QString write(const QString &path, const QStringList &lines)
     return writeBytes(path, content);
 }
 
+QString writeNew(const QString &dir, const QStringList &lines)
+{
+    static int count = 0;
+    return write(dir + QStringLiteral("/job%1.gcode").arg(++count), lines);
+}
+
 QString writeBytes(const QString &path, const QByteArray &content)
 {
     QFile file(path);
