@@ -3,6 +3,7 @@
 #include "link/seriallink.h"
 #include "sim/simdevice.h"
 #include "sim/simports.h"
+#include "support/boardwire.h"
 #include "support/ptypair.h"
 #include "support/simfixture.h"
 #include "support/spyargs.h"
@@ -198,16 +199,9 @@ private slots:
     {
         QFETCH(QString, version);
         QFETCH(QString, alarm);
-        sim::GrblBoard::Options options;
-        options.version = version;
-        std::shared_ptr<sim::GrblBoard> board = sim::GrblBoard::create(options);
+        std::shared_ptr<sim::GrblBoard> board = boardwire::bootedBoard(version);
         QVERIFY(board);
-        board->portOpened(115200);
-        platform::sleepMs(options.bootDelayMs + 10);
-        char sink[512];
-        board->read(sink, sizeof sink);
-        const QByteArray move = "G1 X100 F100\r";
-        board->receive(move.constData(), move.size());
+        boardwire::send(*board, "G1 X100 F100\r");
         QVERIFY(board->moving());
         board->setSilentUntilReset(true); // the next open resets nothing
 
