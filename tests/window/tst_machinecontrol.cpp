@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -42,6 +43,21 @@ double restingX(sim::GrblBoard &board, bool &still)
     platform::sleepMs(1000);
     still = board.status().machine[0] == x;
     return x;
+}
+
+// Acts once, from a status report, as soon as the board's machine runs at X 3 or
+// beyond; at is where it was then.
+void actOnceRunningPastX3(MainWindowProbe &w, sim::GrblBoard &board, double &at,
+                          std::function<void()> act)
+{
+    w.actAtReports([&board, &at, act = std::move(act)] {
+        const sim::StatusSnapshot now = board.status();
+        if (!now.state.startsWith("Run") || now.machine[0] < 3)
+            return false;
+        at = now.machine[0];
+        act();
+        return true;
+    });
 }
 
 } // namespace
@@ -96,16 +112,11 @@ private slots:
         const int from = int(board->linesRun().size());
 
         double heldAt = -1;
-        w.actAtReports([&] {
-            const sim::StatusSnapshot now = board->status();
-            if (!now.state.startsWith("Run") || now.machine[0] < 3)
-                return false;
-            heldAt = now.machine[0];
+        actOnceRunningPastX3(w, *board, heldAt, [&] {
             if (keys)
                 QTest::keyClick(&w, Qt::Key_Space);
             else
                 w.widget<QPushButton>("btnHold")->click();
-            return true;
         });
         w.widget<QPushButton>("Begin")->click();
         QTRY_VERIFY_WITH_TIMEOUT(heldAt >= 0, 10000);
@@ -139,14 +150,7 @@ private slots:
         auto board = w.connectSimulated("1.1h");
         QVERIFY(board);
         double heldAt = -1;
-        w.actAtReports([&] {
-            const sim::StatusSnapshot now = board->status();
-            if (!now.state.startsWith("Run") || now.machine[0] < 3)
-                return false;
-            heldAt = now.machine[0];
-            w.typeCommand(" ! ");
-            return true;
-        });
+        actOnceRunningPastX3(w, *board, heldAt, [&] { w.typeCommand(" ! "); });
         w.typeCommand("G1 X10 F300");
         QTRY_VERIFY_WITH_TIMEOUT(heldAt >= 0, 10000);
         QVERIFY(w.widget<QComboBox>("comboCommand")->currentText().isEmpty());
@@ -198,11 +202,7 @@ private slots:
         double stoppedAt = -1;
         bool asked = false;
         QString questionText;
-        w.actAtReports([&] {
-            const sim::StatusSnapshot now = board->status();
-            if (!now.state.startsWith("Run") || now.machine[0] < 3)
-                return false;
-            stoppedAt = now.machine[0];
+        actOnceRunningPastX3(w, *board, stoppedAt, [&] {
             if (action == "stop") {
                 w.widget<QPushButton>("Stop")->click();
             } else if (action == "close") {
@@ -213,7 +213,6 @@ private slots:
                 asked = question.answered();
                 questionText = question.text();
             }
-            return true;
         });
         if (job)
             w.widget<QPushButton>("Begin")->click();
