@@ -131,6 +131,21 @@ protected:
     }
 };
 
+// Shows a 200 x 100 view of the job and starts counting its paints from the
+// first one that follows. False when the window never came up.
+bool showCountingPaints(RenderArea &area, const QList<PosItem> &job, PaintCounter &counter)
+{
+    area.resize(200, 100);
+    area.setItems(job);
+    area.show();
+    if (!QTest::qWaitForWindowExposed(&area))
+        return false;
+    area.installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+    return true;
+}
+
 } // namespace
 
 class TestRenderArea : public QObject
@@ -449,14 +464,8 @@ private slots:
     void repaintsOnlyWhenTheDonePartMoves()
     {
         RenderArea area;
-        area.resize(200, 100);
-        area.setItems(sampleJob());
-        area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
         PaintCounter counter;
-        area.installEventFilter(&counter);
-        QCoreApplication::processEvents();
-        counter.paints = 0;
+        QVERIFY(showCountingPaints(area, sampleJob(), counter));
 
         area.setVisCurrLine(2);
         QTRY_COMPARE(counter.paints, 1);
@@ -475,14 +484,8 @@ private slots:
     {
         const QList<PosItem> job = diagonal(500);
         RenderArea area;
-        area.resize(200, 100);
-        area.setItems(job);
-        area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
         PaintCounter counter;
-        area.installEventFilter(&counter);
-        QCoreApplication::processEvents();
-        counter.paints = 0;
+        QVERIFY(showCountingPaints(area, job, counter));
 
         for (int line = 1; line <= 500; ++line) {
             area.setVisCurrLine(line);
@@ -500,15 +503,9 @@ private slots:
     void steadyReportsRepaintAtAFrameRate()
     {
         RenderArea area;
-        area.resize(200, 100);
         const QList<PosItem> job = diagonal(100000);
-        area.setItems(job);
-        area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
         PaintCounter counter;
-        area.installEventFilter(&counter);
-        QCoreApplication::processEvents();
-        counter.paints = 0;
+        QVERIFY(showCountingPaints(area, job, counter));
 
         // A line report every millisecond or so for a third of a second.
         QElapsedTimer clock;
