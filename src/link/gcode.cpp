@@ -1,6 +1,6 @@
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
-#include "link/motiontime.h"
+#include "motion/motiontime.h"
 
 GCode::GCode(QObject *parent)
     : QObject(parent)

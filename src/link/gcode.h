@@ -11,10 +11,10 @@
 #include "common/stopwatch.h"
 #include "link/grblprotocol.h"
 #include "link/linepreparation.h"
-#include "link/motiontime.h"
 #include "link/seriallink.h"
 #include "link/statusdecoder.h"
 #include "link/tooltracker.h"
+#include "motion/motiontime.h"
 
 #include <QList>
 #include <QObject>

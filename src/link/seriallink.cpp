@@ -27,11 +27,23 @@ SerialLink::DeviceFactory &deviceFactory()
     return factory;
 }
 
+QStringList &factoryNames()
+{
+    static QStringList names;
+    return names;
+}
+
 } // namespace
 
-void SerialLink::setDeviceFactory(DeviceFactory factory)
+void SerialLink::setDeviceFactory(DeviceFactory factory, QStringList names)
 {
     deviceFactory() = std::move(factory);
+    factoryNames() = std::move(names);
+}
+
+QStringList SerialLink::factoryPortNames()
+{
+    return factoryNames();
 }
 
 qint32 SerialLink::baudRateFor(const QString &baudText)

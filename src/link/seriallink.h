@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -22,8 +23,10 @@ public:
     // serial port of the system.
     using DeviceFactory =
         std::function<std::unique_ptr<SerialDevice>(const QString &portName, qint32 baudRate)>;
-    // Installed once at start-up, before any link opens.
-    static void setDeviceFactory(DeviceFactory factory);
+    // Installed once at start-up, before any link opens, with the names of the
+    // devices it makes: the port list offers them after the system's ports.
+    static void setDeviceFactory(DeviceFactory factory, QStringList names = {});
+    static QStringList factoryPortNames();
 
     SerialLink();
     ~SerialLink();

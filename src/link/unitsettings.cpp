@@ -2,7 +2,7 @@
 #include "link/boardreplies.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
-#include "link/motiontime.h"
+#include "link/motionsettings.h"
 #include "link/settingslisting.h"
 
 #include <iterator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/motiontime.h"
+#include "motion/motiontime.h"
 #include "sim/simtime.h"
 
 #include <deque>

@@ -3,9 +3,11 @@
 #include "sim/grblgeneration.h"
 
 namespace {
-const QString simPrefix = QStringLiteral("sim:");
-const QString boardPrefix = QStringLiteral("grbl-");
-const QString fourAxisSuffix = QStringLiteral("-4axis");
+// Constant-initialised: the names are asked for while the start-up of other files
+// runs (installing the simulated ports).
+constexpr QLatin1String simPrefix("sim:");
+constexpr QLatin1String boardPrefix("grbl-");
+constexpr QLatin1String fourAxisSuffix("-4axis");
 } // namespace
 
 QStringList simulatedPortNames()

@@ -14,7 +14,8 @@ void installSimulatedPorts()
             if (!isSimulatedPortName(portName))
                 return nullptr;
             return openSimulatedDevice(portName, baudRate);
-        });
+        },
+        simulatedPortNames());
 }
 
 } // namespace sim

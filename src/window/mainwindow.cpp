@@ -7,8 +7,8 @@
 #include "common/metatypes.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
+#include "link/seriallink.h"
 #include "link/statusdecoder.h"
-#include "sim/simcatalog.h"
 #include "view/toolpathreader.h"
 #include "window/about.h"
 #include "window/grbldialog.h"
@@ -268,7 +268,7 @@ QStringList MainWindow::systemPortNames() const
 
 void MainWindow::fillPortLists()
 {
-    const QStringList ports = systemPortNames() + simulatedPortNames();
+    const QStringList ports = systemPortNames() + SerialLink::factoryPortNames();
     ui->cmbPort->addItems(ports);
     const int stored = ports.indexOf(lastOpenPort);
     if (stored >= 0 && !lastOpenPort.isEmpty()) {
@@ -292,7 +292,7 @@ void MainWindow::refreshPorts()
     QComboBox *box = ui->cmbPort;
     if (box->view()->isVisible())
         return;
-    QStringList ports = systemPortNames() + simulatedPortNames();
+    QStringList ports = systemPortNames() + SerialLink::factoryPortNames();
     const QString chosen = box->currentText();
     if (!chosen.isEmpty() && !ports.contains(chosen))
         ports << chosen;

@@ -5,7 +5,7 @@
 #include "common/coord3d.h"
 #include "common/machinestatus.h"
 #include "common/positem.h"
-#include "link/motiontime.h"
+#include "motion/motiontime.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,5 @@
-#include "link/motiontime.h"
+#include "link/motionsettings.h"
+#include "motion/motiontime.h"
 
 #include <QRandomGenerator>
 #include <QTest>

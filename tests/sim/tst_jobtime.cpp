@@ -2,6 +2,7 @@
 #include "support/jobfile.h"
 #include "support/simfixture.h"
 
+#include "link/motionsettings.h"
 #include "view/jobestimate.h"
 
 #include <QSignalSpy>

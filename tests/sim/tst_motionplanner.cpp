@@ -1,4 +1,4 @@
-#include "link/motiontime.h"
+#include "motion/motiontime.h"
 #include "sim/motionplanner.h"
 
 #include <QRandomGenerator>

@@ -1,3 +1,4 @@
+#include "link/motionsettings.h"
 #include "support/jobfile.h"
 #include "view/jobestimate.h"
 

@@ -1,13 +1,9 @@
 #pragma once
 
-#include "common/boardsetting.h"
-#include "link/grblprotocol.h"
-
 #include <QMetaType>
 
 #include <algorithm>
 #include <deque>
-#include <map>
 
 // How long the board's motion takes: the planner's physics as Grbl runs it. Moves
 // become blocks limited by the axes' maximum rates and accelerations; each block
@@ -39,21 +35,11 @@ struct Settings
     // direction; 0.9 and 0.8 use the acceleration of the block after the corner.
     bool junctionAlongTurn = false;
     // Blocks the planner holds, the executing one included: how far it looks ahead.
-    int plannerBlocks = grbl::plannerBlocksV09;
+    int plannerBlocks = 17;
     // Feed rate (mm/min) of feed moves before the file gives one; 0 where the board
     // refuses such a move (0.9 on).
     double defaultFeedMmPerMin = 0;
 };
-
-// The factory settings of a generation's boards.
-Settings defaultSettings(grbl::Generation generation);
-
-// Settings from the board's own listing (setting number -> value, as "$$" prints
-// them); a setting missing from the listing keeps its factory value.
-Settings settingsFrom(const std::map<int, double> &listing, grbl::Generation generation);
-// The same from the listing as the settings reader gives it; values that are no
-// number are left out.
-Settings settingsFrom(const QList<BoardSetting> &listing, grbl::Generation generation);
 
 // One straight move as the planner holds it.
 struct Block
