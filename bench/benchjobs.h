@@ -78,10 +78,10 @@ inline constexpr const char *instantMotion[] = {"$110=1000000000", "$111=1000000
 // its motion instant. False when no board answered.
 inline bool connectInstant(GCode &gcode, const QString &port, const ControlParams &params)
 {
-    gcode.setResponseWait(params);
+    gcode.setOptions(params);
     bool recognised = false;
-    const QMetaObject::Connection seen = QObject::connect(
-        &gcode, &GCode::enableGrblDialogButton, &gcode, [&recognised] { recognised = true; });
+    const QMetaObject::Connection seen = QObject::connect(&gcode, &GCode::boardRecognised, &gcode,
+                                                          [&recognised] { recognised = true; });
     gcode.openPort(port, QStringLiteral("115200"));
     gcode.sendGcode(QString()); // the presence check
     QObject::disconnect(seen);

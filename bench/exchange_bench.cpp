@@ -46,7 +46,7 @@ void benchExchange(bool preload)
     ControlParams params;
     params.aggressivePreload = preload;
     params.responseWaitTime = 2;
-    w.setResponseWait(params);
+    w.setOptions(params);
     w.openPort(QStringLiteral("sim:grbl-0.9j"), QStringLiteral("115200"));
     w.sendGcode(QString()); // banner, idle poll and units check
     if (!w.port.isOpen() || !w.newerGrbl) {

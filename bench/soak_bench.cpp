@@ -161,10 +161,11 @@ const std::vector<Case> &cases()
          [](sim::GrblBoard &board, GCode &gcode, int lines) {
              // The cable comes out just after the line has gone out, before its answer.
              const QByteArray text = fileLine(faultLine(lines));
-             QObject::connect(&gcode, &GCode::addListOut, &gcode, [&board, text](const QString &l) {
-                 if (l.toLatin1() == text)
-                     board.vanish();
-             });
+             QObject::connect(&gcode, &GCode::trafficSent, &gcode,
+                              [&board, text](const QString &l) {
+                                  if (l.toLatin1() == text)
+                                      board.vanish();
+                              });
          }},
     };
     return all;

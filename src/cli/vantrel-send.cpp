@@ -82,12 +82,12 @@ public:
         , hold_(hold)
     {
         // Worker -> session (queued: the worker lives on its own thread).
-        connect(gcode, &GCode::addList, this, &SendSession::receiveList);
-        connect(gcode, &GCode::addListFull, this, &SendSession::receiveListFull);
-        connect(gcode, &GCode::addListOut, this, &SendSession::receiveListOut);
+        connect(gcode, &GCode::trafficLine, this, &SendSession::receiveList);
+        connect(gcode, &GCode::trafficLines, this, &SendSession::receiveListFull);
+        connect(gcode, &GCode::trafficSent, this, &SendSession::receiveListOut);
         connect(gcode, &GCode::portIsOpen, this, &SendSession::portIsOpen);
         connect(gcode, &GCode::portIsClosed, this, &SendSession::portIsClosed);
-        connect(gcode, &GCode::enableGrblDialogButton, this, [this] { recognised_ = true; });
+        connect(gcode, &GCode::boardRecognised, this, [this] { recognised_ = true; });
         connect(gcode, &GCode::setProgress, this, &SendSession::showProgress);
         connect(gcode, &GCode::jobFinished, this, [this](const JobResult &result) {
             outcome_ = result.outcome == JobResult::Outcome::FileError ? exitUnreachable
@@ -105,7 +105,7 @@ public:
         connect(gcode, &GCode::statusDetails, this,
                 [this](const MachineStatus &status) { details_ = status; });
         // Session -> worker (queued).
-        connect(this, &SendSession::setResponseWait, gcode, &GCode::setResponseWait);
+        connect(this, &SendSession::setOptions, gcode, &GCode::setOptions);
         connect(this, &SendSession::openPort, gcode, &GCode::openPort);
         connect(this, &SendSession::sendGcode, gcode, &GCode::sendGcode);
         connect(this, &SendSession::sendFile, gcode, &GCode::sendFile);
@@ -116,12 +116,12 @@ public:
 
     void start()
     {
-        emit setResponseWait(params_);
+        emit setOptions(params_);
         emit openPort(port_, baud_);
     }
 
 signals:
-    void setResponseWait(ControlParams controlParams);
+    void setOptions(ControlParams controlParams);
     void openPort(QString commPortStr, QString baudRate);
     void sendGcode(QString line);
     void sendFile(QString path);

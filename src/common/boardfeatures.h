@@ -10,12 +10,11 @@ struct BoardFeatures
     bool overrides = false;  // real-time feed, rapid and spindle overrides (1.1)
     bool jogCommand = false; // "$J=" jogs that a jog cancel stops (1.1)
     bool homing = false;     // homing is enabled in its settings ($22, or $17 on 0.8c)
-    bool sleep = false;      // "$SLP" (1.1)
 
     bool operator==(const BoardFeatures &o) const
     {
         return known == o.known && overrides == o.overrides && jogCommand == o.jogCommand &&
-               homing == o.homing && sleep == o.sleep;
+               homing == o.homing;
     }
 };
 

@@ -5,11 +5,11 @@
 #include <QMetaType>
 
 // The options the worker needs, copied by value from the window with every
-// setResponseWait. Field names follow the settings keys that fill them.
+// setOptions. Field names follow the settings keys that fill them.
 struct ControlParams
 {
     int responseWaitTime = 100; // wait count of an exchange asked for the default wait
-    double zJogRate = 260.0;    // feed rate of Z jogs and of the last move of going home
+    double zJogRate = 260.0;    // feed rate of Z jogs and of the last move of going to work zero
     double jogRate = 1000.0;    // feed rate of X, Y and C jogs
     bool useMMForManualCommands =
         true;                        // millimetres (else inches) for manual commands and the board

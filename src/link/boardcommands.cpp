@@ -16,12 +16,6 @@ void GCode::runHoming()
     }
 }
 
-void GCode::sleepBoard()
-{
-    pollUntilIdle(false);
-    sendCommand(QLatin1String(grbl::sleepCommand));
-}
-
 void GCode::checkFile(QString path)
 {
     pollUntilIdle(false);
@@ -85,7 +79,6 @@ void GCode::announceFeatures()
     now.known = boardKnown;
     now.overrides = generation == grbl::Generation::V11;
     now.jogCommand = generation == grbl::Generation::V11;
-    now.sleep = generation == grbl::Generation::V11;
     now.homing = homingEnabled;
     if (now == features)
         return;

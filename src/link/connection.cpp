@@ -9,7 +9,7 @@ void GCode::openPort(QString commPortStr, QString baudRate)
 {
     numAxis = controlParams.fourAxis ? 4 : 3;
     maxZ = 0;
-    sentSinceHome = false;
+    sentSinceWorkZero = false;
     portGone = false;
     boardKnown = false;
     // A stop asked for before this connection has nothing left to stop.
@@ -37,9 +37,9 @@ void GCode::openPort(QString commPortStr, QString baudRate)
                       Severity::Warning);
         return;
     }
-    emit addList(tr("-Is hardware connected to USB?"));
-    emit addList(tr("-Is correct port chosen?"));
-    emit addList(tr("-Does current user have sufficient permissions?"));
+    emit trafficLine(tr("-Is hardware connected to USB?"));
+    emit trafficLine(tr("-Is correct port chosen?"));
+    emit trafficLine(tr("-Does current user have sufficient permissions?"));
 }
 
 void GCode::closePort(bool reopen)
@@ -118,7 +118,7 @@ void GCode::checkPresence()
         return;
     }
     logDiag("SENDING: 0x%02X (CTRL-X) to check presence of Grbl\n", grbl::resetByte);
-    emit addListOut(realtimeEcho(grbl::resetByte));
+    emit trafficSent(realtimeEcho(grbl::resetByte));
 
     if (awaitBanner(result, 2, true))
         pollUntilIdle(true);
@@ -175,7 +175,7 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
             continue;
         }
         if (checkGrblVersion(line)) {
-            emit enableGrblDialogButton();
+            emit boardRecognised();
             ok = true;
         } else if (closeOnFailure) {
             reportFailure(tr("Expecting Grbl version string. Unable to parse response."));
@@ -190,7 +190,7 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
     if (ok && resetFlag.isSet()) {
         const QString msg = tr("Wait interrupted by user (startup)");
         logError("%s", qPrintable(msg));
-        emit addList(msg);
+        emit trafficLine(msg);
     }
     emitLines(shown);
     if (ok && alarm && !resetFlag.isSet())
@@ -240,7 +240,7 @@ void GCode::identifyBoard()
     // Once per board: a reset (a stop) of the same board changes neither.
     if (generation == grbl::Generation::V11 && !buildInfoRead) {
         // Asking moves nothing: the work origin question is not raised by it.
-        const bool sent = sentSinceHome;
+        const bool sent = sentSinceWorkZero;
         // An automatic question: nothing of it is shown, and a board that does not
         // answer it is not a failure.
         Exchange how;
@@ -256,7 +256,7 @@ void GCode::identifyBoard()
             logDiag("Build info: version %s, preload room %d\n", qPrintable(boardVersion),
                     preloadRoom);
         }
-        sentSinceHome = sent;
+        sentSinceWorkZero = sent;
     }
     QString description =
         boardDescription.isEmpty() ? QLatin1String(grbl::bannerMarker) : boardDescription;

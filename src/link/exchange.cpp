@@ -95,7 +95,7 @@ bool GCode::transmit(const QString &command, const Exchange &how)
         return false;
 
     if ((ok || (how.expectBanner && !resetFlag.isSet())) && checkGrblVersion(result))
-        emit enableGrblDialogButton();
+        emit boardRecognised();
 
     takeResetRequest();
     return ok;
@@ -116,7 +116,7 @@ void GCode::reportFailure(const QString &message, Severity severity)
         logWarn("%s", text.constData());
     else
         logError("%s", text.constData());
-    emit addList(message);
+    emit trafficLine(message);
     emit sendMsg(message);
 }
 
@@ -162,7 +162,7 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
         if (newerGrbl)
             cmd = QLatin1String(grbl::settingsQueryNewer);
     } else if (!statusRequest && !unitsQuery) {
-        sentSinceHome = true;
+        sentSinceWorkZero = true;
     }
 
     // Every line but the program's own status request and reset byte keeps to the
@@ -301,7 +301,7 @@ void GCode::noteWritten(const QByteArray &bytes, const QString &echo, const Exch
     else
         logDiag("SENDING[%d]: %s\n", how.lineNumber, bytes.constData());
     if (!echo.isNull() && !how.quiet)
-        emit addListOut(echo);
+        emit trafficSent(echo);
     if (jobRunning && how.lineNumber > 0)
         tracker.commandSent(QString::fromLatin1(bytes), how.lineNumber);
 }
@@ -353,7 +353,7 @@ void GCode::flushRealtime()
             return;
         }
         logDiag("SENDING: 0x%02X (real-time)\n", static_cast<unsigned char>(byte));
-        emit addListOut(realtimeEcho(byte));
+        emit trafficSent(realtimeEcho(byte));
     }
 }
 
@@ -465,7 +465,7 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
     if (resetFlag.isSet()) {
         const QString message = tr("Wait interrupted by user");
         logError("%s", message.toUtf8().constData());
-        emit addList(message);
+        emit trafficLine(message);
     }
     if (!how.quiet)
         emitLines(shown);
@@ -570,7 +570,7 @@ void GCode::takeQueuedReply(const QString &received)
                     : tr("%1 [for %2]").arg(shownError, command);
             ++errorCount;
             errorList.append(entry);
-            emit addList(entry);
+            emit trafficLine(entry);
         }
         return;
     }
@@ -583,7 +583,7 @@ void GCode::takeQueuedReply(const QString &received)
         checkGrblVersion(text);
     }
     if (kind != ReplyKind::Empty)
-        emit addList(shownReply(text));
+        emit trafficLine(shownReply(text));
 }
 
 void GCode::takeStrayLine(const QString &received)
@@ -601,7 +601,7 @@ void GCode::takeStrayLine(const QString &received)
         return;
     if (kind == ReplyKind::Alarm)
         noteAlarm(text);
-    emit addList(shownReply(text));
+    emit trafficLine(shownReply(text));
 }
 
 QStringList GCode::splitReceived(const QString &text) const
@@ -620,7 +620,7 @@ void GCode::emitLines(const QStringList &lines)
     if (lines.isEmpty())
         return;
     if (lines.size() == 1)
-        emit addList(lines.first());
+        emit trafficLine(lines.first());
     else
-        emit addListFull(lines);
+        emit trafficLines(lines);
 }

@@ -37,7 +37,7 @@ void GCode::sendFile(QString path)
 
 void GCode::runJob(const QString &path, bool checking)
 {
-    emit addList(tr("Sending file '%1'").arg(path));
+    emit trafficLine(tr("Sending file '%1'").arg(path));
     emit setProgress(0);
     errorList.clear();
     filteredCommands.clear();
@@ -96,7 +96,7 @@ void GCode::runJob(const QString &path, bool checking)
             ++errorCount;
             ++job.rejectedLines;
             errorList.append(entry);
-            emit addList(entry);
+            emit trafficLine(entry);
         }
         bool sent = true;
         for (const QString &l : prepared.lines) {
@@ -106,7 +106,7 @@ void GCode::runJob(const QString &path, bool checking)
             }
         }
         if (!prepared.zRateMessage.isEmpty())
-            emit addList(prepared.zRateMessage);
+            emit trafficLine(prepared.zRateMessage);
         // A line written whose answer never came was sent all the same.
         if (!prepared.lines.isEmpty() && (sent || job.lastUnanswered == lineNumber)) {
             ++job.linesSent;
@@ -292,12 +292,12 @@ void GCode::announceJobResult(const JobResult &r)
         if (message.isEmpty())
             return;
         emit sendMsg(message);
-        emit addList(message);
+        emit trafficLine(message);
     };
     const auto announceList = [this](const QStringList &entries) {
         for (const QString &entry : entries)
             emit sendMsg(entry);
-        emit addListFull(entries);
+        emit trafficLines(entries);
     };
     const int errors = r.errorReplies + r.rejectedLines;
 

@@ -70,16 +70,18 @@ public:
     void releaseJog();
 
 signals:
-    void addList(QString line);
-    void addListFull(QStringList list);
-    void addListOut(QString line);
+    // For the traffic list: a line the board sent or the worker's own note, several
+    // of them at once, and a command as it went out to the board.
+    void trafficLine(QString line);
+    void trafficLines(QStringList lines);
+    void trafficSent(QString command);
     void sendMsg(QString msg);
     void portIsClosed(bool reopen);
     void portIsOpen(bool sendCode);
-    void gcodeResult(int id, QString result);
     void setProgress(int);
     void resetTimer(bool timeIt);
-    void enableGrblDialogButton();
+    // A banner was recognised on the open port: the board answers.
+    void boardRecognised();
     void updateCoordinates(Coord3D machineCoord, Coord3D workCoord);
     void setLastState(QString state);
     void setUnitsWork(QString value);
@@ -118,26 +120,29 @@ public slots:
     void openPort(QString commPortStr, QString baudRate);
     void closePort(bool reopen);
     void sendGcode(QString line);
-    void sendGcodeAndGetResult(int id, QString line);
     // The board's settings listing, answered by settingsListed.
     void listSettings();
     // Writes "$number=value" to the board, answered by settingWritten.
     void writeSetting(int number, QString value);
     void sendFile(QString path);
-    void gotoXYZC(QString line);
-    void axisAdj(char axis, float coord, bool inv, int sliderZCount);
-    void setResponseWait(ControlParams controlParams);
-    void grblSetHome();
+    // A command typed or built by the window, sent once the machine is at rest.
+    void sendManualCommand(QString line);
+    // One jog step of the given length along an axis, reversed for an inverted axis;
+    // a Z step carries the number the window gave it (sliderZCount of its reports).
+    void jogStep(char axis, float step, bool inverted, int sliderZCount);
+    // Every option the worker uses, as the window's settings give them.
+    void setOptions(ControlParams controlParams);
+    // The work zero (origin) at the tool's position: "G92" on every axis.
+    void setWorkZero();
     void sendGrblReset();
     void sendGrblUnlock();
-    void goToHome();
+    // Back to the work zero at a safe height, when anything moved since it was set.
+    void goToWorkZero();
     void zeroAxis(char axis);
     void setSpindle(bool on);
     // Board commands (boardcommands.cpp).
     // The homing cycle: a long wait on the board, not a failure, while it homes.
     void runHoming();
-    // 1.1: the board sleeps until it is reset.
-    void sleepBoard();
     // Runs the file in the board's check mode: every line parsed and answered,
     // nothing moved; the summary lists the refused lines. Leaves check mode after.
     void checkFile(QString path);
@@ -350,7 +355,7 @@ protected:
     Coord3D prevWorkCoord;
     double maxZ = 0;
     QList<QueuedCommand> preloadQueue;
-    bool sentSinceHome = false;
+    bool sentSinceWorkZero = false;
     int lastSliderZCount = 0;
     QStringList errorList;
     FilterNotes filteredCommands; // the running job's filter notes

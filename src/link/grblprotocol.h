@@ -351,8 +351,8 @@ inline constexpr char jogPrefix[] = "G91 G1 ";
 // The feed-rate word of a move, in the parser's units per minute.
 inline constexpr char feedWord[] = " F";
 // Makes the current position the work origin: of every axis, or of one ("G92 X0").
-inline constexpr char setHome3[] = "G92 x0 y0 z0";
-inline constexpr char setHome4[] = "G92 x0 y0 z0 c0";
+inline constexpr char setWorkZero3[] = "G92 x0 y0 z0";
+inline constexpr char setWorkZero4[] = "G92 x0 y0 z0 c0";
 inline constexpr char zeroAxisPrefix[] = "G92 ";
 inline constexpr char zeroAxisValue[] = "0";
 // Going to the work origin: a rapid lift to the safe height, a rapid move across to

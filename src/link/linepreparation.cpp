@@ -353,7 +353,7 @@ QString GCode::reduceLinePrecision(const QString &line)
         return result;
     }
     const QString report = tr("Precision reduced '%1'").arg(result);
-    emit addList(report);
+    emit trafficLine(report);
     emit sendMsg(report);
     return result;
 }
@@ -552,7 +552,7 @@ PreparedLine GCode::prepareFileLine(const QString &fileLine, ZRateMemory &memory
         for (const QString &note : filtered.notes) {
             if (filteredCommands.add(note)) {
                 logWarn("%s", qPrintable(note));
-                emit addList(note);
+                emit trafficLine(note);
             }
         }
         if (!filtered.rejection.isEmpty()) {

@@ -33,9 +33,9 @@ GCode::JogLines GCode::jogLines(char axis, double distance, double rate) const
     return lines;
 }
 
-void GCode::axisAdj(char axis, float coord, bool inv, int sliderZCount)
+void GCode::jogStep(char axis, float step, bool inverted, int sliderZCount)
 {
-    const double distance = inv ? -coord : coord;
+    const double distance = inverted ? -step : step;
     const bool zAxis = axis == 'Z';
     const double rate = zAxis ? controlParams.zJogRate : controlParams.jogRate;
     runJog(jogLines(axis, distance, rate));
@@ -57,7 +57,7 @@ bool GCode::runJog(const JogLines &lines)
     return moved;
 }
 
-void GCode::gotoXYZC(QString line)
+void GCode::sendManualCommand(QString line)
 {
     // The exchange ends every line it sends; a line end that came with the text is
     // not sent as a second, empty line.
@@ -69,15 +69,15 @@ void GCode::gotoXYZC(QString line)
     } else {
         const QString report = tr("Bad command: %1").arg(command);
         logWarn("%s", qPrintable(report));
-        emit addList(report);
+        emit trafficLine(report);
     }
 }
 
-void GCode::grblSetHome()
+void GCode::setWorkZero()
 {
     maxZ = 0;
-    sentSinceHome = false;
-    gotoXYZC(QLatin1String(numAxis == 4 ? grbl::setHome4 : grbl::setHome3));
+    sentSinceWorkZero = false;
+    sendManualCommand(QLatin1String(numAxis == 4 ? grbl::setWorkZero4 : grbl::setWorkZero3));
     // The idle wait before the G92 reported the tool in the old work frame; the
     // highest point since the new zero is where the tool is now.
     maxZ = workCoord.z;
@@ -85,9 +85,9 @@ void GCode::grblSetHome()
 
 void GCode::zeroAxis(char axis)
 {
-    gotoXYZC(QLatin1String(grbl::zeroAxisPrefix) + QLatin1Char(axis) +
-             QLatin1String(grbl::zeroAxisValue));
-    // As for set home: the safe height is measured from the new Z zero.
+    sendManualCommand(QLatin1String(grbl::zeroAxisPrefix) + QLatin1Char(axis) +
+                      QLatin1String(grbl::zeroAxisValue));
+    // As for setting the work zero: the safe height is measured from the new Z zero.
     if (axis == 'Z')
         maxZ = workCoord.z;
 }
@@ -95,9 +95,9 @@ void GCode::zeroAxis(char axis)
 // Straight up to a safe height above the highest point the tool has been at, across
 // to the origin at that height, then down to Z0 at the Z jog rate: the tool never
 // crosses the work below the height it has already cleared.
-void GCode::goToHome()
+void GCode::goToWorkZero()
 {
-    if (!sentSinceHome)
+    if (!sentSinceWorkZero)
         return;
     const double lift = newerGrbl && !controlParams.useMMForManualCommands ? grbl::safeLiftInches
                                                                            : grbl::safeLiftMm;
@@ -106,20 +106,20 @@ void GCode::goToHome()
     // positions, not distances.
     pollUntilIdle(false);
     sendCommand(QLatin1String(grbl::modalAbsolute));
-    gotoXYZC(QLatin1String(grbl::liftPrefix) + gcodeNumber(safeZ));
-    gotoXYZC(QLatin1String(numAxis == 4 ? grbl::acrossToOrigin4 : grbl::acrossToOrigin3));
-    gotoXYZC(QLatin1String(grbl::lowerToOrigin) + QLatin1String(grbl::feedWord) +
-             gcodeNumber(controlParams.zJogRate));
+    sendManualCommand(QLatin1String(grbl::liftPrefix) + gcodeNumber(safeZ));
+    sendManualCommand(QLatin1String(numAxis == 4 ? grbl::acrossToOrigin4 : grbl::acrossToOrigin3));
+    sendManualCommand(QLatin1String(grbl::lowerToOrigin) + QLatin1String(grbl::feedWord) +
+                      gcodeNumber(controlParams.zJogRate));
     // Status decoding raised maxZ to safeZ during the lift; this brings it back to 0.
     maxZ -= safeZ;
-    sentSinceHome = false;
+    sentSinceWorkZero = false;
 }
 
 void GCode::setSpindle(bool on)
 {
     if (on)
-        gotoXYZC(QLatin1String(grbl::spindleOn) + QLatin1String(grbl::spindleSpeedWord) +
-                 gcodeNumber(controlParams.spindleSpeed));
+        sendManualCommand(QLatin1String(grbl::spindleOn) + QLatin1String(grbl::spindleSpeedWord) +
+                          gcodeNumber(controlParams.spindleSpeed));
     else
-        gotoXYZC(QLatin1String(grbl::spindleOff));
+        sendManualCommand(QLatin1String(grbl::spindleOff));
 }

@@ -234,8 +234,9 @@ void GCode::haltMachine()
     }
     logDiag("SENDING: 0x%02X (CTRL-X) after the feed hold\n", grbl::resetByte);
     preloadQueue.clear();
-    emit addList(tr("Stopped: feed hold, then reset. The lines still in the board were dropped; "
-                    "the machine position is kept."));
+    emit trafficLine(
+        tr("Stopped: feed hold, then reset. The lines still in the board were dropped; "
+           "the machine position is kept."));
     QString banner;
     awaitBanner(banner, 2, false);
 }

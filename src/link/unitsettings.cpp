@@ -23,7 +23,7 @@ bool settingIsOn(const QString &value)
 
 } // namespace
 
-void GCode::setResponseWait(ControlParams params)
+void GCode::setOptions(ControlParams params)
 {
     const bool wasMm = controlParams.useMMForManualCommands;
     controlParams = params;
@@ -60,8 +60,8 @@ void GCode::checkAndFixUnits()
 
     if (parserUnitsMismatch) {
         // Fixing the parser sets the report units along with it.
-        emit addList(mm ? tr("Options specify use mm but Grbl parser set for inches. Fixing.")
-                        : tr("Options specify use inches but Grbl parser set for mm. Fixing."));
+        emit trafficLine(mm ? tr("Options specify use mm but Grbl parser set for inches. Fixing.")
+                            : tr("Options specify use inches but Grbl parser set for mm. Fixing."));
         setReportUnits(mm, true);
         parserUnitsMismatch = false;
         sendStatusRequest();
@@ -71,8 +71,9 @@ void GCode::checkAndFixUnits()
     // Written as "$$" to a newer board and scanned for setting 13 by the exchange.
     sendQuietly(QLatin1String(grbl::settingsQueryOlder));
     if (reportUnitsMismatch) {
-        emit addList(mm ? tr("Options specify use mm but Grbl reporting set for inches. Fixing.")
-                        : tr("Options specify use inches but Grbl reporting set for mm. Fixing."));
+        emit trafficLine(
+            mm ? tr("Options specify use mm but Grbl reporting set for inches. Fixing.")
+               : tr("Options specify use inches but Grbl reporting set for mm. Fixing."));
         setReportUnits(mm, false);
     }
     reportUnitsMismatch = false;
@@ -165,17 +166,6 @@ void GCode::writeSetting(int number, QString value)
     emit settingWritten(number, value, true, QString());
 }
 
-void GCode::sendGcodeAndGetResult(int id, QString line)
-{
-    emit sendMsg(QString());
-    resetFlag.set(0);
-
-    QString result;
-    if (!query(line, result, dialogWait, false))
-        result.clear();
-    emit gcodeResult(id, result);
-}
-
 void GCode::sendGrblUnlock()
 {
     sendCommand(QLatin1String(grbl::unlock));
@@ -184,6 +174,6 @@ void GCode::sendGrblUnlock()
 void GCode::sendGrblReset()
 {
     maxZ = 0;
-    sentSinceHome = false;
+    sentSinceWorkZero = false;
     sendReset();
 }

@@ -175,8 +175,6 @@ public:
     };
     // The oldest settled block not yet taken; false when there is none.
     bool take(Done &done);
-    // When the last settled block ends.
-    double settledSeconds() const { return clock_; }
 
 private:
     struct Pending

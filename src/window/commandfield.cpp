@@ -61,7 +61,7 @@ void MainWindow::sendTypedCommand()
     }
     rememberCommand(command);
     ui->comboCommand->setEditText(QString());
-    requestWorker([&] { emit gotoXYZC(command); });
+    requestWorker([&] { emit sendManualCommand(command); });
 }
 
 QString MainWindow::busyNotice()

@@ -27,7 +27,7 @@ void MainWindow::stepAxis(char axis, float sign, bool inv, bool zMove)
     int number = 0;
     if (zMove)
         number = ++sliderZCount;
-    requestWorker([&] { emit axisAdj(axis, sign * step, inv, number); });
+    requestWorker([&] { emit jogStep(axis, sign * step, inv, number); });
 }
 
 void MainWindow::incX()
@@ -141,5 +141,5 @@ void MainWindow::zJogSliderReleased()
     const float v = zSliderOffset(p);
     zSliderBase += v;
     ++sliderZCount;
-    requestWorker([&] { emit axisAdj('Z', v, invZ, sliderZCount); });
+    requestWorker([&] { emit jogStep('Z', v, invZ, sliderZCount); });
 }

@@ -118,7 +118,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     // The one-time notice, then the stored options go to the worker.
     showFastSendingNotice();
-    requestWorker([this] { emit setResponseWait(controlParams); });
+    requestWorker([this] { emit setOptions(controlParams); });
 }
 
 MainWindow::~MainWindow()
@@ -167,7 +167,7 @@ void MainWindow::makeConnections()
     connect(ui->IncZBtn, &QPushButton::clicked, this, &MainWindow::incZ);
     connect(ui->DecCBtn, &QPushButton::clicked, this, &MainWindow::decC);
     connect(ui->IncCBtn, &QPushButton::clicked, this, &MainWindow::incC);
-    connect(ui->btnSetHome, &QPushButton::clicked, this, &MainWindow::setHome);
+    connect(ui->btnSetHome, &QPushButton::clicked, this, &MainWindow::setWorkZero);
     connect(ui->btnZeroX, &QPushButton::clicked, this, [this] { zeroAxis('X'); });
     connect(ui->btnZeroY, &QPushButton::clicked, this, [this] { zeroAxis('Y'); });
     connect(ui->btnZeroZ, &QPushButton::clicked, this, [this] { zeroAxis('Z'); });
@@ -186,7 +186,7 @@ void MainWindow::makeConnections()
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
     connect(ui->btnResetGrbl, &QPushButton::clicked, this, &MainWindow::grblReset);
     connect(ui->btnUnlockGrbl, &QPushButton::clicked, this, &MainWindow::grblUnlock);
-    connect(ui->btnGoHomeSafe, &QPushButton::clicked, this, &MainWindow::goHomeSafe);
+    connect(ui->btnGoHomeSafe, &QPushButton::clicked, this, &MainWindow::goToWorkZeroSafely);
     connect(ui->verticalSliderZJog, &QSlider::valueChanged, this, &MainWindow::zJogSliderDisplay);
     connect(ui->verticalSliderZJog, &QSlider::sliderPressed, this, &MainWindow::zJogSliderPressed);
     connect(ui->verticalSliderZJog, &QSlider::sliderReleased, this,
@@ -200,19 +200,19 @@ void MainWindow::makeConnections()
     connect(this, qOverload<QString, QString>(&MainWindow::openPort), gcode, &GCode::openPort);
     connect(this, &MainWindow::closePort, gcode, &GCode::closePort);
     connect(this, &MainWindow::sendGcode, gcode, &GCode::sendGcode);
-    connect(this, &MainWindow::gotoXYZC, gcode, &GCode::gotoXYZC);
-    connect(this, &MainWindow::axisAdj, gcode, &GCode::axisAdj);
-    connect(this, &MainWindow::setResponseWait, gcode, &GCode::setResponseWait);
+    connect(this, &MainWindow::sendManualCommand, gcode, &GCode::sendManualCommand);
+    connect(this, &MainWindow::jogStep, gcode, &GCode::jogStep);
+    connect(this, &MainWindow::setOptions, gcode, &GCode::setOptions);
     connect(this, &MainWindow::shutdown, gcodeThread, &QThread::quit);
     connect(this, &MainWindow::shutdown, runtimeTimerThread, &QThread::quit);
     connect(this, &MainWindow::setProgress, ui->progressFileSend, &QProgressBar::setValue);
     connect(this, &MainWindow::setRuntime, ui->outputRuntime, &QLabel::setText);
-    connect(this, &MainWindow::sendSetHome, gcode, &GCode::grblSetHome);
+    connect(this, &MainWindow::sendSetWorkZero, gcode, &GCode::setWorkZero);
     connect(this, &MainWindow::sendZeroAxis, gcode, &GCode::zeroAxis);
     connect(this, &MainWindow::sendSpindle, gcode, &GCode::setSpindle);
     connect(this, &MainWindow::sendGrblReset, gcode, &GCode::sendGrblReset);
     connect(this, &MainWindow::sendGrblUnlock, gcode, &GCode::sendGrblUnlock);
-    connect(this, &MainWindow::goToHome, gcode, &GCode::goToHome);
+    connect(this, &MainWindow::goToWorkZero, gcode, &GCode::goToWorkZero);
     connect(this, &MainWindow::setItems, ui->wgtVisualizer, &RenderArea::setItems);
     connect(this, &MainWindow::runHoming, gcode, &GCode::runHoming);
     connect(this, &MainWindow::checkFile, gcode, &GCode::checkFile);
@@ -224,14 +224,14 @@ void MainWindow::makeConnections()
     connect(gcode, &GCode::sendMsg, this, &MainWindow::receiveMsg);
     connect(gcode, &GCode::portIsClosed, this, &MainWindow::portIsClosed);
     connect(gcode, &GCode::portIsOpen, this, &MainWindow::portIsOpen);
-    connect(gcode, &GCode::addList, this, &MainWindow::receiveList);
-    connect(gcode, &GCode::addListFull, this, &MainWindow::receiveListFull);
-    connect(gcode, &GCode::addListOut, this, &MainWindow::receiveListOut);
+    connect(gcode, &GCode::trafficLine, this, &MainWindow::receiveList);
+    connect(gcode, &GCode::trafficLines, this, &MainWindow::receiveListFull);
+    connect(gcode, &GCode::trafficSent, this, &MainWindow::receiveListOut);
     connect(gcode, &GCode::setProgress, this, &MainWindow::showProgress);
     connect(gcode, &GCode::resetTimer, runtimeTimer, &Timer::resetTimer);
     connect(gcode, &GCode::pauseTimer, runtimeTimer, &Timer::pauseTimer);
     connect(gcode, &GCode::jobFinished, this, &MainWindow::jobEnded);
-    connect(gcode, &GCode::enableGrblDialogButton, this, &MainWindow::enableGrblDialogButton);
+    connect(gcode, &GCode::boardRecognised, this, &MainWindow::takeBoardRecognised);
     connect(gcode, &GCode::updateCoordinates, this, &MainWindow::updateCoordinates);
     connect(gcode, &GCode::setLastState, this, &MainWindow::showMachineState);
     connect(gcode, &GCode::statusDetails, this, &MainWindow::showStatusDetails);
@@ -460,7 +460,7 @@ void MainWindow::portIsClosed(bool reopen)
     }
 }
 
-void MainWindow::enableGrblDialogButton()
+void MainWindow::takeBoardRecognised()
 {
     portOpening = false;
     portConnected = true;
@@ -539,7 +539,7 @@ void MainWindow::begin()
         if (controlState() != ControlState::Connected)
             return;
         if (answer == QMessageBox::Yes)
-            setHome();
+            setWorkZero();
     }
 
     const QString path = ui->filePath->text();
@@ -582,15 +582,15 @@ void MainWindow::resetProgress()
 
 // ---- Board commands ----
 
-void MainWindow::setHome()
+void MainWindow::setWorkZero()
 {
     resetProgress();
-    requestWorker([this] { emit sendSetHome(); });
+    requestWorker([this] { emit sendSetWorkZero(); });
 }
 
-void MainWindow::goHomeSafe()
+void MainWindow::goToWorkZeroSafely()
 {
-    requestWorker([this] { emit goToHome(); });
+    requestWorker([this] { emit goToWorkZero(); });
 }
 
 void MainWindow::grblReset()

@@ -75,17 +75,17 @@ signals:
     void shutdown();
     void sendGcode(QString line, bool recordResponseOnFail = false, int waitCount = 2);
     void sendFile(QString path);
-    void gotoXYZC(QString line);
-    void axisAdj(char axis, float coord, bool inv, int sliderZCount);
-    void setResponseWait(ControlParams controlParams);
+    void sendManualCommand(QString line);
+    void jogStep(char axis, float coord, bool inv, int sliderZCount);
+    void setOptions(ControlParams controlParams);
     void setProgress(int percent);
     void setRuntime(QString runtime);
-    void sendSetHome();
+    void sendSetWorkZero();
     void sendZeroAxis(char axis);
     void sendSpindle(bool on);
     void sendGrblReset();
     void sendGrblUnlock();
-    void goToHome();
+    void goToWorkZero();
     void setItems(QList<PosItem>);
     void runHoming();
     void checkFile(QString path);
@@ -96,7 +96,7 @@ public slots:
     void openPort();
     void portIsOpen(bool sendCode);
     void portIsClosed(bool reopen);
-    void enableGrblDialogButton();
+    void takeBoardRecognised();
     void refreshPorts();
     // File job.
     void openFile();
@@ -105,8 +105,8 @@ public slots:
     // The worker has ended the job (its result is announced by the worker).
     void jobEnded();
     // Board commands.
-    void setHome();
-    void goHomeSafe();
+    void setWorkZero();
+    void goToWorkZeroSafely();
     void grblReset();
     void grblUnlock();
     void toggleSpindle();

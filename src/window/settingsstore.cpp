@@ -110,5 +110,5 @@ void MainWindow::setSettings()
     applyControlState();
     coordinatesPending = true;
     scheduleRefresh();
-    requestWorker([this] { emit setResponseWait(controlParams); });
+    requestWorker([this] { emit setOptions(controlParams); });
 }

@@ -30,12 +30,12 @@ private slots:
         GCodeProbe probe;
         probe.controlParams.fourAxis = true;
         probe.maxZ = 7;
-        probe.sentSinceHome = true;
+        probe.sentSinceWorkZero = true;
         WorkerSpies t(probe);
         probe.openPort("/dev/vantrel-no-such-port", "115200");
         QCOMPARE(probe.numAxis, 4);
         QCOMPARE(probe.maxZ, 0.0);
-        QVERIFY(!probe.sentSinceHome);
+        QVERIFY(!probe.sentSinceWorkZero);
         QCOMPARE(t.opened.count(), 0);
         QCOMPARE(t.closed.count(), 1);
         QCOMPARE(t.closed.at(0).at(0).toBool(), false);
@@ -70,8 +70,7 @@ private slots:
         WorkerSpies t(probe);
         const std::int64_t start = platform::nowMs();
         std::int64_t recognisedAt = -1;
-        connect(&probe, &GCode::enableGrblDialogButton, &probe,
-                [&] { recognisedAt = platform::nowMs(); });
+        connect(&probe, &GCode::boardRecognised, &probe, [&] { recognisedAt = platform::nowMs(); });
         probe.sendGcode(QString());
         QVERIFY(recognisedAt - start < 2000);
         QCOMPARE(t.recognised.count(), 1);
@@ -93,7 +92,7 @@ private slots:
         WorkerSpies t(probe);
         const std::int64_t start = platform::nowMs();
         std::int64_t resetAt = -1;
-        connect(&probe, &GCode::addListOut, &probe, [&] {
+        connect(&probe, &GCode::trafficSent, &probe, [&] {
             if (resetAt < 0)
                 resetAt = platform::nowMs();
         });
@@ -172,7 +171,7 @@ private slots:
         QVERIFY(board);
         board->setSilentUntilReset(true);
         board->setReplyDelayMs(1500);
-        connect(&probe, &GCode::addListOut, &probe, [&probe] { probe.raiseReset(); });
+        connect(&probe, &GCode::trafficSent, &probe, [&probe] { probe.raiseReset(); });
         WorkerSpies t(probe);
         probe.sendGcode(QString());
         QCOMPARE(texts(t.list), QStringList{"Wait interrupted by user (startup)"});
@@ -392,7 +391,7 @@ private slots:
         QCOMPARE(board->receivedBytes(), sent);
         QCOMPARE(texts(identified), QStringList{description});
         QCOMPARE(probe.preloadRoom, room);
-        QVERIFY(!probe.sentSinceHome);
+        QVERIFY(!probe.sentSinceWorkZero);
 
         // A reset of the same board (as a stop ends) is not asked again.
         const char reset = grbl::resetByte;

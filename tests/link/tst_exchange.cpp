@@ -24,7 +24,7 @@ class TestExchange : public QObject
 
         GCodeProbe g;
         SimRig rig{g, "0.9j"};
-        QSignalSpy list{&g, &GCode::addList};
+        QSignalSpy list{&g, &GCode::trafficLine};
     };
 
 private slots:
@@ -75,15 +75,15 @@ private slots:
 
         GCodeProbe g;
         SimRig rig(g, board);
-        QSignalSpy out(&g, &GCode::addListOut);
+        QSignalSpy out(&g, &GCode::trafficSent);
 
         QVERIFY(g.transmitCommand(command, true, 2, false, 0));
         QCOMPARE(rig.newLineBytes(), written);
         QCOMPARE(texts(out), echo);
     }
 
-    // Only commands that can change the machine count as sent since home.
-    void sentSinceHome_data()
+    // Only commands that can change the machine count as sent since the work zero was set.
+    void sentSinceWorkZero_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("counts");
@@ -94,14 +94,14 @@ private slots:
         QTest::newRow("move") << "G0 X0" << true;
     }
 
-    void sentSinceHome()
+    void sentSinceWorkZero()
     {
         QFETCH(QString, command);
         QFETCH(bool, counts);
         GCodeProbe g;
         SimRig rig(g, "0.9j");
         QVERIFY(g.transmitCommand(command, false, 2, false, 0));
-        QCOMPARE(g.sentSinceHome, counts);
+        QCOMPARE(g.sentSinceWorkZero, counts);
     }
 
     // Everything but "ok" is shown; a status request shows nothing at all.
@@ -109,8 +109,8 @@ private slots:
     {
         GCodeProbe g;
         SimRig rig(g, "0.9j");
-        QSignalSpy list(&g, &GCode::addList);
-        QSignalSpy full(&g, &GCode::addListFull);
+        QSignalSpy list(&g, &GCode::trafficLine);
+        QSignalSpy full(&g, &GCode::trafficLines);
         QSignalSpy coords(&g, &GCode::updateCoordinates);
 
         QVERIFY(g.transmitCommand("?", false, 2, false, 0));
@@ -134,7 +134,7 @@ private slots:
         GCodeProbe g;
         SimRig rig(g, "0.9j");
         rig.board->setErrorRule([](int, const QByteArray &line) { return line == "G99"; });
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy list(&g, &GCode::trafficLine);
 
         QVERIFY(g.transmitCommand("G99", false, 2, false, 0));
         QCOMPARE(g.errorCount, 1);
@@ -202,8 +202,8 @@ private slots:
         GCodeProbe g;
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
-        QSignalSpy list(&g, &GCode::addList);
-        QSignalSpy out(&g, &GCode::addListOut);
+        QSignalSpy list(&g, &GCode::trafficLine);
+        QSignalSpy out(&g, &GCode::trafficSent);
         QVERIFY(!g.sendCommand(command));
         QCOMPARE(rig.newLineBytes(), QByteArray());
         QCOMPARE(texts(list), QStringList{message});
@@ -216,8 +216,8 @@ private slots:
         GCodeProbe g;
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
-        QSignalSpy out(&g, &GCode::addListOut);
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy out(&g, &GCode::trafficSent);
+        QSignalSpy list(&g, &GCode::trafficLine);
         rig.board->setWritesRefused(true);
         QVERIFY(!g.sendCommand("G0 X1"));
         QCOMPARE(out.count(), 0);
@@ -244,7 +244,7 @@ private slots:
         SilentBoard s;
         // The window raises the flag while the worker waits.
         connect(
-            &s.g, &GCode::addListOut, this, [&] { s.g.raiseReset(); }, Qt::DirectConnection);
+            &s.g, &GCode::trafficSent, this, [&] { s.g.raiseReset(); }, Qt::DirectConnection);
 
         const qint64 start = platform::nowMs();
         QVERIFY(!s.g.transmitCommand("G0 X1", false, -1, false, 0));
@@ -257,7 +257,7 @@ private slots:
     {
         SilentBoard s;
         connect(
-            &s.g, &GCode::addListOut, this, [&] { s.g.raiseShutdown(); }, Qt::DirectConnection);
+            &s.g, &GCode::trafficSent, this, [&] { s.g.raiseShutdown(); }, Qt::DirectConnection);
         QVERIFY(!s.g.transmitCommand("G0 X1", false, 2, false, 0));
         QCOMPARE(s.list.count(), 0);
     }
@@ -265,9 +265,9 @@ private slots:
     void portNotOpen()
     {
         GCodeProbe g;
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy list(&g, &GCode::trafficLine);
         QSignalSpy msg(&g, &GCode::sendMsg);
-        QSignalSpy out(&g, &GCode::addListOut);
+        QSignalSpy out(&g, &GCode::trafficSent);
         QVERIFY(!g.transmitCommand("G0 X1", false, 2, false, 0));
         QCOMPARE(texts(list), QStringList{"Port not available yet"});
         QCOMPARE(texts(msg).last(), QString("Port not available yet"));
@@ -279,7 +279,7 @@ private slots:
     void commandLengthLimit()
     {
         SilentBoard s;
-        QSignalSpy out(&s.g, &GCode::addListOut);
+        QSignalSpy out(&s.g, &GCode::trafficSent);
 
         const QString longest = "(" + QString(296, 'x') + ")"; // 298 + CR
         s.g.transmitCommand(longest, true, 0, false, 0);
@@ -296,8 +296,8 @@ private slots:
     void emitLinesByCount()
     {
         GCodeProbe g;
-        QSignalSpy list(&g, &GCode::addList);
-        QSignalSpy full(&g, &GCode::addListFull);
+        QSignalSpy list(&g, &GCode::trafficLine);
+        QSignalSpy full(&g, &GCode::trafficLines);
         g.emitLines({});
         QCOMPARE(list.count() + full.count(), 0);
         g.emitLines({"one"});

@@ -62,7 +62,7 @@ private slots:
     {
         Session s;
         QVERIFY(connect(s, false));
-        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
         QSignalSpy vis(&s.g, &GCode::setVisCurrLine);
         QSignalSpy progress(&s.g, &GCode::setProgress);
         QSignalSpy timer(&s.g, &GCode::resetTimer);
@@ -175,8 +175,8 @@ private slots:
         Session s;
         QVERIFY(connect(s, preload));
         s.board->setErrorRule([](int, const QByteArray &line) { return line.contains("X7 "); });
-        QSignalSpy list(&s.g, &GCode::addList);
-        QSignalSpy full(&s.g, &GCode::addListFull);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
+        QSignalSpy full(&s.g, &GCode::trafficLines);
 
         s.g.sendFile(writeJob(jobfile::numberedMoves(10)));
 
@@ -199,7 +199,7 @@ private slots:
     {
         Session s;
         QVERIFY(connect(s, true, QStringLiteral("sim:grbl-1.1h")));
-        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
         QSignalSpy finished(&s.g, &GCode::jobFinished);
 
         s.g.sendFile(writeJob({"G21", "G99 X1", "G0 X1"}));
@@ -222,7 +222,7 @@ private slots:
             if (line == 3)
                 s.g.raiseAbort();
         });
-        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
         QSignalSpy progress(&s.g, &GCode::setProgress);
         QSignalSpy finished(&s.g, &GCode::jobFinished);
 
@@ -254,8 +254,7 @@ private slots:
         QStringList lines;
         for (int n = 1; n <= 60; ++n)
             lines << QStringLiteral("G1 X%1 Y%2 F3000").arg(n % 7).arg(n % 5);
-        QSignalSpy list(&s.g, &GCode::addList);
-        QSignalSpy result(&s.g, &GCode::gcodeResult);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
         QSignalSpy finished(&s.g, &GCode::jobFinished);
 
         s.g.sendFile(writeJob(lines));
@@ -268,11 +267,10 @@ private slots:
         QVERIFY(run.size() < 30);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).value<JobResult>().outcome, JobResult::Outcome::Stopped);
-        s.g.sendGcodeAndGetResult(1, QStringLiteral("$G"));
-        QCOMPARE(result.count(), 1);
+        list.clear();
+        s.g.sendManualCommand(QStringLiteral("$G"));
         // The reset brought the parser back to its start-up state.
-        QVERIFY2(result.at(0).at(1).toString().startsWith("[G0 G54"),
-                 qPrintable(result.at(0).at(1).toString()));
+        QVERIFY2(texts(list).join('\n').startsWith("[G0 G54"), qPrintable(texts(list).join('\n')));
     }
 
     // Reset (abort and reset) cuts the wait for the line short, and nothing is
@@ -293,7 +291,7 @@ private slots:
             }
             return false;
         });
-        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
         QSignalSpy finished(&s.g, &GCode::jobFinished);
 
         s.g.sendFile(writeJob(jobfile::numberedMoves(60)));
@@ -361,7 +359,7 @@ private slots:
             // Early in the job, with the answers late: the exchange finds room and
             // nothing to read, so no wait loop looks at the request.
             s.board->setReplyDelayMs(500);
-            QObject::connect(&g, &GCode::addListOut, &g, [&](const QString &line) {
+            QObject::connect(&g, &GCode::trafficSent, &g, [&](const QString &line) {
                 if (line.trimmed() == QLatin1String("G1 X3 Y5 F3000"))
                     request();
             });
@@ -369,7 +367,7 @@ private slots:
         QStringList lines;
         for (int n = 1; n <= 60; ++n)
             lines << QStringLiteral("G1 X%1 Y%2 F3000").arg(n).arg(n % 2 ? 5 : 0);
-        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
         QSignalSpy finished(&s.g, &GCode::jobFinished);
         const qsizetype before = s.board->receivedBytes().size();
 
@@ -397,7 +395,7 @@ private slots:
                 s.g.raiseShutdown();
             }
         });
-        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
         QSignalSpy msg(&s.g, &GCode::sendMsg);
         QSignalSpy finished(&s.g, &GCode::jobFinished);
         const qsizetype before = s.board->receivedBytes().size();
@@ -425,8 +423,8 @@ private slots:
         Session s;
         s.g.controlParams.filterFileCommands = true;
         QVERIFY(connect(s, false));
-        QSignalSpy list(&s.g, &GCode::addList);
-        QSignalSpy full(&s.g, &GCode::addListFull);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
+        QSignalSpy full(&s.g, &GCode::trafficLines);
 
         s.g.sendFile(writeJob({"%", "N10 G21 G90", "N20 T1 M6", "N30 G0 X2 (corner)",
                                "N40 G43 H1 Z5", "N50 G1 X3 F500 Q7", "N60 M30", "%"}));
@@ -478,7 +476,7 @@ private slots:
         Session s;
         QVERIFY(connect(s, preload));
         QSignalSpy finished(&s.g, &GCode::jobFinished);
-        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
 
         s.g.raiseAbort();
         s.g.sendFile(writeJob(jobfile::numberedMoves(5)));
@@ -506,7 +504,7 @@ private slots:
                 s.g.raiseAbort();
         });
         bool secondStop = false;
-        QObject::connect(&s.g, &GCode::addList, &s.g, [&](const QString &line) {
+        QObject::connect(&s.g, &GCode::trafficLine, &s.g, [&](const QString &line) {
             if (!secondStop && line.startsWith(QLatin1String("Stopped: feed hold"))) {
                 secondStop = true;
                 s.g.raiseAbort();
@@ -580,7 +578,7 @@ private slots:
         QVERIFY(connect(s, false));
         QStringList lines = jobfile::numberedMoves(5);
         lines.insert(2, "G1 X9 F1000 (" + QString(300, 'c') + ")");
-        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
 
         s.g.sendFile(writeJob(lines));
 
@@ -603,7 +601,7 @@ private slots:
         for (int n = 0; n < 40; ++n) // 19 mm at F60: 19 s each
             lines << QString::fromLatin1(n % 2 ? "G1 X0 F60" : "G1 X19 F60");
         QSignalSpy finished(&s.g, &GCode::jobFinished);
-        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
 
         const std::int64_t start = platform::nowMs();
         s.g.sendFile(writeJob(lines));
@@ -635,7 +633,7 @@ private slots:
         });
         QObject::connect(&s.g, &GCode::jobFinished, &s.g, [&] { endedAt = platform::nowMs(); });
         QSignalSpy finished(&s.g, &GCode::jobFinished);
-        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
 
         s.g.sendFile(writeJob(jobfile::numberedMoves(60)));
 
@@ -739,7 +737,7 @@ private slots:
         else
             s.board->setDropAnswerRule(once);
         QSignalSpy finished(&s.g, &GCode::jobFinished);
-        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
 
         s.g.sendFile(writeJob(lines));
 
@@ -857,7 +855,7 @@ private slots:
     {
         Session s;
         QVERIFY(connect(s, false));
-        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
         QSignalSpy timer(&s.g, &GCode::resetTimer);
         QSignalSpy finished(&s.g, &GCode::jobFinished);
         const QString path = dir.filePath("missing.gcode");
@@ -880,7 +878,7 @@ private slots:
         s.g.controlParams.responseWaitTime = 1;
         QVERIFY(connect(s, true));
         s.board->setMute(true);
-        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
         QSignalSpy progress(&s.g, &GCode::setProgress);
         // The drain's budget on the virtual clock: from the last line to the clock's stop.
         std::int64_t lastLineAt = 0, stoppedAt = 0;

@@ -237,7 +237,7 @@ private slots:
         g.controlParams.jogRate = 0;
         const qsizetype sentBefore = board->receivedBytes().size();
 
-        g.axisAdj('Y', 1, false, 0);
+        g.jogStep('Y', 1, false, 0);
 
         const QByteArray sent = board->receivedBytes().mid(sentBefore);
         QVERIFY2(sent.contains(jog), sent.constData());
@@ -251,7 +251,7 @@ private slots:
         GCodeProbe g;
         auto board = simfixture::connect(g, QStringLiteral("sim:grbl-1.1h"));
         QVERIFY(board);
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy list(&g, &GCode::trafficLine);
         QSignalSpy features(&g, &GCode::boardFeaturesKnown);
         g.runHoming();
         QVERIFY2(texts(list).join('|').contains("error:5"), qPrintable(texts(list).join('|')));
@@ -292,7 +292,7 @@ private slots:
         auto board = simfixture::connect(g, port);
         QVERIFY(board);
         QSignalSpy finished(&g, &GCode::jobFinished);
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy list(&g, &GCode::trafficLine);
 
         g.checkFile(writeJob({"G21 G90", "G1 X5 F500", "G99 X1", "G1 X10"}));
 
@@ -332,7 +332,6 @@ private slots:
         QVERIFY(board);
         const int before = int(board->linesRun().size());
         QSignalSpy finished(&g, &GCode::jobFinished);
-        QSignalSpy result(&g, &GCode::gcodeResult);
 
         g.sendFile(writeJob({QString::fromUtf8("G1 X1 F300 (clamp\u00a0here)"),
                              QString::fromUtf8("G1 X2\u00a0Y1")}));
@@ -341,9 +340,10 @@ private slots:
         QVERIFY(!board->receivedBytes().contains(char(0xA0)));
         const JobResult r = finished.at(0).at(0).value<JobResult>();
         QCOMPARE(r.rejectedLines, 1);
-        g.sendGcodeAndGetResult(1, QStringLiteral("$G"));
-        QVERIFY2(result.at(0).at(1).toString().contains(" M9"),
-                 qPrintable(result.at(0).at(1).toString())); // the coolant stayed off
+        QSignalSpy shown(&g, &GCode::trafficLine);
+        g.sendManualCommand(QStringLiteral("$G"));
+        const QString parserState = texts(shown).join('\n');
+        QVERIFY2(parserState.contains(" M9"), qPrintable(parserState)); // the coolant stayed off
     }
 };
 

@@ -275,7 +275,7 @@ private slots:
         GCodeProbe g;
         g.generation = generation;
         g.controlParams.filterFileCommands = true;
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy list(&g, &GCode::trafficLine);
         ZRateMemory memory;
         const PreparedLine prepared = g.prepareFileLine(fileLine, memory);
 
@@ -292,7 +292,7 @@ private slots:
     {
         GCodeProbe g;
         g.controlParams.filterFileCommands = true;
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy list(&g, &GCode::trafficLine);
         ZRateMemory memory;
         for (int n = 1; n <= 300; ++n)
             g.prepareFileLine(QStringLiteral("G1 X1 M6 Q%1").arg(n), memory);
@@ -368,7 +368,7 @@ private slots:
         GCodeProbe g;
         g.controlParams.reducePrecisionForLongLines = true;
         g.controlParams.grblLineBufferLen = bufferLen;
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy list(&g, &GCode::trafficLine);
         QSignalSpy msg(&g, &GCode::sendMsg);
         ZRateMemory memory;
         QCOMPARE(g.prepareFileLine(line, memory).lines, QStringList{sent});
@@ -517,7 +517,7 @@ private slots:
         g.controlParams.reducePrecisionForLongLines = true;
         g.controlParams.grblLineBufferLen = 20;
         g.controlParams.zRateLimit = true;
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy list(&g, &GCode::trafficLine);
         ZRateMemory memory;
 
         const PreparedLine first =

@@ -61,7 +61,7 @@ private slots:
         Session s;
         QVERIFY(connect(s, preload));
         const int resets = s.board->resetCount();
-        QSignalSpy list(&s.g, &GCode::addList);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
 
         s.g.sendFile(writeJob({"G1 X1 F1000 (Attention! check clamp)",
                                QStringLiteral("(\x18") + "reset) G1 X2", "G1 X3 F1000"}));
@@ -85,8 +85,8 @@ private slots:
         QFETCH(bool, preload);
         Session s;
         QVERIFY(connect(s, preload));
-        QSignalSpy list(&s.g, &GCode::addList);
-        QSignalSpy full(&s.g, &GCode::addListFull);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
+        QSignalSpy full(&s.g, &GCode::trafficLines);
 
         s.g.sendFile(writeJob({"G1 X1 F1000", "G1 X2 F1000 !", "G1 X3 F1000"}));
 
@@ -126,8 +126,8 @@ private slots:
         Session s;
         s.g.controlParams.filterFileCommands = true;
         QVERIFY(connect(s, true));
-        QSignalSpy list(&s.g, &GCode::addList);
-        QSignalSpy full(&s.g, &GCode::addListFull);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
+        QSignalSpy full(&s.g, &GCode::trafficLines);
         QStringList lines;
         for (int n = 1; n <= 1000; ++n)
             lines << QStringLiteral("G1 X%1 F3000 M6 Q%2").arg(n % 7).arg(n);

@@ -83,7 +83,7 @@ private slots:
         board->setReplyDelayMs(1000);
         WorkerSpies w(g);
         connect(
-            &g, &GCode::addListOut, this, [&] { board->vanish(); }, Qt::DirectConnection);
+            &g, &GCode::trafficSent, this, [&] { board->vanish(); }, Qt::DirectConnection);
 
         const std::int64_t start = platform::nowMs();
         g.sendGcode("M03");
@@ -107,7 +107,7 @@ private slots:
         WorkerSpies w(g);
         std::int64_t echoedAt = -1;
         connect(
-            &g, &GCode::addListOut, this,
+            &g, &GCode::trafficSent, this,
             [&] {
                 echoedAt = platform::nowMs();
                 board->vanishAfterMs(500);
@@ -215,7 +215,7 @@ private slots:
         server.start();
 
         GCodeProbe g;
-        QSignalSpy recognised(&g, &GCode::enableGrblDialogButton);
+        QSignalSpy recognised(&g, &GCode::boardRecognised);
         g.openPort(server.devicePath(), "115200");
         g.sendGcode(QString());
         QCOMPARE(recognised.count(), 1);

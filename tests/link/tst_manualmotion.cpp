@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-// Jogs, typed commands, zeroing, go-home and the spindle against the simulated
+// Jogs, typed commands, zeroing, going to work zero and the spindle against the simulated
 // boards, on the virtual clock.
 class TestManualMotion : public QObject
 {
@@ -56,7 +56,7 @@ private slots:
         g.lastSliderZCount = 7;
         const int from = int(board->linesRun().size());
 
-        g.axisAdj(axis, coord, inv, 5);
+        g.jogStep(axis, coord, inv, 5);
 
         QCOMPARE(simfixture::linesRunSince(*board, from), sent);
         QCOMPARE(g.lastSliderZCount, sliderAfter);
@@ -73,9 +73,9 @@ private slots:
         GCodeProbe g;
         auto board = simfixture::connect(g);
         QVERIFY(board);
-        g.axisAdj('X', 10, false, 0);
+        g.jogStep('X', 10, false, 0);
         QCOMPARE(board->status().work[0], 10.0);
-        g.gotoXYZC("G0 X5");
+        g.sendManualCommand("G0 X5");
         QCOMPARE(board->status().work[0], 5.0);
     }
 
@@ -89,7 +89,7 @@ private slots:
         board->setMute(true);
         const qsizetype before = board->receivedBytes().size();
 
-        g.axisAdj('X', 1, false, 0);
+        g.jogStep('X', 1, false, 0);
 
         const QByteArray received = SimRig::withoutPolls(board->receivedBytes().mid(before));
         QVERIFY(received.contains("G91 G1 X1 F1000\r"));
@@ -97,7 +97,7 @@ private slots:
     }
 
     // Up to the safe height, across at that height, then down at the Z rate.
-    void goHome_data()
+    void goToWorkZero_data()
     {
         QTest::addColumn<QString>("port");
         QTest::addColumn<bool>("fourAxis");
@@ -124,7 +124,7 @@ private slots:
             << QStringList{"G90", "G0 z5", "G0 X0 Y0", "G1 Z0 F260"} << false;
     }
 
-    void goHome()
+    void goToWorkZero()
     {
         QFETCH(QString, port);
         QFETCH(bool, fourAxis);
@@ -139,30 +139,30 @@ private slots:
         auto board = simfixture::connect(g, port);
         QVERIFY(board);
         g.maxZ = maxZ;
-        g.sentSinceHome = true;
+        g.sentSinceWorkZero = true;
         const int from = int(board->linesRun().size());
 
-        g.goToHome();
+        g.goToWorkZero();
 
         QCOMPARE(simfixture::linesRunSince(*board, from), sent);
-        QVERIFY(!g.sentSinceHome);
+        QVERIFY(!g.sentSinceWorkZero);
         // The lift was reported at the safe height, so the bookkeeping is back at 0.
         if (sameUnits)
             QVERIFY2(qAbs(g.maxZ) < 1e-3, qPrintable(QString::number(g.maxZ)));
     }
 
     // Straight after connecting (no feed rate set yet on 0.9j) and after jogs, going
-    // home ends at the work origin.
-    void goHomeReachesTheOrigin()
+    // to work zero ends at the work origin.
+    void goToWorkZeroReachesTheOrigin()
     {
         GCodeProbe g;
         auto board = simfixture::connect(g);
         QVERIFY(board);
-        g.axisAdj('X', 3, false, 0);
-        g.axisAdj('Y', -2, false, 0);
+        g.jogStep('X', 3, false, 0);
+        g.jogStep('Y', -2, false, 0);
         QCOMPARE(board->status().work[1], -2.0);
 
-        g.goToHome();
+        g.goToWorkZero();
 
         const sim::StatusSnapshot at = board->status();
         QCOMPARE(at.work[0], 0.0);
@@ -170,18 +170,18 @@ private slots:
         QCOMPARE(at.work[2], 0.0);
     }
 
-    void goHomeNeedsACommandSinceHome()
+    void goToWorkZeroNeedsACommandSinceWorkZero()
     {
         GCodeProbe g;
         auto board = simfixture::connect(g);
         QVERIFY(board);
-        g.sentSinceHome = false;
+        g.sentSinceWorkZero = false;
         const qsizetype before = board->receivedBytes().size();
-        g.goToHome();
+        g.goToWorkZero();
         QCOMPARE(board->receivedBytes().size(), before);
     }
 
-    void setHome_data()
+    void setWorkZero_data()
     {
         QTest::addColumn<QString>("port");
         QTest::addColumn<bool>("fourAxis");
@@ -190,7 +190,7 @@ private slots:
         QTest::newRow("four axes") << "sim:grbl-0.9j-4axis" << true << "G92 x0 y0 z0 c0";
     }
 
-    void setHome()
+    void setWorkZero()
     {
         QFETCH(QString, port);
         QFETCH(bool, fourAxis);
@@ -203,27 +203,27 @@ private slots:
         g.maxZ = 3;
         const int from = int(board->linesRun().size());
 
-        g.grblSetHome();
+        g.setWorkZero();
 
         QCOMPARE(simfixture::linesRunSince(*board, from), QStringList{sent});
         QCOMPARE(g.maxZ, 0.0);
-        QVERIFY(g.sentSinceHome); // the G92 itself counts as sent
+        QVERIFY(g.sentSinceWorkZero); // the G92 itself counts as sent
     }
 
-    // The tool was high in the old work frame: the next go-home lifts 5 above the
+    // The tool was high in the old work frame: the next go to work zero lifts 5 above the
     // new zero, not 5 above the old height.
-    void setHomeForgetsTheOldHeight()
+    void setWorkZeroForgetsTheOldHeight()
     {
         GCodeProbe g;
         auto board = simfixture::connect(g);
         QVERIFY(board);
-        g.gotoXYZC("G0 Z30");
+        g.sendManualCommand("G0 Z30");
         QCOMPARE(g.maxZ, 30.0);
 
-        g.grblSetHome();
+        g.setWorkZero();
         QCOMPARE(g.maxZ, 0.0);
         const int from = int(board->linesRun().size());
-        g.goToHome();
+        g.goToWorkZero();
         QCOMPARE(simfixture::linesRunSince(*board, from).value(1), QString("G0 z5"));
     }
 
@@ -250,7 +250,7 @@ private slots:
         GCodeProbe g;
         auto board = simfixture::connect(g);
         QVERIFY(board);
-        g.gotoXYZC("G0 X1 Y2 Z30");
+        g.sendManualCommand("G0 X1 Y2 Z30");
         const int from = int(board->linesRun().size());
 
         g.zeroAxis(axis);
@@ -315,9 +315,9 @@ private slots:
         if (!portOpen)
             g.closePort(false);
         const qsizetype before = board->receivedBytes().size();
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy list(&g, &GCode::trafficLine);
 
-        g.gotoXYZC(line);
+        g.sendManualCommand(line);
 
         const QString bare = line.trimmed();
         QCOMPARE(texts(list).contains(QStringLiteral("Bad command: %1").arg(bare)), !portOpen);

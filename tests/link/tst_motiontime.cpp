@@ -29,7 +29,11 @@ double runMoves(const motion::Settings &settings, const std::vector<Point> &poin
         timeline.addMove(target, 500, false, ++tag);
     }
     timeline.finish();
-    return timeline.settledSeconds();
+    motion::Timeline::Done done{0, 0};
+    double last = 0;
+    while (timeline.take(done))
+        last = done.endSeconds;
+    return last;
 }
 
 using Listing = QList<QPair<int, double>>;

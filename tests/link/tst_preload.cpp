@@ -99,8 +99,8 @@ private slots:
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
         rig.board->setMute(true);
-        QSignalSpy list(&g, &GCode::addList);
-        QSignalSpy out(&g, &GCode::addListOut);
+        QSignalSpy list(&g, &GCode::trafficLine);
+        QSignalSpy out(&g, &GCode::trafficSent);
 
         for (char fill : {'a', 'b', 'c'})
             QVERIFY(g.transmitCommand(commentOf(40, fill), false, 2, true, 1));
@@ -125,7 +125,7 @@ private slots:
         for (int line = 1; g.preloadQueue.size() < 8; ++line)
             QVERIFY(g.transmitCommand(QString("G1 X%1 F10").arg(line), false, -1, true, line));
         rig.newBytes();
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy list(&g, &GCode::trafficLine);
         // The window raises the request while the worker waits; the status reports
         // of the moving machine show the wait is under way.
         connect(
@@ -221,7 +221,7 @@ private slots:
         QVERIFY(rig.board);
         rig.board->setReplyDelayMs(500);
         rig.board->setErrorRule([](int, const QByteArray &line) { return line == "G99"; });
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy list(&g, &GCode::trafficLine);
 
         for (const char *c : {"G90", "G99", "G90"})
             QVERIFY(g.transmitCommand(c, false, -1, true, 1));
@@ -260,7 +260,7 @@ private slots:
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
         QSignalSpy coords(&g, &GCode::updateCoordinates);
-        QSignalSpy out(&g, &GCode::addListOut);
+        QSignalSpy out(&g, &GCode::trafficSent);
         QVERIFY(g.transmitCommand("?", false, -1, true, 0));
         QVERIFY(g.transmitCommand("?", false, -1, true, 0));
         drain(g);

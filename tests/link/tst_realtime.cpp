@@ -43,7 +43,7 @@ private slots:
                 asked = true;
             },
             Qt::DirectConnection);
-        QSignalSpy out(&g, &GCode::addListOut);
+        QSignalSpy out(&g, &GCode::trafficSent);
         QVERIFY(g.sendCommand("G1 X18 F100"));
         QVERIFY(asked);
         const QByteArray sent = rig.newBytes();

@@ -121,8 +121,8 @@ private slots:
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
         g.abortFlag.set(aborting ? 1 : 0);
-        QSignalSpy list(&g, &GCode::addList);
-        QSignalSpy full(&g, &GCode::addListFull);
+        QSignalSpy list(&g, &GCode::trafficLine);
+        QSignalSpy full(&g, &GCode::trafficLines);
         QSignalSpy coords(&g, &GCode::updateCoordinates);
 
         rig.newBytes();
@@ -146,7 +146,7 @@ private slots:
         QVERIFY(board);
         QCOMPARE(g.port.lineEnding(), QString());
         platform::sleepMs(1500); // the banner after the board's boot
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy list(&g, &GCode::trafficLine);
         g.tick();
         QCOMPARE(texts(list), QStringList{"Grbl 0.9j ['$' for help]"});
     }
@@ -156,7 +156,7 @@ private slots:
         GCodeProbe g;
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy list(&g, &GCode::trafficLine);
         g.port.write("$G\r", 3);
         platform::sleepMs(100);
         g.raiseShutdown();

@@ -91,7 +91,7 @@ private slots:
         QSignalSpy live(&g, &GCode::setLivePoint);
         QSignalSpy states(&g, &GCode::setLastState);
         QSignalSpy details(&g, &GCode::statusDetails);
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy list(&g, &GCode::trafficLine);
 
         g.decodeStatusReport(line);
 
@@ -188,7 +188,7 @@ private slots:
 
         GCodeProbe g;
         g.numAxis = optionAxes;
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy list(&g, &GCode::trafficLine);
         QSignalSpy msg(&g, &GCode::sendMsg);
         QSignalSpy coords(&g, &GCode::updateCoordinates);
 

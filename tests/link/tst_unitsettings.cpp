@@ -147,7 +147,7 @@ private slots:
         g.controlParams.useMMForManualCommands = optionMm;
         QVERIFY(g.transmitCommand(setup, false, -1, false, 0));
         rig.newBytes();
-        QSignalSpy list(&g, &GCode::addList);
+        QSignalSpy list(&g, &GCode::trafficLine);
 
         g.checkAndFixUnits();
         QCOMPARE(rig.newBytes(), sent);
@@ -197,7 +197,7 @@ private slots:
         params.useMMForManualCommands = toMm;
         params.fourAxis = true;
         params.responseWaitTime = 3;
-        g.setResponseWait(params);
+        g.setOptions(params);
 
         QCOMPARE(rig.newBytes(), sent);
         QCOMPARE(texts(work), QStringList{label});
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(g.controlParams.responseWaitTime, 3);
 
         // The same option again sends nothing.
-        g.setResponseWait(params);
+        g.setOptions(params);
         QCOMPARE(rig.newBytes(), QByteArray());
     }
 
@@ -222,47 +222,9 @@ private slots:
 
         ControlParams inches;
         inches.useMMForManualCommands = false;
-        g.setResponseWait(inches);
+        g.setOptions(inches);
         QCOMPARE(g.workCoord.x, 1.0f);
         QCOMPARE(g.machineCoord.x, 1.0f);
-    }
-
-    void getResult()
-    {
-        GCodeProbe g;
-        SimRig rig(g, "0.9j");
-        QVERIFY(rig.board);
-        QSignalSpy results(&g, &GCode::gcodeResult);
-
-        g.sendGcodeAndGetResult(3, "$");
-        QCOMPARE(results.count(), 1);
-        QCOMPARE(results.at(0).at(0).toInt(), 3);
-        const QString listing = results.at(0).at(1).toString();
-        QVERIFY(listing.startsWith("$0=10 (step pulse, usec)\r\n"));
-        QVERIFY(listing.endsWith("ok\r\n"));
-        QCOMPARE(rig.newBytes(), QByteArray("$$\r"));
-    }
-
-    // A silent board still gets its request answered, empty, after the short wait.
-    void getResultFromSilentBoard()
-    {
-        GCodeProbe g;
-        SimRig rig(g, "0.9j");
-        QVERIFY(rig.board);
-        rig.board->setMute(true);
-        QSignalSpy results(&g, &GCode::gcodeResult);
-
-        const qint64 start = platform::nowMs();
-        g.sendGcodeAndGetResult(7, "$$");
-        QCOMPARE(platform::nowMs() - start, qint64(2 * 2000));
-        QCOMPARE(results.count(), 1);
-        QCOMPARE(results.at(0).at(0).toInt(), 7);
-        QCOMPARE(results.at(0).at(1).toString(), QString());
-
-        g.closePort(false);
-        g.sendGcodeAndGetResult(8, "$$");
-        QCOMPARE(results.count(), 2);
-        QCOMPARE(results.at(1).at(1).toString(), QString());
     }
 
     void listSettings_data()
@@ -379,9 +341,9 @@ private slots:
         g.maxZ = 5;
         g.newerGrbl = false;
         const int resets = rig.board->resetCount();
-        QSignalSpy list(&g, &GCode::addList);
-        QSignalSpy full(&g, &GCode::addListFull);
-        QSignalSpy recognised(&g, &GCode::enableGrblDialogButton);
+        QSignalSpy list(&g, &GCode::trafficLine);
+        QSignalSpy full(&g, &GCode::trafficLines);
+        QSignalSpy recognised(&g, &GCode::boardRecognised);
 
         g.sendGrblReset();
         QCOMPARE(rig.newBytes(), QByteArray("\x18"));

@@ -40,7 +40,7 @@ private slots:
         server.start();
 
         GCodeProbe probe;
-        QSignalSpy recognised(&probe, &GCode::enableGrblDialogButton);
+        QSignalSpy recognised(&probe, &GCode::boardRecognised);
         QSignalSpy opened(&probe, &GCode::portIsOpen);
         probe.openPort(link, "115200");
         QCOMPARE(opened.count(), 1);

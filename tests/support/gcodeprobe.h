@@ -72,7 +72,7 @@ public:
     using GCode::prevWorkCoord;
     using GCode::reportUnitsMismatch;
     using GCode::resetFlag;
-    using GCode::sentSinceHome;
+    using GCode::sentSinceWorkZero;
     using GCode::shutdownFlag;
     using GCode::workCoord;
 };

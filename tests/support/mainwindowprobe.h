@@ -142,7 +142,7 @@ public:
     bool playConnection()
     {
         widget<QPushButton>("btnOpenPort")->click();
-        enableGrblDialogButton();
+        takeBoardRecognised();
         return settle();
     }
 

@@ -45,7 +45,7 @@ std::shared_ptr<sim::GrblBoard> connect(GCodeProbe &probe, const QString &portNa
     std::shared_ptr<sim::GrblBoard> board = open(probe, portName);
     if (!board)
         return nullptr;
-    QSignalSpy recognised(&probe, &GCode::enableGrblDialogButton);
+    QSignalSpy recognised(&probe, &GCode::boardRecognised);
     probe.sendGcode(QString());
     if (recognised.isEmpty() || !probe.port.isOpen())
         return nullptr;

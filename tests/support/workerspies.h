@@ -9,13 +9,13 @@
 struct WorkerSpies
 {
     explicit WorkerSpies(GCode &worker)
-        : list(&worker, &GCode::addList)
-        , full(&worker, &GCode::addListFull)
-        , out(&worker, &GCode::addListOut)
+        : list(&worker, &GCode::trafficLine)
+        , full(&worker, &GCode::trafficLines)
+        , out(&worker, &GCode::trafficSent)
         , msg(&worker, &GCode::sendMsg)
         , closed(&worker, &GCode::portIsClosed)
         , opened(&worker, &GCode::portIsOpen)
-        , recognised(&worker, &GCode::enableGrblDialogButton)
+        , recognised(&worker, &GCode::boardRecognised)
         , unitsWork(&worker, &GCode::setUnitsWork)
         , unitsMachine(&worker, &GCode::setUnitsMachine)
     {}

@@ -47,7 +47,7 @@ private slots:
     void returnOrSendSendsOnce()
     {
         auto w = connectedWindow();
-        QSignalSpy sent(w.get(), &MainWindow::gotoXYZC);
+        QSignalSpy sent(w.get(), &MainWindow::sendManualCommand);
         w->typeCommand("G91 G0 X1");
         QCOMPARE(texts(sent), QStringList{"G91 G0 X1"});
         QVERIFY(field(*w)->text().isEmpty());
@@ -66,7 +66,7 @@ private slots:
         auto w = connectedWindow();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QSignalSpy sent(w.get(), &MainWindow::gotoXYZC);
+        QSignalSpy sent(w.get(), &MainWindow::sendManualCommand);
         QSignalSpy finished(field(*w), &QLineEdit::editingFinished);
         field(*w)->setFocus();
         QTest::keyClicks(field(*w), "G0 Y2");

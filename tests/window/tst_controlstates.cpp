@@ -141,7 +141,7 @@ private slots:
             if (e == "open")
                 w->widget<QPushButton>("btnOpenPort")->click();
             else if (e == "banner")
-                w->enableGrblDialogButton();
+                w->takeBoardRecognised();
             else if (e == "settle")
                 QVERIFY(w->settle());
             else if (e == "closed")

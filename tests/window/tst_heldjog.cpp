@@ -118,7 +118,7 @@ private slots:
             hold = w.holdWorker();
             w.widget<QPushButton>("Begin")->click();
         }
-        QSignalSpy jogs(&w, &MainWindow::axisAdj);
+        QSignalSpy jogs(&w, &MainWindow::jogStep);
         QWidget *target = QApplication::focusWidget() && QApplication::focusWidget()->window() == &w
                               ? QApplication::focusWidget()
                               : &w;
@@ -146,7 +146,7 @@ private slots:
         QVERIFY(activate(w));
         QVERIFY(w.playConnection());
         w.widget<QWidget>("tabAxisVisualizer")->setFocus();
-        QSignalSpy jogs(&w, &MainWindow::axisAdj);
+        QSignalSpy jogs(&w, &MainWindow::jogStep);
         sendKey(&w, QEvent::KeyPress, Qt::Key_Up);
         for (int n = 0; n < 5; ++n) {
             sendKey(&w, QEvent::KeyRelease, Qt::Key_Up, {}, true);

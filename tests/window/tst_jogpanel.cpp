@@ -113,7 +113,7 @@ private slots:
                                    : w->invC;
         flag = inv;
         w->widget<QComboBox>("comboStep")->setCurrentText(step);
-        QSignalSpy spy(w.get(), &MainWindow::axisAdj);
+        QSignalSpy spy(w.get(), &MainWindow::jogStep);
         // Direct call: the C buttons are hidden and disabled on three axes.
         QVERIFY(QMetaObject::invokeMethod(w.get(),
                                           qPrintable(button.left(3).toLower() + button.mid(3, 1)),
@@ -128,7 +128,7 @@ private slots:
 
     void zMovesAreNumbered()
     {
-        QSignalSpy spy(w.get(), &MainWindow::axisAdj);
+        QSignalSpy spy(w.get(), &MainWindow::jogStep);
         auto *down = w->widget<QPushButton>("DecZBtn");
         down->click();
         // The buttons stay usable while moves are carried out: jogs queue in order.
@@ -190,7 +190,7 @@ private slots:
         w->controlParams.useMMForManualCommands = mm;
         w->invZ = true;
         machineAt(2.5f, stopped, reportedCount);
-        QSignalSpy spy(w.get(), &MainWindow::axisAdj);
+        QSignalSpy spy(w.get(), &MainWindow::jogStep);
 
         slider()->setSliderDown(true);
         slider()->setValue(position);
@@ -229,7 +229,7 @@ private slots:
 
     void releaseAtTheMiddleSendsNothing()
     {
-        QSignalSpy spy(w.get(), &MainWindow::axisAdj);
+        QSignalSpy spy(w.get(), &MainWindow::jogStep);
         slider()->setSliderDown(true);
         slider()->setValue(70);
         slider()->setValue(40);
@@ -242,7 +242,7 @@ private slots:
 
     void moveWithoutDragSpringsBack()
     {
-        QSignalSpy spy(w.get(), &MainWindow::axisAdj);
+        QSignalSpy spy(w.get(), &MainWindow::jogStep);
         // Keyboard, wheel or a click on the groove change the value without a press.
         slider()->setValue(55);
         QCOMPARE(slider()->value(), 40);

@@ -258,7 +258,7 @@ private slots:
         w->portIsOpen(false);
         QCOMPARE(probes.count(), 1);
 
-        w->enableGrblDialogButton();
+        w->takeBoardRecognised();
         // The decision follows the connection, not whatever caption a catalogue gives.
         button->setText("something else");
         QSignalSpy progress(w.get(), &MainWindow::setProgress);
@@ -278,7 +278,7 @@ private slots:
         auto w = makeWindow();
         w->show();
         w->widget<QPushButton>("btnOpenPort")->click();
-        w->enableGrblDialogButton();
+        w->takeBoardRecognised();
         QSignalSpy opens(w.get(), qOverload<QString, QString>(&MainWindow::openPort));
         w->portIsClosed(true);
         QCOMPARE(opens.count(), 1);
@@ -374,7 +374,7 @@ private slots:
         // Connected, the list stands still; the button finds the ports again.
         w->widget<QPushButton>("btnOpenPort")->click();
         QVERIFY(!w->portRefreshTimer->isActive());
-        w->enableGrblDialogButton();
+        w->takeBoardRecognised();
         QVERIFY(!w->portRefreshTimer->isActive());
         w->portIsClosed(false);
         QVERIFY(w->portRefreshTimer->isActive());
@@ -403,29 +403,29 @@ private slots:
         auto w = makeWindow();
         QSignalSpy reset(w.get(), &MainWindow::sendGrblReset);
         QSignalSpy unlock(w.get(), &MainWindow::sendGrblUnlock);
-        QSignalSpy home(w.get(), &MainWindow::sendSetHome);
-        QSignalSpy goHome(w.get(), &MainWindow::goToHome);
+        QSignalSpy workZero(w.get(), &MainWindow::sendSetWorkZero);
+        QSignalSpy toWorkZero(w.get(), &MainWindow::goToWorkZero);
         QSignalSpy progress(w.get(), &MainWindow::setProgress);
         QSignalSpy runtime(w.get(), &MainWindow::setRuntime);
 
         QSignalSpy zero(w.get(), &MainWindow::sendZeroAxis);
 
         w->grblUnlock();
-        w->goHomeSafe();
+        w->goToWorkZeroSafely();
         // The zero buttons while connected and idle; C only exists on four axes.
         w->widget<QPushButton>("btnOpenPort")->click();
-        w->enableGrblDialogButton();
+        w->takeBoardRecognised();
         for (const char *button : {"btnZeroX", "btnZeroY", "btnZeroZ"}) {
             QVERIFY(w->settle());
             w->widget<QPushButton>(button)->click();
         }
         w->zeroAxis('C');
         QVERIFY(!w->workerFlag(MainWindowProbe::abortFlag).isSet());
-        w->setHome();
+        w->setWorkZero();
         QCOMPARE(progress.count(), 1);
         QCOMPARE(runtime.at(0).at(0).toString(), QString());
         w->grblReset();
-        QCOMPARE(reset.count() + unlock.count() + home.count() + goHome.count(), 4);
+        QCOMPARE(reset.count() + unlock.count() + workZero.count() + toWorkZero.count(), 4);
         QStringList axes;
         for (const QVariantList &args : zero)
             axes << QString(QChar(qvariant_cast<char>(args.at(0))));
@@ -477,7 +477,7 @@ private slots:
         QTest::addColumn<float>("workX");
         QTest::addColumn<int>("answer"); // a button, or 0 for the Return key
         QTest::addColumn<bool>("asked");
-        QTest::addColumn<int>("setHomes");
+        QTest::addColumn<int>("workZeros");
         QTest::addColumn<int>("files");
 
         QTest::newRow("at zero, no question") << 0.0f << 0 << false << 0 << 1;
@@ -494,7 +494,7 @@ private slots:
         QFETCH(float, workX);
         QFETCH(int, answer);
         QFETCH(bool, asked);
-        QFETCH(int, setHomes);
+        QFETCH(int, workZeros);
         QFETCH(int, files);
         auto w = makeWindow();
         w->show();
@@ -504,7 +504,7 @@ private slots:
         work.x = workX;
         w->updateCoordinates(Coord3D(), work);
 
-        QSignalSpy homes(w.get(), &MainWindow::sendSetHome);
+        QSignalSpy zeroings(w.get(), &MainWindow::sendSetWorkZero);
         QSignalSpy sent(w.get(), &MainWindow::sendFile);
         ModalAnswer reply([answer](QWidget *modal) {
             if (answer)
@@ -517,7 +517,7 @@ private slots:
         if (asked)
             QCOMPARE(reply.text(),
                      QString("Do you want to zero the displayed position before proceeding?"));
-        QCOMPARE(homes.count(), setHomes);
+        QCOMPARE(zeroings.count(), workZeros);
         QCOMPARE(sent.count(), files);
         if (files)
             QCOMPARE(sent.at(0).at(0).toString(), QString("/tmp/job.nc"));
@@ -611,7 +611,7 @@ private slots:
         QFETCH(int, optionsHanded);
         auto w = makeWindow();
         w->show();
-        QSignalSpy handed(w.get(), &MainWindow::setResponseWait);
+        QSignalSpy handed(w.get(), &MainWindow::setOptions);
         QString seen;
         QWidget *seenParent = nullptr;
         ModalAnswer answer([&](QWidget *modal) {
@@ -641,9 +641,9 @@ private slots:
         emit g->setUnitsMachine("inch");
         emit g->setProgress(42);
         emit g->sendMsg("Port open");
-        emit g->addList("ok");
-        emit g->addListOut("G0 X1");
-        emit g->addListFull({"a", "b"});
+        emit g->trafficLine("ok");
+        emit g->trafficSent("G0 X1");
+        emit g->trafficLines({"a", "b"});
         emit w->runtimeTimer->setRuntime("00:00:07");
         w->refreshDisplays();
         QCOMPARE(w->widget<QLabel>("outputLastState")->text(), QString("Idle"));
@@ -655,13 +655,13 @@ private slots:
         QCOMPARE(w->widget<QLabel>("outputRuntime")->text(), QString("00:00:07"));
 
         // The window's own resets reach the same displays.
-        w->setHome();
+        w->setWorkZero();
         QCOMPARE(w->widget<QProgressBar>("progressFileSend")->value(), 0);
         QVERIFY(w->widget<QLabel>("outputRuntime")->text().isEmpty());
 
         // Connection reports drive the port button.
         w->widget<QPushButton>("btnOpenPort")->click();
-        emit g->enableGrblDialogButton();
+        emit g->boardRecognised();
         QVERIFY(w->portConnected);
         emit g->portIsClosed(false);
         QVERIFY(!w->portConnected);
@@ -684,7 +684,7 @@ private slots:
         w->widget<QPushButton>("btnOpenPort")->click();
         QVERIFY(w->statusBar()->currentMessage().isEmpty());
 
-        w->enableGrblDialogButton();
+        w->takeBoardRecognised();
         QVERIFY(w->settle());
         w->receiveMsg("Code sent successfully with no errors.");
         w->receiveMsg(QString());

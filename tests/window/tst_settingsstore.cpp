@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(w->fileOpenDialogState, QByteArray("state"));
         QVERIFY(w->promptedAggrPreload);
 
-        QSignalSpy handed(w.get(), &MainWindow::setResponseWait);
+        QSignalSpy handed(w.get(), &MainWindow::setOptions);
         w->setSettings();
         QCOMPARE(handed.count(), 1);
         const auto p = qvariant_cast<ControlParams>(handed.at(0).at(0));
