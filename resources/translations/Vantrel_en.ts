@@ -393,42 +393,6 @@
 <context>
     <name>GCode</name>
     <message>
-        <source>Removed unsupported command &apos;%1&apos; part of &apos;%2&apos;</source>
-        <translation>Removed unsupported command &apos;%1&apos; part of &apos;%2&apos;</translation>
-    </message>
-    <message>
-        <source>Removed unsupported G command &apos;%1&apos;</source>
-        <translation>Removed unsupported G command &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>Removed unsupported M command &apos;%1&apos;</source>
-        <translation>Removed unsupported M command &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>Removed unsupported command &apos;%1&apos;</source>
-        <translation>Removed unsupported command &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>Error, insufficent reduction &apos;%1&apos;</source>
-        <translation>Error, insufficent reduction &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>Precision reduced &apos;%1&apos;</source>
-        <translation>Precision reduced &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>XY-Rate Limit FIX: [%1]=&gt;[%2]</source>
-        <translation>XY-Rate Limit FIX: [%1]=&gt;[%2]</translation>
-    </message>
-    <message>
-        <source>Z-Rate Limit: [%1]=&gt;[%2]</source>
-        <translation>Z-Rate Limit: [%1]=&gt;[%2]</translation>
-    </message>
-    <message>
-        <source>Z-Rate Limit: [%1]=&gt;[%2,%3]</source>
-        <translation>Z-Rate Limit: [%1]=&gt;[%2,%3]</translation>
-    </message>
-    <message>
         <source>Sending file &apos;%1&apos;</source>
         <translation>Sending file &apos;%1&apos;</translation>
     </message>
@@ -597,22 +561,6 @@
         <translation>Line %1 not sent: %2</translation>
     </message>
     <message>
-        <source>the board does not support &apos;%1&apos;, and the rest of the line would move the machine without it</source>
-        <translation>the board does not support &apos;%1&apos;, and the rest of the line would move the machine without it</translation>
-    </message>
-    <message>
-        <source>%1 (%2 times)</source>
-        <translation>%1 (%2 times)</translation>
-    </message>
-    <message>
-        <source>%1 more note(s) of other kinds</source>
-        <translation>%1 more note(s) of other kinds</translation>
-    </message>
-    <message>
-        <source>Only the first %1 notes were shown as they happened; %2 more were counted.</source>
-        <translation>Only the first %1 notes were shown as they happened; %2 more were counted.</translation>
-    </message>
-    <message>
         <source>Not sent: &apos;%1&apos; %2</source>
         <translation>Not sent: &apos;%1&apos; %2</translation>
     </message>
@@ -694,6 +642,61 @@
     <message>
         <source>The board refused the marked values; the others were written.</source>
         <translation>The board refused the marked values; the others were written.</translation>
+    </message>
+</context>
+<context>
+    <name>LinePreparation</name>
+    <message>
+        <source>Removed unsupported G command &apos;%1&apos;</source>
+        <translation>Removed unsupported G command &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Removed unsupported M command &apos;%1&apos;</source>
+        <translation>Removed unsupported M command &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Removed unsupported command &apos;%1&apos; part of &apos;%2&apos;</source>
+        <translation>Removed unsupported command &apos;%1&apos; part of &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>Removed unsupported command &apos;%1&apos;</source>
+        <translation>Removed unsupported command &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>the board does not support &apos;%1&apos;, and the rest of the line would move the machine without it</source>
+        <translation>the board does not support &apos;%1&apos;, and the rest of the line would move the machine without it</translation>
+    </message>
+    <message>
+        <source>%1 (%2 times)</source>
+        <translation>%1 (%2 times)</translation>
+    </message>
+    <message>
+        <source>%1 more note(s) of other kinds</source>
+        <translation>%1 more note(s) of other kinds</translation>
+    </message>
+    <message>
+        <source>Only the first %1 notes were shown as they happened; %2 more were counted.</source>
+        <translation>Only the first %1 notes were shown as they happened; %2 more were counted.</translation>
+    </message>
+    <message>
+        <source>Error, insufficent reduction &apos;%1&apos;</source>
+        <translation>Error, insufficent reduction &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Precision reduced &apos;%1&apos;</source>
+        <translation>Precision reduced &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>XY-Rate Limit FIX: [%1]=&gt;[%2]</source>
+        <translation>XY-Rate Limit FIX: [%1]=&gt;[%2]</translation>
+    </message>
+    <message>
+        <source>Z-Rate Limit: [%1]=&gt;[%2]</source>
+        <translation>Z-Rate Limit: [%1]=&gt;[%2]</translation>
+    </message>
+    <message>
+        <source>Z-Rate Limit: [%1]=&gt;[%2,%3]</source>
+        <translation>Z-Rate Limit: [%1]=&gt;[%2,%3]</translation>
     </message>
 </context>
 <context>

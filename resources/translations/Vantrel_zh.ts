@@ -393,42 +393,6 @@
 <context>
     <name>GCode</name>
     <message>
-        <source>Removed unsupported command &apos;%1&apos; part of &apos;%2&apos;</source>
-        <translation>已删除不支持的命令“%1”（属于“%2”）</translation>
-    </message>
-    <message>
-        <source>Removed unsupported G command &apos;%1&apos;</source>
-        <translation>已删除不支持的 G 命令“%1”</translation>
-    </message>
-    <message>
-        <source>Removed unsupported M command &apos;%1&apos;</source>
-        <translation>已删除不支持的 M 命令“%1”</translation>
-    </message>
-    <message>
-        <source>Removed unsupported command &apos;%1&apos;</source>
-        <translation>已删除不支持的命令“%1”</translation>
-    </message>
-    <message>
-        <source>Error, insufficent reduction &apos;%1&apos;</source>
-        <translation>错误：精度降低后仍然过长“%1”</translation>
-    </message>
-    <message>
-        <source>Precision reduced &apos;%1&apos;</source>
-        <translation>已降低精度“%1”</translation>
-    </message>
-    <message>
-        <source>XY-Rate Limit FIX: [%1]=&gt;[%2]</source>
-        <translation>XY 速率恢复：[%1]=&gt;[%2]</translation>
-    </message>
-    <message>
-        <source>Z-Rate Limit: [%1]=&gt;[%2]</source>
-        <translation>Z 速率限制：[%1]=&gt;[%2]</translation>
-    </message>
-    <message>
-        <source>Z-Rate Limit: [%1]=&gt;[%2,%3]</source>
-        <translation>Z 速率限制：[%1]=&gt;[%2,%3]</translation>
-    </message>
-    <message>
         <source>Sending file &apos;%1&apos;</source>
         <translation>正在发送文件“%1”</translation>
     </message>
@@ -597,22 +561,6 @@
         <translation>第 %1 行未发送：%2</translation>
     </message>
     <message>
-        <source>the board does not support &apos;%1&apos;, and the rest of the line would move the machine without it</source>
-        <translation>控制板不支持“%1”，若将其删除，该行其余部分仍会移动机器</translation>
-    </message>
-    <message>
-        <source>%1 (%2 times)</source>
-        <translation>%1（%2 次）</translation>
-    </message>
-    <message>
-        <source>%1 more note(s) of other kinds</source>
-        <translation>另有 %1 条其他类型的过滤记录</translation>
-    </message>
-    <message>
-        <source>Only the first %1 notes were shown as they happened; %2 more were counted.</source>
-        <translation>仅实时显示了前 %1 条过滤记录；另有 %2 条只做了计数。</translation>
-    </message>
-    <message>
         <source>Not sent: &apos;%1&apos; %2</source>
         <translation>未发送：“%1” %2</translation>
     </message>
@@ -694,6 +642,61 @@
     <message>
         <source>The board refused the marked values; the others were written.</source>
         <translation>控制板拒绝了标记的数值；其余数值已写入。</translation>
+    </message>
+</context>
+<context>
+    <name>LinePreparation</name>
+    <message>
+        <source>Removed unsupported G command &apos;%1&apos;</source>
+        <translation>已删除不支持的 G 命令“%1”</translation>
+    </message>
+    <message>
+        <source>Removed unsupported M command &apos;%1&apos;</source>
+        <translation>已删除不支持的 M 命令“%1”</translation>
+    </message>
+    <message>
+        <source>Removed unsupported command &apos;%1&apos; part of &apos;%2&apos;</source>
+        <translation>已删除不支持的命令“%1”（属于“%2”）</translation>
+    </message>
+    <message>
+        <source>Removed unsupported command &apos;%1&apos;</source>
+        <translation>已删除不支持的命令“%1”</translation>
+    </message>
+    <message>
+        <source>the board does not support &apos;%1&apos;, and the rest of the line would move the machine without it</source>
+        <translation>控制板不支持“%1”，若将其删除，该行其余部分仍会移动机器</translation>
+    </message>
+    <message>
+        <source>%1 (%2 times)</source>
+        <translation>%1（%2 次）</translation>
+    </message>
+    <message>
+        <source>%1 more note(s) of other kinds</source>
+        <translation>另有 %1 条其他类型的过滤记录</translation>
+    </message>
+    <message>
+        <source>Only the first %1 notes were shown as they happened; %2 more were counted.</source>
+        <translation>仅实时显示了前 %1 条过滤记录；另有 %2 条只做了计数。</translation>
+    </message>
+    <message>
+        <source>Error, insufficent reduction &apos;%1&apos;</source>
+        <translation>错误：精度降低后仍然过长“%1”</translation>
+    </message>
+    <message>
+        <source>Precision reduced &apos;%1&apos;</source>
+        <translation>已降低精度“%1”</translation>
+    </message>
+    <message>
+        <source>XY-Rate Limit FIX: [%1]=&gt;[%2]</source>
+        <translation>XY 速率恢复：[%1]=&gt;[%2]</translation>
+    </message>
+    <message>
+        <source>Z-Rate Limit: [%1]=&gt;[%2]</source>
+        <translation>Z 速率限制：[%1]=&gt;[%2]</translation>
+    </message>
+    <message>
+        <source>Z-Rate Limit: [%1]=&gt;[%2,%3]</source>
+        <translation>Z 速率限制：[%1]=&gt;[%2,%3]</translation>
     </message>
 </context>
 <context>

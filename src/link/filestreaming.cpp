@@ -40,7 +40,7 @@ void GCode::runJob(const QString &path, bool checking)
     emit trafficLine(tr("Sending file '%1'").arg(path));
     emit setProgress(0);
     errorList.clear();
-    filteredCommands.clear();
+    lineMemory = LineMemory();
     errorCount = 0;
     resetRequested = false;
     boardResetSeen = false;
@@ -74,7 +74,6 @@ void GCode::runJob(const QString &path, bool checking)
     emit resetTimer(true);
     Stopwatch runClock;
     runClock.start();
-    ZRateMemory zRateMemory;
 
     // A command could not go out: the board fell silent, reset itself or vanished.
     bool failed = false;
@@ -86,7 +85,7 @@ void GCode::runJob(const QString &path, bool checking)
         emit setVisCurrLine(lineNumber);
         job.lastLineTaken = lineNumber;
 
-        const PreparedLine prepared = prepareFileLine(fileLine, zRateMemory);
+        const PreparedLine prepared = prepareJobLine(fileLine);
         // A line that preparation refuses is not sent: it is an error of the job,
         // reported with its number, and the job goes on with the next line.
         if (!prepared.rejection.isEmpty()) {
@@ -211,10 +210,27 @@ void GCode::runJob(const QString &path, bool checking)
         pollUntilIdle(true);
     job.errorReplies = errorCount - job.rejectedLines;
     job.errors = errorList;
-    job.filterNotes = filterSummary();
-    job.filteredCount = filteredCommands.total();
+    job.filterNotes = lineprep::filterSummary(lineMemory.filterNotes);
+    job.filteredCount = lineMemory.filterNotes.total();
     announceJobResult(job);
     finishJob();
+}
+
+PreparedLine GCode::prepareJobLine(const QString &fileLine)
+{
+    LineBoard board;
+    board.generation = generation;
+    board.workZ = workCoord.z;
+    board.machineZ = machineCoord.z;
+    const PreparedLine prepared =
+        lineprep::prepareFileLine(fileLine, controlParams, board, lineMemory);
+    for (const QString &note : prepared.shownNotes)
+        emit trafficLine(note);
+    for (const QString &report : prepared.precisionReports) {
+        emit trafficLine(report);
+        emit sendMsg(report);
+    }
+    return prepared;
 }
 
 void GCode::forgetUnwrittenLines()

@@ -36,10 +36,10 @@ class QTimerEvent;
 // answers and for room, real-time requests), status.cpp (status reports, polling,
 // the idle timer, the wait for rest, halting the machine), unitsettings.cpp (units
 // check, settings listing and writes, unlock and reset), manualmotion.cpp (jogs,
-// typed moves, zeroing, go to zero, spindle), boardcommands.cpp (homing, check mode,
-// sleep, the held jog, what the board can do, alarms), linepreparation.cpp (filter,
-// Z-rate limiter, precision) and filestreaming.cpp (jobs and their result). Pure
-// helpers beside it: linetext (what may go out in a line), gcodenumber (numbers as
+// typed moves, zeroing, go to work zero, spindle), boardcommands.cpp (homing, check
+// mode, the held jog, what the board can do, alarms) and filestreaming.cpp (jobs and
+// their result). Pure helpers beside it: linepreparation (filter, Z-rate limiter,
+// precision), linetext (what may go out in a line), gcodenumber (numbers as
 // the program writes them), tooltracker (which line the tool is on), boardreplies
 // (classification, banner, "$I"), statusdecoder, settingslisting (listing, parser
 // state), boardcodes (explanations, setting names) and motiontime (how long the
@@ -311,21 +311,9 @@ protected:
     // How far a job got, for its summary; empty for a job that ran whole.
     static QString jobProgressText(const JobResult &r);
 
-    // Line preparation (linepreparation.cpp).
-    static void truncateAtChar(QString &line, QChar c);
-    // The words of the line the board executes, for the board's generation; a line
-    // whose meaning would change without a removed word is rejected instead.
-    FilteredLine filterLineCommands(const QString &line);
-    QString reduceLinePrecision(const QString &line);
-    // The line with its Z moves at the limit rate, and the file's feed and motion
-    // mode given back after them; message reports a rewrite.
-    QStringList limitZRate(const QString &line, ZRateMemory &memory, QString &message);
-    // The whole preparation of one job-file line: its text made safe for the board,
-    // filtered, Z-rate limited and shortened as the options ask. The memory is the
-    // job's; the filter's first notes are also shown and logged as they happen.
-    PreparedLine prepareFileLine(const QString &fileLine, ZRateMemory &memory);
-    // The job's filter notes as its summary lists them, with their counts.
-    QStringList filterSummary() const;
+    // One job-file line prepared with the job's memory, what preparation shows as it
+    // happens shown.
+    PreparedLine prepareJobLine(const QString &fileLine);
 
     // Worker state; everything but the flags is touched on the worker thread only.
     SerialLink port;
@@ -358,7 +346,7 @@ protected:
     bool sentSinceWorkZero = false;
     int lastSliderZCount = 0;
     QStringList errorList;
-    FilterNotes filteredCommands; // the running job's filter notes
+    LineMemory lineMemory; // the running job's line preparation memory
     int numAxis = 3;
     bool portGone = false;      // the open port's device vanished; cleared by open and close
     bool boardKnown = false;    // a banner was recognised on the open port: status polls go out

@@ -1,10 +1,12 @@
-#include "link/gcode.h"
+#include "link/linepreparation.h"
 
 #include "common/log.h"
 #include "common/units.h"
 #include "link/gcodenumber.h"
 #include "link/grblprotocol.h"
 #include "link/linetext.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -178,7 +180,9 @@ void FilterNotes::clear()
     unlisted_ = 0;
 }
 
-void GCode::truncateAtChar(QString &line, QChar c)
+namespace lineprep {
+
+void truncateAtChar(QString &line, QChar c)
 {
     const qsizetype at = line.indexOf(c);
     if (at >= 0)
@@ -191,7 +195,7 @@ void GCode::truncateAtChar(QString &line, QChar c)
 // plain move. A P, L or R used only by a removed code goes with it, and so does a
 // word the board does not read on a line with a removed G code (G43's H, G41's D).
 // The line comes without its comments.
-FilteredLine GCode::filterLineCommands(const QString &line)
+FilteredLine filterLineCommands(const QString &line, grbl::Generation generation)
 {
     const QList<Word> words = readWords(line);
 
@@ -234,33 +238,44 @@ FilteredLine GCode::filterLineCommands(const QString &line)
             if (executesG(generation, w.value))
                 kept << w.text;
             else
-                out.notes << tr("Removed unsupported G command '%1'").arg(w.text);
+                out.notes << QCoreApplication::translate("LinePreparation",
+                                                         "Removed unsupported G command '%1'")
+                                 .arg(w.text);
         } else if (letter == 'M') {
             if (executesM(generation, w.value))
                 kept << w.text;
             else
-                out.notes << tr("Removed unsupported M command '%1'").arg(w.text);
+                out.notes << QCoreApplication::translate("LinePreparation",
+                                                         "Removed unsupported M command '%1'")
+                                 .arg(w.text);
         } else if (letter == grbl::lineNumberLetter) {
             continue;
         } else if (isOneOf(grbl::boardWordLetters, letter)) {
             if (!removedCode.isEmpty() && ownedByRemoved(letter)) {
-                out.notes
-                    << tr("Removed unsupported command '%1' part of '%2'").arg(w.text, removedCode);
+                out.notes << QCoreApplication::translate(
+                                 "LinePreparation", "Removed unsupported command '%1' part of '%2'")
+                                 .arg(w.text, removedCode);
             } else {
                 kept << w.text;
                 moves |= isOneOf(grbl::motionWordLetters, letter);
             }
         } else if (!removedG.isEmpty()) {
-            out.notes << tr("Removed unsupported command '%1' part of '%2'").arg(w.text, removedG);
+            out.notes << QCoreApplication::translate(
+                             "LinePreparation", "Removed unsupported command '%1' part of '%2'")
+                             .arg(w.text, removedG);
         } else {
-            out.notes << tr("Removed unsupported command '%1'").arg(w.text);
+            out.notes << QCoreApplication::translate("LinePreparation",
+                                                     "Removed unsupported command '%1'")
+                             .arg(w.text);
         }
     }
 
     if (!meaningChanger.isEmpty() && moves) {
         out.notes.clear();
-        out.rejection = tr("the board does not support '%1', and the rest of the line would "
-                           "move the machine without it")
+        out.rejection = QCoreApplication::translate(
+                            "LinePreparation",
+                            "the board does not support '%1', and the rest of the line would "
+                            "move the machine without it")
                             .arg(meaningChanger);
         return out;
     }
@@ -268,28 +283,35 @@ FilteredLine GCode::filterLineCommands(const QString &line)
     return out;
 }
 
-QStringList GCode::filterSummary() const
+QStringList filterSummary(const FilterNotes &notes)
 {
     QStringList out;
-    for (const FilterNotes::Kind &kind : filteredCommands.kinds())
-        out << (kind.count == 1 ? kind.text : tr("%1 (%2 times)").arg(kind.text).arg(kind.count));
-    if (filteredCommands.unlisted() > 0)
-        out << tr("%1 more note(s) of other kinds").arg(filteredCommands.unlisted());
-    if (filteredCommands.total() > FilterNotes::shownNotes)
-        out << tr("Only the first %1 notes were shown as they happened; %2 more were counted.")
+    for (const FilterNotes::Kind &kind : notes.kinds())
+        out << (kind.count == 1 ? kind.text
+                                : QCoreApplication::translate("LinePreparation", "%1 (%2 times)")
+                                      .arg(kind.text)
+                                      .arg(kind.count));
+    if (notes.unlisted() > 0)
+        out << QCoreApplication::translate("LinePreparation", "%1 more note(s) of other kinds")
+                   .arg(notes.unlisted());
+    if (notes.total() > FilterNotes::shownNotes)
+        out << QCoreApplication::translate(
+                   "LinePreparation",
+                   "Only the first %1 notes were shown as they happened; %2 more were counted.")
                    .arg(FilterNotes::shownNotes)
-                   .arg(filteredCommands.total() - FilterNotes::shownNotes);
+                   .arg(notes.total() - FilterNotes::shownNotes);
     return out;
 }
 
-QString GCode::reduceLinePrecision(const QString &line)
+QString reduceLinePrecision(const QString &line, int lineBufferLength, QString &report)
 {
+    report.clear();
     QString compact = line.split(' ', Qt::SkipEmptyParts).join(QString());
     if (compact.isEmpty() || !compact.at(0).isLetter())
         return line;
     compact = withoutComments(compact);
 
-    int excess = int(compact.length()) - controlParams.grblLineBufferLen;
+    int excess = int(compact.length()) - lineBufferLength;
     if (excess <= 0)
         return compact;
 
@@ -349,12 +371,12 @@ QString GCode::reduceLinePrecision(const QString &line)
     if (insufficient) {
         logError("Unable to remove enough decimal places for command (will be truncated): %s",
                  qPrintable(line));
-        reportFailure(tr("Error, insufficent reduction '%1'").arg(result));
+        report = QCoreApplication::translate("LinePreparation", "Error, insufficent reduction '%1'")
+                     .arg(result);
+        logError("%s", report.toUtf8().constData());
         return result;
     }
-    const QString report = tr("Precision reduced '%1'").arg(result);
-    emit trafficLine(report);
-    emit sendMsg(report);
+    report = QCoreApplication::translate("LinePreparation", "Precision reduced '%1'").arg(result);
     return result;
 }
 
@@ -370,12 +392,13 @@ QString GCode::reduceLinePrecision(const QString &line)
 // words for something other than a feed move and goes out as written, as do the
 // board's own "$" commands. After such a line (a dwell aside) the file's Z is unknown,
 // and a split judges its direction from the Z the board last reported.
-QStringList GCode::limitZRate(const QString &line, ZRateMemory &memory, QString &message)
+QStringList limitZRate(const QString &line, const ControlParams &options, const LineBoard &board,
+                       ZRateMemory &memory, QString &message)
 {
     message.clear();
     if (line.trimmed().startsWith('$'))
         return {line};
-    const double limit = controlParams.zRateLimitAmount;
+    const double limit = options.zRateLimitAmount;
     const QList<Word> words = readWords(line);
 
     const Word *motion = nullptr;
@@ -446,7 +469,7 @@ QStringList GCode::limitZRate(const QString &line, ZRateMemory &memory, QString 
         return {line};
     }
 
-    const double fileRate = memory.fileFeed.value_or(controlParams.xyRateAmount);
+    const double fileRate = memory.fileFeed.value_or(options.xyRateAmount);
     const bool limited =
         z && (rapid || (feedMove && (!memory.fileFeed || *memory.fileFeed > limit)));
     if (!limited) {
@@ -461,7 +484,8 @@ QStringList GCode::limitZRate(const QString &line, ZRateMemory &memory, QString 
             memory.motionPending = false;
         if (restored == line.trimmed())
             return {line};
-        message = tr("XY-Rate Limit FIX: [%1]=>[%2]").arg(line, restored);
+        message = QCoreApplication::translate("LinePreparation", "XY-Rate Limit FIX: [%1]=>[%2]")
+                      .arg(line, restored);
         return {restored};
     }
 
@@ -469,8 +493,8 @@ QStringList GCode::limitZRate(const QString &line, ZRateMemory &memory, QString 
     // not set one that holds, against the Z the board last reported.
     bool down = z->value < 0;
     if (!memory.relative) {
-        double from = machineFrame ? machineCoord.z : workCoord.z;
-        const bool reportInches = !controlParams.useMMForManualCommands;
+        double from = machineFrame ? board.machineZ : board.workZ;
+        const bool reportInches = !options.useMMForManualCommands;
         if (memory.fileInches && *memory.fileInches != reportInches)
             from = *memory.fileInches ? from / units::mmPerInch : from * units::mmPerInch;
         down = z->value < (knownStart ? startZ : from);
@@ -527,8 +551,11 @@ QStringList GCode::limitZRate(const QString &line, ZRateMemory &memory, QString 
         memory.feedPending = !zFeedIsFiles;
         memory.motionPending = zSetsG1;
     }
-    message = lines.size() == 1 ? tr("Z-Rate Limit: [%1]=>[%2]").arg(line, lines[0])
-                                : tr("Z-Rate Limit: [%1]=>[%2,%3]").arg(line, lines[0], lines[1]);
+    message = lines.size() == 1
+                  ? QCoreApplication::translate("LinePreparation", "Z-Rate Limit: [%1]=>[%2]")
+                        .arg(line, lines[0])
+                  : QCoreApplication::translate("LinePreparation", "Z-Rate Limit: [%1]=>[%2,%3]")
+                        .arg(line, lines[0], lines[1]);
     return lines;
 }
 
@@ -536,7 +563,8 @@ QStringList GCode::limitZRate(const QString &line, ZRateMemory &memory, QString 
 // control byte through. Z-rate limiting runs before compaction and precision
 // reduction, so that compaction applies to each line it produces: the lines that
 // go out both respect the Z rate and fit the board's line buffer.
-PreparedLine GCode::prepareFileLine(const QString &fileLine, ZRateMemory &memory)
+PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &options,
+                             const LineBoard &board, LineMemory &memory)
 {
     PreparedLine out;
     const linetext::BoardLine safe = linetext::forBoard(fileLine);
@@ -545,14 +573,14 @@ PreparedLine GCode::prepareFileLine(const QString &fileLine, ZRateMemory &memory
         return out;
     }
     QString line = QString::fromLatin1(safe.bytes);
-    if (controlParams.filterFileCommands) {
+    if (options.filterFileCommands) {
         truncateAtChar(line, '%');
-        const FilteredLine filtered = filterLineCommands(withoutComments(line));
+        const FilteredLine filtered = filterLineCommands(withoutComments(line), board.generation);
         out.filterNotes = filtered.notes;
         for (const QString &note : filtered.notes) {
-            if (filteredCommands.add(note)) {
+            if (memory.filterNotes.add(note)) {
                 logWarn("%s", qPrintable(note));
-                emit trafficLine(note);
+                out.shownNotes << note;
             }
         }
         if (!filtered.rejection.isEmpty()) {
@@ -566,11 +594,17 @@ PreparedLine GCode::prepareFileLine(const QString &fileLine, ZRateMemory &memory
         return out;
 
     out.lines = QStringList{line};
-    if (controlParams.zRateLimit)
-        out.lines = limitZRate(line, memory, out.zRateMessage);
-    if (controlParams.reducePrecisionForLongLines) {
-        for (QString &l : out.lines)
-            l = reduceLinePrecision(l);
+    if (options.zRateLimit)
+        out.lines = limitZRate(line, options, board, memory.zRate, out.zRateMessage);
+    if (options.reducePrecisionForLongLines) {
+        for (QString &l : out.lines) {
+            QString report;
+            l = reduceLinePrecision(l, options.grblLineBufferLen, report);
+            if (!report.isEmpty())
+                out.precisionReports << report;
+        }
     }
     return out;
 }
+
+} // namespace lineprep

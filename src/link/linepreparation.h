@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/controlparams.h"
+#include "link/grblprotocol.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -61,6 +64,24 @@ struct FilteredLine
     QString rejection;
 };
 
+// What preparation remembers over the lines of one job: the Z-rate limiter's modal
+// state and the filter's notes. A job starts with a fresh one.
+struct LineMemory
+{
+    ZRateMemory zRate;
+    FilterNotes filterNotes;
+};
+
+// The board as preparation sees it: its generation, which decides the words it
+// reads, and the Z it last reported (in its reporting units), from where a limited
+// Z move starts when the file has not said.
+struct LineBoard
+{
+    grbl::Generation generation = grbl::Generation::Early;
+    double workZ = 0;
+    double machineZ = 0;
+};
+
 // One job-file line prepared for the board.
 struct PreparedLine
 {
@@ -68,4 +89,35 @@ struct PreparedLine
     QString zRateMessage;    // the Z-rate limiter's report, when it rewrote the line
     QString rejection;       // why the line is not sent; the job counts it as an error
     QStringList filterNotes; // what the filter removed from it
+    QStringList shownNotes;  // of those, the ones to show as they happen (the job's first)
+    // What shortening a line to the board's line buffer did, one report per line
+    // shortened: for the traffic list and the status text alike.
+    QStringList precisionReports;
 };
+
+// Preparation of job-file lines for the board: the line-text rule, the word filter,
+// the Z-rate limiter and the precision reduction, as the options ask.
+namespace lineprep {
+
+// The whole preparation of one job-file line: its text made safe for the board,
+// filtered, Z-rate limited and shortened as the options ask. The memory is the
+// job's; the filter's notes are counted in it, and logged when they are shown.
+PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &options,
+                             const LineBoard &board, LineMemory &memory);
+
+// The line cut off at the first c.
+void truncateAtChar(QString &line, QChar c);
+// The words of the line the board executes, for the board's generation; a line
+// whose meaning would change without a removed word is rejected instead.
+FilteredLine filterLineCommands(const QString &line, grbl::Generation generation);
+// The line with its Z moves at the limit rate, and the file's feed and motion
+// mode given back after them; message reports a rewrite.
+QStringList limitZRate(const QString &line, const ControlParams &options, const LineBoard &board,
+                       ZRateMemory &memory, QString &message);
+// The line without spaces and comments, its decimals cut until it fits
+// lineBufferLength; report says what was done, or that it did not fit.
+QString reduceLinePrecision(const QString &line, int lineBufferLength, QString &report);
+// The job's filter notes as its summary lists them, with their counts.
+QStringList filterSummary(const FilterNotes &notes);
+
+} // namespace lineprep

@@ -4,8 +4,8 @@
 // and the filter leaves the file's feeds as they were.
 
 #include "fuzzcheck.h"
+#include "link/linepreparation.h"
 #include "link/linetext.h"
-#include "support/gcodeprobe.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -28,7 +28,7 @@ bool isTextForBoard(QChar c)
 // first "%" dropped, blanks removed as the board removes them.
 QList<double> feeds(QString line)
 {
-    GCodeProbe::truncateAtChar(line, u'%');
+    lineprep::truncateAtChar(line, u'%');
     QString text;
     bool inParenthesis = false;
     for (QChar c : line) {
@@ -56,14 +56,11 @@ QList<double> feeds(QString line)
     return out;
 }
 
-GCodeProbe *probe = nullptr;
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    probe = new GCodeProbe;
     return 0;
 }
 
@@ -80,17 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     params.zRateLimit = choice & 2;
     params.reducePrecisionForLongLines = choice & 4;
     params.useMMForManualCommands = !(choice & 8);
-    probe->controlParams = params;
-    probe->generation = static_cast<grbl::Generation>((choice >> 4) % 4);
-    probe->newerGrbl = probe->generation != grbl::Generation::Early;
-    probe->filteredCommands.clear();
+    LineBoard board;
+    board.generation = static_cast<grbl::Generation>((choice >> 4) % 4);
 
     const QString file =
         QString::fromLatin1(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    ZRateMemory memory;
+    LineMemory memory;
     for (QStringView raw : QStringView(file).tokenize(u'\n')) {
         const QString fileLine = raw.toString();
-        const PreparedLine prepared = probe->prepareFileLine(fileLine, memory);
+        const PreparedLine prepared = lineprep::prepareFileLine(fileLine, params, board, memory);
         if (!prepared.rejection.isEmpty()) {
             FUZZ_CHECK(prepared.lines.isEmpty());
             continue;

@@ -1,10 +1,7 @@
-#include "support/gcodeprobe.h"
-#include "support/spyargs.h"
-
+#include "link/linepreparation.h"
 #include "link/linetext.h"
 
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(grbl::Generation)
@@ -27,14 +24,27 @@ class TestLinePreparation : public QObject
         }
     }
 
+    // One job's preparation: the options and the board it runs for, and its memory
+    // from line to line.
+    struct Job
+    {
+        ControlParams options;
+        LineBoard board;
+        LineMemory memory;
+
+        PreparedLine prepare(const QString &fileLine)
+        {
+            return lineprep::prepareFileLine(fileLine, options, board, memory);
+        }
+    };
+
     // The lines sent for each of the file's lines, one job's memory across them.
-    static QStringList prepareAll(GCodeProbe &g, const QStringList &fileLines,
+    static QStringList prepareAll(Job &g, const QStringList &fileLines,
                                   QStringList *messages = nullptr)
     {
-        ZRateMemory memory;
         QStringList sent;
         for (const QString &line : fileLines) {
-            const PreparedLine prepared = g.prepareFileLine(line, memory);
+            const PreparedLine prepared = g.prepare(line);
             sent << prepared.lines;
             if (messages && !prepared.zRateMessage.isEmpty())
                 *messages << prepared.zRateMessage;
@@ -46,9 +56,9 @@ private slots:
     void truncateAtChar()
     {
         QString line = QStringLiteral("G1 X1 (a) ; b");
-        GCodeProbe::truncateAtChar(line, ';');
+        lineprep::truncateAtChar(line, ';');
         QCOMPARE(line, QStringLiteral("G1 X1 (a) "));
-        GCodeProbe::truncateAtChar(line, '%');
+        lineprep::truncateAtChar(line, '%');
         QCOMPARE(line, QStringLiteral("G1 X1 (a) "));
     }
 
@@ -157,10 +167,9 @@ private slots:
         QFETCH(QString, fileLine);
         QFETCH(QStringList, sent);
         QFETCH(QString, rejection);
-        GCodeProbe g;
-        g.controlParams.filterFileCommands = filter;
-        ZRateMemory memory;
-        const PreparedLine prepared = g.prepareFileLine(fileLine, memory);
+        Job g;
+        g.options.filterFileCommands = filter;
+        const PreparedLine prepared = g.prepare(fileLine);
         QCOMPARE(prepared.lines, sent);
         QCOMPARE(prepared.rejection, rejection);
     }
@@ -272,34 +281,31 @@ private slots:
         QFETCH(QStringList, notes);
         QFETCH(QString, rejection);
 
-        GCodeProbe g;
-        g.generation = generation;
-        g.controlParams.filterFileCommands = true;
-        QSignalSpy list(&g, &GCode::trafficLine);
-        ZRateMemory memory;
-        const PreparedLine prepared = g.prepareFileLine(fileLine, memory);
+        Job g;
+        g.board.generation = generation;
+        g.options.filterFileCommands = true;
+        const PreparedLine prepared = g.prepare(fileLine);
 
         QCOMPARE(prepared.lines, sent.isEmpty() ? QStringList{} : QStringList{sent});
         QCOMPARE(prepared.rejection, rejection);
         QCOMPARE(prepared.filterNotes, notes);
-        QCOMPARE(texts(list), notes);
-        QCOMPARE(g.filteredCommands.total(), int(notes.size()));
+        QCOMPARE(prepared.shownNotes, notes);
+        QCOMPARE(g.memory.filterNotes.total(), int(notes.size()));
     }
 
     // Every note is counted, but only the first kinds are kept and only the first
     // notes are shown as they happen, so a long file cannot fill the memory.
     void filterNotesAreBounded()
     {
-        GCodeProbe g;
-        g.controlParams.filterFileCommands = true;
-        QSignalSpy list(&g, &GCode::trafficLine);
-        ZRateMemory memory;
+        Job g;
+        g.options.filterFileCommands = true;
+        qsizetype shown = 0;
         for (int n = 1; n <= 300; ++n)
-            g.prepareFileLine(QStringLiteral("G1 X1 M6 Q%1").arg(n), memory);
+            shown += g.prepare(QStringLiteral("G1 X1 M6 Q%1").arg(n)).shownNotes.size();
 
-        QCOMPARE(list.count(), 100);
-        QCOMPARE(g.filteredCommands.total(), 600);
-        const QStringList summary = g.filterSummary();
+        QCOMPARE(shown, 100);
+        QCOMPARE(g.memory.filterNotes.total(), 600);
+        const QStringList summary = lineprep::filterSummary(g.memory.filterNotes);
         QCOMPARE(summary.size(), 102);
         QCOMPARE(summary.first(), QStringLiteral("Removed unsupported M command 'M6' (300 times)"));
         QCOMPARE(summary.at(1), QStringLiteral("Removed unsupported command 'Q1'"));
@@ -311,11 +317,10 @@ private slots:
 
     void filterOffSendsLineAsWritten()
     {
-        GCodeProbe g;
-        ZRateMemory memory;
-        QCOMPARE(g.prepareFileLine(QStringLiteral("  g1 x1 (note) T1  "), memory).lines,
+        Job g;
+        QCOMPARE(g.prepare(QStringLiteral("  g1 x1 (note) T1  ")).lines,
                  QStringList{"g1 x1 (note) T1"});
-        QCOMPARE(g.prepareFileLine(QStringLiteral(" \t "), memory).lines, QStringList{});
+        QCOMPARE(g.prepare(QStringLiteral(" \t ")).lines, QStringList{});
     }
 
     void precision_data()
@@ -365,16 +370,12 @@ private slots:
         QFETCH(QString, sent);
         QFETCH(QString, report);
 
-        GCodeProbe g;
-        g.controlParams.reducePrecisionForLongLines = true;
-        g.controlParams.grblLineBufferLen = bufferLen;
-        QSignalSpy list(&g, &GCode::trafficLine);
-        QSignalSpy msg(&g, &GCode::sendMsg);
-        ZRateMemory memory;
-        QCOMPARE(g.prepareFileLine(line, memory).lines, QStringList{sent});
-        const QStringList expected = report.isEmpty() ? QStringList{} : QStringList{report};
-        QCOMPARE(texts(list), expected);
-        QCOMPARE(texts(msg), expected);
+        Job g;
+        g.options.reducePrecisionForLongLines = true;
+        g.options.grblLineBufferLen = bufferLen;
+        const PreparedLine prepared = g.prepare(line);
+        QCOMPARE(prepared.lines, QStringList{sent});
+        QCOMPARE(prepared.precisionReports, report.isEmpty() ? QStringList{} : QStringList{report});
     }
 
     // Rows run as one job, the limiter's memory carried from line to line; the
@@ -462,10 +463,10 @@ private slots:
         QFETCH(double, machineZ);
         QFETCH(QStringList, sent);
 
-        GCodeProbe g;
-        g.controlParams.zRateLimit = true;
-        g.workCoord.z = workZ;
-        g.machineCoord.z = machineZ;
+        Job g;
+        g.options.zRateLimit = true;
+        g.board.workZ = workZ;
+        g.board.machineZ = machineZ;
         const QStringList lines = prepareAll(g, fileLines);
         QCOMPARE(lines, sent);
         verifyOneWordEach(lines);
@@ -492,8 +493,8 @@ private slots:
     {
         QFETCH(QStringList, fileLines);
         QFETCH(QStringList, messages);
-        GCodeProbe g;
-        g.controlParams.zRateLimit = true;
+        Job g;
+        g.options.zRateLimit = true;
         QStringList got;
         prepareAll(g, fileLines, &got);
         QCOMPARE(got, messages);
@@ -501,10 +502,10 @@ private slots:
 
     void zRateUsesConfiguredRates()
     {
-        GCodeProbe g;
-        g.controlParams.zRateLimit = true;
-        g.controlParams.zRateLimitAmount = 12.5;
-        g.controlParams.xyRateAmount = 1500;
+        Job g;
+        g.options.zRateLimit = true;
+        g.options.zRateLimitAmount = 12.5;
+        g.options.xyRateAmount = 1500;
         QCOMPARE(prepareAll(g, {"X1 Z2"}), QStringList({"Z2 F12.5", "X1 F1500"}));
     }
 
@@ -512,32 +513,27 @@ private slots:
     // lines that go out are limited, compact and within the line buffer.
     void precisionAndZRateTogether()
     {
-        GCodeProbe g;
-        g.controlParams.filterFileCommands = true;
-        g.controlParams.reducePrecisionForLongLines = true;
-        g.controlParams.grblLineBufferLen = 20;
-        g.controlParams.zRateLimit = true;
-        QSignalSpy list(&g, &GCode::trafficLine);
-        ZRateMemory memory;
-
-        const PreparedLine first =
-            g.prepareFileLine(QStringLiteral("g1 x10.12345 y20.1234 z-1.5 f500"), memory);
+        Job g;
+        g.options.filterFileCommands = true;
+        g.options.reducePrecisionForLongLines = true;
+        g.options.grblLineBufferLen = 20;
+        g.options.zRateLimit = true;
+        const PreparedLine first = g.prepare(QStringLiteral("g1 x10.12345 y20.1234 z-1.5 f500"));
         QCOMPARE(first.lines, QStringList({"G1X10.123Y20.123F500", "G1Z-1.5F100"}));
         QCOMPARE(first.zRateMessage, QStringLiteral("Z-Rate Limit: [G1 X10.12345 Y20.1234 Z-1.5 "
                                                     "F500]=>[G1 X10.12345 Y20.1234 F500,G1 "
                                                     "Z-1.5 F100]"));
-        QCOMPARE(texts(list), QStringList{"Precision reduced 'G1X10.123Y20.123F500'"});
+        QCOMPARE(first.precisionReports, QStringList{"Precision reduced 'G1X10.123Y20.123F500'"});
 
-        QCOMPARE(g.prepareFileLine(QStringLiteral("G0Z2"), memory).lines, QStringList{"G1Z2F100"});
-        QCOMPARE(g.prepareFileLine(QStringLiteral("G1X5Y5"), memory).lines,
-                 QStringList{"G1X5Y5F500"});
+        QCOMPARE(g.prepare(QStringLiteral("G0Z2")).lines, QStringList{"G1Z2F100"});
+        QCOMPARE(g.prepare(QStringLiteral("G1X5Y5")).lines, QStringList{"G1X5Y5F500"});
     }
 
     void precisionAndZRateWithoutFilter()
     {
-        GCodeProbe g;
-        g.controlParams.reducePrecisionForLongLines = true;
-        g.controlParams.zRateLimit = true;
+        Job g;
+        g.options.reducePrecisionForLongLines = true;
+        g.options.zRateLimit = true;
         QCOMPARE(prepareAll(g, {"G0X10Y10Z5"}), QStringList({"G1Z5F100", "G0X10Y10F2000"}));
     }
 };

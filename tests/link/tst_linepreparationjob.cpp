@@ -119,6 +119,26 @@ private slots:
                  QStringList({"G1 X0 Y0 F400", "G1 Z5 F100", "G0 X10 Y10 F400"}));
     }
 
+    // A line shortened to fit the board's line buffer is reported in the traffic list
+    // and the status text as the job sends it.
+    void precisionReportShownAsItHappens()
+    {
+        Session s;
+        s.g.controlParams.reducePrecisionForLongLines = true;
+        s.g.controlParams.grblLineBufferLen = 20;
+        QVERIFY(connect(s, false));
+        QSignalSpy list(&s.g, &GCode::trafficLine);
+        QSignalSpy status(&s.g, &GCode::sendMsg);
+
+        s.g.sendFile(writeJob({"G1 X10.12345 Y20.1234 F500"}));
+
+        const QString report = QStringLiteral("Precision reduced 'G1X10.123Y20.123F500'");
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore),
+                 QStringList{"G1X10.123Y20.123F500"});
+        QVERIFY2(texts(list).contains(report), qPrintable(texts(list).join('|')));
+        QVERIFY2(texts(status).contains(report), qPrintable(texts(status).join('|')));
+    }
+
     // Two thousand filter notes: every one counted, a hundred shown as they come,
     // the summary a bounded list with counts.
     void filterNotesStayBounded()

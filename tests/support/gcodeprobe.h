@@ -25,15 +25,12 @@ public:
     using GCode::decodeStatusReport;
     using GCode::drainQueue;
     using GCode::emitLines;
-    using GCode::filterSummary;
     using GCode::jobProgressText;
     using GCode::pollUntilIdle;
-    using GCode::prepareFileLine;
     using GCode::scanParserState;
     using GCode::scanSettingsReply;
     using GCode::sendCommand;
     using GCode::sendJobLine;
-    using GCode::truncateAtChar;
 
     // The exchange's options spelled out by position, as many tests write them: a
     // reply that may be a banner, the wait, preload, and the file line number. A
@@ -55,7 +52,6 @@ public:
     using GCode::controlParams;
     using GCode::errorCount;
     using GCode::errorList;
-    using GCode::filteredCommands;
     using GCode::firmware;
     using GCode::generation;
     using GCode::job;
