@@ -21,7 +21,7 @@ class BenchWorker : public GCode
 public:
     using GCode::decodeStatusReport;
     using GCode::drainQueue;
-    using GCode::newerGrbl;
+    using GCode::facts;
     using GCode::port;
     using GCode::sendJobLine;
 };
@@ -29,7 +29,7 @@ public:
 void benchDecode(bool newer, const char *label, const QString &line)
 {
     BenchWorker w;
-    w.newerGrbl = newer;
+    w.facts.generation = newer ? grbl::Generation::V09 : grbl::Generation::Early;
     const int rounds = 200000;
     QElapsedTimer t;
     t.start();
@@ -49,7 +49,7 @@ void benchExchange(bool preload)
     w.setOptions(params);
     w.openPort(QStringLiteral("sim:grbl-0.9j"), QStringLiteral("115200"));
     w.sendGcode(QString()); // banner, idle poll and units check
-    if (!w.port.isOpen() || !w.newerGrbl) {
+    if (!w.port.isOpen() || !w.facts.newerProtocol()) {
         std::printf("simulated board not reached\n");
         return;
     }

@@ -33,7 +33,7 @@ void GCode::checkFile(QString path)
         return;
     // Leaving check mode resets a 1.1 board: its banner comes, with or after the "ok".
     Exchange how;
-    how.expectBanner = generation == grbl::Generation::V11;
+    how.expectBanner = facts.generation == grbl::Generation::V11;
     QString reply;
     if (exchange(QLatin1String(grbl::checkModeToggle), reply, how) && how.expectBanner &&
         !recognizeBanner(reply)) {
@@ -47,7 +47,7 @@ void GCode::jogContinuous(char axis, int direction, double stepMm)
 {
     const double sign = direction < 0 ? -1.0 : 1.0;
     const double rate = axis == 'Z' ? controlParams.zJogRate : controlParams.jogRate;
-    if (!features.jogCommand) {
+    if (!facts.features.jogCommand) {
         runJog(jogLines(axis, sign * stepMm, rate));
         return;
     }
@@ -75,15 +75,11 @@ void GCode::releaseJog()
 
 void GCode::announceFeatures()
 {
-    BoardFeatures now;
-    now.known = boardKnown;
-    now.overrides = generation == grbl::Generation::V11;
-    now.jogCommand = generation == grbl::Generation::V11;
-    now.homing = homingEnabled;
-    if (now == features)
+    const BoardFeatures now = facts.featuresNow(boardKnown);
+    if (now == facts.features)
         return;
-    features = now;
-    emit boardFeaturesKnown(features);
+    facts.features = now;
+    emit boardFeaturesKnown(now);
 }
 
 void GCode::noteAlarm(const QString &line)

@@ -133,9 +133,9 @@ std::optional<BannerInfo> recognizeBanner(QStringView text)
     // Grbl's own rule for its 0.x releases: 0.7 and 0.8a list settings on "$" and
     // report no state; 0.8c and later, and 0.9 to 0.50, are newer.
     const char suffixChar = info.suffix.isEmpty() ? ' ' : info.suffix.at(0).toLatin1();
-    info.newerGrbl = info.major > 0 || (info.minor >= 9 && info.minor <= 50) ||
-                     static_cast<signed char>(suffixChar) > 'a';
-    if (!info.newerGrbl)
+    const bool newer = info.major > 0 || (info.minor >= 9 && info.minor <= 50) ||
+                       static_cast<signed char>(suffixChar) > 'a';
+    if (!newer)
         info.generation = grbl::Generation::Early;
     else if (info.major >= 1)
         info.generation = grbl::Generation::V11;
@@ -147,7 +147,6 @@ std::optional<BannerInfo> recognizeBanner(QStringView text)
         info.firmware == grbl::Firmware::Grbl ? fluidNc.match(text) : QRegularExpressionMatch();
     if (fluid.hasMatch()) {
         info.firmware = grbl::Firmware::FluidNC;
-        info.newerGrbl = true;
         info.generation = grbl::Generation::V11;
         info.description = QStringLiteral("FluidNC ") + fluid.captured(1);
     }

@@ -46,10 +46,9 @@ struct BannerInfo
     // False when the text names Grbl but gives no version this program reads; the
     // fields below then say nothing.
     bool parsed = false;
+    // Early: the board lists settings on "$" and reports no state (0.7 and 0.8a).
     grbl::Generation generation = grbl::Generation::Early;
     grbl::Firmware firmware = grbl::Firmware::Grbl;
-    // The board lists settings on "$$" and reports its state (all but 0.7 and 0.8a).
-    bool newerGrbl = false;
     int major = 0;
     int minor = 0;
     QString suffix;      // "h" of "1.1h"

@@ -7,7 +7,7 @@
 
 void GCode::openPort(QString commPortStr, QString baudRate)
 {
-    numAxis = controlParams.fourAxis ? 4 : 3;
+    facts.axes = controlParams.fourAxis ? 4 : 3;
     maxZ = 0;
     sentSinceWorkZero = false;
     portGone = false;
@@ -16,10 +16,7 @@ void GCode::openPort(QString commPortStr, QString baudRate)
     abortFlag.set(0);
     port.setBytePause(controlParams.bytePauseMs);
     // Whatever answers on this port is identified afresh.
-    preloadRoom = grbl::preloadRoom;
-    boardDescription.clear();
-    boardVersion.clear();
-    buildInfoRead = false;
+    facts.forgetIdentity();
     statusMemory = StatusMemory();
 
     if (port.open(commPortStr, baudRate)) {
@@ -215,22 +212,13 @@ bool GCode::checkGrblVersion(const QString &text)
     if (!banner->parsed)
         return true;
 
-    newerGrbl = banner->newerGrbl;
-    generation = banner->generation;
-    firmware = banner->firmware;
+    facts.takeBanner(*banner);
     // A board that has just reset sends its work offset again in its first report.
     statusMemory = StatusMemory();
-    // Another board than before: its receive buffer and version are not known until
-    // it says.
-    if (boardDescription != banner->description) {
-        preloadRoom = grbl::preloadRoom;
-        boardVersion.clear();
-        buildInfoRead = false;
-    }
-    boardDescription = banner->description;
     logDiag("Got Grbl Version (Parsed:) %s, generation %d ($$=%d)\n",
-            qPrintable(banner->description), static_cast<int>(generation), newerGrbl ? 1 : 0);
-    if (!newerGrbl)
+            qPrintable(banner->description), static_cast<int>(facts.generation),
+            facts.newerProtocol() ? 1 : 0);
+    if (!facts.newerProtocol())
         announceUnits(true);
     return true;
 }
@@ -238,7 +226,7 @@ bool GCode::checkGrblVersion(const QString &text)
 void GCode::identifyBoard()
 {
     // Once per board: a reset (a stop) of the same board changes neither.
-    if (generation == grbl::Generation::V11 && !buildInfoRead) {
+    if (facts.buildInfoDue()) {
         // Asking moves nothing: the work origin question is not raised by it.
         const bool sent = sentSinceWorkZero;
         // An automatic question: nothing of it is shown, and a board that does not
@@ -249,20 +237,13 @@ void GCode::identifyBoard()
         how.expectBanner = true;
         QString reply;
         if (exchange(QLatin1String(grbl::buildInfoQuery), reply, how)) {
-            const BuildInfo info = readBuildInfo(reply);
-            preloadRoom = info.preloadRoom();
-            boardVersion = info.version;
-            buildInfoRead = true;
-            logDiag("Build info: version %s, preload room %d\n", qPrintable(boardVersion),
-                    preloadRoom);
+            facts.takeBuildInfo(readBuildInfo(reply));
+            logDiag("Build info: version %s, preload room %d\n", qPrintable(facts.version),
+                    facts.preloadRoom);
         }
         sentSinceWorkZero = sent;
     }
-    QString description =
-        boardDescription.isEmpty() ? QLatin1String(grbl::bannerMarker) : boardDescription;
-    if (!boardVersion.isEmpty())
-        description += QStringLiteral(" (%1)").arg(boardVersion);
-    emit boardIdentified(description);
+    emit boardIdentified(facts.identification());
     announceFeatures();
 }
 

@@ -159,7 +159,7 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
     const bool unitsQuery = cmd == QLatin1String(grbl::parserStateQuery);
     const bool settingsQuery = cmd == QLatin1String(grbl::settingsQueryOlder);
     if (settingsQuery) {
-        if (newerGrbl)
+        if (facts.newerProtocol())
             cmd = QLatin1String(grbl::settingsQueryNewer);
     } else if (!statusRequest && !unitsQuery) {
         sentSinceWorkZero = true;
@@ -477,7 +477,7 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
 bool GCode::awaitRoom(const Exchange &how, bool written)
 {
     const auto roomInBoard = [this] {
-        return outstandingChars(preloadQueue) <= preloadRoom;
+        return outstandingChars(preloadQueue) <= facts.preloadRoom;
     };
     // Before its write, the command waiting for room is the last entry and only the
     // ones before it have been written; after it, every entry has.

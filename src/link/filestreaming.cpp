@@ -67,7 +67,7 @@ void GCode::runJob(const QString &path, bool checking)
     const bool preload = controlParams.aggressivePreload;
     preloadQueue.clear();
     tracker.start(workCoord.x, workCoord.y, workCoord.z,
-                  newerGrbl && !controlParams.useMMForManualCommands);
+                  facts.newerProtocol() && !controlParams.useMMForManualCommands);
     jobRunning = true;
     jobHeld = false;
     heldMs = 0;
@@ -219,7 +219,7 @@ void GCode::runJob(const QString &path, bool checking)
 PreparedLine GCode::prepareJobLine(const QString &fileLine)
 {
     LineBoard board;
-    board.generation = generation;
+    board.generation = facts.generation;
     board.workZ = workCoord.z;
     board.machineZ = machineCoord.z;
     const PreparedLine prepared =

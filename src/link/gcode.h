@@ -9,6 +9,7 @@
 #include "common/machinestatus.h"
 #include "common/queuedcommand.h"
 #include "common/stopwatch.h"
+#include "link/boardfacts.h"
 #include "link/grblprotocol.h"
 #include "link/linepreparation.h"
 #include "link/seriallink.h"
@@ -38,10 +39,10 @@ class QTimerEvent;
 // check, settings listing and writes, unlock and reset), manualmotion.cpp (jogs,
 // typed moves, zeroing, go to work zero, spindle), boardcommands.cpp (homing, check
 // mode, the held jog, what the board can do, alarms) and filestreaming.cpp (jobs and
-// their result). Pure helpers beside it: linepreparation (filter, Z-rate limiter,
-// precision), linetext (what may go out in a line), gcodenumber (numbers as
-// the program writes them), tooltracker (which line the tool is on), boardreplies
-// (classification, banner, "$I"), statusdecoder, settingslisting (listing, parser
+// their result). Beside it: boardfacts (what the board told of itself),
+// linepreparation (filter, Z-rate limiter, precision), linetext (what may go out in a line),
+// gcodenumber (numbers as the program writes them), tooltracker (which line the tool is on),
+// boardreplies (classification, banner, "$I"), statusdecoder, settingslisting (listing, parser
 // state), boardcodes (explanations, setting names) and motiontime (how long the
 // board's motion takes, for the time estimate and the simulated board).
 class GCode : public QObject
@@ -322,16 +323,8 @@ protected:
     AtomicFlag shutdownFlag;   // the application is closing
     AtomicFlag jogReleaseFlag; // the operator has let go of the held jog
     ControlParams controlParams;
+    BoardFacts facts; // what the board on the port has told of itself
     int errorCount = 0;
-    bool newerGrbl = false; // the board uses "$$", reports its state, newer status format
-    grbl::Generation generation = grbl::Generation::Early; // from the last banner
-    grbl::Firmware firmware = grbl::Firmware::Grbl;        // from the last banner
-    QString boardDescription;   // firmware and version from the banner: "Grbl 1.1h"
-    QString boardVersion;       // the "$I" version of a 1.1-protocol board: "1.1h.20190825"
-    bool buildInfoRead = false; // this board has answered "$I"
-    // Characters that may be outstanding in preload mode: the board's receive buffer
-    // ("$I") less the reserve; the classic board's room until a board says otherwise.
-    int preloadRoom = grbl::preloadRoom;
     // What 1.1 status reports carry from one to the next (work offset, overrides).
     StatusMemory statusMemory;
     QString lastState;
@@ -346,8 +339,7 @@ protected:
     bool sentSinceWorkZero = false;
     int lastSliderZCount = 0;
     QStringList errorList;
-    LineMemory lineMemory; // the running job's line preparation memory
-    int numAxis = 3;
+    LineMemory lineMemory;      // the running job's line preparation memory
     bool portGone = false;      // the open port's device vanished; cleared by open and close
     bool boardKnown = false;    // a banner was recognised on the open port: status polls go out
     std::int64_t heardAtMs = 0; // start of the current silence count
@@ -358,10 +350,6 @@ protected:
     QByteArray realtimePending;
     // The job being streamed; its counts grow as answers come.
     bool jobRunning = false;
-    BoardFeatures features;     // as last told to the window
-    bool homingEnabled = false; // from the last settings listing
-    // Each axis's maximum rate (mm/min) from the last listing, X Y Z C; 0 unknown.
-    double boardMaxRates[4] = {0, 0, 0, 0};
     JobResult job;
     ToolTracker tracker;
     bool jobHeld = false;        // the running job's machine is held

@@ -5,17 +5,14 @@
 #include "link/gcodenumber.h"
 #include "link/grblprotocol.h"
 
-#include <cstring>
-
 GCode::JogLines GCode::jogLines(char axis, double distance, double rate) const
 {
     JogLines lines;
-    if (generation == grbl::Generation::V11) {
+    if (facts.generation == grbl::Generation::V11) {
         // A "$J=" jog needs its own feed: without a jog rate the board's own maximum
         // for the axis, which it would cap the jog at anyway.
-        const char *const index = std::strchr(grbl::maxRateAxes, axis);
-        if (rate <= 0 && index && *index)
-            rate = boardMaxRates[index - grbl::maxRateAxes] /
+        if (rate <= 0)
+            rate = facts.maxRate(axis) /
                    (controlParams.useMMForManualCommands ? 1.0 : units::mmPerInch);
         // A "$J=" jog leaves the parser's modal state alone: nothing to put back, and
         // the jog cancel byte stops it.
@@ -77,7 +74,7 @@ void GCode::setWorkZero()
 {
     maxZ = 0;
     sentSinceWorkZero = false;
-    sendManualCommand(QLatin1String(numAxis == 4 ? grbl::setWorkZero4 : grbl::setWorkZero3));
+    sendManualCommand(QLatin1String(facts.axes == 4 ? grbl::setWorkZero4 : grbl::setWorkZero3));
     // The idle wait before the G92 reported the tool in the old work frame; the
     // highest point since the new zero is where the tool is now.
     maxZ = workCoord.z;
@@ -99,15 +96,17 @@ void GCode::goToWorkZero()
 {
     if (!sentSinceWorkZero)
         return;
-    const double lift = newerGrbl && !controlParams.useMMForManualCommands ? grbl::safeLiftInches
-                                                                           : grbl::safeLiftMm;
+    const double lift = facts.newerProtocol() && !controlParams.useMMForManualCommands
+                            ? grbl::safeLiftInches
+                            : grbl::safeLiftMm;
     const double safeZ = maxZ + lift;
     // A jog that failed half-way may have left the board incremental; these are
     // positions, not distances.
     pollUntilIdle(false);
     sendCommand(QLatin1String(grbl::modalAbsolute));
     sendManualCommand(QLatin1String(grbl::liftPrefix) + gcodeNumber(safeZ));
-    sendManualCommand(QLatin1String(numAxis == 4 ? grbl::acrossToOrigin4 : grbl::acrossToOrigin3));
+    sendManualCommand(
+        QLatin1String(facts.axes == 4 ? grbl::acrossToOrigin4 : grbl::acrossToOrigin3));
     sendManualCommand(QLatin1String(grbl::lowerToOrigin) + QLatin1String(grbl::feedWord) +
                       gcodeNumber(controlParams.zJogRate));
     // Status decoding raised maxZ to safeZ during the lift; this brings it back to 0.

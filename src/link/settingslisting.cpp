@@ -143,3 +143,10 @@ bool settingValueFits(SettingKind kind, QStringView value)
     }
     return false;
 }
+
+bool settingIsOn(QStringView value)
+{
+    bool numeric = false;
+    const double number = value.toDouble(&numeric);
+    return !numeric || number != 0;
+}

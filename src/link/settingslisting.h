@@ -34,3 +34,7 @@ bool settingValueFits(SettingKind kind, QStringView value);
 // The value can go into a "$N=value" line: not empty, printable ASCII only, and no
 // character the board acts on at once as a real-time command.
 bool settingValueIsSafe(QStringView value);
+
+// A switch setting is on for any value but zero; a value that is no number counts
+// as on.
+bool settingIsOn(QStringView value);

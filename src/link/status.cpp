@@ -49,15 +49,15 @@ void GCode::decodeStatusReport(const QString &line)
     const bool positioned = report.machine && report.work;
     if (positioned) {
         const int axes = report.machine->count > 3 ? 4 : 3;
-        if (numAxis > 3 && axes == 3)
+        if (facts.axes > 3 && axes == 3)
             reportFailure(tr("Incorrect - extra axis not present in hardware but options set for "
                              "> 3 axes. Please fix options."),
                           Severity::Warning);
-        else if (numAxis <= 3 && axes == 4)
+        else if (facts.axes <= 3 && axes == 4)
             reportFailure(tr("Incorrect - extra axis present in hardware but options set for only "
                              "3 axes. Please fix options."),
                           Severity::Warning);
-        numAxis = axes;
+        facts.axes = axes;
         takeCoords(*report.machine, axes, machineCoord);
         takeCoords(*report.work, axes, workCoord);
     }
@@ -68,7 +68,7 @@ void GCode::decodeStatusReport(const QString &line)
     const QByteArray stateText = state.toUtf8();
     if (!positioned)
         logDiag("Decoded: State:%s (no position)\n", stateText.constData());
-    else if (numAxis == 4)
+    else if (facts.axes == 4)
         logDiag("Decoded: State:%s MPos: %f,%f,%f,%f WPos: %f,%f,%f,%f\n", stateText.constData(),
                 machineCoord.x, machineCoord.y, machineCoord.z, machineCoord.c, workCoord.x,
                 workCoord.y, workCoord.z, workCoord.c);
@@ -97,7 +97,7 @@ void GCode::takeStatusReport(const QString &line)
         noteLife();
     if (jobRunning) {
         followTool();
-        const bool held = newerGrbl && stateIsOneOf(lastState, grbl::statesHeld);
+        const bool held = facts.newerProtocol() && stateIsOneOf(lastState, grbl::statesHeld);
         if (held != jobHeld) {
             jobHeld = held;
             if (held)
@@ -124,7 +124,7 @@ void GCode::followTool()
 bool GCode::machineAtWork() const
 {
     // Older boards report no state: the machine works while its position changes.
-    if (!newerGrbl)
+    if (!facts.newerProtocol())
         return reportMoved;
     return stateIsOneOf(lastState, grbl::statesAtWork);
 }
@@ -137,7 +137,7 @@ GCode::Rest GCode::waitForRest(bool stoppable)
     for (int pass = 0; pass < maxIdlePolls; ++pass) {
         if (!sendStatusRequest())
             return Rest::Failed;
-        if (newerGrbl) {
+        if (facts.newerProtocol()) {
             if (!machineAtWork())
                 break;
         } else {
@@ -163,7 +163,7 @@ void GCode::pollUntilIdle(bool checkUnits)
     if (checkUnits) {
         // The automatic check after connecting and after each job is the program's
         // own business: the log has it, the traffic list does not.
-        if (newerGrbl)
+        if (facts.newerProtocol())
             checkAndFixUnits();
         else
             sendUnitsModal();

@@ -5,21 +5,10 @@
 #include "link/motionsettings.h"
 #include "link/settingslisting.h"
 
-#include <iterator>
-
 namespace {
 
 // The settings dialog's exchanges wait about four seconds of silence.
 constexpr int dialogWait = 2;
-
-// A switch setting is on for any value but zero; a value that is no number counts
-// as on.
-bool settingIsOn(const QString &value)
-{
-    bool numeric = false;
-    const double number = value.toDouble(&numeric);
-    return !numeric || number != 0;
-}
 
 } // namespace
 
@@ -28,10 +17,10 @@ void GCode::setOptions(ControlParams params)
     const bool wasMm = controlParams.useMMForManualCommands;
     controlParams = params;
 
-    if (controlParams.useMMForManualCommands != wasMm && port.isOpen() && newerGrbl)
+    if (controlParams.useMMForManualCommands != wasMm && port.isOpen() && facts.newerProtocol())
         setReportUnits(controlParams.useMMForManualCommands, true);
 
-    numAxis = controlParams.fourAxis ? 4 : 3;
+    facts.axes = controlParams.fourAxis ? 4 : 3;
     announceUnits(controlParams.useMMForManualCommands);
 }
 
@@ -96,23 +85,14 @@ void GCode::scanParserState(const QString &line)
 
 void GCode::scanSettingsReply(const QString &result)
 {
-    const int homingSetting = grbl::homingEnableSetting(generation);
     const QList<BoardSetting> listing = readSettingsListing(result);
     if (!listing.isEmpty())
-        emit motionSettingsKnown(motion::settingsFrom(listing, generation));
-    for (const BoardSetting &setting : listing) {
-        const bool set = settingIsOn(setting.value);
-        if (setting.number == homingSetting)
-            homingEnabled = set;
-        bool numeric = false;
-        const double value = setting.value.toDouble(&numeric);
-        const int rateIndex = setting.number - grbl::maxRateSettingX;
-        if (numeric && rateIndex >= 0 && rateIndex < int(std::size(boardMaxRates)))
-            boardMaxRates[rateIndex] = value;
+        emit motionSettingsKnown(motion::settingsFrom(listing, facts.generation));
+    facts.takeListing(listing);
+    for (const BoardSetting &setting : listing)
         if (setting.number == grbl::reportUnitsSetting &&
-            set == controlParams.useMMForManualCommands)
+            settingIsOn(setting.value) == controlParams.useMMForManualCommands)
             reportUnitsMismatch = true;
-    }
     announceFeatures();
 }
 
@@ -159,8 +139,8 @@ void GCode::writeSetting(int number, QString value)
     if (number == grbl::reportUnitsSetting)
         statusMemory.workOffset.reset();
     // Homing switched on or off in the settings dialog: the window's Home follows.
-    if (number == grbl::homingEnableSetting(generation)) {
-        homingEnabled = settingIsOn(value);
+    if (number == grbl::homingEnableSetting(facts.generation)) {
+        facts.homingEnabled = settingIsOn(value);
         announceFeatures();
     }
     emit settingWritten(number, value, true, QString());

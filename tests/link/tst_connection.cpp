@@ -33,7 +33,7 @@ private slots:
         probe.sentSinceWorkZero = true;
         WorkerSpies t(probe);
         probe.openPort("/dev/vantrel-no-such-port", "115200");
-        QCOMPARE(probe.numAxis, 4);
+        QCOMPARE(probe.facts.axes, 4);
         QCOMPARE(probe.maxZ, 0.0);
         QVERIFY(!probe.sentSinceWorkZero);
         QCOMPARE(t.opened.count(), 0);
@@ -53,7 +53,7 @@ private slots:
         probe.openPort("sim:grbl-0.9j", "115200");
         QCOMPARE(t.opened.count(), 1);
         QCOMPARE(t.opened.at(0).at(0).toBool(), true);
-        QCOMPARE(probe.numAxis, 3);
+        QCOMPARE(probe.facts.axes, 3);
         probe.closePort(true);
         QVERIFY(!probe.port.isOpen());
         QCOMPARE(t.closed.count(), 1);
@@ -74,7 +74,7 @@ private slots:
         probe.sendGcode(QString());
         QVERIFY(recognisedAt - start < 2000);
         QCOMPARE(t.recognised.count(), 1);
-        QVERIFY(probe.newerGrbl);
+        QVERIFY(probe.facts.newerProtocol());
         QCOMPARE(texts(t.list).first(), QString("Grbl 0.9j ['$' for help]"));
         QCOMPARE(t.out.count(), 0); // the units check ("$G", "$$") is not shown
         QCOMPARE(board->receivedBytes(), QByteArray("?\r$G\r$$\r"));
@@ -321,10 +321,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, newer);
         GCodeProbe probe;
-        probe.newerGrbl = !newer;
+        probe.facts.generation = newer ? grbl::Generation::Early : grbl::Generation::V09;
         WorkerSpies t(probe);
         QVERIFY(probe.checkGrblVersion(text));
-        QCOMPARE(probe.newerGrbl, newer);
+        QCOMPARE(probe.facts.newerProtocol(), newer);
         // Older boards get millimetre labels from the check; newer ones none.
         const QStringList labels = newer ? QStringList() : QStringList{"(mm)"};
         QCOMPARE(texts(t.unitsWork), labels);
@@ -334,9 +334,9 @@ private slots:
     void versionRuleWithoutVersion()
     {
         GCodeProbe probe;
-        probe.newerGrbl = true;
+        probe.facts.generation = grbl::Generation::V09;
         QVERIFY(probe.checkGrblVersion("Grbl"));
-        QVERIFY(probe.newerGrbl);
+        QVERIFY(probe.facts.newerProtocol());
         QVERIFY(!probe.checkGrblVersion("grbl 0.9j"));
         QVERIFY(!probe.checkGrblVersion("ok"));
     }
@@ -357,9 +357,9 @@ private slots:
         QFETCH(QString, port);
         QFETCH(bool, newer);
         GCodeProbe probe;
-        probe.newerGrbl = !newer;
+        probe.facts.generation = newer ? grbl::Generation::Early : grbl::Generation::V09;
         QVERIFY(simfixture::connect(probe, port));
-        QCOMPARE(probe.newerGrbl, newer);
+        QCOMPARE(probe.facts.newerProtocol(), newer);
     }
 
     void identification_data()
@@ -383,14 +383,14 @@ private slots:
         QFETCH(QString, description);
         QFETCH(int, room);
         GCodeProbe probe;
-        probe.preloadRoom = 1; // from a board before
+        probe.facts.preloadRoom = 1; // from a board before
         auto board = simfixture::open(probe, port);
         QVERIFY(board);
         QSignalSpy identified(&probe, &GCode::boardIdentified);
         probe.sendGcode(QString());
         QCOMPARE(board->receivedBytes(), sent);
         QCOMPARE(texts(identified), QStringList{description});
-        QCOMPARE(probe.preloadRoom, room);
+        QCOMPARE(probe.facts.preloadRoom, room);
         QVERIFY(!probe.sentSinceWorkZero);
 
         // A reset of the same board (as a stop ends) is not asked again.
@@ -425,9 +425,9 @@ private slots:
 
         probe.sendGcode(QString());
         QCOMPARE(pty.receive(11), QByteArray("$I\r?\r$G\r$$\r"));
-        QCOMPARE(probe.generation, grbl::Generation::V11);
-        QCOMPARE(probe.firmware, grbl::Firmware::GrblHAL);
-        QCOMPARE(probe.preloadRoom, 1022);
+        QCOMPARE(probe.facts.generation, grbl::Generation::V11);
+        QCOMPARE(probe.facts.firmware, grbl::Firmware::GrblHAL);
+        QCOMPARE(probe.facts.preloadRoom, 1022);
         QCOMPARE(texts(identified), QStringList{"GrblHAL 1.1f (1.1f.20210608)"});
     }
 

@@ -62,7 +62,7 @@ private slots:
         QSignalSpy identified(&g, &GCode::boardIdentified);
         auto board = simfixture::connect(g, port);
         QVERIFY(board);
-        QCOMPARE(int(g.generation), generation);
+        QCOMPARE(int(g.facts.generation), generation);
         QVERIFY2(!identified.isEmpty() && texts(identified).last().contains(family),
                  qPrintable(texts(identified).join('|')));
         const int before = int(board->linesRun().size());

@@ -83,7 +83,7 @@ private slots:
         QFETCH(QList<float>, work);
 
         GCodeProbe g;
-        g.numAxis = axes; // no axis message here
+        g.facts.axes = axes; // no axis message here
         g.lastState = "Stale";
         g.lastSliderZCount = 7;
         g.controlParams.useMMForManualCommands = false;
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(live.at(0).at(0).toDouble(), double(w.x));
         QCOMPARE(live.at(0).at(1).toDouble(), double(w.y));
         QCOMPARE(live.at(0).at(2).toBool(), false);
-        QCOMPARE(g.numAxis, axes);
+        QCOMPARE(g.facts.axes, axes);
     }
 
     // The details signal comes after the state and carries what the decoder read;
@@ -187,7 +187,7 @@ private slots:
         QFETCH(int, decodedAxes);
 
         GCodeProbe g;
-        g.numAxis = optionAxes;
+        g.facts.axes = optionAxes;
         QSignalSpy list(&g, &GCode::trafficLine);
         QSignalSpy msg(&g, &GCode::sendMsg);
         QSignalSpy coords(&g, &GCode::updateCoordinates);
@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(list.at(0).at(0).toString(), message);
         QCOMPARE(msg.count(), 1);
         QCOMPARE(msg.at(0).at(0).toString(), message);
-        QCOMPARE(g.numAxis, decodedAxes);
+        QCOMPARE(g.facts.axes, decodedAxes);
         QCOMPARE(coords.count(), 2); // still decoded
         QCOMPARE(coords.at(0).at(0).value<Coord3D>().c, decodedAxes == 4 ? 1.0f : 0.0f);
     }
@@ -208,7 +208,7 @@ private slots:
     void threeAxesKeepC()
     {
         GCodeProbe g;
-        g.numAxis = 4;
+        g.facts.axes = 4;
         g.decodeStatusReport("<Idle,MPos:0.000,0.000,0.000,7.000,WPos:0.000,0.000,0.000,6.000>");
         g.decodeStatusReport("<Idle,MPos:1.000,1.000,1.000,WPos:2.000,2.000,2.000>");
         QCOMPARE(g.machineCoord.c, 7.0f);

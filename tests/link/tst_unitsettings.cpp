@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(rig.newBytes(), sent);
         QCOMPARE(texts(work), QStringList{label});
         QCOMPARE(texts(machine), QStringList{label});
-        QCOMPARE(g.numAxis, 4);
+        QCOMPARE(g.facts.axes, 4);
         QCOMPARE(g.controlParams.responseWaitTime, 3);
 
         // The same option again sends nothing.
@@ -339,7 +339,7 @@ private slots:
         QVERIFY(g.transmitCommand("G0 X10", false, -1, false, 0));
         rig.newBytes();
         g.maxZ = 5;
-        g.newerGrbl = false;
+        g.facts.generation = grbl::Generation::Early;
         const int resets = rig.board->resetCount();
         QSignalSpy list(&g, &GCode::trafficLine);
         QSignalSpy full(&g, &GCode::trafficLines);
@@ -349,7 +349,7 @@ private slots:
         QCOMPARE(rig.newBytes(), QByteArray("\x18"));
         QCOMPARE(rig.board->resetCount(), resets + 1);
         QCOMPARE(g.maxZ, 0.0);
-        QVERIFY(g.newerGrbl);
+        QVERIFY(g.facts.newerProtocol());
         QCOMPARE(recognised.count(), 1);
         QCOMPARE(list.count(), 0);
         QCOMPARE(full.count(), 1);

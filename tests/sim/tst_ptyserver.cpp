@@ -46,7 +46,7 @@ private slots:
         QCOMPARE(opened.count(), 1);
         probe.sendGcode(QString());
         QCOMPARE(recognised.count(), 1);
-        QVERIFY(probe.newerGrbl);
+        QVERIFY(probe.facts.newerProtocol());
         QCOMPARE(probe.port.lineEnding(), QString("\r\n"));
 
         const QByteArray presence = board->receivedBytes();

@@ -34,7 +34,7 @@ std::shared_ptr<sim::GrblBoard> open(GCodeProbe &probe,
                                      const QString &baudRate = QStringLiteral("115200"));
 
 // open plus the presence check: the board has printed its banner and the worker
-// has recognised it (newerGrbl set from it). Null when either failed.
+// has recognised it (its generation learned from it). Null when either failed.
 std::shared_ptr<sim::GrblBoard> connect(GCodeProbe &probe,
                                         const QString &portName = QStringLiteral("sim:grbl-0.9j"));
 

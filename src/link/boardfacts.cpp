@@ -1,0 +1,72 @@
+#include "link/boardfacts.h"
+
+#include "link/boardreplies.h"
+#include "link/settingslisting.h"
+
+#include <cstring>
+#include <iterator>
+
+double BoardFacts::maxRate(char axis) const
+{
+    const char *const index = std::strchr(grbl::maxRateAxes, axis);
+    return index && *index ? maxRates[index - grbl::maxRateAxes] : 0;
+}
+
+QString BoardFacts::identification() const
+{
+    QString text = description.isEmpty() ? QLatin1String(grbl::bannerMarker) : description;
+    if (!version.isEmpty())
+        text += QStringLiteral(" (%1)").arg(version);
+    return text;
+}
+
+BoardFeatures BoardFacts::featuresNow(bool known) const
+{
+    BoardFeatures now;
+    now.known = known;
+    now.overrides = generation == grbl::Generation::V11;
+    now.jogCommand = generation == grbl::Generation::V11;
+    now.homing = homingEnabled;
+    return now;
+}
+
+void BoardFacts::forgetIdentity()
+{
+    preloadRoom = grbl::preloadRoom;
+    description.clear();
+    version.clear();
+    buildInfoRead = false;
+}
+
+void BoardFacts::takeBanner(const BannerInfo &banner)
+{
+    generation = banner.generation;
+    firmware = banner.firmware;
+    if (description != banner.description) {
+        preloadRoom = grbl::preloadRoom;
+        version.clear();
+        buildInfoRead = false;
+    }
+    description = banner.description;
+}
+
+void BoardFacts::takeBuildInfo(const BuildInfo &info)
+{
+    preloadRoom = info.preloadRoom();
+    version = info.version;
+    buildInfoRead = true;
+}
+
+void BoardFacts::takeListing(const QList<BoardSetting> &listing)
+{
+    const int homingSetting = grbl::homingEnableSetting(generation);
+    for (const BoardSetting &setting : listing) {
+        if (setting.number == homingSetting)
+            homingEnabled = settingIsOn(setting.value);
+        bool numeric = false;
+        const double value = setting.value.toDouble(&numeric);
+        const int rateIndex = setting.number - grbl::maxRateSettingX;
+        if (numeric && rateIndex >= 0 && rateIndex < int(std::size(maxRates)))
+            maxRates[rateIndex] = value;
+    }
+}
