@@ -3,6 +3,8 @@
 //
 //   vantrel-sim [--grbl 0.9j] [--axes 3|4] [--baud N] [--time-scale N] [--link PATH]
 //               [--drop-answer TEXT] [--swallow TEXT]
+//               [--workpiece X,Y,W,D,TOP] [--hole X,Y,DIAMETER]
+//               [--tool-sensor X,Y,TOP[,DIAMETER]] [--tool-diameter D]
 //
 // Prints the terminal's path and serves until interrupted (SIGINT, SIGTERM),
 // then removes the link.
@@ -15,6 +17,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -41,7 +44,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription("A simulated Grbl board on a pseudo-terminal.");
+    parser.setApplicationDescription(
+        "A simulated Grbl board on a pseudo-terminal. It moves, stops and fails as the "
+        "firmware does: a feed hold slows down at the accelerations set ($120-$122, $8 on "
+        "0.8c); a reset while anything moves raises the abort alarm and locks the board until "
+        "$H or $X; soft limits ($20=1 with homing) stop a job with their alarm; probing "
+        "finds the workpiece and the tool-length sensor placed below, or raises the probe "
+        "alarm.");
     parser.addHelpOption();
     const QCommandLineOption grbl(
         "grbl", "Grbl release: " + sim::knownGenerations().join(", ") + ".", "version", "0.9j");
@@ -60,7 +69,28 @@ int main(int argc, char *argv[])
         "TEXT");
     const QCommandLineOption swallow(
         "swallow", "Take the first line equal to TEXT without running or answering it.", "TEXT");
-    parser.addOptions({grbl, axes, baud, scale, link, dropAnswer, swallow});
+    // What the probe input can touch, in machine coordinates and millimetres.
+    const QCommandLineOption workpiece(
+        "workpiece",
+        "Put a block of material on the table for probing (G38.2 to G38.5): its corner at "
+        "machine X,Y, W long along X, D deep along Y, its top at machine Z TOP.",
+        "X,Y,W,D,TOP");
+    const QCommandLineOption hole("hole",
+                                  "Bore a hole of DIAMETER through the workpiece, centred on "
+                                  "machine X,Y.",
+                                  "X,Y,DIAMETER");
+    const QCommandLineOption toolSensor(
+        "tool-sensor",
+        "Fix a tool-length sensor on the table: a button centred on machine X,Y, its top at "
+        "machine Z TOP, " +
+            QString::number(sim::ToolSensor::defaultDiameter) + " mm across unless DIAMETER says.",
+        "X,Y,TOP[,DIAMETER]");
+    const QCommandLineOption toolDiameter(
+        "tool-diameter",
+        "The tool's diameter in mm: a side touches at its radius. 0, the default, is a point.", "D",
+        "0");
+    parser.addOptions({grbl, axes, baud, scale, link, dropAnswer, swallow, workpiece, hole,
+                       toolSensor, toolDiameter});
     parser.process(app);
 
     sim::GrblBoard::Options options;
@@ -77,6 +107,24 @@ int main(int argc, char *argv[])
     if (!ok || factor <= 0)
         return fail("--time-scale must be a number above 0");
     platform::setTimeScale(factor);
+
+    QString error;
+    if (parser.isSet(workpiece) &&
+        !(options.probeSetup.workpiece = sim::parseWorkpiece(parser.value(workpiece), error)))
+        return fail(error);
+    if (parser.isSet(hole)) {
+        if (!options.probeSetup.workpiece)
+            return fail("--hole needs a --workpiece to be bored in");
+        if (!(options.probeSetup.workpiece->hole = sim::parseHole(parser.value(hole), error)))
+            return fail(error);
+    }
+    if (parser.isSet(toolSensor) &&
+        !(options.probeSetup.sensor = sim::parseToolSensor(parser.value(toolSensor), error)))
+        return fail(error);
+    options.probeSetup.tool.diameter = parser.value(toolDiameter).toDouble(&ok);
+    if (!ok || !std::isfinite(options.probeSetup.tool.diameter) ||
+        options.probeSetup.tool.diameter < 0)
+        return fail("--tool-diameter must be a number, 0 or above");
 
     std::shared_ptr<sim::GrblBoard> board = sim::GrblBoard::create(options);
     if (!board)

@@ -371,7 +371,8 @@ std::optional<BoardError> GrblMachine::runBlock(const QByteArray &rawLine, bool 
         if (!has('P') || !has('L'))
             return missing(BoardError::ValueWordMissing);
         const double p = std::trunc(value['P']);
-        if (p > 6 || p < 0)
+        const double least = generation_->g10P0IsActiveSystem() ? 0 : 1;
+        if (p > 6 || p < least)
             return strict ? BoardError::UnsupportedCoordSystem : BoardError::UnsupportedCommand;
         const double l = value['L'];
         if ((l != 2 && l != 20) || (l == 2 && has('R')))
@@ -483,11 +484,15 @@ std::optional<BoardError> GrblMachine::runBlock(const QByteArray &rawLine, bool 
     // steps of the line, some of which wait for the motion queued before it.
     const bool execute = !checkMode_;
     const bool waitsForOffsets = generation_->offsetChangeWaitsForMotion();
+    const bool softLimits = generation_->softLimits(settings_);
     if (jog) {
+        // A jog beyond the travel is refused, not an alarm.
+        if (softLimits && axisWords && beyondTravel(target))
+            return BoardError::TravelExceeded;
         if (axisWords) {
             jogging_ = true;
             lineIsJog_ = true;
-            addMove(target, value['F'] * unit, MotionPlanner::Rate::Fixed);
+            addMove(target, value['F'] * unit, MotionPlanner::Rate::Fixed, MoveSource::Kind::Jog);
             std::copy(target, target + maxAxes, position_);
         }
         return std::nullopt;
@@ -519,6 +524,7 @@ std::optional<BoardError> GrblMachine::runBlock(const QByteArray &rawLine, bool 
         const double length = g[Group::ToolLength] == 431 ? value['Z'] * unit : 0;
         offsetsChanged = offsetsChanged || length != toolLength_;
         toolLength_ = length;
+        modal_.toolLengthOffset = g[Group::ToolLength] == 431;
     }
     if (next.coordSystem != before.coordSystem)
         offsetsChanged = true;
@@ -559,7 +565,12 @@ std::optional<BoardError> GrblMachine::runBlock(const QByteArray &rawLine, bool 
         workOffset(steps_.back().target);
     }
 
-    // Motion.
+    // Motion. A target beyond the travel with soft limits on stops the machine and
+    // raises the alarm instead; check mode checks too.
+    const auto softLimit = [&] {
+        addStep(Step::Kind::SoftLimit);
+        addStep(Step::Kind::WaitForReset);
+    };
     if (goHome) {
         const double *stored = nonModal == 280 ? g28_ : g30_;
         double home[maxAxes];
@@ -567,10 +578,13 @@ std::optional<BoardError> GrblMachine::runBlock(const QByteArray &rawLine, bool 
         for (int n = 0; n < maxAxes; ++n)
             if (!axisWords || (axisWords & (1 << n)))
                 home[n] = stored[n];
-        if (execute) {
+        if (softLimits && ((axisWords && beyondTravel(target)) || beyondTravel(home))) {
+            softLimit();
+        } else if (execute) {
+            const auto rapid = MotionPlanner::Rate::Rapid;
             if (axisWords)
-                addMove(target, 0, MotionPlanner::Rate::Rapid);
-            addMove(home, 0, MotionPlanner::Rate::Rapid);
+                addMove(target, 0, rapid, MoveSource::Kind::Rapid);
+            addMove(home, 0, rapid, MoveSource::Kind::Rapid);
         }
         std::copy(home, home + maxAxes, position_);
     } else if (moves) {
@@ -592,18 +606,23 @@ std::optional<BoardError> GrblMachine::runBlock(const QByteArray &rawLine, bool 
         }
         // Inverse time: the whole move takes 1/F minutes.
         const double rate = next.inverseTime ? length * inverseTimeFeed : next.feedMmPerMin;
-        if (execute && probe) {
+        if (softLimits && std::any_of(points.begin(), points.end(),
+                                      [&](const auto &p) { return beyondTravel(p.data()); })) {
+            softLimit();
+        } else if (execute && probe) {
             addStep(Step::Kind::WaitForMotion);
             addStep(Step::Kind::ProbeStart);
             steps_.back().probe = motion;
-            addMove(target, rate, MotionPlanner::Rate::Fixed);
-            addStep(Step::Kind::WaitForMotion);
+            std::copy(target, target + maxAxes, steps_.back().target);
+            addMove(target, rate, MotionPlanner::Rate::Fixed, MoveSource::Kind::Probe);
             addStep(Step::Kind::ProbeEnd);
             steps_.back().probe = motion;
         } else if (execute) {
-            const auto kind = motion == 0 ? MotionPlanner::Rate::Rapid : MotionPlanner::Rate::Feed;
+            const bool rapid = motion == 0;
             for (const auto &p : points)
-                addMove(p.data(), rate, kind);
+                addMove(p.data(), rate,
+                        rapid ? MotionPlanner::Rate::Rapid : MotionPlanner::Rate::Feed,
+                        rapid ? MoveSource::Kind::Rapid : MoveSource::Kind::Feed);
         }
         std::copy(target, target + maxAxes, position_);
     }
@@ -635,6 +654,129 @@ std::optional<BoardError> GrblMachine::runBlock(const QByteArray &rawLine, bool 
         }
     }
     return std::nullopt;
+}
+
+// The probe cycle. It starts from rest (the motion before it has ended): the
+// input must not already be in the state the cycle looks for, or the move never
+// starts. G38.2/G38.3 look for contact, G38.4/G38.5 for its loss.
+bool GrblMachine::startProbe(int code, const double *target, TimeMs nowMs)
+{
+    syncParserToTool(nowMs);
+    const bool toward = code == 382 || code == 383;
+    probeSucceeded_ = false;
+    if (probeSetup_.touches(position_) == toward) {
+        alarm_ = true;
+        lineReply_ << generation_->alarmText(BoardAlarm::ProbeInitial);
+        return false;
+    }
+    probeCycle_ = ProbeCycle();
+    probeCycle_.active = true;
+    std::copy(position_, position_ + maxAxes, probeCycle_.from);
+    std::copy(target, target + maxAxes, probeCycle_.to);
+    probeCycle_.changeMm = probeSetup_.firstChange(position_, target, toward);
+    return true;
+}
+
+TimeMs GrblMachine::probeTripAt() const
+{
+    if (!probeCycle_.active || probeCycle_.tripped || !probeCycle_.changeMm || !planner_.busy())
+        return neverMs;
+    return planner_.timeAtDistance(*probeCycle_.changeMm);
+}
+
+// The input changed: the board keeps the position of the step at which it saw
+// the change (the first step at or past it along the move) and slows the motion
+// down to a stop at its acceleration, a little beyond.
+void GrblMachine::tripProbe(TimeMs atMs)
+{
+    probeCycle_.tripped = true;
+    const ProbeCycle &c = probeCycle_;
+    double length = 0;
+    for (int n = 0; n < maxAxes; ++n)
+        length += (c.to[n] - c.from[n]) * (c.to[n] - c.from[n]);
+    length = std::sqrt(length);
+    for (int n = 0; n < maxAxes; ++n) {
+        const double along = c.to[n] - c.from[n];
+        const double at = c.from[n] + (length > 0 ? along * *c.changeMm / length : 0);
+        const double perMm = generation_->stepsPerMm(settings_, n);
+        if (perMm <= 0) {
+            probe_[n] = at;
+            continue;
+        }
+        const double steps = at * perMm;
+        constexpr double slack = 1e-6; // a contact on a step is that step
+        const double step = along > 0   ? std::ceil(steps - slack)
+                            : along < 0 ? std::floor(steps + slack)
+                                        : std::round(steps);
+        probe_[n] = step / perMm;
+    }
+    planner_.hold(atMs);
+}
+
+// The probe move has ended, or has stopped after the input changed: what is left
+// of it is dropped, the parser takes the position where the tool came to rest,
+// and the result is printed. Without contact G38.2 and G38.4 raise the alarm and
+// keep the last probe position; G38.3 and G38.5 take the end of the move.
+bool GrblMachine::finishProbe(int code, TimeMs nowMs)
+{
+    if (probeCycle_.tripped) {
+        if (!planner_.stopped())
+            return false;
+        planner_.clear(nowMs);
+        probeSucceeded_ = true;
+    } else if (planner_.busy()) {
+        return false;
+    }
+    syncParserToTool(nowMs);
+    if (!probeSucceeded_) {
+        if (code == 383 || code == 385) {
+            std::copy(position_, position_ + maxAxes, probe_);
+        } else {
+            alarm_ = true;
+            lineReply_ << generation_->alarmText(BoardAlarm::ProbeContact);
+        }
+    }
+    probeCycle_ = ProbeCycle();
+    const bool inches = generation_->reportsInches(settings_);
+    lineReply_ << generation_->probeLine(probe_, axes_, inches ? 1 / units::mmPerInch : 1,
+                                         inches ? 4 : 3, probeSucceeded_);
+    return true;
+}
+
+// Machine coordinates run from 0 (the homing switches, pulled off) to minus the
+// maximum travel on each of X, Y and Z.
+bool GrblMachine::beyondTravel(const double *target) const
+{
+    const HomingSetup h = generation_->homing(settings_);
+    for (int n = 0; n < 3; ++n)
+        if (target[n] > 0 || target[n] < -h.maxTravelMm[n])
+            return true;
+    return false;
+}
+
+// A target beyond the travel: the motion queued before it (all within the
+// travel) is held to a controlled stop, so the position is kept, then the board
+// drops it, stops the spindle and coolant, raises the alarm and takes nothing
+// more until a reset.
+bool GrblMachine::stopForSoftLimit(TimeMs nowMs, QList<QByteArray> &reply)
+{
+    if (planner_.busy() && !planner_.stopped()) {
+        if (!held_) {
+            held_ = true;
+            planner_.hold(nowMs);
+        }
+        if (!planner_.stopped())
+            return false;
+    }
+    held_ = false;
+    planner_.clear(nowMs);
+    syncParserToTool(nowMs);
+    outputs_ = Outputs();
+    alarm_ = true;
+    haltedUntilReset_ = true;
+    reply << generation_->alarmText(BoardAlarm::SoftLimit)
+          << generation_->message("Reset to continue");
+    return true;
 }
 
 } // namespace sim

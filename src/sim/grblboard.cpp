@@ -42,7 +42,9 @@ GrblBoard::GrblBoard(const Options &options, std::unique_ptr<GrblGeneration> gen
     , lineChars_(machine_.generation().lineBufferChars())
     , now_(platform::nowMsExact())
     , ring_(static_cast<size_t>(std::max(2, machine_.generation().receiveBufferBytes()) - 1))
-{}
+{
+    machine_.setProbeSetup(options.probeSetup);
+}
 
 std::shared_ptr<GrblBoard> GrblBoard::lastOpened()
 {
@@ -331,15 +333,21 @@ void GrblBoard::finishLine(QByteArray line, QByteArray received)
     if (errorRule_ && errorRule_(number, received))
         return answerNow(BoardError::UnsupportedCommand);
     const bool drop = dropAnswerRule_ && dropAnswerRule_(number, received);
-    blocked_ = TakenLine{std::move(line), std::move(received), drop};
+    blocked_ = TakenLine{std::move(line), std::move(received), linesSinceOpen_, drop};
     haveBlocked_ = true;
 }
 
 bool GrblBoard::runTakenLine()
 {
     QList<QByteArray> reply;
-    if (!machine_.runLine(blocked_.line, now_, reply))
-        return false; // planner full: the line waits, and so does everything after it
+    machine_.setLineSource(blocked_.number, blocked_.received);
+    if (!machine_.runLine(blocked_.line, now_, reply)) {
+        // Planner full, or waiting for the motion: the line waits, and so does
+        // everything after it; what it printed meanwhile (an alarm) goes out.
+        for (const QByteArray &line : reply)
+            print(line);
+        return false;
+    }
     haveBlocked_ = false;
     if (tap_)
         tappedLines_ << blocked_.received;
@@ -375,16 +383,26 @@ void GrblBoard::clearReceiving()
 void GrblBoard::softReset()
 {
     ++resetCount_;
+    const bool lineWaiting = haveBlocked_;
+    const TakenLine aborted = blocked_;
     clearReceiving();
     bannerAt_ = -1;
     silentUntilReset_ = false;
-    QList<QByteArray> after;
-    const QList<QByteArray> before = machine_.reset(now_, after);
-    for (const QByteArray &line : before)
+    const GrblMachine::ResetOutput out = machine_.reset(now_);
+    for (const QByteArray &line : out.beforeBanner)
         print(line);
-    printBanner();
-    for (const QByteArray &line : after)
-        print(line);
+    if (lineWaiting && out.answersLine) {
+        if (tap_)
+            tappedLines_ << aborted.received;
+        if (!aborted.dropAnswer)
+            print(grbl::replyOk);
+    }
+    if (out.bannerDelayMs > 0) {
+        bootUntil_ = now_ + out.bannerDelayMs;
+        bannerAt_ = bootUntil_;
+    } else {
+        printBanner();
+    }
 }
 
 // --- Sending ---
@@ -393,6 +411,8 @@ void GrblBoard::printBanner()
 {
     print(QByteArray());
     print(foreignBanner_.isEmpty() ? machine_.generation().banner() : foreignBanner_);
+    for (const QByteArray &line : machine_.afterBanner())
+        print(line);
 }
 
 void GrblBoard::print(const QByteArray &line)
@@ -530,11 +550,16 @@ void GrblBoard::setMute(bool on)
         clearSending();
 }
 
+void GrblBoard::updateKeepReceived()
+{
+    keepReceived_ = tap_ || motionRecord_ || errorRule_ || dropAnswerRule_ || swallowRule_;
+}
+
 void GrblBoard::setRule(LineRule &field, LineRule rule)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     field = std::move(rule);
-    keepReceived_ = tap_ || errorRule_ || dropAnswerRule_ || swallowRule_;
+    updateKeepReceived();
 }
 
 void GrblBoard::setErrorRule(LineRule rule)
@@ -594,11 +619,41 @@ void GrblBoard::setTap(bool on)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     tap_ = on;
-    keepReceived_ = tap_ || errorRule_ || dropAnswerRule_ || swallowRule_;
+    updateKeepReceived();
     if (!on) {
         tappedBytes_.clear();
         tappedLines_.clear();
     }
+}
+
+void GrblBoard::setMotionRecord(bool on)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    advance();
+    motionRecord_ = on;
+    updateKeepReceived();
+    machine_.setRecording(on);
+}
+
+QList<ExecutedMove> GrblBoard::executedMoves()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    advance();
+    return machine_.executedMoves();
+}
+
+void GrblBoard::setProbeSetup(const ProbeSetup &setup)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    advance();
+    machine_.setProbeSetup(setup);
+}
+
+void GrblBoard::setTool(const Tool &tool)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    advance();
+    machine_.setTool(tool);
 }
 
 QByteArray GrblBoard::receivedBytes() const

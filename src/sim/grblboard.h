@@ -42,6 +42,9 @@ public:
         // times (start bit, 8 data bits, stop bit), as on a UART. 0: bytes cross at
         // once.
         int baud = 0;
+        // What the probe input can touch (a workpiece, a tool-length sensor) and
+        // the tool in the spindle; nothing by default.
+        ProbeSetup probeSetup;
     };
 
     // Null when the version is unknown or an option is out of range.
@@ -116,6 +119,13 @@ public:
     void setWritesRefused(bool on);
     bool writesRefused() const;
 
+    // --- The machine's surroundings ---
+
+    // Places the workpiece and sensor and the tool (see Options::probeSetup).
+    void setProbeSetup(const ProbeSetup &setup);
+    // A tool change: another diameter and length, the rest in place.
+    void setTool(const Tool &tool);
+
     // --- Inspection ---
 
     // The tap: while on, the board records every byte that reaches it and every
@@ -129,6 +139,10 @@ public:
     // line ends removed), in order, whether run or answered with an error; a
     // swallowed line is not among them.
     QList<QByteArray> linesRun() const;
+    // The motion record: while on, every block the machine executes (see
+    // ExecutedMove), in order. Off by default; turning it off forgets it.
+    void setMotionRecord(bool on);
+    QList<ExecutedMove> executedMoves();
     // True once a byte arrived while the receive buffer was full (and was lost).
     bool overflowed() const;
     qint32 baudRate() const;
@@ -144,7 +158,8 @@ private:
     struct TakenLine
     {
         QByteArray line;         // as the machine gets it
-        QByteArray received;     // as it came, for the tap
+        QByteArray received;     // as it came, for the tap and the motion record
+        std::int64_t number = 0; // counted since the port opened
         bool dropAnswer = false; // the answer is lost
     };
     enum class Comment { None, Parenthesis, Semicolon };
@@ -172,6 +187,7 @@ private:
     // Whether the device has gone; the lock is held.
     bool goneLocked() const;
     void setRule(LineRule &field, LineRule rule);
+    void updateKeepReceived(); // the lock is held
 
     template <typename T>
     T locked(const T &field) const
@@ -238,7 +254,7 @@ private:
     LineRule errorRule_;
     LineRule dropAnswerRule_;
     LineRule swallowRule_;
-    bool keepReceived_ = false; // a rule or the tap reads lines as received
+    bool keepReceived_ = false; // a rule, the tap or the motion record reads lines as received
     TimeMs silenceFrom_ = -1;
     TimeMs silenceUntil_ = -1;
     int replyDelayMs_ = 0;
@@ -248,6 +264,7 @@ private:
 
     // Records.
     bool tap_ = false;
+    bool motionRecord_ = false;
     QByteArray tappedBytes_;
     QList<QByteArray> tappedLines_;
     bool overflowed_ = false;

@@ -116,6 +116,10 @@ public:
     bool motionNeedsAxisWords() const override { return true; }
     int plannerBlocks() const override { return 17; }
     int stepPulseSetting() const override { return 3; }
+    double stepsPerMm(const SettingsMap &settings, int axis) const override
+    {
+        return settingValue(settings, axis < 3 ? axis : 0, 250);
+    }
     int lineBufferChars() const override { return 0; }
 
     double startupFeed(const SettingsMap &settings) const override
@@ -306,7 +310,6 @@ public:
         }
     }
 
-    QByteArray unlockHint() const override { return message("'$H'|'$X' to unlock"); }
     QList<QByteArray> buildInfo(int) const override { return {"[0.9j.20160726:]"}; }
     int plannerBlocks() const override { return 17; }
     bool strictParser() const override { return true; }
@@ -316,6 +319,14 @@ public:
     int reportMask(const SettingsMap &settings) const override
     {
         return settingInt(settings, 10, 3);
+    }
+    bool softLimits(const SettingsMap &settings) const override
+    {
+        return settingInt(settings, 20, 0) != 0;
+    }
+    double stepsPerMm(const SettingsMap &settings, int axis) const override
+    {
+        return settingValue(settings, 100 + (axis < 3 ? axis : 0), 250);
     }
     double startupFeed(const SettingsMap &) const override { return 0; }
 
@@ -382,6 +393,8 @@ public:
             out += "|Bf:" + QByteArray::number(s.plannerBlocksFree) + "," +
                    QByteArray::number(s.receiveBytesFree);
         out += "|FS:" + number(s.feed, s.inches ? 1 : 0) + "," + number(s.spindleSpeed, 0);
+        if (s.probeClosed)
+            out += "|Pn:P";
         out += extraFields(s);
         if (s.withOffset)
             out += "|WCO:" + coordinates(s.offset, s.axes, decimals);
@@ -452,6 +465,11 @@ public:
     bool offsetChangeWaitsForMotion() const override { return true; }
     bool reportsProgramEnd() const override { return true; }
     bool programEndResetsOverrides() const override { return true; }
+    BoardAlarm homingResetAlarm() const override { return BoardAlarm::HomingReset; }
+    int alarmRebootMs() const override { return 600; }
+    bool g10P0IsActiveSystem() const override { return true; }
+    bool softLimitsNeedHoming() const override { return true; }
+    double maxStepRateHz() const override { return 30000; }
 
     QList<QByteArray> buildInfo(int) const override
     {
@@ -508,6 +526,15 @@ public:
     QByteArray banner() const override { return "GrblHAL 1.1f ['$' or '$HELP' for help]"; }
     int plannerBlocks() const override { return 35; }
     int receiveBufferBytes() const override { return 1024; }
+    double maxStepRateHz() const override { return 0; } // 32-bit boards step far faster
+
+    // The tool length offset mode follows the feed rate mode.
+    QByteArray parserState(const ModalState &m) const override
+    {
+        QByteArray state = Grbl11h::parserState(m);
+        const qsizetype at = state.indexOf(m.inverseTime ? " G93" : " G94") + 4;
+        return state.insert(at, m.toolLengthOffset ? " G43.1" : " G49");
+    }
 
     QList<QByteArray> buildInfo(int axes) const override
     {
@@ -533,6 +560,7 @@ public:
     QByteArray version() const override { return "3.7"; }
     QByteArray banner() const override { return "Grbl 3.7 [FluidNC 3.7.10 (wifi) '$' for help]"; }
     bool resetsOnOpen() const override { return false; }
+    double maxStepRateHz() const override { return 0; }
 
     QList<SettingDefault> defaultSettings() const override
     {

@@ -22,7 +22,10 @@ enum class BoardError {
     StepPulseTooShort = 6,
     NotIdle = 8,
     AlarmLock = 9,
+    HomingNotEnabled = 10, // soft limits need homing (1.1)
     LineOverflow = 11,
+    StepRateTooHigh = 12, // steps per mm times the maximum rate beyond 30 kHz (1.1)
+    TravelExceeded = 15,  // a jog beyond the travel with soft limits on (1.1)
     InvalidJog = 16,
     UnsupportedCommand = 20,
     ModalGroupViolation = 21,
@@ -87,6 +90,7 @@ struct StatusSnapshot
     bool workPosition = false;       // the one position is the work position
     double feed = 0;                 // the rate the tool moves at now, report units per minute
     double spindleSpeed = 0;         // as running, override applied
+    bool probeClosed = false;        // the probe input (1.1 shows it in "Pn:")
     // Overrides in percent, and the accessories running ("S" or "C", "F", "M").
     int feedOverride = 100;
     int rapidOverride = 100;
@@ -116,6 +120,7 @@ struct ModalState
     int tool = 0;
     double feedMmPerMin = 0;
     double spindleSpeed = 0;
+    bool toolLengthOffset = false; // G43.1 in force (else G49)
 };
 
 // The homing cycle as the settings describe it.
@@ -178,7 +183,7 @@ public:
     // A feedback message: "[MSG:text]" on 1.1, "[text]" before.
     virtual QByteArray message(const QByteArray &text) const { return "[" + text + "]"; }
     // Printed after the banner while locked.
-    virtual QByteArray unlockHint() const { return {}; }
+    QByteArray unlockHint() const { return message("'$H'|'$X' to unlock"); }
     QByteArray unlockedNotice() const { return message("Caution: Unlocked"); }
     // The "$I" reply; empty where the release has none.
     virtual QList<QByteArray> buildInfo(int axes) const
@@ -260,6 +265,23 @@ public:
     virtual bool offsetChangeWaitsForMotion() const { return false; }
     // With homing enabled the board starts locked until homed or unlocked (0.9 on).
     virtual bool locksUntilHomed() const { return false; }
+    // The alarm of a reset during homing: 1.1 names it a homing failure, older
+    // releases an abort like any other.
+    virtual BoardAlarm homingResetAlarm() const { return BoardAlarm::AbortCycle; }
+    // After the alarm of a reset that aborted motion, the banner comes this much
+    // later (1.1); meanwhile the board takes nothing.
+    virtual int alarmRebootMs() const { return 0; }
+    // G10 P0 writes the active coordinate system (1.1); older releases want P1-P6.
+    virtual bool g10P0IsActiveSystem() const { return false; }
+    // Soft limits (setting 20, 0.9 on): a target beyond the travel is an alarm.
+    virtual bool softLimits(const SettingsMap &) const { return false; }
+    // They can be turned on only with homing enabled (1.1).
+    virtual bool softLimitsNeedHoming() const { return false; }
+    // The most steps a second an axis may be set to need at its maximum rate; 0
+    // where the release does not check.
+    virtual double maxStepRateHz() const { return 0; }
+    // Steps per millimetre of an axis (a fourth axis takes the first's).
+    virtual double stepsPerMm(const SettingsMap &settings, int axis) const = 0;
     // Settings, "$#", "$H" and the like only while idle or in an alarm (0.9 on).
     virtual bool systemCommandsNeedIdle() const { return false; }
 };

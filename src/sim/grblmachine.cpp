@@ -64,14 +64,37 @@ void GrblMachine::addStep(Step::Kind kind)
     steps_.push_back(step);
 }
 
-void GrblMachine::addMove(const double *target, double rateMmPerMin, MotionPlanner::Rate rate)
+void GrblMachine::addMove(const double *target, double rateMmPerMin, MotionPlanner::Rate rate,
+                          MoveSource::Kind recordAs)
 {
     Step step;
     step.kind = Step::Kind::Move;
     std::copy(target, target + maxAxes, step.target);
     step.rateMmPerMin = rateMmPerMin;
     step.rate = rate;
+    step.recordAs = recordAs;
     steps_.push_back(step);
+}
+
+MoveSource GrblMachine::source(MoveSource::Kind kind) const
+{
+    MoveSource s = lineSource_;
+    s.kind = kind;
+    s.toolLengthMm = probeSetup_.tool.lengthMm;
+    return s;
+}
+
+void GrblMachine::setLineSource(std::int64_t number, const QByteArray &text)
+{
+    nextLineNumber_ = number;
+    nextLineText_ = text;
+}
+
+void GrblMachine::setRecording(bool on)
+{
+    planner_.setRecord(on ? &record_ : nullptr);
+    if (!on)
+        record_.clear();
 }
 
 void GrblMachine::wake(TimeMs nowMs)
@@ -87,6 +110,8 @@ bool GrblMachine::runLine(const QByteArray &line, TimeMs nowMs, QList<QByteArray
     if (sleeping_)
         return false; // asleep: nothing is read until a reset
     clearLine();
+    lineSource_.lineNumber = nextLineNumber_;
+    lineSource_.line = nextLineText_;
     const QByteArray trimmed = line.trimmed();
     const std::optional<BoardError> error =
         trimmed.startsWith('$') ? runSystemCommand(trimmed, nowMs) : runBlock(line, false);
@@ -112,10 +137,11 @@ bool GrblMachine::continueLine(TimeMs nowMs, QList<QByteArray> &reply)
         case Step::Kind::Move:
             if (planner_.blockCount() >= generation_->plannerBlocks())
                 return false;
-            planner_.addMove(step.target, step.rateMmPerMin, step.rate, nowMs);
+            planner_.addMove(step.target, step.rateMmPerMin, step.rate, nowMs,
+                             source(step.recordAs));
             break;
         case Step::Kind::Dwell:
-            planner_.addDwell(step.dwellMs, nowMs);
+            planner_.addDwell(step.dwellMs, nowMs, source(MoveSource::Kind::Dwell));
             break;
         case Step::Kind::SetOutputs:
             outputs_ = step.outputs;
@@ -125,30 +151,18 @@ bool GrblMachine::continueLine(TimeMs nowMs, QList<QByteArray> &reply)
             std::copy(step.target, step.target + maxAxes, shownOffset_);
             break;
         case Step::Kind::ProbeStart:
-            // Probing away from the work starts in contact; this board has no probe
-            // that could touch anything.
-            if (step.probe == 384 || step.probe == 385) {
-                syncParserToTool(nowMs); // the move never starts
-                probeSucceeded_ = false;
-                alarm_ = true;
-                lineReply_ << generation_->alarmText(BoardAlarm::ProbeInitial);
-                failed = true;
-            }
+            failed = !startProbe(step.probe, step.target, nowMs);
             break;
-        case Step::Kind::ProbeEnd: {
-            // The move ran its length without contact.
-            syncParserToTool(nowMs);
-            std::copy(position_, position_ + maxAxes, probe_);
-            probeSucceeded_ = false;
-            if (step.probe == 382) {
-                alarm_ = true;
-                lineReply_ << generation_->alarmText(BoardAlarm::ProbeContact);
-            }
-            const bool inches = generation_->reportsInches(settings_);
-            lineReply_ << generation_->probeLine(probe_, axes_, inches ? 1 / units::mmPerInch : 1,
-                                                 inches ? 4 : 3, false);
+        case Step::Kind::ProbeEnd:
+            if (!finishProbe(step.probe, nowMs))
+                return false;
             break;
-        }
+        case Step::Kind::SoftLimit:
+            if (!stopForSoftLimit(nowMs, reply))
+                return false;
+            break;
+        case Step::Kind::WaitForReset:
+            return false;
         case Step::Kind::HomingDone:
             finishHoming();
             break;
@@ -181,18 +195,20 @@ bool GrblMachine::continueLine(TimeMs nowMs, QList<QByteArray> &reply)
     return true;
 }
 
-QList<QByteArray> GrblMachine::reset(TimeMs nowMs, QList<QByteArray> &afterBanner)
+GrblMachine::ResetOutput GrblMachine::reset(TimeMs nowMs)
 {
-    QList<QByteArray> before;
+    ResetOutput out;
     std::optional<BoardAlarm> alarm = resetAlarm_;
     if (!alarm && homing_)
-        alarm = BoardAlarm::HomingReset;
+        alarm = generation_->homingResetAlarm();
     else if (!alarm && planner_.moving())
         alarm = BoardAlarm::AbortCycle; // steps may have been lost: the position is unsure
     if (alarm) {
         alarm_ = true;
-        before << generation_->alarmText(*alarm);
+        out.beforeBanner << generation_->alarmText(*alarm);
+        out.bannerDelayMs = generation_->alarmRebootMs();
     }
+    out.answersLine = lineActive_;
     if (sleeping_)
         alarm_ = true; // waking up needs an unlock or homing
     planner_.clear(nowMs);
@@ -205,6 +221,8 @@ QList<QByteArray> GrblMachine::reset(TimeMs nowMs, QList<QByteArray> &afterBanne
         checkMode_ = false;
     }
     clearLine();
+    probeCycle_ = ProbeCycle();
+    haltedUntilReset_ = false;
     held_ = door_ = jogging_ = jogCancel_ = homing_ = sleeping_ = spindleStopped_ = false;
     restoreUntil_ = -1;
     wake_ = false;
@@ -217,19 +235,22 @@ QList<QByteArray> GrblMachine::reset(TimeMs nowMs, QList<QByteArray> &afterBanne
     offsetCountdown_ = overrideCountdown_ = 0;
     resetRequested_ = false;
     resetAlarm_.reset();
-    afterBanner.clear();
-    if (alarm_ && !generation_->unlockHint().isEmpty())
-        afterBanner << generation_->unlockHint();
-    return before;
+    return out;
+}
+
+QList<QByteArray> GrblMachine::afterBanner() const
+{
+    if (alarm_)
+        return {generation_->unlockHint()};
+    return {};
 }
 
 void GrblMachine::powerOn()
 {
     const double zero[maxAxes] = {0, 0, 0, 0};
     planner_.setPosition(zero);
-    QList<QByteArray> ignored;
     alarm_ = false;
-    reset(0, ignored);
+    reset(0);
     // With homing enabled the board starts locked: where the tool is, is unknown.
     alarm_ = generation_->locksUntilHomed() && generation_->homing(settings_).enabled;
     homed_ = false;
@@ -238,7 +259,7 @@ void GrblMachine::powerOn()
 
 TimeMs GrblMachine::nextCompletion() const
 {
-    TimeMs next = planner_.nextEvent();
+    TimeMs next = std::min(planner_.nextEvent(), probeTripAt());
     if (restoreUntil_ >= 0)
         next = std::min(next, restoreUntil_);
     if (wake_)
@@ -254,6 +275,10 @@ bool GrblMachine::advance(TimeMs nowMs)
         if (next > nowMs)
             break;
         any = true;
+        if (probeTripAt() <= next) {
+            tripProbe(next);
+            continue;
+        }
         if (wake_ && wakeAtMs_ <= next) {
             wake_ = false;
             continue;
@@ -324,6 +349,7 @@ StatusSnapshot GrblMachine::status(TimeMs nowMs) const
         s.offset[n] = shownOffset_[n] * scale;
     }
     s.feed = planner_.speedMmPerMin(nowMs) * scale;
+    s.probeClosed = probeSetup_.touches(here);
 
     // The spindle as it runs, its override applied; stopped by a door or the
     // spindle stop override.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "sim/executedmove.h"
 #include "sim/grblgeneration.h"
 #include "sim/motionplanner.h"
+#include "sim/probesetup.h"
 
 #include <QByteArray>
 #include <QList>
@@ -50,10 +52,23 @@ public:
     // as it has printed what came before.
     bool resetRequested() const { return resetRequested_; }
 
+    // What a soft reset prints, and when.
+    struct ResetOutput
+    {
+        QList<QByteArray> beforeBanner; // the alarm, when the reset aborted motion
+        // The line being executed (waiting for room, for the motion, for a reset)
+        // is answered "ok" after that: the firmware's parser returns from it.
+        bool answersLine = false;
+        // The banner comes this much later, when an alarm was printed; bytes
+        // arriving meanwhile are lost.
+        int bannerDelayMs = 0;
+    };
     // Soft reset at nowMs: motion stops dead (an alarm when it was moving), the
-    // parser returns to its start-up state. Returns the lines printed before the
-    // banner (the alarm), and sets afterBanner to what follows it.
-    QList<QByteArray> reset(TimeMs nowMs, QList<QByteArray> &afterBanner);
+    // parser returns to its start-up state: G92 and the tool length offset gone,
+    // G54 G17 G21 G90 G94 M5 M9; stored offsets stay.
+    ResetOutput reset(TimeMs nowMs);
+    // The lines printed after every banner: the unlock hint while locked.
+    QList<QByteArray> afterBanner() const;
 
     // Power-on (the reset that opening the port causes on an Arduino): motion and
     // position are gone; settings and stored offsets stay.
@@ -72,8 +87,21 @@ public:
     QByteArray statusReport(TimeMs nowMs, int receiveBytesUsed = -1);
     StatusSnapshot status(TimeMs nowMs) const;
 
-    // Work in progress: blocks queued, or a line not yet finished.
-    bool moving() const { return planner_.busy() || lineActive_; }
+    // Work in progress: blocks queued, or a line not yet finished (other than one
+    // the board holds until a reset after a soft limit).
+    bool moving() const { return planner_.busy() || (lineActive_ && !haltedUntilReset_); }
+
+    // What the probe input can touch, and the tool in the spindle.
+    void setProbeSetup(const ProbeSetup &setup) { probeSetup_ = setup; }
+    const ProbeSetup &probeSetup() const { return probeSetup_; }
+    void setTool(const Tool &tool) { probeSetup_.tool = tool; }
+
+    // The line the board takes next: its number and its text as received, for the
+    // motion record.
+    void setLineSource(std::int64_t number, const QByteArray &text);
+    // The motion record (see ExecutedMove): kept while on, forgotten when turned off.
+    void setRecording(bool on);
+    const QList<ExecutedMove> &executedMoves() const { return record_; }
 
 private:
     static constexpr int maxAxes = MotionPlanner::maxAxes;
@@ -96,8 +124,10 @@ private:
             Dwell,         // a pause in the planner
             SetOutputs,    // the spindle and coolant change
             ShowOffsets,   // the work offset in reports changes
-            ProbeStart,    // the probe's state before the move
-            ProbeEnd,      // the move ended without contact
+            ProbeStart,    // the probe's state before the move, and where it will change
+            ProbeEnd,      // the move ended, or stopped after the contact
+            SoftLimit,     // a target beyond the travel: stop, then the alarm
+            WaitForReset,  // nothing more until a reset
             HomingDone,    // the switches found: machine coordinates start here
             Pause,         // M0: a hold until cycle start
             WaitForResume,
@@ -107,6 +137,7 @@ private:
         double target[maxAxes] = {0, 0, 0, 0};
         double rateMmPerMin = 0;
         MotionPlanner::Rate rate = MotionPlanner::Rate::Feed;
+        MoveSource::Kind recordAs = MoveSource::Kind::Feed;
         double dwellMs = 0;
         Outputs outputs;
         int probe = 0; // ten times the G code
@@ -117,7 +148,17 @@ private:
     void clearLine();
     bool continueLine(TimeMs nowMs, QList<QByteArray> &reply);
     void addStep(Step::Kind kind);
-    void addMove(const double *target, double rateMmPerMin, MotionPlanner::Rate rate);
+    void addMove(const double *target, double rateMmPerMin, MotionPlanner::Rate rate,
+                 MoveSource::Kind recordAs);
+    MoveSource source(MoveSource::Kind kind) const;
+    // Probing: the check before the move, the contact, the end (gcodeexecution.cpp).
+    bool startProbe(int code, const double *target, TimeMs nowMs);
+    TimeMs probeTripAt() const;
+    void tripProbe(TimeMs atMs);
+    bool finishProbe(int code, TimeMs nowMs);
+    // Soft limits: whether a target lies beyond the travel the settings give.
+    bool beyondTravel(const double *target) const;
+    bool stopForSoftLimit(TimeMs nowMs, QList<QByteArray> &reply);
     // The machine's state; sub gets the sub-state of a hold or door.
     MachineState state(int &sub) const;
     MachineState state() const;
@@ -165,6 +206,17 @@ private:
     double toolLength_ = 0; // G43.1, on Z
     double probe_[maxAxes] = {0, 0, 0, 0};
     bool probeSucceeded_ = false;
+    ProbeSetup probeSetup_;
+    // The probe cycle in progress.
+    struct ProbeCycle
+    {
+        bool active = false;
+        double from[maxAxes] = {0, 0, 0, 0};
+        double to[maxAxes] = {0, 0, 0, 0};
+        std::optional<double> changeMm; // where along the move the input changes
+        bool tripped = false;
+    };
+    ProbeCycle probeCycle_;
     double shownOffset_[maxAxes] = {0, 0, 0, 0}; // the work offset reports show
     // What check mode must not change for good (older boards leave it without a reset).
     struct Stored
@@ -206,8 +258,15 @@ private:
 
     bool wake_ = false; // a waiting line may go on
     TimeMs wakeAtMs_ = 0;
+    bool haltedUntilReset_ = false;
     bool resetRequested_ = false;
     std::optional<BoardAlarm> resetAlarm_; // the alarm the requested reset prints
+
+    // The motion record, and where the line being run came from.
+    QList<ExecutedMove> record_;
+    std::int64_t nextLineNumber_ = 0;
+    QByteArray nextLineText_;
+    MoveSource lineSource_;
 
     // Reports until the next one carries the work offset / the overrides (1.1).
     int offsetCountdown_ = 0;

@@ -17,9 +17,11 @@ constexpr double slowestMmPerMs = 1.0 * perMinToPerMs;
 
 } // namespace
 
-void MotionPlanner::addMove(const double *target, double rateMmPerMin, Rate rate, TimeMs nowMs)
+void MotionPlanner::addMove(const double *target, double rateMmPerMin, Rate rate, TimeMs nowMs,
+                            const MoveSource &source)
 {
     Block block;
+    block.source = source;
     const double *from = blocks_.empty() ? origin_ : blocks_.back().target;
     if (!motion::makeBlock(limits_, from, target, rateMmPerMin, rate == Rate::Rapid, block.shape))
         return; // no motor would take a step
@@ -43,9 +45,11 @@ void MotionPlanner::addMove(const double *target, double rateMmPerMin, Rate rate
         replan(nowMs);
 }
 
-void MotionPlanner::addDwell(double durationMs, TimeMs nowMs)
+void MotionPlanner::addDwell(double durationMs, TimeMs nowMs, const MoveSource &source)
 {
     Block block;
+    block.source = source;
+    block.source.kind = MoveSource::Kind::Dwell;
     const double *at = blocks_.empty() ? origin_ : blocks_.back().target;
     std::copy(at, at + maxAxes, block.target);
     block.dwell = true;
@@ -229,6 +233,7 @@ void MotionPlanner::processEvent()
     }
     const double t = endMs_;
     const double exit = exitMmPerMs_;
+    recordFront(blocks_.front().target, true, blocks_.front().dwellMs);
     std::copy(blocks_.front().target, blocks_.front().target + maxAxes, origin_);
     blocks_.pop_front();
     if (blocks_.empty()) {
@@ -296,10 +301,63 @@ double MotionPlanner::speedMmPerMin(TimeMs atMs) const
     return v / perMinToPerMs;
 }
 
+TimeMs MotionPlanner::timeAtDistance(double mm) const
+{
+    if (blocks_.empty() || blocks_.front().dwell)
+        return neverMs;
+    if (mm <= planStartMm_)
+        return planStartMs_;
+    constexpr double slackMm = 1e-9;
+    for (int i = 0; i < phaseCount_; ++i) {
+        const Phase &p = phases_[i];
+        const double d = mm - p.startMm;
+        const double endMm =
+            p.startMm + p.startMmPerMs * p.durationMs + 0.5 * p.accel * p.durationMs * p.durationMs;
+        if (d < 0 || mm > endMm + slackMm)
+            continue;
+        // d = v0 t + a t^2 / 2, its first root in a form that holds for either sign of a.
+        const double root =
+            std::sqrt(std::max(0.0, p.startMmPerMs * p.startMmPerMs + 2 * p.accel * d));
+        const double sum = p.startMmPerMs + root;
+        const double t = sum > 0 ? 2 * d / sum : 0;
+        return p.startMs + std::min(t, p.durationMs);
+    }
+    if (!endsAtRest_ && !holding_ && mm <= blocks_.front().shape.lengthMm + slackMm)
+        return endMs_;
+    return neverMs;
+}
+
+void MotionPlanner::recordFront(const double *at, bool finished, double dwellMs)
+{
+    if (!record_ || blocks_.empty())
+        return;
+    const Block &b = blocks_.front();
+    ExecutedMove move;
+    move.source = b.source;
+    std::copy(origin_, origin_ + maxAxes, move.from);
+    std::copy(at, at + maxAxes, move.to);
+    move.finished = finished;
+    move.rateMmPerMin = b.dwell ? 0 : b.rateMmPerMs / perMinToPerMs;
+    move.dwellMs = dwellMs;
+    record_->append(move);
+}
+
 void MotionPlanner::clear(TimeMs atMs)
 {
     double here[maxAxes];
     position(atMs, here);
+    if (!blocks_.empty()) {
+        // The executing block is cut short, if it had begun.
+        const Block &b = blocks_.front();
+        if (b.dwell) {
+            const double left =
+                holding_ ? dwellLeftMs_ : std::max(0.0, dwellLeftMs_ - (atMs - planStartMs_));
+            if (left < b.dwellMs)
+                recordFront(here, false, b.dwellMs - left);
+        } else if (!std::equal(here, here + maxAxes, origin_)) {
+            recordFront(here, false, 0);
+        }
+    }
     setPosition(here);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "motion/motiontime.h"
+#include "sim/executedmove.h"
 #include "sim/simtime.h"
+
+#include <QList>
 
 #include <deque>
 
@@ -44,10 +47,16 @@ public:
 
     // Queues a straight move to target at rateMmPerMin (a rapid takes the fastest
     // rate the axes allow whatever is given). A move shorter than a micrometre is
-    // dropped, as the board drops a block without a step.
-    void addMove(const double *target, double rateMmPerMin, Rate rate, TimeMs nowMs);
+    // dropped, as the board drops a block without a step. The source goes into the
+    // motion record.
+    void addMove(const double *target, double rateMmPerMin, Rate rate, TimeMs nowMs,
+                 const MoveSource &source = {});
     // Queues a pause of durationMs in place (G4).
-    void addDwell(double durationMs, TimeMs nowMs);
+    void addDwell(double durationMs, TimeMs nowMs, const MoveSource &source = {});
+
+    // While record is set, every block that ends, or is cut short after it began,
+    // is appended to it.
+    void setRecord(QList<ExecutedMove> *record) { record_ = record; }
 
     // Feed and rapid overrides in percent; the motion follows at once.
     void setOverrides(int feedPercent, int rapidPercent, TimeMs nowMs);
@@ -70,6 +79,9 @@ public:
     void position(TimeMs atMs, double *out) const;
     // How fast the tool moves at atMs, in mm/min.
     double speedMmPerMin(TimeMs atMs) const;
+    // When the executing move, as now planned, gets mm into its length; neverMs when
+    // it does not (a hold stops it short, or a dwell executes).
+    TimeMs timeAtDistance(double mm) const;
     // Empties the queue and ends any hold; the tool stays where it is at atMs
     // (a reset, or the end of a jog cancel).
     void clear(TimeMs atMs);
@@ -88,6 +100,7 @@ private:
         Rate rate = Rate::Feed;
         double accelMmPerMs2 = 0; // the most the axes allow along this direction
         double junctionSq = 0;    // (mm/ms)²: the corner with the block before, alone
+        MoveSource source;
     };
 
     // One stretch of constant acceleration of the executing block.
@@ -112,6 +125,8 @@ private:
     void stateAt(double atMs, double &mm, double &v) const;
     void replan(TimeMs nowMs);
     void startFront(double atMs, double entry);
+    // The executing block into the record, ending at `at`.
+    void recordFront(const double *at, bool finished, double dwellMs);
 
     std::deque<Block> blocks_;
     motion::Settings limits_;
@@ -132,6 +147,7 @@ private:
 
     bool holding_ = false;
     bool stopped_ = false; // held at rest (or, holding, nothing to move)
+    QList<ExecutedMove> *record_ = nullptr;
 };
 
 } // namespace sim

@@ -134,6 +134,20 @@ std::optional<BoardError> GrblMachine::writeSetting(const QByteArray &line)
         return BoardError::NegativeValue;
     if (number == generation_->stepPulseSetting() && value < 3)
         return BoardError::StepPulseTooShort;
+    if (generation_->softLimitsNeedHoming() && number == 20 && value != 0 &&
+        !generation_->homing(settings_).enabled)
+        return BoardError::HomingNotEnabled;
+    // 1.1 keeps every axis's step rate at full speed within what its stepping can
+    // do: steps per mm times the maximum rate.
+    const double mostSteps = generation_->maxStepRateHz() * 60; // steps per minute
+    if (mostSteps > 0 && ((number >= 100 && number <= 102) || (number >= 110 && number <= 112))) {
+        const int axis = number % 10;
+        const double perMm = number < 110 ? value : generation_->stepsPerMm(settings_, axis);
+        const double rate =
+            number < 110 ? generation_->limits(settings_).maxRateMmPerMin[axis] : value;
+        if (perMm * rate > mostSteps)
+            return BoardError::StepRateTooHigh;
+    }
     const bool decimal =
         std::any_of(settingOrder_.begin(), settingOrder_.end(), [&](const SettingDefault &s) {
             return s.number == number && s.value.contains('.');
@@ -226,12 +240,13 @@ std::optional<BoardError> GrblMachine::startHoming(TimeMs nowMs)
             pulledOff[axis] = onSwitch[axis] - towards * h.pullOffMm;
         }
         const auto fixed = MotionPlanner::Rate::Fixed;
-        addMove(onSwitch, rate(h.seekMmPerMin, at, onSwitch), fixed);
+        const auto homing = MoveSource::Kind::Homing;
+        addMove(onSwitch, rate(h.seekMmPerMin, at, onSwitch), fixed, homing);
         debounce();
-        addMove(pulledOff, rate(h.feedMmPerMin, onSwitch, pulledOff), fixed);
-        addMove(onSwitch, rate(h.feedMmPerMin, pulledOff, onSwitch), fixed);
+        addMove(pulledOff, rate(h.feedMmPerMin, onSwitch, pulledOff), fixed, homing);
+        addMove(onSwitch, rate(h.feedMmPerMin, pulledOff, onSwitch), fixed, homing);
         debounce();
-        addMove(pulledOff, rate(h.seekMmPerMin, onSwitch, pulledOff), fixed);
+        addMove(pulledOff, rate(h.seekMmPerMin, onSwitch, pulledOff), fixed, homing);
         addStep(Step::Kind::WaitForMotion);
         std::copy(pulledOff, pulledOff + maxAxes, at);
     }

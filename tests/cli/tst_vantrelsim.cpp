@@ -48,6 +48,27 @@ private slots:
         QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
     }
 
+    // The surroundings given on the command line are there to be probed.
+    void probesTheWorkpiece()
+    {
+        QProcess sim;
+        sim.start(tool(), {"--grbl", "1.1h", "--time-scale", "20", "--workpiece",
+                           "-10,-10,100,80,-20", "--hole", "20,20,10", "--tool-diameter", "4"});
+        QVERIFY(sim.waitForReadyRead(5000));
+        SerialLink port;
+        QVERIFY(port.open(QString::fromLocal8Bit(sim.readLine()).trimmed(), "115200"));
+        simfixture::readUntil(port, "help]\r\n");
+        // Down onto the top, then sideways from the hole's middle to its wall.
+        const QByteArray probe = "G38.2 Z-30 F600\rG0 Z0\rG0 X20 Y20\rG0 Z-25\rG38.2 X30 F600\r";
+        QCOMPARE(port.write(probe.constData(), probe.size()), 1);
+        QCOMPARE(simfixture::readUntil(port, "25.000:1]\r\nok\r\n", 60000),
+                 QByteArray("[PRB:0.000,0.000,-20.000:1]\r\nok\r\nok\r\nok\r\nok\r\n"
+                            "[PRB:23.000,20.000,-25.000:1]\r\nok\r\n"));
+        port.close();
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+    }
+
     void refusesBadOptions_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -56,6 +77,10 @@ private slots:
         QTest::newRow("negative baud") << QStringList{"--baud", "-9600"};
         QTest::newRow("baud not a number") << QStringList{"--baud", "fast"};
         QTest::newRow("virtual clock") << QStringList{"--time-scale", "0"};
+        QTest::newRow("workpiece of four numbers") << QStringList{"--workpiece", "0,0,100,80"};
+        QTest::newRow("hole without a workpiece") << QStringList{"--hole", "10,10,5"};
+        QTest::newRow("sensor of two numbers") << QStringList{"--tool-sensor", "10,10"};
+        QTest::newRow("tool of negative size") << QStringList{"--tool-diameter", "-3"};
     }
 
     void refusesBadOptions()

@@ -252,6 +252,7 @@ private slots:
         QVERIFY(ask(*board, "?").startsWith("<Idle|WPos:0.000,0.000,0.000|FS:0,0>"));
         ask(*board, "G1 X10 F100");
         send(*board, "\x18");
+        platform::sleepMs(600); // the banner of a reset that aborted motion comes late
         QCOMPARE(
             drain(*board),
             QByteArray("ALARM:3\r\n\r\nGrbl 1.1h ['$' for help]\r\n[MSG:'$H'|'$X' to unlock]\r\n"));

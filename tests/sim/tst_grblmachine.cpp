@@ -98,6 +98,13 @@ private slots:
         row("axis words under G80", "1.1h", "G80 X1", "error:31");
         row("G92 without axis words", "1.1h", "G92", "error:26");
         row("G53 with an arc", "1.1h", "G53 G2 X1 R1 F100", "error:30");
+        // Tool changes and stored tool lengths no release executes.
+        row("M6 0.8c", "0.8c", "T2 M6", "error: Unsupported statement");
+        row("M6 0.9j", "0.9j", "T2 M6", "error: Unsupported command");
+        row("M6 1.1h", "1.1h", "T2 M6", "error:20");
+        row("G43 H 0.8c", "0.8c", "G43 H1 Z10", "error: Unsupported statement");
+        row("G43 H 0.9j", "0.9j", "G43 H1 Z10", "error: Unsupported command");
+        row("G43 H 1.1h", "1.1h", "G43 H1 Z10", "error:20");
         row("negative feed", "1.1h", "G1 X1 F-100", "error:4");
         row("two motion words", "1.1h", "G0 G1 X1 F100", "error:21");
         row("motion beside G92", "1.1h", "G1 G92 X1 F100", "error:24");
@@ -109,6 +116,9 @@ private slots:
         row("M7 on 1.1h", "1.1h", "M7", "ok");
         row("M56 on 1.1h", "1.1h", "M56 P1", "ok");
         row("G61 on 0.9j", "0.9j", "G61", "ok");
+        row("T alone 0.8c", "0.8c", "T2", "ok");
+        row("T alone 0.9j", "0.9j", "T2", "ok");
+        row("T alone 1.1h", "1.1h", "T2", "ok");
     }
 
     void strictWords()
@@ -154,6 +164,7 @@ private slots:
         const sim::StatusSnapshot s = board->status();
         QVERIFY(std::isfinite(s.machine[0]) && std::isfinite(s.machine[1]));
         send(*board, "\x18");
+        platform::sleepMs(600); // the banner of a reset that aborted motion comes late
         QVERIFY(drain(*board).contains("Grbl 1.1h"));
         ask(*board, "$X");
         QVERIFY(ask(*board, "$$").startsWith("$0=10\r\n")); // no other setting written
@@ -394,38 +405,6 @@ private slots:
         QCOMPARE(board->status().machine[0], 10.0); // relative moves: none ran twice
         QVERIFY(drain(*board).isEmpty());
         QCOMPARE(board->linesRun().size(), 11);
-    }
-
-    // A reset in a hold that has stopped the motion loses nothing: no alarm, and
-    // the machine position stays. While the hold is still slowing down it is an
-    // abort like any other.
-    void resetInHold_data()
-    {
-        QTest::addColumn<QString>("version");
-        QTest::addColumn<int>("waitMs");
-        QTest::addColumn<QByteArray>("before");
-        QTest::newRow("1.1h stopped") << "1.1h" << 800 << QByteArray("\r\nGrbl 1.1h");
-        QTest::newRow("0.9j stopped") << "0.9j" << 800 << QByteArray("\r\nGrbl 0.9j");
-        QTest::newRow("1.1h slowing") << "1.1h" << 100 << QByteArray("ALARM:3\r\n\r\nGrbl 1.1h");
-    }
-
-    void resetInHold()
-    {
-        QFETCH(QString, version);
-        QFETCH(int, waitMs);
-        QFETCH(QByteArray, before);
-        auto board = bootedBoard(version);
-        ask(*board, "G1 X20 F300");
-        platform::sleepMs(2000);
-        send(*board, "!");
-        platform::sleepMs(waitMs);
-        const double there = board->status().machine[0];
-        send(*board, "\x18");
-        QVERIFY(drain(*board).startsWith(before));
-        const sim::StatusSnapshot s = board->status();
-        QCOMPARE(s.state, QByteArray(before.startsWith("ALARM") ? "Alarm" : "Idle"));
-        QCOMPARE(s.machine[0], there);
-        QVERIFY(!board->moving());
     }
 
     // Overrides scale the motion they apply to: the feed override G1 to G3, the
@@ -674,6 +653,7 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<int>("okAtMs");
         QTest::newRow("move") << "1.1h" << QByteArray("G1 X0 F300") << 0;
+        QTest::newRow("dwell 0.8c") << "0.8c" << QByteArray("G4 P1.5") << 4000;
         QTest::newRow("dwell 0.9j") << "0.9j" << QByteArray("G4 P1.5") << 4000;
         QTest::newRow("dwell 1.1h") << "1.1h" << QByteArray("G4 P1.5") << 4000;
         QTest::newRow("spindle") << "1.1h" << QByteArray("M3 S1000") << 2500;
@@ -701,42 +681,6 @@ private slots:
         }
         const int at = static_cast<int>(platform::nowMs() - start);
         QVERIFY2(std::abs(at - okAtMs) <= 20, qPrintable(QString::number(at)));
-    }
-
-    // Probing without a probe: the move runs its length without contact.
-    void probing_data()
-    {
-        QTest::addColumn<QString>("version");
-        QTest::addColumn<QByteArray>("line");
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<double>("endZ");
-        QTest::newRow("G38.2 1.1h")
-            << "1.1h" << QByteArray("G38.2 Z-5 F300")
-            << QByteArray("ALARM:5\r\n[PRB:0.000,0.000,-5.000:0]\r\nok") << -5.0;
-        QTest::newRow("G38.2 0.9j")
-            << "0.9j" << QByteArray("G38.2 Z-5 F300")
-            << QByteArray("ALARM: Probe fail\r\n[PRB:0.000,0.000,-5.000:0]\r\nok") << -5.0;
-        QTest::newRow("G38.3") << "1.1h" << QByteArray("G38.3 Z-5 F300")
-                               << QByteArray("[PRB:0.000,0.000,-5.000:0]\r\nok") << -5.0;
-        QTest::newRow("G38.4") << "1.1h" << QByteArray("G38.4 Z-5 F300")
-                               << QByteArray("ALARM:4\r\nok") << 0.0;
-    }
-
-    void probing()
-    {
-        QFETCH(QString, version);
-        QFETCH(QByteArray, line);
-        QFETCH(QByteArray, reply);
-        QFETCH(double, endZ);
-        auto board = bootedBoard(version);
-        send(*board, line + "\r");
-        runOut(*board);
-        QCOMPARE(drain(*board), reply + "\r\n");
-        const sim::StatusSnapshot s = board->status();
-        QCOMPARE(s.machine[2], endZ);
-        QCOMPARE(s.state, QByteArray(reply.contains("ALARM") ? "Alarm" : "Idle"));
-        QVERIFY(ask(*board, "$#")
-                    .contains("[PRB:0.000,0.000," + QByteArray::number(endZ, 'f', 3) + ":0]"));
     }
 
     // The safety door holds like a feed hold and stops the spindle; cycle start
@@ -794,14 +738,17 @@ private slots:
         QTest::addColumn<QByteArray>("buildInfo");
         QTest::addColumn<int>("settingCount");
         QTest::addColumn<QByteArray>("statusField");
+        QTest::addColumn<QByteArray>("modes");
         QTest::newRow("grblHAL") << "grblhal"
                                  << QByteArray("GrblHAL 1.1f ['$' or '$HELP' for help]")
                                  << QByteArray("[VER:1.1f.20230610:]\r\n[OPT:VNMSL,35,1024,4]")
-                                 << 34 << QByteArray("|FS:0,0|H:0|");
+                                 << 34 << QByteArray("|FS:0,0|H:0|")
+                                 << QByteArray("[GC:G0 G54 G17 G21 G90 G94 G49 M5 M9 T0 F0 S0]");
         QTest::newRow("FluidNC") << "fluidnc"
                                  << QByteArray("Grbl 3.7 [FluidNC 3.7.10 (wifi) '$' for help]")
                                  << QByteArray("[VER:3.7 FluidNC v3.7.10:]\r\n[OPT:PHS]") << 8
-                                 << QByteArray("|FS:0,0|");
+                                 << QByteArray("|FS:0,0|")
+                                 << QByteArray("[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]");
     }
 
     void otherBoards()
@@ -811,6 +758,7 @@ private slots:
         QFETCH(QByteArray, buildInfo);
         QFETCH(int, settingCount);
         QFETCH(QByteArray, statusField);
+        QFETCH(QByteArray, modes);
         auto board = bootedBoard(version, 4);
         send(*board, "\x18");
         QCOMPARE(drain(*board), "\r\n" + banner + "\r\n");
@@ -820,7 +768,7 @@ private slots:
         QVERIFY(settings.startsWith("$") && settings.contains("$10=1\r\n") &&
                 settings.endsWith("ok\r\n"));
         QVERIFY(report(*board).contains(statusField));
-        QVERIFY(ask(*board, "$G").startsWith("[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]"));
+        QVERIFY(ask(*board, "$G").startsWith(modes));
         QCOMPARE(ask(*board, "$#").count("\r\n"), 12);
         QCOMPARE(ask(*board, "G99"), QByteArray("error:20\r\n"));
     }
