@@ -22,9 +22,8 @@ void GCode::checkFile(QString path)
     if (!sendCommand(QLatin1String(grbl::checkModeToggle))) {
         // The board never entered check mode: a check that did not finish, not the
         // result of whatever job ran before.
-        job = JobResult();
-        job.checkOnly = true;
-        job.outcome = JobResult::Outcome::Incomplete;
+        job.reset(true);
+        job.setOutcome(JobResult::Outcome::Incomplete);
         finishJob();
         return;
     }

@@ -164,7 +164,7 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
         if (line != QLatin1String(grbl::replyOk))
             shown << shownReply(line);
         if (line.startsWith(QLatin1String(grbl::replyError)))
-            ++errorCount;
+            job.errorAnswered();
         if (line.startsWith(QLatin1String(grbl::alarmPrefix))) {
             alarm = true;
             noteAlarm(line);

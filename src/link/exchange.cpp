@@ -18,13 +18,6 @@ namespace {
 // the board says nothing; a byte from the board ends the wait at once.
 constexpr int waitSliceMs = 20;
 
-// Characters written but not yet answered.
-int outstandingChars(const QList<QueuedCommand> &queue)
-{
-    return std::accumulate(queue.cbegin(), queue.cend(), 0,
-                           [](int sum, const QueuedCommand &c) { return sum + c.length; });
-}
-
 // "M" followed by a number that reads as 9: coolant off.
 bool isM9Command(const QByteArray &bytes)
 {
@@ -201,7 +194,7 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
         queued.text = isReset ? realtimeEcho(grbl::resetByte) : QString::fromLatin1(bytes);
         queued.length = int(bytes.size());
         queued.lineNumber = how.lineNumber;
-        preloadQueue.append(queued);
+        job.enqueue(queued);
 
         // Hold the command back until the board has room for it. If room never
         // came (silence, reset, stop, shutdown) it is not written at all: writing
@@ -210,39 +203,37 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
         // unless stray answers (to lines written behind the queue's back) emptied
         // it; then it is queued again, with all the room it needs.
         if (!awaitRoom(how) || shutdownFlag.isSet()) {
-            if (!preloadQueue.isEmpty())
-                preloadQueue.removeLast();
+            job.unqueueLast();
             logDiag("NOT SENT[%d]: %s\n", how.lineNumber, bytes.constData());
             if (shutdownFlag.isSet())
                 return false;
             return failedWait(how);
         }
-        if (preloadQueue.isEmpty())
-            preloadQueue.append(queued);
-        preloadQueue.last().isM9 = isM9Command(bytes);
+        if (job.queue().isEmpty())
+            job.enqueue(queued);
+        job.markLastM9(isM9Command(bytes));
     }
 
     if (statusRequest)
         pollClock.restart(); // the poll that was due is this request
     if (!writeCommand(bytes, echo, how)) {
-        if (how.preload && !preloadQueue.isEmpty())
-            preloadQueue.removeLast();
+        if (how.preload)
+            job.unqueueLast();
         return false;
     }
 
     // Only an M9 on its way to the board holds the next command back: the exchange
     // waits for its answer before it returns.
     if (how.preload)
-        return preloadQueue.isEmpty() || !preloadQueue.last().isM9 || awaitRoom(how, true);
+        return !job.lastIsM9() || awaitRoom(how, true);
 
     if (!awaitAnswer(result, QString::fromLatin1(bytes).trimmed(), how, unitsQuery)) {
-        if (jobRunning && how.lineNumber > 0 && !abortFlag.isSet() && !resetFlag.isSet() &&
+        if (job.running() && how.lineNumber > 0 && !abortFlag.isSet() && !resetFlag.isSet() &&
             !shutdownFlag.isSet())
-            noteUnanswered(how.lineNumber);
+            job.lineUnanswered(how.lineNumber);
         return failedWait(how);
     }
-    if (jobRunning && how.lineNumber > 0)
-        tracker.lineAnswered(how.lineNumber);
+    job.lineAnswered(how.lineNumber);
 
     if (settingsQuery)
         scanSettingsReply(result);
@@ -281,8 +272,7 @@ bool GCode::flushWrites()
     if (!port.write(all.constData(), int(all.size()))) {
         for (const BatchedWrite &w : batch) {
             logDiag("NOT SENT[%d]: %s\n", w.how.lineNumber, w.bytes.constData());
-            if (jobRunning && w.how.lineNumber > 0 && firstUnwrittenLine == 0)
-                firstUnwrittenLine = w.how.lineNumber;
+            job.batchUnwritten(w.how.lineNumber);
         }
         if (!noticeLostPort())
             reportFailure(tr("Sending to port failed"));
@@ -302,8 +292,8 @@ void GCode::noteWritten(const QByteArray &bytes, const QString &echo, const Exch
         logDiag("SENDING[%d]: %s\n", how.lineNumber, bytes.constData());
     if (!echo.isNull() && !how.quiet)
         emit trafficSent(echo);
-    if (jobRunning && how.lineNumber > 0)
-        tracker.commandSent(QString::fromLatin1(bytes), how.lineNumber);
+    if (job.running() && how.lineNumber > 0)
+        job.commandWritten(QString::fromLatin1(bytes), how.lineNumber);
 }
 
 bool GCode::failedWait(const Exchange &how)
@@ -430,11 +420,12 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
             break;
         }
         if (kind == ReplyKind::Error) {
-            ++errorCount;
             const QString shownError = shownReply(text);
-            if (jobRunning)
-                errorList.append(
+            if (job.running())
+                job.errorAnswered(
                     tr("Line %1: %2 [for %3]").arg(how.lineNumber).arg(shownError, command));
+            else
+                job.errorAnswered();
             shown << shownError;
             answered = true;
             break;
@@ -476,15 +467,6 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
 
 bool GCode::awaitRoom(const Exchange &how, bool written)
 {
-    const auto roomInBoard = [this] {
-        return outstandingChars(preloadQueue) <= facts.preloadRoom;
-    };
-    // Before its write, the command waiting for room is the last entry and only the
-    // ones before it have been written; after it, every entry has.
-    const auto m9Outstanding = [this, written] {
-        return std::any_of(preloadQueue.cbegin(), preloadQueue.cend() - (written ? 0 : 1),
-                           [](const QueuedCommand &c) { return c.isM9; });
-    };
     noteLife();
 
     for (;;) {
@@ -497,10 +479,10 @@ bool GCode::awaitRoom(const Exchange &how, bool written)
             return false;
         // With nothing before it outstanding the board is taking bytes as it reads
         // them, so a command longer than the room goes as in wait-for-ok mode.
-        if (preloadQueue.size() <= (written ? 0 : 1) || (roomInBoard() && !m9Outstanding()))
+        if (job.mayWrite(facts.preloadRoom, written))
             return true;
         if (resetFlag.isSet() || shutdownFlag.isSet() || (how.stoppable && abortFlag.isSet()) ||
-            boardResetSeen)
+            job.boardResetSeen())
             return false;
         if (silentFor(how.waitCount))
             return false;
@@ -515,12 +497,12 @@ bool GCode::awaitRoom(const Exchange &how, bool written)
 GCode::Drain GCode::drainQueue(int waitCount)
 {
     noteLife();
-    while (!preloadQueue.isEmpty()) {
+    while (!job.queue().isEmpty()) {
         if (shutdownFlag.isSet() || resetFlag.isSet() || portGone)
             return Drain::Interrupted;
         if (abortFlag.isSet())
             return Drain::Stopped;
-        if (boardResetSeen || silentFor(waitCount))
+        if (job.boardResetSeen() || silentFor(waitCount))
             return Drain::Silent;
         QString line;
         const PortRead got = nextLine(line, waitSlice(waitCount));
@@ -547,19 +529,13 @@ void GCode::takeQueuedReply(const QString &received)
     if (ok || error) {
         // The oldest queued command is the one answered; none when answers came for
         // lines written behind the queue's back.
-        std::optional<QueuedCommand> done;
-        if (preloadQueue.isEmpty()) {
+        const std::optional<QueuedCommand> done = job.takeAnswered();
+        if (!done) {
             logError("Unexpected: list is empty (%s)!", ok ? "o" : "e");
             logDiag("GOT:%s\n", text.toUtf8().constData());
         } else {
-            done = preloadQueue.takeFirst();
             logDiag("GOT[%d]:%s for %s\n", done->lineNumber, text.toUtf8().constData(),
                     done->text.toUtf8().constData());
-            if (jobRunning && done->lineNumber > 0) {
-                tracker.lineAnswered(done->lineNumber);
-                if (preloadQueue.isEmpty())
-                    lastAllAnsweredLine = done->lineNumber;
-            }
         }
         if (error) {
             const QString command = done ? done->text.trimmed() : tr("no command");
@@ -568,8 +544,7 @@ void GCode::takeQueuedReply(const QString &received)
                 done && done->lineNumber > 0
                     ? tr("Line %1: %2 [for %3]").arg(done->lineNumber).arg(shownError, command)
                     : tr("%1 [for %2]").arg(shownError, command);
-            ++errorCount;
-            errorList.append(entry);
+            job.errorAnswered(entry);
             emit trafficLine(entry);
         }
         return;
@@ -579,7 +554,7 @@ void GCode::takeQueuedReply(const QString &received)
         noteAlarm(text);
     if (kind == ReplyKind::Banner) {
         // The board has reset itself: whatever was queued there is gone.
-        boardResetSeen = true;
+        job.boardReset();
         checkGrblVersion(text);
     }
     if (kind != ReplyKind::Empty)

@@ -6,7 +6,6 @@
 #include "link/grblprotocol.h"
 
 #include <QLocale>
-#include <QSet>
 
 #include <algorithm>
 
@@ -39,22 +38,14 @@ void GCode::runJob(const QString &path, bool checking)
 {
     emit trafficLine(tr("Sending file '%1'").arg(path));
     emit setProgress(0);
-    errorList.clear();
-    lineMemory = LineMemory();
-    errorCount = 0;
     resetRequested = false;
-    boardResetSeen = false;
-    stopsTaken = 0;
-    lastAllAnsweredLine = 0;
-    firstUnwrittenLine = 0;
-    job = JobResult();
-    job.checkOnly = checking;
+    job.reset(checking);
 
     GCodeLines in;
     if (!in.open(path)) {
         reportFailure(tr("Can't open file '%1'").arg(path));
-        job.outcome = JobResult::Outcome::FileError;
-        stopsTaken = abortFlag.get(); // a stop meant for this job ends with it
+        job.setOutcome(JobResult::Outcome::FileError);
+        job.takeStops(abortFlag.get()); // a stop meant for this job ends with it
         pollUntilIdle(true);
         finishJob();
         return;
@@ -62,18 +53,12 @@ void GCode::runJob(const QString &path, bool checking)
 
     // A carriage return alone ends a line as the board reads it, so the job's
     // lines and the board's agree.
-    job.fileLines = std::max(0, in.countLines());
+    const int fileLines = std::max(0, in.countLines());
 
     const bool preload = controlParams.aggressivePreload;
-    preloadQueue.clear();
-    tracker.start(workCoord.x, workCoord.y, workCoord.z,
-                  facts.newerProtocol() && !controlParams.useMMForManualCommands);
-    jobRunning = true;
-    jobHeld = false;
-    heldMs = 0;
+    job.start(fileLines, workCoord.x, workCoord.y, workCoord.z,
+              facts.newerProtocol() && !controlParams.useMMForManualCommands);
     emit resetTimer(true);
-    Stopwatch runClock;
-    runClock.start();
 
     // A command could not go out: the board fell silent, reset itself or vanished.
     bool failed = false;
@@ -83,7 +68,7 @@ void GCode::runJob(const QString &path, bool checking)
             break;
         in.next(fileLine);
         emit setVisCurrLine(lineNumber);
-        job.lastLineTaken = lineNumber;
+        job.lineTaken(lineNumber);
 
         const PreparedLine prepared = prepareJobLine(fileLine);
         // A line that preparation refuses is not sent: it is an error of the job,
@@ -92,9 +77,7 @@ void GCode::runJob(const QString &path, bool checking)
             const QString entry =
                 tr("Line %1 not sent: %2").arg(lineNumber).arg(prepared.rejection);
             logError("%s", qPrintable(entry));
-            ++errorCount;
-            ++job.rejectedLines;
-            errorList.append(entry);
+            job.lineRejected(entry);
             emit trafficLine(entry);
         }
         bool sent = true;
@@ -107,11 +90,9 @@ void GCode::runJob(const QString &path, bool checking)
         if (!prepared.zRateMessage.isEmpty())
             emit trafficLine(prepared.zRateMessage);
         // A line written whose answer never came was sent all the same.
-        if (!prepared.lines.isEmpty() && (sent || job.lastUnanswered == lineNumber)) {
-            ++job.linesSent;
-            job.lastLineSent = lineNumber;
-        }
-        if (!sent || boardResetSeen) {
+        if (!prepared.lines.isEmpty())
+            job.lineSent(lineNumber, sent);
+        if (!sent || job.boardResetSeen()) {
             failed = !abortFlag.isSet() && !resetFlag.isSet() && !resetRequested;
             break;
         }
@@ -166,41 +147,22 @@ void GCode::runJob(const QString &path, bool checking)
     takeLateReset();
     boardAnswers = boardAnswers && !resetAsked;
     if (stopped)
-        stopsTaken = abortFlag.get();
+        job.takeStops(abortFlag.get());
     // Stop stops the machine too: the lines the board holds would otherwise run on.
-    if (stopped && !resetAsked && job.linesSent > 0)
+    if (stopped && !resetAsked && job.result().linesSent > 0)
         haltMachine();
 
-    forgetUnwrittenLines();
-    for (const QueuedCommand &c : std::as_const(preloadQueue)) {
-        if (c.lineNumber > 0)
-            noteUnanswered(c.lineNumber);
-        else
-            ++job.unansweredQueries;
-    }
-    preloadQueue.clear();
+    job.forgetUnwrittenLines();
+    job.giveUpQueue();
     // A board that fell silent or vanished took the lines still queued with it. One
     // that kept talking has lost answers (or lines) somewhere after the last moment
     // every answer was in: which ones, its answers do not say.
-    if (preload && job.unanswered > 0 && !portGone &&
-        platform::nowMs() - heardAnythingAtMs < grbl::silencePerWaitCountMs) {
-        job.unansweredExact = false;
-        job.firstUnanswered = lastAllAnsweredLine + 1;
-        job.lastUnanswered = job.lastLineSent;
-    }
+    if (preload && job.result().unanswered > 0 && !portGone &&
+        platform::nowMs() - heardAnythingAtMs < grbl::silencePerWaitCountMs)
+        job.answersLostSinceCheckpoint();
 
-    if (portGone)
-        job.outcome = JobResult::Outcome::Lost;
-    else if (stopped || resetAsked)
-        job.outcome = JobResult::Outcome::Stopped;
-    else if (failed || boardResetSeen || job.unanswered > 0)
-        job.outcome = JobResult::Outcome::Incomplete;
-
-    jobRunning = false;
-    if (jobHeld)
-        heldMs += heldClock.elapsed();
-    // The run time counts the machine at work, not the time it stood held.
-    job.runMs = runClock.elapsed() - heldMs;
+    job.settleOutcome(portGone, stopped || resetAsked, failed);
+    job.stop();
     emit resetTimer(false);
     if (shutdownFlag.isSet())
         return;
@@ -208,11 +170,8 @@ void GCode::runJob(const QString &path, bool checking)
     // The units check comes first, so the summary is the last thing the job shows.
     if (boardAnswers)
         pollUntilIdle(true);
-    job.errorReplies = errorCount - job.rejectedLines;
-    job.errors = errorList;
-    job.filterNotes = lineprep::filterSummary(lineMemory.filterNotes);
-    job.filteredCount = lineMemory.filterNotes.total();
-    announceJobResult(job);
+    job.closeBooks();
+    announceJobResult(job.result());
     finishJob();
 }
 
@@ -223,7 +182,7 @@ PreparedLine GCode::prepareJobLine(const QString &fileLine)
     board.workZ = workCoord.z;
     board.machineZ = machineCoord.z;
     const PreparedLine prepared =
-        lineprep::prepareFileLine(fileLine, controlParams, board, lineMemory);
+        lineprep::prepareFileLine(fileLine, controlParams, board, job.lineMemory());
     for (const QString &note : prepared.shownNotes)
         emit trafficLine(note);
     for (const QString &report : prepared.precisionReports) {
@@ -233,41 +192,14 @@ PreparedLine GCode::prepareJobLine(const QString &fileLine)
     return prepared;
 }
 
-void GCode::forgetUnwrittenLines()
-{
-    if (firstUnwrittenLine == 0)
-        return;
-    // Lines were counted as sent when they were queued; the ones of the batch that
-    // never went out were not sent, and neither was any line queued after them.
-    QSet<int> counted;
-    preloadQueue.removeIf([&](const QueuedCommand &c) {
-        if (c.lineNumber < firstUnwrittenLine)
-            return false;
-        if (c.lineNumber <= job.lastLineSent)
-            counted.insert(c.lineNumber);
-        return true;
-    });
-    job.linesSent -= int(counted.size());
-    job.lastLineSent = std::min(job.lastLineSent, firstUnwrittenLine - 1);
-}
-
-void GCode::noteUnanswered(int lineNumber)
-{
-    if (job.unanswered == 0 || lineNumber < job.firstUnanswered)
-        job.firstUnanswered = lineNumber;
-    job.lastUnanswered = std::max(job.lastUnanswered, lineNumber);
-    ++job.unanswered;
-}
-
 void GCode::finishJob()
 {
-    jobRunning = false;
     // The stop requests this job acted on are done with; one that came while it was
     // stopping stands for the next job.
-    if (stopsTaken > 0)
-        abortFlag.clearIf(stopsTaken);
-    stopsTaken = 0;
-    emit jobFinished(job);
+    if (job.stopsTaken() > 0)
+        abortFlag.clearIf(job.stopsTaken());
+    job.takeStops(0);
+    emit jobFinished(job.result());
 }
 
 QString GCode::jobProgressText(const JobResult &r)

@@ -7,14 +7,13 @@
 #include "common/coord3d.h"
 #include "common/jobresult.h"
 #include "common/machinestatus.h"
-#include "common/queuedcommand.h"
 #include "common/stopwatch.h"
 #include "link/boardfacts.h"
 #include "link/grblprotocol.h"
+#include "link/jobledger.h"
 #include "link/linepreparation.h"
 #include "link/seriallink.h"
 #include "link/statusdecoder.h"
-#include "link/tooltracker.h"
 #include "motion/motiontime.h"
 
 #include <QList>
@@ -301,11 +300,6 @@ protected:
     // File jobs (filestreaming.cpp).
     // The whole job of sendFile and checkFile; checking: the board is in check mode.
     void runJob(const QString &path, bool checking);
-    // A job line written and never acknowledged.
-    void noteUnanswered(int lineNumber);
-    // After a failed batch write: the lines that never went out are neither sent nor
-    // waited for.
-    void forgetUnwrittenLines();
     // Ends the job: the stop request cleared, the window told.
     void finishJob();
     void announceJobResult(const JobResult &r);
@@ -324,7 +318,6 @@ protected:
     AtomicFlag jogReleaseFlag; // the operator has let go of the held jog
     ControlParams controlParams;
     BoardFacts facts; // what the board on the port has told of itself
-    int errorCount = 0;
     // What 1.1 status reports carry from one to the next (work offset, overrides).
     StatusMemory statusMemory;
     QString lastState;
@@ -335,11 +328,8 @@ protected:
     Coord3D prevMachineCoord;
     Coord3D prevWorkCoord;
     double maxZ = 0;
-    QList<QueuedCommand> preloadQueue;
     bool sentSinceWorkZero = false;
     int lastSliderZCount = 0;
-    QStringList errorList;
-    LineMemory lineMemory;      // the running job's line preparation memory
     bool portGone = false;      // the open port's device vanished; cleared by open and close
     bool boardKnown = false;    // a banner was recognised on the open port: status polls go out
     std::int64_t heardAtMs = 0; // start of the current silence count
@@ -348,27 +338,16 @@ protected:
     // Real-time bytes asked for from other threads, not sent yet.
     std::mutex realtimeMutex;
     QByteArray realtimePending;
-    // The job being streamed; its counts grow as answers come.
-    bool jobRunning = false;
-    JobResult job;
-    ToolTracker tracker;
-    bool jobHeld = false;        // the running job's machine is held
-    Stopwatch heldClock;         // since the hold began
-    std::int64_t heldMs = 0;     // time the job has spent held
-    bool boardResetSeen = false; // a banner arrived while commands were queued
+    // The books of the job being streamed (and the preload queue); its counts grow
+    // as answers come.
+    JobLedger job;
     struct BatchedWrite
     {
         QByteArray bytes;
         QString echo;
         Exchange how;
     };
-    QList<BatchedWrite> writeBatch; // preload lines waiting for the next wait to go out
-    // The first job line of a batch whose write failed (0: none): it and the lines
-    // after it never reached the board, although they were queued.
-    int firstUnwrittenLine = 0;
-    int stopsTaken = 0; // the stop requests the running job has acted on
-    // The last job line after whose answer nothing was left unanswered.
-    int lastAllAnsweredLine = 0;
+    QList<BatchedWrite> writeBatch;     // preload lines waiting for the next wait to go out
     std::int64_t heardAnythingAtMs = 0; // when the board last sent a line of any kind
     // An exchange found the operator's reset (or close) request raised; a job clears
     // it at its start, so that a reset during the job reaches the board without

@@ -95,30 +95,23 @@ void GCode::takeStatusReport(const QString &line)
     reportMoved = machineCoord != before;
     if (machineAtWork())
         noteLife();
-    if (jobRunning) {
+    if (job.running()) {
         followTool();
         const bool held = facts.newerProtocol() && stateIsOneOf(lastState, grbl::statesHeld);
-        if (held != jobHeld) {
-            jobHeld = held;
-            if (held)
-                heldClock.restart();
-            else
-                heldMs += heldClock.elapsed();
+        if (job.holdChanged(held))
             emit pauseTimer(held);
-        }
     }
 }
 
 void GCode::followTool()
 {
-    const int before = tracker.finishedLine();
-    const int done =
-        tracker.positionReported(workCoord.x, workCoord.y, workCoord.z, !machineAtWork());
-    if (done == before)
+    const std::optional<int> done =
+        job.toolAt(workCoord.x, workCoord.y, workCoord.z, !machineAtWork());
+    if (!done)
         return;
-    emit setDoneLine(done);
+    emit setDoneLine(*done);
     // A hundred only once the job has ended well.
-    emit setProgress(std::min(99, int(100.0 * done / std::max(1, job.fileLines))));
+    emit setProgress(std::min(99, int(100.0 * *done / std::max(1, job.result().fileLines))));
 }
 
 bool GCode::machineAtWork() const
@@ -214,7 +207,7 @@ void GCode::haltMachine()
             continue;
         const QString text = withoutLineEnd(line);
         const bool status = classifyReply(text).kind == ReplyKind::Status;
-        if (preloadQueue.isEmpty() || status)
+        if (job.queue().isEmpty() || status)
             takeStrayLine(line);
         else
             takeQueuedReply(line);
@@ -233,7 +226,7 @@ void GCode::haltMachine()
         return;
     }
     logDiag("SENDING: 0x%02X (CTRL-X) after the feed hold\n", grbl::resetByte);
-    preloadQueue.clear();
+    job.dropQueue();
     emit trafficLine(
         tr("Stopped: feed hold, then reset. The lines still in the board were dropped; "
            "the machine position is kept."));

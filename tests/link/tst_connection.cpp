@@ -295,7 +295,7 @@ private slots:
         QString result;
         QCOMPARE(probe.awaitBanner(result, 2, false), found);
         QCOMPARE(texts(t.list), shown);
-        QCOMPARE(probe.errorCount, errors);
+        QCOMPARE(probe.job.errorCount(), errors);
         QVERIFY(probe.port.isOpen());
     }
 

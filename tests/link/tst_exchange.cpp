@@ -125,7 +125,7 @@ private slots:
         const QStringList listing = full.at(0).at(0).toStringList();
         QVERIFY(listing.contains("$13=0 (report inches, bool)"));
         QVERIFY(!listing.contains("ok"));
-        QCOMPARE(g.errorCount, 0);
+        QCOMPARE(g.job.errorCount(), 0);
     }
 
     // An error answer completes the exchange and is counted once.
@@ -137,9 +137,9 @@ private slots:
         QSignalSpy list(&g, &GCode::trafficLine);
 
         QVERIFY(g.transmitCommand("G99", false, 2, false, 0));
-        QCOMPARE(g.errorCount, 1);
+        QCOMPARE(g.job.errorCount(), 1);
         QCOMPARE(texts(list), QStringList{"error: Unsupported command"});
-        QVERIFY(g.errorList.isEmpty()); // kept for a running job only
+        QVERIFY(g.job.errors().isEmpty()); // kept for a running job only
     }
 
     // A silent board: wait count 2 gives up after two units of silence, asking for

@@ -181,7 +181,7 @@ private slots:
         s.g.sendFile(writeJob(jobfile::numberedMoves(10)));
 
         QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), jobfile::numberedMoves(10));
-        QCOMPARE(s.g.errorCount, 1);
+        QCOMPARE(s.g.job.errorCount(), 1);
         const QStringList shown = texts(list);
         const int summary = int(shown.indexOf("Code sent successfully with 1 error(s):"));
         QVERIFY2(summary >= 0, qPrintable(shown.join('|')));
@@ -260,7 +260,7 @@ private slots:
         s.g.sendFile(writeJob(lines));
 
         QVERIFY(texts(list).contains(QStringLiteral("Process interrupted.")));
-        QVERIFY(s.g.preloadQueue.isEmpty());
+        QVERIFY(s.g.job.queue().isEmpty());
         QVERIFY(!s.board->moving());
         const QStringList run = simfixture::linesRunSince(*s.board, s.linesBefore);
         QCOMPARE(run, lines.mid(0, run.size())); // in order, and nothing from line 30 on
@@ -456,7 +456,7 @@ private slots:
             lines << QStringLiteral("G1 X%1 Y%2 F6000").arg(i % 17).arg((i * 7) % 13);
         int mostInFlight = 0;
         QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g, [&] {
-            mostInFlight = std::max(mostInFlight, int(s.g.preloadQueue.size()));
+            mostInFlight = std::max(mostInFlight, int(s.g.job.queue().size()));
         });
 
         s.g.sendFile(writeJob(lines));
@@ -464,7 +464,7 @@ private slots:
         QVERIFY(!s.board->overflowed());
         QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), lines);
         QVERIFY2(mostInFlight > 3, qPrintable(QString::number(mostInFlight)));
-        QCOMPARE(s.g.errorCount, 0);
+        QCOMPARE(s.g.job.errorCount(), 0);
     }
 
     // A stop asked for before the job began ends it before its first line, and is

@@ -95,9 +95,9 @@ private slots:
         QVERIFY(!s.board->receivedBytes().mid(s.bytesBefore).contains('!'));
         const QString entry =
             "Line 2 not sent: contains the real-time character '!' outside a comment";
-        QCOMPARE(s.g.job.rejectedLines, 1);
-        QCOMPARE(s.g.job.errors, QStringList{entry});
-        QVERIFY(!s.g.job.succeeded());
+        QCOMPARE(s.g.job.result().rejectedLines, 1);
+        QCOMPARE(s.g.job.result().errors, QStringList{entry});
+        QVERIFY(!s.g.job.result().succeeded());
         const QStringList shown = texts(list);
         QVERIFY2(shown.contains(entry) && shown.contains("Code sent successfully with 1 error(s):"),
                  qPrintable(shown.join('|')));
@@ -162,7 +162,7 @@ private slots:
         const int summary = int(shown.indexOf("Code sent successfully with no errors."));
         QVERIFY2(summary >= 0, qPrintable(shown.mid(shown.size() - 5).join('|')));
         QCOMPARE(shown.value(summary + 1), QStringLiteral("Filtered 2000 commands:"));
-        QCOMPARE(s.g.job.filteredCount, 2000);
+        QCOMPARE(s.g.job.result().filteredCount, 2000);
         QVERIFY(!full.isEmpty());
         const QStringList listed = full.at(0).at(0).toStringList();
         QCOMPARE(listed.size(), 102);

@@ -50,8 +50,6 @@ public:
 
     using GCode::abortFlag;
     using GCode::controlParams;
-    using GCode::errorCount;
-    using GCode::errorList;
     using GCode::facts;
     using GCode::job;
     using GCode::lastSliderZCount;
@@ -60,7 +58,6 @@ public:
     using GCode::maxZ;
     using GCode::parserUnitsMismatch;
     using GCode::port;
-    using GCode::preloadQueue;
     using GCode::prevWorkCoord;
     using GCode::reportUnitsMismatch;
     using GCode::resetFlag;

@@ -1,0 +1,180 @@
+#include "link/jobledger.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
+
+void JobLedger::reset(bool checking)
+{
+    *this = JobLedger();
+    result_.checkOnly = checking;
+}
+
+void JobLedger::start(int fileLines, double x, double y, double z, bool reportsInches)
+{
+    result_.fileLines = fileLines;
+    queue_.clear();
+    tracker_.start(x, y, z, reportsInches);
+    running_ = true;
+    clock_.start();
+}
+
+void JobLedger::stop()
+{
+    running_ = false;
+    // The run time counts the machine at work, not the time it stood held.
+    clock_.stop();
+    result_.runMs = clock_.runMs();
+}
+
+void JobLedger::unqueueLast()
+{
+    if (!queue_.isEmpty())
+        queue_.removeLast();
+}
+
+bool JobLedger::mayWrite(int room, bool written) const
+{
+    if (queue_.size() <= (written ? 0 : 1))
+        return true;
+    const int outstanding =
+        std::accumulate(queue_.cbegin(), queue_.cend(), 0,
+                        [](int sum, const QueuedCommand &c) { return sum + c.length; });
+    // Before its write, the command waiting for room is the last entry and only the
+    // ones before it have been written; after it, every entry has.
+    const bool m9Outstanding = std::any_of(queue_.cbegin(), queue_.cend() - (written ? 0 : 1),
+                                           [](const QueuedCommand &c) { return c.isM9; });
+    return outstanding <= room && !m9Outstanding;
+}
+
+std::optional<QueuedCommand> JobLedger::takeAnswered()
+{
+    if (queue_.isEmpty())
+        return std::nullopt;
+    const QueuedCommand done = queue_.takeFirst();
+    if (running_ && done.lineNumber > 0) {
+        tracker_.lineAnswered(done.lineNumber);
+        if (queue_.isEmpty())
+            lastAllAnswered_ = done.lineNumber;
+    }
+    return done;
+}
+
+void JobLedger::lineRejected(const QString &entry)
+{
+    ++result_.rejectedLines;
+    ++errorCount_;
+    errors_.append(entry);
+}
+
+void JobLedger::lineSent(int lineNumber, bool written)
+{
+    if (!written && result_.lastUnanswered != lineNumber)
+        return;
+    ++result_.linesSent;
+    result_.lastLineSent = lineNumber;
+}
+
+void JobLedger::commandWritten(const QString &command, int lineNumber)
+{
+    if (running_ && lineNumber > 0)
+        tracker_.commandSent(command, lineNumber);
+}
+
+void JobLedger::lineAnswered(int lineNumber)
+{
+    if (running_ && lineNumber > 0)
+        tracker_.lineAnswered(lineNumber);
+}
+
+void JobLedger::lineUnanswered(int lineNumber)
+{
+    if (result_.unanswered == 0 || lineNumber < result_.firstUnanswered)
+        result_.firstUnanswered = lineNumber;
+    result_.lastUnanswered = std::max(result_.lastUnanswered, lineNumber);
+    ++result_.unanswered;
+}
+
+void JobLedger::batchUnwritten(int lineNumber)
+{
+    if (running_ && lineNumber > 0 && firstUnwritten_ == 0)
+        firstUnwritten_ = lineNumber;
+}
+
+void JobLedger::forgetUnwrittenLines()
+{
+    if (firstUnwritten_ == 0)
+        return;
+    // Lines were counted as sent when they were queued; the ones of the batch that
+    // never went out were not sent, and neither was any line queued after them.
+    QSet<int> counted;
+    queue_.removeIf([&](const QueuedCommand &c) {
+        if (c.lineNumber < firstUnwritten_)
+            return false;
+        if (c.lineNumber <= result_.lastLineSent)
+            counted.insert(c.lineNumber);
+        return true;
+    });
+    result_.linesSent -= int(counted.size());
+    result_.lastLineSent = std::min(result_.lastLineSent, firstUnwritten_ - 1);
+}
+
+void JobLedger::giveUpQueue()
+{
+    for (const QueuedCommand &c : std::as_const(queue_)) {
+        if (c.lineNumber > 0)
+            lineUnanswered(c.lineNumber);
+        else
+            ++result_.unansweredQueries;
+    }
+    queue_.clear();
+}
+
+void JobLedger::answersLostSinceCheckpoint()
+{
+    result_.unansweredExact = false;
+    result_.firstUnanswered = lastAllAnswered_ + 1;
+    result_.lastUnanswered = result_.lastLineSent;
+}
+
+void JobLedger::errorAnswered(const QString &entry)
+{
+    ++errorCount_;
+    errors_.append(entry);
+}
+
+std::optional<int> JobLedger::toolAt(double x, double y, double z, bool machineIdle)
+{
+    const int before = tracker_.finishedLine();
+    const int done = tracker_.positionReported(x, y, z, machineIdle);
+    if (done == before)
+        return std::nullopt;
+    return done;
+}
+
+bool JobLedger::holdChanged(bool held)
+{
+    if (!running_ || held == clock_.held())
+        return false;
+    clock_.hold(held);
+    return true;
+}
+
+void JobLedger::settleOutcome(bool lost, bool stopped, bool failed)
+{
+    if (lost)
+        result_.outcome = JobResult::Outcome::Lost;
+    else if (stopped)
+        result_.outcome = JobResult::Outcome::Stopped;
+    else if (failed || boardReset_ || result_.unanswered > 0)
+        result_.outcome = JobResult::Outcome::Incomplete;
+}
+
+void JobLedger::closeBooks()
+{
+    result_.errorReplies = errorCount_ - result_.rejectedLines;
+    result_.errors = errors_;
+    result_.filterNotes = lineprep::filterSummary(lineMemory_.filterNotes);
+    result_.filteredCount = lineMemory_.filterNotes.total();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "common/jobclock.h"
+#include "common/jobresult.h"
+#include "common/queuedcommand.h"
+#include "link/linepreparation.h"
+#include "link/tooltracker.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The books of one file job: the commands written in preload mode and not yet
+// answered, the counts, the errors, the line preparation's memory, which line the
+// tool is on, the job's clock, the last line after which every answer was in, and
+// the first line of a batch whose write failed. It fills the job's JobResult as
+// the job goes; the worker decides what happens, the ledger counts it.
+class JobLedger
+{
+public:
+    // A new job (checking: in the board's check mode): the last one's books closed.
+    void reset(bool checking);
+    // Its lines begin to go out, the tool at this work position (reports in inches
+    // when reportsInches): the queue empty, the tracker and the clock started.
+    void start(int fileLines, double x, double y, double z, bool reportsInches);
+    // No more lines go out: the clock stops, the run time is the job's.
+    void stop();
+    // Lines go out and answers are counted for them (from start to stop).
+    bool running() const { return running_; }
+    const JobResult &result() const { return result_; }
+    LineMemory &lineMemory() { return lineMemory_; }
+
+    // The commands written in preload mode and not yet answered, oldest first.
+    const QList<QueuedCommand> &queue() const { return queue_; }
+    void enqueue(const QueuedCommand &command) { queue_.append(command); }
+    // The newest entry, which never went out, taken out again.
+    void unqueueLast();
+    void markLastM9(bool isM9) { queue_.last().isM9 = isM9; }
+    bool lastIsM9() const { return !queue_.isEmpty() && queue_.last().isM9; }
+    // The command queued last may go out: nothing before it is outstanding (the
+    // board takes bytes as it reads them), or there is room for it and no M9 before
+    // it waits for its answer. With written, every entry has gone out already.
+    bool mayWrite(int room, bool written) const;
+    // An answer came: it retires the oldest entry (none when answers came for lines
+    // written behind the queue's back).
+    std::optional<QueuedCommand> takeAnswered();
+    // The board reset itself while commands were queued: they are gone.
+    void boardReset() { boardReset_ = true; }
+    bool boardResetSeen() const { return boardReset_; }
+    void dropQueue() { queue_.clear(); }
+
+    // The job's lines: taken from the file, refused, written whole.
+    void lineTaken(int lineNumber) { result_.lastLineTaken = lineNumber; }
+    void lineRejected(const QString &entry);
+    // A line whose commands were all written, or whose answer never came (it was
+    // written all the same).
+    void lineSent(int lineNumber, bool written);
+    // A command of a job line went out, and the answers in wait-for-ok mode.
+    void commandWritten(const QString &command, int lineNumber);
+    void lineAnswered(int lineNumber);
+    // A job line written and never acknowledged.
+    void lineUnanswered(int lineNumber);
+    // The first job line of a batch whose write failed: it and the lines after it
+    // never reached the board, although they were queued.
+    void batchUnwritten(int lineNumber);
+    // The lines that never went out are neither sent nor waited for.
+    void forgetUnwrittenLines();
+    // The end of the job: whatever is still queued never got its answer.
+    void giveUpQueue();
+    // The board went on answering, yet answers are missing: somewhere after the last
+    // line after which every answer was in, its answers do not say where.
+    void answersLostSinceCheckpoint();
+
+    // An error answer counts towards the job's errors; with an entry it is listed.
+    // Both go into the result when the books close: answers that come later (to
+    // the check of the units after the job, say) leave a finished result alone.
+    void errorAnswered() { ++errorCount_; }
+    void errorAnswered(const QString &entry);
+    // Error answers and refused lines so far, and the entries listed for them.
+    int errorCount() const { return errorCount_; }
+    const QStringList &errors() const { return errors_; }
+
+    // A reported work position: the newly finished line, when the tool moved on to
+    // one; machineIdle when nothing moves and nothing waits in the board.
+    std::optional<int> toolAt(double x, double y, double z, bool machineIdle);
+    // The machine held or running again: true when that changed the job's clock.
+    bool holdChanged(bool held);
+
+    // The stop requests the job acted on (the request count as it ended).
+    void takeStops(int count) { stopsTaken_ = count; }
+    int stopsTaken() const { return stopsTaken_; }
+
+    // How the job ended: lost with the device, stopped (or reset), failed (the
+    // board fell silent), otherwise complete unless the board reset itself or left
+    // lines unanswered.
+    void settleOutcome(bool lost, bool stopped, bool failed);
+    void setOutcome(JobResult::Outcome outcome) { result_.outcome = outcome; }
+    // The errors and the filter's notes into the result, once the job has ended.
+    void closeBooks();
+
+private:
+    JobResult result_;
+    QList<QueuedCommand> queue_;
+    LineMemory lineMemory_;
+    ToolTracker tracker_;
+    JobClock clock_;
+    bool running_ = false;
+    bool boardReset_ = false;
+    int errorCount_ = 0; // error answers and refused lines
+    QStringList errors_;
+    int stopsTaken_ = 0;
+    int lastAllAnswered_ = 0; // the last job line after whose answer nothing was left
+    int firstUnwritten_ = 0;  // the first line of a batch whose write failed (0: none)
+};
