@@ -7,22 +7,8 @@
 using boardwire::ask;
 using boardwire::bootedBoard;
 using boardwire::drain;
+using boardwire::runLine;
 using boardwire::send;
-
-namespace {
-
-// Runs a line to its end and returns what it printed.
-QByteArray run(sim::GrblBoard &board, const QByteArray &line)
-{
-    QByteArray out = ask(board, line);
-    while (board.moving()) {
-        platform::sleepMs(5);
-        out += drain(board);
-    }
-    return out;
-}
-
-} // namespace
 
 // Work offsets as the firmware keeps them: G10 writes G54-G59 into memory that
 // survives resets and power cycles; G92, the tool length offset and the modes
@@ -72,14 +58,14 @@ private slots:
         QFETCH(QByteArray, afterReset);
         QFETCH(QByteArray, modes);
         auto board = bootedBoard(version);
-        run(*board, "G0 X10 Y-3");
+        runLine(*board, "G0 X10 Y-3");
         // G54 so that here reads X5 Y0; G55 given outright; a G92 shift on G55.
-        QCOMPARE(run(*board, "G10 L20 P1 X5 Y0"), QByteArray("ok\r\n"));
-        QCOMPARE(run(*board, "G10 L2 P2 X1 Y2 Z3"), QByteArray("ok\r\n"));
-        QCOMPARE(run(*board, "G55 G92 X8"), QByteArray("ok\r\n"));
+        QCOMPARE(runLine(*board, "G10 L20 P1 X5 Y0"), QByteArray("ok\r\n"));
+        QCOMPARE(runLine(*board, "G10 L2 P2 X1 Y2 Z3"), QByteArray("ok\r\n"));
+        QCOMPARE(runLine(*board, "G55 G92 X8"), QByteArray("ok\r\n"));
         if (!toolLength.isEmpty())
-            QCOMPARE(run(*board, toolLength), QByteArray("ok\r\n"));
-        QCOMPARE(run(*board, "G91 G20 F10 M3 S100 M8 T2"), QByteArray("ok\r\n"));
+            QCOMPARE(runLine(*board, toolLength), QByteArray("ok\r\n"));
+        QCOMPARE(runLine(*board, "G91 G20 F10 M3 S100 M8 T2"), QByteArray("ok\r\n"));
         QVERIFY(ask(*board, "$G").contains(" G55 "));
         QVERIFY2(ask(*board, "$#").contains(offsets), qPrintable(ask(*board, "$#")));
 
@@ -117,9 +103,9 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QByteArray, reply);
         auto board = bootedBoard(version);
-        QCOMPARE(run(*board, "G56"), QByteArray("ok\r\n"));
+        QCOMPARE(runLine(*board, "G56"), QByteArray("ok\r\n"));
         QVERIFY(ask(*board, "$G").contains(" G56 "));
-        QCOMPARE(run(*board, "G10 L20 P0 X-4"), reply + "\r\n");
+        QCOMPARE(runLine(*board, "G10 L20 P0 X-4"), reply + "\r\n");
         const QByteArray offsets = ask(*board, "$#");
         QVERIFY(offsets.contains(reply == "ok" ? "[G56:4.000,0.000,0.000]"
                                                : "[G56:0.000,0.000,0.000]"));

@@ -9,6 +9,8 @@
 using boardwire::ask;
 using boardwire::bootedBoard;
 using boardwire::drain;
+using boardwire::report;
+using boardwire::runLine;
 using boardwire::send;
 
 namespace {
@@ -25,24 +27,13 @@ sim::ProbeSetup shop(double toolDiameter = 0, double top = -20)
     return *s;
 }
 
-// Sends the lines one by one, each run to its end, and returns what the last one
-// printed.
+// Runs the lines one by one, each to its end; what the last one printed.
 QByteArray run(sim::GrblBoard &board, const QList<QByteArray> &lines)
 {
     QByteArray out;
-    for (const QByteArray &line : lines) {
-        out = ask(board, line);
-        while (board.moving()) {
-            platform::sleepMs(5);
-            out += drain(board);
-        }
-    }
+    for (const QByteArray &line : lines)
+        out = runLine(board, line);
     return out;
-}
-
-QByteArray report(sim::GrblBoard &board)
-{
-    return ask(board, "?").trimmed();
 }
 
 } // namespace
@@ -163,9 +154,7 @@ private slots:
         const qsizetype prb = printed.indexOf("[PRB:");
         if (prb >= 0)
             QVERIFY(ask(*board, "$#").contains(printed.mid(prb, printed.indexOf(']') - prb + 1)));
-        ask(*board, "G91 G0 X1");
-        while (board->moving())
-            platform::sleepMs(5);
+        runLine(*board, "G91 G0 X1");
         QVERIFY(std::abs(board->status().machine[0] - restAt[0] - (s.inches ? 1 / 25.4 : 1)) <
                 0.002);
     }

@@ -9,14 +9,11 @@
 using boardwire::ask;
 using boardwire::bootedBoard;
 using boardwire::drain;
+using boardwire::report;
 using boardwire::send;
+using boardwire::settle;
 
 namespace {
-
-QByteArray report(sim::GrblBoard &board)
-{
-    return ask(board, "?").trimmed();
-}
 
 QByteArray lockError(const QString &version)
 {
@@ -214,9 +211,7 @@ private slots:
         ask(*board, "$20=1");
         ask(*board, "$X");
         send(*board, "$H\r");
-        while (board->moving())
-            platform::sleepMs(50);
-        QCOMPARE(drain(*board), QByteArray("ok\r\n"));
+        QCOMPARE(settle(*board), QByteArray("ok\r\n"));
         // At -1,-1,-1 after homing: the travel runs to -200 on each axis. At 5 mm/s
         // the tool needs 0.5 s and 1.25 mm to stop.
         QCOMPARE(ask(*board, "G90 G1 X-101 F300"), QByteArray("ok\r\n"));

@@ -12,14 +12,8 @@ namespace {
 using boardwire::ask;
 using boardwire::bootedBoard;
 using boardwire::drain;
+using boardwire::report;
 using boardwire::send;
-
-// One status report, without its line end.
-QByteArray report(GrblBoard &board)
-{
-    send(board, "?");
-    return drain(board).trimmed();
-}
 
 // Runs the board until its work is done; the time that took.
 std::int64_t runOut(GrblBoard &board, int stepMs = 1)

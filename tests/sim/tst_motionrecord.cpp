@@ -8,17 +8,11 @@
 
 using boardwire::ask;
 using boardwire::bootedBoard;
-using boardwire::drain;
 using boardwire::send;
+using boardwire::settle;
 using Kind = sim::MoveSource::Kind;
 
 namespace {
-
-void runOut(sim::GrblBoard &board)
-{
-    while (board.moving())
-        platform::sleepMs(5);
-}
 
 bool near(const double *at, double x, double y, double z)
 {
@@ -43,7 +37,7 @@ private slots:
         board->setMotionRecord(true);
         send(*board, "G0 X5 (to the start)\rG1 Y5 F300\rG2 X15 Y5 I5 J0\rG4 P0.5\r"
                      "$J=G91 Z-1 F100\r");
-        runOut(*board);
+        settle(*board);
         QList<sim::ExecutedMove> moves = board->executedMoves();
         QVERIFY(moves.size() > 10); // the arc is cut into segments
         const sim::ExecutedMove &rapid = moves[0];
@@ -76,7 +70,7 @@ private slots:
         // A longer tool cuts deeper at the same machine Z: the tip's depth says so.
         board->setTool({6, 10});
         ask(*board, "G1 Z-2 F100");
-        runOut(*board);
+        settle(*board);
         moves = board->executedMoves();
         QCOMPARE(moves.constLast().tipZFrom(), -11.0);
         QCOMPARE(moves.constLast().tipZTo(), -12.0);
@@ -94,7 +88,7 @@ private slots:
         board->setProbeSetup(*sim::parseProbeSetup("0,0,100,80,-20", error));
         board->setMotionRecord(true);
         send(*board, "G38.2 Z-30 F100\r");
-        runOut(*board);
+        settle(*board);
         send(*board, "G0 Z0\rG1 X100 F300\rG1 X0\r");
         platform::sleepMs(6000); // up by 3.25 s, then along X
         const double x = board->status().machine[0];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platformtime.h"
 #include "sim/grblboard.h"
 
 #include <QByteArray>
@@ -48,6 +49,31 @@ inline QByteArray ask(sim::GrblBoard &board, const QByteArray &line)
 {
     send(board, line + "\r");
     return drain(board);
+}
+
+// One status report (the real-time request alone), without its line end.
+inline QByteArray report(sim::GrblBoard &board)
+{
+    send(board, "?");
+    return drain(board).trimmed();
+}
+
+// Lets the board's clock run until its work is done; what it printed meanwhile.
+inline QByteArray settle(sim::GrblBoard &board)
+{
+    QByteArray out;
+    while (board.moving()) {
+        platform::sleepMs(5);
+        out += drain(board);
+    }
+    return out + drain(board);
+}
+
+// A line run to its end: everything it printed.
+inline QByteArray runLine(sim::GrblBoard &board, const QByteArray &line)
+{
+    const QByteArray answer = ask(board, line);
+    return answer + settle(board);
 }
 
 } // namespace boardwire
