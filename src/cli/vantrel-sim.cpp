@@ -1,21 +1,24 @@
 // Puts a simulated Grbl board on a pseudo-terminal, so that this program's real
-// serial path, or any other program, can talk to it like a board on a USB port.
+// serial path, or any other program, can talk to it like a board on a USB port;
+// or on a TCP port, like a board on WiFi or Ethernet.
 //
 //   vantrel-sim [--grbl 0.9j] [--axes 3|4] [--baud N] [--time-scale N] [--link PATH]
-//               [--drop-answer TEXT] [--swallow TEXT]
+//               [--listen [ADDRESS:]PORT] [faults...]
 //               [--workpiece X,Y,W,D,TOP] [--hole X,Y,DIAMETER]
 //               [--tool-sensor X,Y,TOP[,DIAMETER]] [--tool-diameter D]
 //
-// Prints the terminal's path and serves until interrupted (SIGINT, SIGTERM),
-// then removes the link.
+// Prints the terminal's path (or tcp://ADDRESS:PORT) and serves until interrupted
+// (SIGINT, SIGTERM), then removes the link.
 
 #include "common/platformtime.h"
 #include "sim/grblboard.h"
 #include "sim/grblgeneration.h"
+#include "sim/networkserver.h"
 #include "sim/ptyserver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QHostAddress>
 
 #include <cmath>
 #include <csignal>
@@ -24,18 +27,63 @@
 
 namespace {
 
-sim::PtyServer *servedBoard = nullptr;
+using sim::GrblBoard;
+
+sim::PtyServer *servedTerminal = nullptr;
+sim::NetworkServer *servedNetwork = nullptr;
 
 void stopServing(int)
 {
-    if (servedBoard)
-        servedBoard->stop();
+    if (servedTerminal)
+        servedTerminal->stop();
+    if (servedNetwork)
+        servedNetwork->stop();
 }
 
 int fail(const QString &message)
 {
     std::fprintf(stderr, "vantrel-sim: %s\n", qPrintable(message));
     return 2;
+}
+
+// "PORT" listens on the loopback address only; another address must be named:
+// "ADDRESS:PORT", "[IPv6]:PORT".
+bool parseListen(const QString &text, QHostAddress &address, quint16 &port)
+{
+    QString host = QStringLiteral("127.0.0.1");
+    QString number = text;
+    const qsizetype colon = text.lastIndexOf(':');
+    if (colon >= 0) {
+        host = text.left(colon);
+        number = text.mid(colon + 1);
+        if (host.startsWith('[') && host.endsWith(']'))
+            host = host.mid(1, host.size() - 2);
+    }
+    bool ok = false;
+    const uint value = number.toUInt(&ok);
+    if (!ok || value > 65535 || !address.setAddress(host))
+        return false;
+    port = static_cast<quint16>(value);
+    return true;
+}
+
+// The rule of a fault that strikes once, at the first line equal to the text.
+GrblBoard::LineRule firstLineEqualTo(const QString &text)
+{
+    auto done = std::make_shared<bool>(false);
+    return [done, line = text.toLatin1()](int, const QByteArray &received) {
+        if (*done || received != line)
+            return false;
+        *done = true;
+        return true;
+    };
+}
+
+GrblBoard::LineRule everyNthLine(int n)
+{
+    return [n](int number, const QByteArray &) {
+        return number % n == 0;
+    };
 }
 
 } // namespace
@@ -45,12 +93,15 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        "A simulated Grbl board on a pseudo-terminal. It moves, stops and fails as the "
+        "A simulated Grbl board on a pseudo-terminal or a TCP port. It moves, stops and fails as "
+        "the "
         "firmware does: a feed hold slows down at the accelerations set ($120-$122, $8 on "
         "0.8c); a reset while anything moves raises the abort alarm and locks the board until "
         "$H or $X; soft limits ($20=1 with homing) stop a job with their alarm; probing "
         "finds the workpiece and the tool-length sensor placed below, or raises the probe "
-        "alarm.");
+        "alarm.\n"
+        "A fault given TEXT strikes the first line equal to it as the board receives it "
+        "(no line end); N counts lines or status reports since the port opened.");
     parser.addHelpOption();
     const QCommandLineOption grbl(
         "grbl", "Grbl release: " + sim::knownGenerations().join(", ") + ".", "version", "0.9j");
@@ -63,7 +114,18 @@ int main(int argc, char *argv[])
                                    "1");
     const QCommandLineOption link("link", "Also make a symbolic link to the terminal here.",
                                   "path");
-    // Faults to try a sender against, as real boards show them now and then.
+    const QCommandLineOption listen(
+        "listen",
+        "Serve on a TCP port instead of a terminal, one client at a time; PORT alone listens "
+        "on 127.0.0.1, 0 takes a free port. Prints tcp://ADDRESS:PORT.",
+        "[address:]port");
+    const QCommandLineOption noReset("no-reset-on-open",
+                                     "Opening the port (a client connecting) does not reset "
+                                     "the board: no banner until asked, as native USB.");
+    const QCommandLineOption firstBoot(
+        "first-boot", "Blank settings memory: the settings read error and the default "
+                      "settings before the first banner.");
+    // Faults to try a sender against, as real boards and lines show them now and then.
     const QCommandLineOption dropAnswer(
         "drop-answer", "Run the first line equal to TEXT but never answer it (a lost \"ok\").",
         "TEXT");
@@ -89,11 +151,44 @@ int main(int argc, char *argv[])
         "tool-diameter",
         "The tool's diameter in mm: a side touches at its radius. 0, the default, is a point.", "D",
         "0");
-    parser.addOptions({grbl, axes, baud, scale, link, dropAnswer, swallow, workpiece, hole,
-                       toolSensor, toolDiameter});
+    const QCommandLineOption okByteLost(
+        "drop-ok-byte", "Lose the \"o\" of the first line equal to TEXT's \"ok\": \"k\".", "TEXT");
+    const QCommandLineOption duplicateOk(
+        "duplicate-ok", "Answer the first line equal to TEXT with two \"ok\".", "TEXT");
+    const QCommandLineOption messages("messages",
+                                      "A message line before the answer of every Nth line.", "N");
+    const QCommandLineOption garbledReports("garble-reports",
+                                            "Every Nth status report loses its \"<\".", "N");
+    const QCommandLineOption cutReports("cut-reports",
+                                        "Every Nth status report loses its second half.", "N");
+    const QCommandLineOption longReports(
+        "long-reports", "Status reports padded with fields to at least N bytes, sent in two parts.",
+        "N");
+    const QCommandLineOption garbage("garbage", "Send noise at N bytes a second.", "N");
+    const QCommandLineOption garbageKind(
+        "garbage-kind",
+        "The noise: printable (the default), printable-lines, binary or "
+        "binary-lines (with line ends).",
+        "kind", "printable");
+    const QCommandLineOption mute("mute", "The board itself sends nothing.");
+    const QCommandLineOption dropLinkAfter(
+        "drop-link-after", "Close the connection MS into it (once); the board runs on.", "MS");
+    const QCommandLineOption stallLinkAfter(
+        "stall-link-after", "MS into the connection (once), carry nothing more but keep it open.",
+        "MS");
+    const QCommandLineOption dropLinkAt(
+        "drop-link-at", "Close the connection as the first line equal to TEXT runs.", "TEXT");
+    const QCommandLineOption stallLinkAt(
+        "stall-link-at", "Stall the connection as the first line equal to TEXT runs.", "TEXT");
+    parser.addOptions({grbl,           axes,        baud,        scale,          link,
+                       listen,         noReset,     firstBoot,   dropAnswer,     swallow,
+                       okByteLost,     duplicateOk, messages,    garbledReports, cutReports,
+                       longReports,    garbage,     garbageKind, mute,           dropLinkAfter,
+                       stallLinkAfter, dropLinkAt,  stallLinkAt, workpiece,      hole,
+                       toolSensor,     toolDiameter});
     parser.process(app);
 
-    sim::GrblBoard::Options options;
+    GrblBoard::Options options;
     options.version = parser.value(grbl);
     bool ok = false;
     options.axes = parser.value(axes).toInt(&ok);
@@ -104,9 +199,10 @@ int main(int argc, char *argv[])
         return fail("--baud must be a whole number, 0 or above");
     const double factor = parser.value(scale).toDouble(&ok);
     // A virtual clock needs someone in this process to advance it; nobody here does.
-    if (!ok || factor <= 0)
+    if (!ok || !(factor > 0) || !std::isfinite(factor))
         return fail("--time-scale must be a number above 0");
     platform::setTimeScale(factor);
+    options.noResetOnOpen = parser.isSet(noReset);
 
     QString error;
     if (parser.isSet(workpiece) &&
@@ -126,23 +222,84 @@ int main(int argc, char *argv[])
         options.probeSetup.tool.diameter < 0)
         return fail("--tool-diameter must be a number, 0 or above");
 
-    std::shared_ptr<sim::GrblBoard> board = sim::GrblBoard::create(options);
+    // Every count and time given must be a whole number above 0.
+    QString badCount;
+    const auto count = [&](const QCommandLineOption &option) {
+        bool valid = false;
+        const int n = parser.value(option).toInt(&valid);
+        if (!valid || n <= 0)
+            badCount = "--" + option.names().first() + " must be a whole number above 0";
+        return valid && n > 0 ? n : 0;
+    };
+    QHostAddress address;
+    quint16 port = 0;
+    if (parser.isSet(listen) && !parseListen(parser.value(listen), address, port))
+        return fail("--listen takes PORT or ADDRESS:PORT");
+    if (parser.isSet(listen) && parser.isSet(link))
+        return fail("--link names a terminal, --listen serves none");
+    static const QStringList kinds = {"printable", "printable-lines", "binary", "binary-lines"};
+    const qsizetype kind = kinds.indexOf(parser.value(garbageKind));
+    if (kind < 0)
+        return fail("--garbage-kind must be one of " + kinds.join(", "));
+
+    std::shared_ptr<GrblBoard> board = GrblBoard::create(options);
     if (!board)
         return fail("unknown Grbl release " + options.version);
-    // Each fault strikes once, at the first line with that text.
-    const auto once = [](const QString &text) {
-        auto done = std::make_shared<bool>(false);
-        return [done, line = text.toLatin1()](int, const QByteArray &received) {
-            if (*done || received != line)
-                return false;
-            *done = true;
-            return true;
-        };
-    };
+    if (parser.isSet(firstBoot))
+        board->setFirstBoot(true);
     if (parser.isSet(dropAnswer))
-        board->setDropAnswerRule(once(parser.value(dropAnswer)));
+        board->setDropAnswerRule(firstLineEqualTo(parser.value(dropAnswer)));
     if (parser.isSet(swallow))
-        board->setSwallowRule(once(parser.value(swallow)));
+        board->setSwallowRule(firstLineEqualTo(parser.value(swallow)));
+    if (parser.isSet(okByteLost))
+        board->setOkByteLostRule(firstLineEqualTo(parser.value(okByteLost)));
+    if (parser.isSet(duplicateOk))
+        board->setDuplicateOkRule(firstLineEqualTo(parser.value(duplicateOk)));
+    if (parser.isSet(messages))
+        board->setMessageRule(everyNthLine(std::max(1, count(messages))), "Note");
+    if (parser.isSet(garbledReports))
+        board->setReportFault(GrblBoard::ReportFault::MissingStart, count(garbledReports));
+    if (parser.isSet(cutReports))
+        board->setReportFault(GrblBoard::ReportFault::Cut, count(cutReports));
+    if (parser.isSet(longReports))
+        board->setLongReports(count(longReports));
+    if (parser.isSet(garbage))
+        board->setGarbage(count(garbage), static_cast<GrblBoard::Garbage>(kind));
+    if (parser.isSet(mute))
+        board->setMute(true);
+    if (parser.isSet(dropLinkAfter))
+        board->dropLinkAfterMs(count(dropLinkAfter), GrblBoard::LinkDrop::Close);
+    if (parser.isSet(stallLinkAfter))
+        board->dropLinkAfterMs(count(stallLinkAfter), GrblBoard::LinkDrop::Stall);
+    if (parser.isSet(dropLinkAt))
+        board->setDropLinkRule(firstLineEqualTo(parser.value(dropLinkAt)),
+                               GrblBoard::LinkDrop::Close);
+    if (parser.isSet(stallLinkAt))
+        board->setDropLinkRule(firstLineEqualTo(parser.value(stallLinkAt)),
+                               GrblBoard::LinkDrop::Stall);
+    if (!badCount.isEmpty())
+        return fail(badCount);
+
+    struct sigaction action = {};
+    action.sa_handler = stopServing;
+    sigemptyset(&action.sa_mask);
+
+    if (parser.isSet(listen)) {
+        sim::NetworkServer server(board);
+        if (!server.start(address, port))
+            return fail(server.errorString());
+        const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
+                                 ? "[" + address.toString() + "]"
+                                 : address.toString();
+        std::printf("tcp://%s:%u\n", qPrintable(host), unsigned(server.port()));
+        std::fflush(stdout);
+        servedNetwork = &server;
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
+        server.wait();
+        servedNetwork = nullptr;
+        return 0;
+    }
 
     sim::PtyServer server(board);
     if (!server.open(parser.value(link)))
@@ -150,14 +307,10 @@ int main(int argc, char *argv[])
     std::printf("%s\n", qPrintable(server.devicePath()));
     std::fflush(stdout);
 
-    servedBoard = &server;
-    struct sigaction action = {};
-    action.sa_handler = stopServing;
-    sigemptyset(&action.sa_mask);
+    servedTerminal = &server;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-
     server.serve();
-    servedBoard = nullptr;
+    servedTerminal = nullptr;
     return 0;
 }

@@ -40,6 +40,7 @@ GrblBoard::GrblBoard(const Options &options, std::unique_ptr<GrblGeneration> gen
     , machine_(std::move(generation), options.axes)
     , byteMs_(options.baud > 0 ? bitsPerByte * 1000.0 / options.baud : 0)
     , lineChars_(machine_.generation().lineBufferChars())
+    , overflowRestartsLine_(machine_.generation().overflowRestartsLine())
     , now_(platform::nowMsExact())
     , ring_(static_cast<size_t>(std::max(2, machine_.generation().receiveBufferBytes()) - 1))
 {
@@ -70,17 +71,35 @@ void GrblBoard::advance()
 // Output crosses the line independently of all that, so it is moved last.
 void GrblBoard::advanceTo(TimeMs t)
 {
+    // Noise older than the host's driver would keep is never looked at.
+    if (garbageAt_ >= 0)
+        garbageAt_ = std::max(garbageAt_, t - 100);
     for (;;) {
         const TimeMs machineAt = machine_.nextCompletion();
         const TimeMs bannerAt = bannerAt_ >= 0 ? bannerAt_ : neverMs;
         const bool incoming = rxWirePos_ < rxWire_.size();
         const TimeMs byteAt = incoming ? rxNextArrival_ : neverMs;
-        const TimeMs next = std::min({machineAt, bannerAt, byteAt});
+        const TimeMs noiseAt = garbageAt_ >= 0 ? garbageAt_ : neverMs;
+        const TimeMs dropAt = linkDropAt_ >= 0 ? linkDropAt_ : neverMs;
+        const TimeMs next = std::min({machineAt, bannerAt, byteAt, noiseAt, dropAt});
         if (next > t)
             break;
         now_ = std::max(now_, next);
+        if (dropAt <= now_) {
+            linkDropAt_ = -1;
+            dropLinkNow(linkDropHow_);
+        }
+        if (noiseAt <= now_)
+            sendGarbage();
         if (bannerAt <= now_) {
             bannerAt_ = -1;
+            if (bootListing_) {
+                bootListing_ = false;
+                const GrblGeneration &generation = machine_.generation();
+                print(generation.errorText(BoardError::SettingsReadFail));
+                for (const SettingDefault &setting : generation.defaultSettings())
+                    print(generation.settingLine(setting));
+            }
             printBanner();
         }
         if (machineAt <= now_ && machine_.advance(now_))
@@ -99,6 +118,10 @@ TimeMs GrblBoard::nextEventLocked() const
     TimeMs next = std::min(machine_.nextCompletion(), bannerAt_ >= 0 ? bannerAt_ : neverMs);
     if (!vanished_ && vanishAt_ >= 0)
         next = std::min(next, vanishAt_);
+    if (garbageAt_ >= 0)
+        next = std::min(next, garbageAt_);
+    if (linkDropAt_ >= 0)
+        next = std::min(next, linkDropAt_);
     if (rxWirePos_ < rxWire_.size())
         next = std::min(next, rxNextArrival_);
     return std::min(next, nextArrivalAtHost());
@@ -121,6 +144,8 @@ bool GrblBoard::waitForOutput(int ms)
         advance();
         if (!outBuffer_.isEmpty())
             return true;
+        if (linkDropped_ == LinkDrop::Close)
+            return false;
         const TimeMs now = platform::nowMsExact();
         if (now >= deadline)
             return false;
@@ -146,20 +171,32 @@ void GrblBoard::portOpened(qint32 baudRate)
     std::lock_guard<std::mutex> lock(mutex_);
     advance();
     baudRate_ = baudRate;
+    portOpen_ = true;
     linesSinceOpen_ = 0;
+    reportsSinceOpen_ = 0;
     rxWire_.clear();
     rxWirePos_ = 0;
     rxNextArrival_ = 0;
     clearSending();
     outBuffer_.clear();
+    linkDropped_.reset();
+    if (linkDropArmedMs_ >= 0) {
+        linkDropAt_ = now_ + linkDropArmedMs_;
+        linkDropArmedMs_ = -1;
+    }
     if (silentUntilReset_)
         return; // no reset on opening: the board just keeps running
-    if (!machine_.generation().resetsOnOpen()) {
-        // A native USB port has no reset line: the board has been up since it was
-        // made and says nothing until it is asked.
+    if (!resetsOnOpen()) {
+        // No reset line: the board has been up since it was powered and says
+        // nothing until it is asked.
         return;
     }
     clearReceiving();
+    if (firstBoot_) {
+        firstBoot_ = false;
+        machine_.restoreDefaults(true, true, true);
+        bootListing_ = true;
+    }
     machine_.powerOn();
     bootUntil_ = now_ + options_.bootDelayMs;
     bannerAt_ = bootUntil_;
@@ -171,6 +208,12 @@ void GrblBoard::portClosed()
     std::lock_guard<std::mutex> lock(mutex_);
     advance();
     bannerAt_ = -1;
+    portOpen_ = false;
+}
+
+bool GrblBoard::resetsOnOpen() const
+{
+    return machine_.generation().resetsOnOpen() && !options_.noResetOnOpen;
 }
 
 void GrblBoard::receive(const char *bytes, qint64 count)
@@ -208,6 +251,8 @@ qint64 GrblBoard::incomingInTransit()
 
 void GrblBoard::takeByte(char c)
 {
+    if (linkDropped_)
+        return; // the byte never gets to the board
     if (tap_)
         tappedBytes_ += c;
     if (goneLocked() || now_ < bootUntil_)
@@ -219,8 +264,6 @@ void GrblBoard::takeByte(char c)
         return;
     }
     ring_[(ringHead_ + ringSize_++) % ring_.size()] = c;
-    if (isLineEnd(c))
-        ++ringLineEnds_;
     runParser();
 }
 
@@ -234,7 +277,7 @@ bool GrblBoard::takeRealTimeByte(char c)
         return true;
     }
     if (c == grbl::statusRequest[0]) {
-        print(machine_.statusReport(now_, static_cast<int>(ringSize_)));
+        printStatusReport();
         return true;
     }
     // Feed hold, cycle start and (1.1) the bytes above 0x7F go to the machine.
@@ -247,8 +290,7 @@ bool GrblBoard::takeRealTimeByte(char c)
 }
 
 // The parser reads the receive buffer whenever it is not blocked, so the buffer
-// only fills while a line waits for room in the planner. Boards without a line
-// buffer of their own (lineChars_ 0) take a line only once its end has arrived.
+// only fills while a line waits for room in the planner.
 void GrblBoard::runParser()
 {
     for (;;) {
@@ -256,33 +298,17 @@ void GrblBoard::runParser()
             return;
         if (ringSize_ == 0)
             return;
-        if (lineChars_ > 0) {
-            const char c = ring_[ringHead_];
-            ringHead_ = (ringHead_ + 1) % ring_.size();
-            --ringSize_;
-            if (isLineEnd(c))
-                --ringLineEnds_;
-            parseByte(c);
-            continue;
-        }
-        if (ringLineEnds_ == 0)
-            return;
-        QByteArray line;
-        for (;;) {
-            const char c = ring_[ringHead_];
-            ringHead_ = (ringHead_ + 1) % ring_.size();
-            --ringSize_;
-            if (isLineEnd(c))
-                break;
-            line += c;
-        }
-        --ringLineEnds_;
-        finishLine(line, line);
+        const char c = ring_[ringHead_];
+        ringHead_ = (ringHead_ + 1) % ring_.size();
+        --ringSize_;
+        parseByte(c);
     }
 }
 
 // Spaces and comments are left out as they arrive and do not count against the
-// line buffer; what does not fit marks the line as overflowed.
+// line buffer. What does not fit either ends the line there with the overflow
+// error, the byte lost, so that the rest runs as a line of its own (0.8, 0.9), or
+// marks the line to be refused at its end (1.1).
 void GrblBoard::parseByte(char c)
 {
     if (isLineEnd(c)) {
@@ -310,6 +336,13 @@ void GrblBoard::parseByte(char c)
         // not kept
     } else if (line_.size() >= lineChars_) {
         lineOverflow_ = true;
+        if (overflowRestartsLine_) {
+            QByteArray line;
+            QByteArray received;
+            line.swap(line_);
+            received.swap(received_);
+            finishLine(std::move(line), std::move(received));
+        }
     } else {
         line_ += c;
     }
@@ -332,8 +365,19 @@ void GrblBoard::finishLine(QByteArray line, QByteArray received)
         return answerNow(BoardError::LineOverflow);
     if (errorRule_ && errorRule_(number, received))
         return answerNow(BoardError::UnsupportedCommand);
-    const bool drop = dropAnswerRule_ && dropAnswerRule_(number, received);
-    blocked_ = TakenLine{std::move(line), std::move(received), linesSinceOpen_, drop};
+    const auto picks = [&](const LineRule &rule) {
+        return rule && rule(number, received);
+    };
+    TakenLine taken;
+    taken.dropAnswer = picks(dropAnswerRule_);
+    taken.okByteLost = picks(okByteLostRule_);
+    taken.okTwice = picks(duplicateOkRule_);
+    taken.message = picks(messageRule_);
+    taken.dropLink = picks(dropLinkRule_);
+    taken.line = std::move(line);
+    taken.received = std::move(received);
+    taken.number = linesSinceOpen_;
+    blocked_ = std::move(taken);
     haveBlocked_ = true;
 }
 
@@ -351,14 +395,22 @@ bool GrblBoard::runTakenLine()
     haveBlocked_ = false;
     if (tap_)
         tappedLines_ << blocked_.received;
-    if (blocked_.dropAnswer) {
-        // The answer is the "ok" or error; a message may follow it ("$SLP").
-        for (qsizetype i = reply.size() - 1; i >= 0; --i) {
-            if (reply.at(i) == grbl::replyOk || reply.at(i).startsWith(grbl::replyError)) {
-                reply.removeAt(i);
-                break;
-            }
-        }
+    if (blocked_.dropLink)
+        dropLinkNow(dropLinkRuleHow_);
+    // The answer is the "ok" or error; a message may follow it ("$SLP").
+    qsizetype answer = reply.size() - 1;
+    while (answer >= 0 && reply.at(answer) != grbl::replyOk &&
+           !reply.at(answer).startsWith(grbl::replyError))
+        --answer;
+    if (answer >= 0 && blocked_.dropAnswer) {
+        reply.removeAt(answer);
+    } else if (answer >= 0) {
+        if (reply.at(answer) == grbl::replyOk && blocked_.okTwice)
+            reply.insert(answer + 1, grbl::replyOk);
+        if (reply.at(answer) == grbl::replyOk && blocked_.okByteLost)
+            reply[answer] = QByteArray(grbl::replyOk).mid(1);
+        if (blocked_.message)
+            reply.insert(answer, feedbackMessage(messageText_));
     }
     for (const QByteArray &line : reply)
         print(line);
@@ -372,7 +424,6 @@ bool GrblBoard::runTakenLine()
 void GrblBoard::clearReceiving()
 {
     ringHead_ = ringSize_ = 0;
-    ringLineEnds_ = 0;
     line_.clear();
     received_.clear();
     comment_ = Comment::None;
@@ -419,10 +470,91 @@ void GrblBoard::print(const QByteArray &line)
 {
     if (mute_ || silentUntilReset_)
         return;
+    queueOutput(line + "\r\n");
+}
+
+void GrblBoard::queueOutput(QByteArray bytes, double extraMs)
+{
+    if (linkDropped_)
+        return;
     double due = now_ + replyDelayMs_;
     if (!pending_.empty())
         due = std::max(due, pending_.back().dueMs);
-    pending_.push_back({due, line + "\r\n"});
+    pending_.push_back({due + extraMs, std::move(bytes)});
+}
+
+void GrblBoard::printStatusReport()
+{
+    QByteArray report = machine_.statusReport(now_, static_cast<int>(ringSize_));
+    ++reportsSinceOpen_;
+    const auto strikes = [this](ReportFault fault) {
+        const int every = reportFaultEvery_[static_cast<int>(fault)];
+        return every > 0 && reportsSinceOpen_ % every == 0;
+    };
+    if (longReportBytes_ > 0 && report.endsWith('>')) {
+        // Fields no reader knows, each to be skipped, in the report's own separator.
+        const char separator = report.contains('|') ? '|' : ',';
+        report.chop(1);
+        for (int n = 0; report.size() + 1 < longReportBytes_; ++n)
+            report += separator + QByteArray("Ex") + QByteArray::number(n) + ":0.000,0.000,0.000";
+        report += '>';
+    }
+    if (strikes(ReportFault::MissingStart) && report.startsWith('<'))
+        report.remove(0, 1);
+    if (strikes(ReportFault::Cut))
+        report.truncate(report.size() / 2);
+    if (mute_ || silentUntilReset_)
+        return;
+    report += "\r\n";
+    if (longReportBytes_ > 0) {
+        const qsizetype half = report.size() / 2;
+        queueOutput(report.left(half));
+        queueOutput(report.mid(half), 2);
+    } else {
+        queueOutput(report);
+    }
+}
+
+// One piece of noise a millisecond, or one byte at a time below 1,000 bytes a
+// second, the first when the noise is switched on.
+void GrblBoard::sendGarbage()
+{
+    constexpr qsizetype keptBytes = 64 * 1024;
+    const double periodMs = std::max(1.0, 1000.0 / garbageRate_);
+    garbageAt_ += periodMs;
+    transmitUntil(now_);
+    if (goneLocked() || outBuffer_.size() > keptBytes || pending_.size() > 256)
+        return;
+    const int count = std::max(1, static_cast<int>(std::lround(garbageRate_ * periodMs / 1000)));
+    const bool printable =
+        garbageKind_ == Garbage::Printable || garbageKind_ == Garbage::PrintableLines;
+    const bool lines =
+        garbageKind_ == Garbage::PrintableLines || garbageKind_ == Garbage::BinaryLines;
+    std::uniform_int_distribution<int> byte(printable ? 0x20 : 0x00, printable ? 0x7e : 0xff);
+    QByteArray noise;
+    noise.reserve(count + 2);
+    while (noise.size() < count) {
+        const char c = static_cast<char>(byte(garbageRandom_));
+        if (!isLineEnd(c))
+            noise += c;
+    }
+    if (lines)
+        noise += "\r\n";
+    queueOutput(std::move(noise));
+}
+
+// What has crossed the line by now has reached the host; the rest is lost.
+void GrblBoard::dropLinkNow(LinkDrop how)
+{
+    transmitUntil(now_);
+    linkDropped_ = how;
+    clearSending();
+    outputArrived_.notify_all();
+}
+
+QByteArray GrblBoard::feedbackMessage(const QByteArray &text) const
+{
+    return machine_.generation().message(text);
 }
 
 double GrblBoard::afterSilence(double startMs) const
@@ -552,7 +684,8 @@ void GrblBoard::setMute(bool on)
 
 void GrblBoard::updateKeepReceived()
 {
-    keepReceived_ = tap_ || motionRecord_ || errorRule_ || dropAnswerRule_ || swallowRule_;
+    keepReceived_ = tap_ || motionRecord_ || errorRule_ || dropAnswerRule_ || swallowRule_ ||
+                    okByteLostRule_ || duplicateOkRule_ || messageRule_ || dropLinkRule_;
 }
 
 void GrblBoard::setRule(LineRule &field, LineRule rule)
@@ -611,6 +744,73 @@ void GrblBoard::setWritesRefused(bool on)
 bool GrblBoard::writesRefused() const
 {
     return locked(writesRefused_);
+}
+
+void GrblBoard::setReportFault(ReportFault fault, int everyNth)
+{
+    setLocked(reportFaultEvery_[static_cast<int>(fault)], std::max(0, everyNth));
+}
+
+void GrblBoard::setLongReports(int bytes)
+{
+    setLocked(longReportBytes_, std::max(0, bytes));
+}
+
+void GrblBoard::setOkByteLostRule(LineRule rule)
+{
+    setRule(okByteLostRule_, std::move(rule));
+}
+
+void GrblBoard::setDuplicateOkRule(LineRule rule)
+{
+    setRule(duplicateOkRule_, std::move(rule));
+}
+
+void GrblBoard::setMessageRule(LineRule rule, const QByteArray &text)
+{
+    setLocked(messageText_, text);
+    setRule(messageRule_, std::move(rule));
+}
+
+void GrblBoard::setGarbage(int bytesPerSecond, Garbage kind)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    advance();
+    garbageRate_ = std::max(0, bytesPerSecond);
+    garbageKind_ = kind;
+    garbageAt_ = garbageRate_ > 0 ? now_ : -1;
+    outputArrived_.notify_all();
+}
+
+void GrblBoard::setFirstBoot(bool on)
+{
+    setLocked(firstBoot_, on);
+}
+
+void GrblBoard::dropLinkAfterMs(int ms, LinkDrop how)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    advance();
+    linkDropHow_ = how;
+    if (portOpen_) {
+        linkDropAt_ = now_ + std::max(0, ms);
+    } else {
+        linkDropArmedMs_ = std::max(0, ms);
+    }
+    outputArrived_.notify_all();
+}
+
+void GrblBoard::setDropLinkRule(LineRule rule, LinkDrop how)
+{
+    setLocked(dropLinkRuleHow_, how);
+    setRule(dropLinkRule_, std::move(rule));
+}
+
+std::optional<GrblBoard::LinkDrop> GrblBoard::linkDropped()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    advance();
+    return linkDropped_;
 }
 
 // --- Inspection ---

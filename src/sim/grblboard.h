@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,29 @@ public:
         // What the probe input can touch (a workpiece, a tool-length sensor) and
         // the tool in the spindle; nothing by default.
         ProbeSetup probeSetup;
+        // Opening the port resets nothing, whatever the firmware: a native USB port
+        // or a board whose reset line is cut. Such a board prints no banner on
+        // opening and answers whatever it is asked.
+        bool noResetOnOpen = false;
+    };
+
+    // How a status report comes garbled by noise on the line.
+    enum class ReportFault {
+        MissingStart, // its "<" lost
+        Cut,          // its second half lost, its line end kept
+    };
+    // The noise setGarbage sends. Without line ends it runs into the board's next
+    // line; with them it comes in lines of its own.
+    enum class Garbage {
+        Printable,      // printable characters, never a line end
+        PrintableLines, // printable characters in lines
+        Binary,         // any byte but a line end
+        BinaryLines,    // any byte, in lines
+    };
+    // What the host sees when the link to the board drops.
+    enum class LinkDrop {
+        Close, // the connection closes; a serial device fails as if unplugged
+        Stall, // it stays open and carries nothing more (a WiFi link gone silent)
     };
 
     // Null when the version is unknown or an option is out of range.
@@ -119,6 +144,49 @@ public:
     void setWritesRefused(bool on);
     bool writesRefused() const;
 
+    // --- Faults of the line and of odd firmware, as a soak through a noisy line finds them ---
+
+    // Every nth status report (counted since the port opened) comes garbled; 0
+    // switches the fault off. Both kinds may be on at once.
+    void setReportFault(ReportFault fault, int everyNth);
+    // Every status report carries further fields, as a grblHAL board with many inputs
+    // and plug-ins sends, up to at least this many bytes, and reaches the host in two
+    // parts 2 ms apart, so that a reader takes it in two reads. 0: off.
+    void setLongReports(int bytes);
+    // The "o" of the line's "ok" is lost on its way: the host gets "k". The line runs.
+    void setOkByteLostRule(LineRule rule);
+    // The line's "ok" comes twice.
+    void setDuplicateOkRule(LineRule rule);
+    // A feedback message with this text, worded as the release words them, comes
+    // just before the line's answer, as boards send messages between answers.
+    void setMessageRule(LineRule rule, const QByteArray &text);
+    // Noise at bytesPerSecond on the board's clock, sent between the lines the board
+    // prints (a wrong baud rate, a device that is not Grbl, interference), muted or
+    // not. Noise the host does not read is not kept past 64 KB, as a driver's
+    // buffer would not keep it. 0 switches it off.
+    void setGarbage(int bytesPerSecond, Garbage kind = Garbage::Printable);
+
+    // The settings memory is blank, as on a board's first boot or after a firmware
+    // update changed its layout: at the next power-on (the next opening of the port
+    // of a board that resets then) the board prints the settings read error, restores
+    // its defaults (settings, offsets, startup lines) and lists its settings, all
+    // before its banner.
+    void setFirstBoot(bool on);
+
+    // The link to the host drops while the board runs on: what has reached the host
+    // may still be read, but nothing more the board prints gets there and nothing
+    // the host sends arrives, until the host opens the port again (a client
+    // connects anew). ms count from now while the port is open, else from its next
+    // opening; once.
+    void dropLinkAfterMs(int ms, LinkDrop how);
+    // The same as the board takes a line the rule picks: that line runs, its answer
+    // is lost.
+    void setDropLinkRule(LineRule rule, LinkDrop how);
+    // How the link dropped since the port last opened, if it did.
+    std::optional<LinkDrop> linkDropped();
+    // A feedback message line as this release words them ("[MSG:text]" on 1.1).
+    QByteArray feedbackMessage(const QByteArray &text) const;
+
     // --- The machine's surroundings ---
 
     // Places the workpiece and sensor and the tool (see Options::probeSetup).
@@ -154,13 +222,17 @@ public:
 private:
     explicit GrblBoard(const Options &options, std::unique_ptr<GrblGeneration> generation);
 
-    // A line the parser has finished, waiting to run.
+    // A line the parser has finished, waiting to run, and the faults that strike it.
     struct TakenLine
     {
         QByteArray line;         // as the machine gets it
         QByteArray received;     // as it came, for the tap and the motion record
         std::int64_t number = 0; // counted since the port opened
         bool dropAnswer = false; // the answer is lost
+        bool okByteLost = false;
+        bool okTwice = false;
+        bool message = false; // a message before the answer
+        bool dropLink = false;
     };
     enum class Comment { None, Parenthesis, Semicolon };
 
@@ -179,6 +251,12 @@ private:
     void softReset();
     void printBanner();
     void print(const QByteArray &line);
+    // Bytes queued after what was printed before, extraMs later still.
+    void queueOutput(QByteArray bytes, double extraMs = 0);
+    void printStatusReport();
+    void sendGarbage();
+    void dropLinkNow(LinkDrop how);
+    bool resetsOnOpen() const;
     // Moves printed bytes across the line to the host up to time t.
     void transmitUntil(double t);
     double nextArrivalAtHost() const;
@@ -206,8 +284,9 @@ private:
     std::condition_variable outputArrived_;
     Options options_;
     GrblMachine machine_;
-    const double byteMs_; // one byte's time on the line; 0 when unmodelled
-    const int lineChars_; // see GrblGeneration::lineBufferChars
+    const double byteMs_;             // one byte's time on the line; 0 when unmodelled
+    const int lineChars_;             // see GrblGeneration::lineBufferChars
+    const bool overflowRestartsLine_; // see GrblGeneration::overflowRestartsLine
     // The board's time: the moment of the event being handled, a byte's arrival
     // on a modelled line included.
     TimeMs now_ = 0;
@@ -222,7 +301,6 @@ private:
     std::vector<char> ring_;
     size_t ringHead_ = 0;
     size_t ringSize_ = 0;
-    int ringLineEnds_ = 0;
     QByteArray line_;     // the line buffer: spaces and comments left out
     QByteArray received_; // the same line as it came, kept for the tap and rules
     Comment comment_ = Comment::None;
@@ -232,6 +310,8 @@ private:
     TimeMs bootUntil_ = 0;            // bytes before this are lost to the bootloader
     TimeMs bannerAt_ = -1;            // pending banner of an open
     std::int64_t linesSinceOpen_ = 0; // a long session passes any int
+    std::int64_t reportsSinceOpen_ = 0;
+    bool portOpen_ = false;
 
     // Board to host: lines printed but not yet due, the line being sent (its byte
     // txPos_ starts at txNextStart_), and the bytes that have reached the host.
@@ -261,6 +341,24 @@ private:
     bool vanished_ = false;
     TimeMs vanishAt_ = -1;
     bool writesRefused_ = false;
+    int reportFaultEvery_[2] = {0, 0}; // by ReportFault
+    int longReportBytes_ = 0;
+    LineRule okByteLostRule_;
+    LineRule duplicateOkRule_;
+    LineRule messageRule_;
+    QByteArray messageText_;
+    int garbageRate_ = 0; // bytes a second
+    Garbage garbageKind_ = Garbage::Printable;
+    TimeMs garbageAt_ = -1; // the next piece of noise
+    std::mt19937 garbageRandom_;
+    bool firstBoot_ = false;
+    bool bootListing_ = false; // the first boot's lines come before the banner
+    std::optional<LinkDrop> linkDropped_;
+    TimeMs linkDropAt_ = -1;
+    int linkDropArmedMs_ = -1; // for the next opening of the port
+    LinkDrop linkDropHow_ = LinkDrop::Close;
+    LineRule dropLinkRule_;
+    LinkDrop dropLinkRuleHow_ = LinkDrop::Close;
 
     // Records.
     bool tap_ = false;

@@ -120,7 +120,6 @@ public:
     {
         return settingValue(settings, axis < 3 ? axis : 0, 250);
     }
-    int lineBufferChars() const override { return 0; }
 
     double startupFeed(const SettingsMap &settings) const override
     {
@@ -448,6 +447,8 @@ public:
         return "error:" + QByteArray::number(static_cast<int>(error));
     }
 
+    bool overflowRestartsLine() const override { return false; }
+
     QByteArray alarmText(BoardAlarm alarm) const override
     {
         return "ALARM:" + QByteArray::number(static_cast<int>(alarm));
@@ -526,6 +527,9 @@ public:
     QByteArray banner() const override { return "GrblHAL 1.1f ['$' or '$HELP' for help]"; }
     int plannerBlocks() const override { return 35; }
     int receiveBufferBytes() const override { return 1024; }
+    // A 256-byte line buffer (FluidNC's size too): the 32-bit firmwares take lines
+    // far longer than the 80 bytes of the AVR boards.
+    int lineBufferChars() const override { return 255; }
     double maxStepRateHz() const override { return 0; } // 32-bit boards step far faster
 
     // The tool length offset mode follows the feed rate mode.
@@ -561,6 +565,7 @@ public:
     QByteArray banner() const override { return "Grbl 3.7 [FluidNC 3.7.10 (wifi) '$' for help]"; }
     bool resetsOnOpen() const override { return false; }
     double maxStepRateHz() const override { return 0; }
+    int lineBufferChars() const override { return 255; } // a 256-byte line buffer
 
     QList<SettingDefault> defaultSettings() const override
     {
@@ -674,6 +679,8 @@ QByteArray GrblGeneration::errorText(BoardError error) const
         return "error: Setting disabled";
     case BoardError::StepPulseTooShort:
         return "error: Value < 3 usec";
+    case BoardError::SettingsReadFail:
+        return "error: EEPROM read fail. Using defaults";
     case BoardError::NotIdle:
         return "error: Not idle";
     case BoardError::AlarmLock:

@@ -20,6 +20,7 @@ enum class BoardError {
     NegativeValue = 4,
     SettingDisabled = 5,
     StepPulseTooShort = 6,
+    SettingsReadFail = 7, // printed at power-on when the settings memory is blank
     NotIdle = 8,
     AlarmLock = 9,
     HomingNotEnabled = 10, // soft limits need homing (1.1)
@@ -203,10 +204,14 @@ public:
     // The serial receive buffer in bytes (one slot always stays empty), as "[OPT:...]"
     // reports it.
     virtual int receiveBufferBytes() const { return 128; }
-    // Characters of one line the parser keeps, spaces and comments not counted; a
-    // longer line is answered LineOverflow. 0: the whole line stays in the receive
-    // buffer until its end arrives.
+    // Characters of one line the parser keeps, spaces and comments not counted: an
+    // 80-byte line buffer with its last byte kept free; a longer line is answered
+    // LineOverflow.
     virtual int lineBufferChars() const { return 79; }
+    // 0.8 and 0.9 answer the overflow the moment the line buffer is full, lose that
+    // byte and start a new line with what follows, so a long line's tail runs as a
+    // line of its own; 1.1 refuses the whole line at its end.
+    virtual bool overflowRestartsLine() const { return true; }
     // An Arduino board restarts when the port opens (DTR); boards with a native USB
     // port keep running and print no banner until asked.
     virtual bool resetsOnOpen() const { return true; }

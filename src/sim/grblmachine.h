@@ -73,6 +73,10 @@ public:
     // Power-on (the reset that opening the port causes on an Arduino): motion and
     // position are gone; settings and stored offsets stay.
     void powerOn();
+    // What "$RST=" restores ($, # and * on 1.1) and what a board with blank
+    // settings memory starts with: the default settings, zero offsets, no startup
+    // lines.
+    void restoreDefaults(bool settings, bool offsets, bool startupLines);
 
     // Carries out everything due by nowMs; true if anything happened that may let
     // a waiting line go on.

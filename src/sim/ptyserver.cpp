@@ -130,7 +130,8 @@ void PtyServer::serve()
     QByteArray toClient;
     char buffer[4096];
     while (!stopRequested_.load()) {
-        if (board_->vanished()) {
+        if (board_->vanished() || (board_->linkDropped() == GrblBoard::LinkDrop::Close &&
+                                   toClient.isEmpty() && board_->available() <= 0)) {
             closeAll();
             return;
         }

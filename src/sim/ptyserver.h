@@ -29,7 +29,8 @@ public:
     QString errorString() const { return error_; }
 
     // Moves bytes between the terminal and the board until stop() or until the
-    // board vanishes (the terminal then closes, as an unplugged device would).
+    // board vanishes or its link drops closed (the terminal then closes, as an
+    // unplugged device would).
     void serve();
     // Safe from any thread and from a signal handler.
     void stop() { stopRequested_.store(true); }

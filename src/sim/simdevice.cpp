@@ -42,7 +42,9 @@ bool SimDevice::check()
 {
     if (!open_ || failed_)
         return false;
-    if (board_->vanished())
+    // A link that dropped closed fails the device once what came before is read.
+    if (board_->vanished() ||
+        (board_->linkDropped() == GrblBoard::LinkDrop::Close && board_->available() <= 0))
         failed_ = true;
     return !failed_;
 }

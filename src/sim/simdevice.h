@@ -12,7 +12,7 @@ class GrblBoard;
 
 // The serial device of a simulated board: what the link writes arrives at the
 // board, what the board sends is read back, and a vanished board fails like an
-// unplugged port.
+// unplugged port, a link that dropped closed once what came before it is read.
 class SimDevice : public SerialDevice
 {
 public:

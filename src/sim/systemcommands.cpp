@@ -98,23 +98,28 @@ std::optional<BoardError> GrblMachine::runSystemCommand(const QByteArray &line, 
         const QByteArray what = line.mid(5);
         if (what != "$" && what != "#" && what != "*")
             return BoardError::InvalidStatement;
-        if (what != "#") {
-            for (const SettingDefault &s : settingOrder_)
-                settings_[s.number] = s.value;
-            applySettings();
-        }
-        if (what != "$") {
-            std::fill(&coordSystems_[0][0], &coordSystems_[0][0] + 6 * maxAxes, 0.0);
-            std::fill(g28_, g28_ + maxAxes, 0.0);
-            std::fill(g30_, g30_ + maxAxes, 0.0);
-            workOffset(shownOffset_);
-        }
-        if (what == "*")
-            startupLines_[0] = startupLines_[1] = QByteArray();
+        restoreDefaults(what != "#", what != "$", what == "*");
         lineReply_ << generation_->message("Restoring defaults");
         return std::nullopt;
     }
     return writeSetting(line);
+}
+
+void GrblMachine::restoreDefaults(bool settings, bool offsets, bool startupLines)
+{
+    if (settings) {
+        for (const SettingDefault &s : settingOrder_)
+            settings_[s.number] = s.value;
+        applySettings();
+    }
+    if (offsets) {
+        std::fill(&coordSystems_[0][0], &coordSystems_[0][0] + 6 * maxAxes, 0.0);
+        std::fill(g28_, g28_ + maxAxes, 0.0);
+        std::fill(g30_, g30_ + maxAxes, 0.0);
+        workOffset(shownOffset_);
+    }
+    if (startupLines)
+        startupLines_[0] = startupLines_[1] = QByteArray();
 }
 
 std::optional<BoardError> GrblMachine::writeSetting(const QByteArray &line)

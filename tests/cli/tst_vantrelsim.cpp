@@ -5,11 +5,14 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 // The vantrel-sim tool: a board on a pseudo-terminal behind a symbolic link, its
-// bytes crossing at a modelled line speed, gone again when the tool is told to stop.
+// bytes crossing at a modelled line speed, or on a TCP port, gone again when the
+// tool is told to stop.
 class TestVantrelSim : public QObject
 {
     Q_OBJECT
@@ -69,6 +72,40 @@ private slots:
         QVERIFY(sim.waitForFinished(5000));
     }
 
+    // On an ephemeral loopback port: the address it got on its first line, the
+    // board's first boot when the client connects, a second client turned away.
+    void servesOnTcpPort()
+    {
+        QProcess sim;
+        sim.start(tool(),
+                  {"--grbl", "1.1h", "--listen", "0", "--first-boot", "--time-scale", "20"});
+        QVERIFY(sim.waitForReadyRead(5000));
+        const QUrl url(QString::fromLatin1(sim.readLine()).trimmed());
+        QCOMPARE(url.scheme(), QString("tcp"));
+        QCOMPARE(url.host(), QString("127.0.0.1"));
+        QVERIFY(url.port() > 0);
+
+        QTcpSocket client;
+        client.connectToHost(url.host(), static_cast<quint16>(url.port()));
+        QVERIFY(client.waitForConnected(5000));
+        QByteArray boot;
+        while (!boot.endsWith("help]\r\n") && client.waitForReadyRead(5000))
+            boot += client.readAll();
+        QVERIFY(boot.startsWith("error:7\r\n$0=10\r\n$1=25\r\n"));
+        QVERIFY(boot.endsWith("$132=200.000\r\n\r\nGrbl 1.1h ['$' for help]\r\n"));
+
+        QTcpSocket other;
+        other.connectToHost(url.host(), static_cast<quint16>(url.port()));
+        QVERIFY(other.waitForConnected(5000));
+        QVERIFY(other.waitForReadyRead(5000));
+        QCOMPARE(other.readAll(), QByteArray("[MSG:Busy: one client at a time]\r\n"));
+
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+        QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(sim.exitCode(), 0);
+    }
+
     void refusesBadOptions_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -81,6 +118,13 @@ private slots:
         QTest::newRow("hole without a workpiece") << QStringList{"--hole", "10,10,5"};
         QTest::newRow("sensor of two numbers") << QStringList{"--tool-sensor", "10,10"};
         QTest::newRow("tool of negative size") << QStringList{"--tool-diameter", "-3"};
+        QTest::newRow("infinite time scale") << QStringList{"--time-scale", "inf"};
+        QTest::newRow("port out of range") << QStringList{"--listen", "70000"};
+        QTest::newRow("a host name, not an address") << QStringList{"--listen", "localhost:23"};
+        QTest::newRow("a terminal link and a port") << QStringList{"--listen", "0", "--link", "x"};
+        QTest::newRow("negative rate of noise") << QStringList{"--garbage", "-5"};
+        QTest::newRow("unknown noise") << QStringList{"--garbage", "10", "--garbage-kind", "hum"};
+        QTest::newRow("every 0th report") << QStringList{"--garble-reports", "0"};
     }
 
     void refusesBadOptions()

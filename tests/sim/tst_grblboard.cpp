@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using sim::GrblBoard;
 
 namespace {
@@ -46,7 +48,16 @@ class TestGrblBoard : public QObject
     Q_OBJECT
 
 public:
-    enum class Fault { Unsupported, AnswerDropped, Swallowed };
+    enum class Fault {
+        Unsupported,
+        AnswerDropped,
+        Swallowed,
+        OkByteLost,
+        OkTwice,
+        Message,
+        LinkStalled,
+        LinkClosed
+    };
     Q_ENUM(Fault)
 
 private slots:
@@ -275,6 +286,7 @@ private slots:
     }
 
     // The faults that pick lines by a rule, here the second of "G21", "G91", "$G".
+    // A link that drops takes the answer of that line and everything after it.
     void lineRules_data()
     {
         QTest::addColumn<Fault>("fault");
@@ -287,6 +299,15 @@ private slots:
             << Fault::AnswerDropped << "ok\r\n" + parserG91 << all;
         QTest::newRow("line swallowed")
             << Fault::Swallowed << "ok\r\n" + parserG90 << QByteArrayList{"G21", "$G"};
+        QTest::newRow("the o of its ok lost")
+            << Fault::OkByteLost << "ok\r\nk\r\n" + parserG91 << all;
+        QTest::newRow("its ok twice") << Fault::OkTwice << "ok\r\nok\r\nok\r\n" + parserG91 << all;
+        QTest::newRow("a message before its answer")
+            << Fault::Message << "ok\r\n[Note]\r\nok\r\n" + parserG91 << all;
+        QTest::newRow("link stalls")
+            << Fault::LinkStalled << QByteArray("ok\r\n") << QByteArrayList{"G21", "G91"};
+        QTest::newRow("link closes")
+            << Fault::LinkClosed << QByteArray("ok\r\n") << QByteArrayList{"G21", "G91"};
     }
 
     void lineRules()
@@ -310,10 +331,26 @@ private slots:
         case Fault::Swallowed:
             board->setSwallowRule(second);
             break;
+        case Fault::OkByteLost:
+            board->setOkByteLostRule(second);
+            break;
+        case Fault::OkTwice:
+            board->setDuplicateOkRule(second);
+            break;
+        case Fault::Message:
+            board->setMessageRule(second, "Note");
+            break;
+        case Fault::LinkStalled:
+            board->setDropLinkRule(second, GrblBoard::LinkDrop::Stall);
+            break;
+        case Fault::LinkClosed:
+            board->setDropLinkRule(second, GrblBoard::LinkDrop::Close);
+            break;
         }
         QVERIFY(sendLines(link, "G21\rG91\r$G\r"));
         QCOMPARE(replies(link), answers);
         QCOMPARE(board->linesRun(), taken);
+        QCOMPARE(link.isOpen(), fault != Fault::LinkClosed);
     }
 
     // A silence holds back everything the board sends, in order, while the lines
@@ -353,51 +390,245 @@ private slots:
         QCOMPARE(platform::nowMs() - start, secondAt);
     }
 
-    // The parser keeps 79 characters of a line, spaces and comments left out as
-    // they arrive; a longer line is refused and not run, and the next line runs.
+    // The parser keeps 79 characters of a line (255 on the 32-bit firmwares),
+    // spaces and comments left out as they arrive. 0.8 and 0.9 answer the overflow
+    // as the buffer fills, lose that byte and run the rest as a line of its own;
+    // 1.1 refuses the whole line at its end and runs none of it.
     void lineLength_data()
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QByteArray>("line");
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<bool>("ran");
-        const QByteArray move = "G91G0X1.";
+        QTest::addColumn<QByteArray>("answers");
+        QTest::addColumn<QByteArrayList>("taken");
+        const QByteArray move = "G0X1.";
         const auto digits = [&](int total) {
             return move + QByteArray(total - move.size(), '0');
         };
         QByteArray spaced;
         for (char c : digits(79))
             spaced += QByteArray(1, c) + " ";
-        QTest::newRow("145 characters, 0.9j")
-            << "0.9j" << digits(145) << QByteArray("error: Line overflow") << false;
-        QTest::newRow("145 characters, 1.1h")
-            << "1.1h" << digits(145) << QByteArray("error:11") << false;
-        QTest::newRow("79 characters") << "0.9j" << digits(79) << QByteArray("ok") << true;
-        QTest::newRow("80 characters")
-            << "0.9j" << digits(80) << QByteArray("error: Line overflow") << false;
+        // 79 characters kept, the 80th lost, then a plunge of its own.
+        const QByteArray plunge = digits(80) + "Z-5";
+        QTest::newRow("79 characters")
+            << "0.9j" << digits(79) << QByteArray("ok\r\n") << QByteArrayList{digits(79)};
         QTest::newRow("79 with spaces and a comment")
-            << "0.9j" << spaced + "(" + QByteArray(100, 'c') + ")" << QByteArray("ok") << true;
+            << "0.9j" << spaced + "(" + QByteArray(100, 'c') + ")" << QByteArray("ok\r\n")
+            << QByteArrayList{spaced + "(" + QByteArray(100, 'c') + ")"};
         QTest::newRow("79 and a semicolon comment")
-            << "0.9j" << digits(79) + ";" + QByteArray(100, 'c') << QByteArray("ok") << true;
+            << "0.9j" << digits(79) + ";" + QByteArray(100, 'c') << QByteArray("ok\r\n")
+            << QByteArrayList{digits(79) + ";" + QByteArray(100, 'c')};
+        QTest::newRow("80 characters, 0.9j: an empty tail")
+            << "0.9j" << digits(80) << QByteArray("error: Line overflow\r\nok\r\n")
+            << QByteArrayList{digits(80), ""};
+        QTest::newRow("the tail runs, 0.9j")
+            << "0.9j" << plunge << QByteArray("error: Line overflow\r\nok\r\n")
+            << QByteArrayList{digits(80), "Z-5"};
+        QTest::newRow("the tail runs, 0.8c")
+            << "0.8c" << plunge << QByteArray("error: Line overflow\r\nok\r\n")
+            << QByteArrayList{digits(80), "Z-5"};
+        QTest::newRow("a tail of digits, 0.9j")
+            << "0.9j" << digits(145)
+            << QByteArray("error: Line overflow\r\nerror: Expected command letter\r\n")
+            << QByteArrayList{digits(80), QByteArray(65, '0')};
+        QTest::newRow("refused whole, 1.1h")
+            << "1.1h" << plunge << QByteArray("error:11\r\n") << QByteArrayList{plunge};
+        QTest::newRow("255 characters, grblHAL")
+            << "grblhal" << digits(255) << QByteArray("ok\r\n") << QByteArrayList{digits(255)};
+        QTest::newRow("256 characters, FluidNC")
+            << "fluidnc" << digits(256) << QByteArray("error:11\r\n")
+            << QByteArrayList{digits(256)};
     }
 
     void lineLength()
     {
         QFETCH(QString, version);
         QFETCH(QByteArray, line);
-        QFETCH(QByteArray, answer);
-        QFETCH(bool, ran);
+        QFETCH(QByteArray, answers);
+        QFETCH(QByteArrayList, taken);
         SerialLink link;
-        auto board = simfixture::openLink(link, "sim:grbl-" + version);
+        auto board = simfixture::openLink(link, "sim:" + version);
         QVERIFY(board);
         QVERIFY(sendLines(link, line + "\r"));
-        QCOMPARE(simfixture::readLine(link), answer + "\r\n");
-        QVERIFY(sendLines(link, "G21\r"));
-        QCOMPARE(simfixture::readLine(link), QByteArray("ok\r\n"));
+        QCOMPARE(replies(link), answers);
         QVERIFY(!board->overflowed());
-        QCOMPARE(board->linesRun(), QByteArrayList({line, "G21"}));
-        QVERIFY(sendLines(link, "$G\r"));
-        QCOMPARE(simfixture::readLine(link).contains(" G91 "), ran);
+        QCOMPARE(board->linesRun(), taken);
+        // Only a tail that ran has moved the machine.
+        platform::sleepMs(5000);
+        QCOMPARE(board->status().machine[2], taken.last() == "Z-5" ? -5.0 : 0.0);
+        QCOMPARE(board->status().machine[0], taken.size() == 1 && answers == "ok\r\n" ? 1.0 : 0.0);
+    }
+
+    // Noise on the line garbles every nth status report, counted since the port
+    // opened; each kind strikes on its own count.
+    void reportFaults_data()
+    {
+        QTest::addColumn<int>("missingStartEvery");
+        QTest::addColumn<int>("cutEvery");
+        QTest::addColumn<QByteArrayList>("reports");
+        const QByteArray idle = "<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>";
+        const QByteArray noStart = idle.mid(1);
+        QTest::newRow("every 2nd without its <")
+            << 2 << 0 << QByteArrayList{idle, noStart, idle, noStart};
+        QTest::newRow("every 3rd cut")
+            << 0 << 3 << QByteArrayList{idle, idle, idle.left(idle.size() / 2), idle};
+        QTest::newRow("both") << 2 << 4
+                              << QByteArrayList{idle, noStart, idle,
+                                                noStart.left(noStart.size() / 2)};
+    }
+
+    void reportFaults()
+    {
+        QFETCH(int, missingStartEvery);
+        QFETCH(int, cutEvery);
+        QFETCH(QByteArrayList, reports);
+        auto board = bootedBoard();
+        board->setReportFault(GrblBoard::ReportFault::MissingStart, missingStartEvery);
+        board->setReportFault(GrblBoard::ReportFault::Cut, cutEvery);
+        for (const QByteArray &report : reports)
+            QCOMPARE(ask(*board, "?"), report + "\r\nok\r\n");
+    }
+
+    // A report padded past 300 bytes with fields no reader knows reaches the host
+    // in two parts 2 ms apart, its own fields intact and in place.
+    void longReportInTwoReads()
+    {
+        std::shared_ptr<GrblBoard> board;
+        auto device = simfixture::openDevice(board, "sim:grblhal");
+        QVERIFY(simfixture::readUntil(*device, "help]\r\n").endsWith("help]\r\n"));
+        board->setLongReports(320);
+        const std::int64_t start = platform::nowMs();
+        QCOMPARE(device->write("?", 1), 1);
+        const QByteArray first = simfixture::readUntil(*device, "\n", 0);
+        QVERIFY(first.startsWith("<Idle|MPos:0.000,0.000,0.000|FS:0,0|H:0|WCO:0.000,0.000,0.000|"));
+        QVERIFY(!first.contains('\n'));
+        const QByteArray second = simfixture::readUntil(*device, "\n", 100);
+        QCOMPARE(platform::nowMs() - start, 2);
+        QVERIFY(second.endsWith(">\r\n"));
+        QVERIFY((first + second).size() >= 322);
+        QCOMPARE((first + second).count('<'), 1);
+        QVERIFY((first + second).contains("|Ex0:0.000,0.000,0.000|Ex1:"));
+    }
+
+    // Noise at 100 KB/s for 100 ms on the board's clock, of each kind, and an
+    // answer sent meanwhile: run into the noise without line ends, a line of its
+    // own with them.
+    void garbage_data()
+    {
+        QTest::addColumn<GrblBoard::Garbage>("kind");
+        QTest::newRow("printable") << GrblBoard::Garbage::Printable;
+        QTest::newRow("printable lines") << GrblBoard::Garbage::PrintableLines;
+        QTest::newRow("binary") << GrblBoard::Garbage::Binary;
+        QTest::newRow("binary lines") << GrblBoard::Garbage::BinaryLines;
+    }
+
+    void garbage()
+    {
+        QFETCH(GrblBoard::Garbage, kind);
+        const bool printable =
+            kind == GrblBoard::Garbage::Printable || kind == GrblBoard::Garbage::PrintableLines;
+        const bool lines =
+            kind == GrblBoard::Garbage::PrintableLines || kind == GrblBoard::Garbage::BinaryLines;
+        std::shared_ptr<GrblBoard> board;
+        auto device = simfixture::openDevice(board);
+        QVERIFY(simfixture::readUntil(*device, "help]\r\n").endsWith("help]\r\n"));
+        board->setGarbage(100000, kind);
+        QByteArray noise = simfixture::readUntil(*device, "never", 50);
+        QCOMPARE(device->write("G21\r", 4), 4);
+        noise += simfixture::readUntil(*device, "never", 50);
+        QVERIFY2(noise.size() > 9000 && noise.size() < 11000,
+                 qPrintable(QString::number(noise.size())));
+        const qsizetype ok = noise.indexOf("ok\r\n");
+        QVERIFY(ok > 0);
+        QCOMPARE(noise.at(ok - 1) == '\n', lines);
+        noise.remove(ok, 4);
+        QCOMPARE(noise.count("\r\n") >= 99, lines);
+        noise.replace("\r\n", "");
+        QVERIFY(!noise.contains('\r') && !noise.contains('\n'));
+        const bool allPrintable =
+            std::all_of(noise.begin(), noise.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+        QCOMPARE(allPrintable, printable);
+    }
+
+    // Noise nobody reads is not kept without bound: a megabyte a second for ten
+    // seconds leaves what a driver's buffer would hold.
+    void unreadGarbageBounded()
+    {
+        std::shared_ptr<GrblBoard> board;
+        auto device = simfixture::openDevice(board);
+        board->setGarbage(1000000);
+        platform::sleepMs(10000);
+        const qint64 waiting = device->bytesAvailable();
+        QVERIFY2(waiting >= 64 * 1024 && waiting < 80 * 1024, qPrintable(QString::number(waiting)));
+    }
+
+    // A board whose settings memory is blank prints the read error and its restored
+    // defaults before the banner, once: what was stored is gone.
+    void firstBoot_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QByteArray>("error");
+        QTest::newRow("1.1h") << "1.1h" << QByteArray("error:7");
+        QTest::newRow("0.9j") << "0.9j" << QByteArray("error: EEPROM read fail. Using defaults");
+        QTest::newRow("0.8c") << "0.8c" << QByteArray("error: EEPROM read fail. Using defaults");
+    }
+
+    void firstBoot()
+    {
+        QFETCH(QString, version);
+        QFETCH(QByteArray, error);
+        auto board = bootedBoard(version);
+        QByteArray defaults = ask(*board, "$$");
+        QVERIFY(defaults.endsWith("\r\nok\r\n"));
+        defaults.chop(4);
+        const QByteArray stored = ask(*board, "$#");
+        QCOMPARE(ask(*board, "$13=1"), QByteArray("ok\r\n"));
+        QCOMPARE(ask(*board, "G10 L2 P1 X5"), QByteArray("ok\r\n"));
+        const QByteArray banner = "\r\nGrbl " + version.toLatin1() + " ['$' for help]\r\n";
+
+        board->setFirstBoot(true);
+        board->portOpened(115200);
+        QCOMPARE(drain(*board), error + "\r\n" + defaults + banner);
+        QCOMPARE(ask(*board, "$$"), defaults + "ok\r\n");
+        QCOMPARE(ask(*board, "$#"), stored);
+        board->portOpened(115200);
+        QCOMPARE(drain(*board), banner);
+    }
+
+    // A board without a reset on opening (native USB, a cut reset line, FluidNC)
+    // prints nothing on opening, answers what it is asked, and runs on through a
+    // close and a new opening; one that resets starts again.
+    void openingWithoutReset_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("noResetOnOpen");
+        QTest::addColumn<bool>("resets");
+        QTest::newRow("1.1h, reset line cut") << "1.1h" << true << false;
+        QTest::newRow("FluidNC") << "fluidnc" << false << false;
+        QTest::newRow("1.1h") << "1.1h" << false << true;
+    }
+
+    void openingWithoutReset()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, noResetOnOpen);
+        QFETCH(bool, resets);
+        GrblBoard::Options options;
+        options.version = version;
+        options.bootDelayMs = 0;
+        options.noResetOnOpen = noResetOnOpen;
+        auto board = GrblBoard::create(options);
+        board->portOpened(115200);
+        const QByteArray banner = resets ? drain(*board) : QByteArray();
+        QVERIFY(drain(*board).isEmpty());
+        QVERIFY(ask(*board, "?").startsWith("<Idle|MPos:0.000,0.000,0.000|"));
+        QCOMPARE(ask(*board, "G1 X10 F600"), QByteArray("ok\r\n"));
+        platform::sleepMs(300);
+        board->portClosed();
+        board->portOpened(115200);
+        QCOMPARE(drain(*board), banner);
+        QCOMPARE(board->moving(), !resets);
+        platform::sleepMs(2000);
+        QCOMPARE(board->status().machine[0], resets ? 0.0 : 10.0);
     }
 
     // Nothing is recorded per byte or per line unless a test asks: the boards that

@@ -41,7 +41,15 @@ class TestSimDevice : public QObject
     Q_OBJECT
 
 public:
-    enum class Board { ReplyDelayed, Mute, PlannerFull, Booting, Vanishing };
+    enum class Board {
+        ReplyDelayed,
+        Mute,
+        PlannerFull,
+        Booting,
+        Vanishing,
+        LinkClosing,
+        LinkStalling
+    };
     Q_ENUM(Board)
 
 private slots:
@@ -67,6 +75,10 @@ private slots:
         QTest::newRow("line waiting for the planner") << Board::PlannerFull << 1000 << true << 633;
         QTest::newRow("banner after the boot pause") << Board::Booting << 5000 << true << 1000;
         QTest::newRow("device vanishing") << Board::Vanishing << 1000 << false << 40;
+        // The link drops under a waiting reply: closed, the device fails then; stalled,
+        // the wait runs out with the device still open.
+        QTest::newRow("link closing") << Board::LinkClosing << 1000 << false << 40;
+        QTest::newRow("link stalling") << Board::LinkStalling << 250 << false << 250;
     }
 
     void waitEndsAtNextEvent()
@@ -106,10 +118,17 @@ private slots:
         case Board::Vanishing:
             board->vanishAfterMs(40);
             break;
+        case Board::LinkClosing:
+        case Board::LinkStalling:
+            board->setReplyDelayMs(60);
+            board->dropLinkAfterMs(40, setup == Board::LinkClosing ? GrblBoard::LinkDrop::Close
+                                                                   : GrblBoard::LinkDrop::Stall);
+            QVERIFY(write(*device, "G21\r"));
+            break;
         }
         QCOMPARE(device->waitForReadyRead(waitMs), ready);
         QCOMPARE(platform::nowMs() - start, elapsedMs);
-        QCOMPARE(device->failed(), setup == Board::Vanishing);
+        QCOMPARE(device->failed(), setup == Board::Vanishing || setup == Board::LinkClosing);
     }
 
     // Bytes that another thread hands straight to the board end a wait in real
