@@ -40,6 +40,24 @@ void stopServing(int)
         servedNetwork->stop();
 }
 
+// Prints where the board is served and serves until SIGINT or SIGTERM stops the
+// server named in servedTerminal or servedNetwork.
+template <typename Serve>
+int serveUntilStopped(const QString &where, Serve &&serve)
+{
+    std::printf("%s\n", qPrintable(where));
+    std::fflush(stdout);
+    struct sigaction action = {};
+    action.sa_handler = stopServing;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    serve();
+    servedTerminal = nullptr;
+    servedNetwork = nullptr;
+    return 0;
+}
+
 int fail(const QString &message)
 {
     std::fprintf(stderr, "vantrel-sim: %s\n", qPrintable(message));
@@ -280,10 +298,6 @@ int main(int argc, char *argv[])
     if (!badCount.isEmpty())
         return fail(badCount);
 
-    struct sigaction action = {};
-    action.sa_handler = stopServing;
-    sigemptyset(&action.sa_mask);
-
     if (parser.isSet(listen)) {
         sim::NetworkServer server(board);
         if (!server.start(address, port))
@@ -291,26 +305,13 @@ int main(int argc, char *argv[])
         const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
                                  ? "[" + address.toString() + "]"
                                  : address.toString();
-        std::printf("tcp://%s:%u\n", qPrintable(host), unsigned(server.port()));
-        std::fflush(stdout);
         servedNetwork = &server;
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGTERM, &action, nullptr);
-        server.wait();
-        servedNetwork = nullptr;
-        return 0;
+        return serveUntilStopped("tcp://" + host + ":" + QString::number(server.port()),
+                                 [&server] { server.wait(); });
     }
-
     sim::PtyServer server(board);
     if (!server.open(parser.value(link)))
         return fail(server.errorString());
-    std::printf("%s\n", qPrintable(server.devicePath()));
-    std::fflush(stdout);
-
     servedTerminal = &server;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    server.serve();
-    servedTerminal = nullptr;
-    return 0;
+    return serveUntilStopped(server.devicePath(), [&server] { server.serve(); });
 }
