@@ -7,6 +7,7 @@
 #include "common/platformtime.h"
 #include "link/gcode.h"
 #include "sim/simports.h"
+#include "support/gcodeprobe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,21 +16,10 @@
 
 namespace {
 
-// The worker with the operations under test reachable.
-class BenchWorker : public GCode
-{
-public:
-    using GCode::decodeStatusReport;
-    using GCode::drainQueue;
-    using GCode::facts;
-    using GCode::port;
-    using GCode::sendJobLine;
-};
-
 void benchDecode(bool newer, const char *label, const QString &line)
 {
-    BenchWorker w;
-    w.facts.generation = newer ? grbl::Generation::V09 : grbl::Generation::Early;
+    GCodeProbe w;
+    w.facts().generation = newer ? grbl::Generation::V09 : grbl::Generation::Early;
     const int rounds = 200000;
     QElapsedTimer t;
     t.start();
@@ -42,14 +32,14 @@ void benchDecode(bool newer, const char *label, const QString &line)
 
 void benchExchange(bool preload)
 {
-    BenchWorker w;
+    GCodeProbe w;
     ControlParams params;
     params.aggressivePreload = preload;
     params.responseWaitTime = 2;
     w.setOptions(params);
     w.openPort(QStringLiteral("sim:grbl-0.9j"), QStringLiteral("115200"));
     w.sendGcode(QString()); // banner, idle poll and units check
-    if (!w.port.isOpen() || !w.facts.newerProtocol()) {
+    if (!w.port().isOpen() || !w.facts().newerProtocol()) {
         std::printf("simulated board not reached\n");
         return;
     }

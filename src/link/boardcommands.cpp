@@ -11,7 +11,7 @@ void GCode::runHoming()
     pollUntilIdle(false);
     // Homing reports "Home" while it runs, which keeps the wait from giving up.
     if (sendCommand(QLatin1String(grbl::homingCycle))) {
-        maxZ = 0;
+        workZero.maxZ = 0;
         pollUntilIdle(false);
     }
 }
@@ -28,7 +28,7 @@ void GCode::checkFile(QString path)
         return;
     }
     runJob(path, true);
-    if (portGone || shutdownFlag.isSet())
+    if (link == LinkState::Lost || shutdownFlag.isSet())
         return;
     // Leaving check mode resets a 1.1 board: its banner comes, with or after the "ok".
     Exchange how;
@@ -74,7 +74,7 @@ void GCode::releaseJog()
 
 void GCode::announceFeatures()
 {
-    const BoardFeatures now = facts.featuresNow(boardKnown);
+    const BoardFeatures now = facts.featuresNow(link == LinkState::Recognised);
     if (now == facts.features)
         return;
     facts.features = now;

@@ -8,18 +8,18 @@
 void GCode::openPort(QString commPortStr, QString baudRate)
 {
     facts.axes = controlParams.fourAxis ? 4 : 3;
-    maxZ = 0;
-    sentSinceWorkZero = false;
-    portGone = false;
-    boardKnown = false;
+    workZero.maxZ = 0;
+    workZero.sentSince = false;
+    link = LinkState::Closed;
     // A stop asked for before this connection has nothing left to stop.
     abortFlag.set(0);
     port.setBytePause(controlParams.bytePauseMs);
     // Whatever answers on this port is identified afresh.
     facts.forgetIdentity();
-    statusMemory = StatusMemory();
+    reported.memory = StatusMemory();
 
     if (port.open(commPortStr, baudRate)) {
+        link = LinkState::Open;
         emit portIsOpen(true);
         return;
     }
@@ -44,23 +44,21 @@ void GCode::closePort(bool reopen)
     takeResetRequest();
     // A machine still moving is held and reset first, so that nothing runs on
     // after the port is gone.
-    if (port.isOpen() && boardKnown && !portGone && machineAtWork())
+    if (port.isOpen() && link == LinkState::Recognised && machineAtWork())
         haltMachine();
     port.close();
-    portGone = false;
-    boardKnown = false;
+    link = LinkState::Closed;
     abortFlag.set(0);
     emit portIsClosed(reopen);
 }
 
 bool GCode::noticeLostPort()
 {
-    if (portGone)
+    if (link == LinkState::Lost)
         return true;
     if (!port.lost())
         return false;
-    portGone = true;
-    boardKnown = false;
+    link = LinkState::Lost;
     reportFailure(tr("Lost the connection to COM port %1 (device unplugged?). The port is closed.")
                       .arg(port.portName()));
     port.close();
@@ -104,7 +102,7 @@ void GCode::checkPresence()
         pollUntilIdle(true);
         return;
     }
-    if (shutdownFlag.isSet() || resetFlag.isSet() || portGone)
+    if (shutdownFlag.isSet() || resetFlag.isSet() || link == LinkState::Lost)
         return;
 
     const char reset = grbl::resetByte;
@@ -207,14 +205,15 @@ bool GCode::checkGrblVersion(const QString &text)
     const std::optional<BannerInfo> banner = recognizeBanner(text);
     if (!banner)
         return false;
-    boardKnown = true;
+    if (link != LinkState::Lost)
+        link = LinkState::Recognised;
     pollClock.restart();
     if (!banner->parsed)
         return true;
 
     facts.takeBanner(*banner);
     // A board that has just reset sends its work offset again in its first report.
-    statusMemory = StatusMemory();
+    reported.memory = StatusMemory();
     logDiag("Got Grbl Version (Parsed:) %s, generation %d ($$=%d)\n",
             qPrintable(banner->description), static_cast<int>(facts.generation),
             facts.newerProtocol() ? 1 : 0);
@@ -228,7 +227,7 @@ void GCode::identifyBoard()
     // Once per board: a reset (a stop) of the same board changes neither.
     if (facts.buildInfoDue()) {
         // Asking moves nothing: the work origin question is not raised by it.
-        const bool sent = sentSinceWorkZero;
+        const bool sent = workZero.sentSince;
         // An automatic question: nothing of it is shown, and a board that does not
         // answer it is not a failure.
         Exchange how;
@@ -241,7 +240,7 @@ void GCode::identifyBoard()
             logDiag("Build info: version %s, preload room %d\n", qPrintable(facts.version),
                     facts.preloadRoom);
         }
-        sentSinceWorkZero = sent;
+        workZero.sentSince = sent;
     }
     emit boardIdentified(facts.identification());
     announceFeatures();

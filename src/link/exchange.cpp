@@ -155,7 +155,7 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
         if (facts.newerProtocol())
             cmd = QLatin1String(grbl::settingsQueryNewer);
     } else if (!statusRequest && !unitsQuery) {
-        sentSinceWorkZero = true;
+        workZero.sentSince = true;
     }
 
     // Every line but the program's own status request and reset byte keeps to the
@@ -299,7 +299,7 @@ void GCode::noteWritten(const QByteArray &bytes, const QString &echo, const Exch
 bool GCode::failedWait(const Exchange &how)
 {
     logDiag("WAITFOROK FAILED\n");
-    if (shutdownFlag.isSet() || how.expectBanner || resetFlag.isSet() || portGone ||
+    if (shutdownFlag.isSet() || how.expectBanner || resetFlag.isSet() || link == LinkState::Lost ||
         abortFlag.isSet())
         return false;
     reportFailure(tr("Wait for ok failed"));
@@ -350,7 +350,8 @@ void GCode::flushRealtime()
 void GCode::sendDueRequests(bool poll)
 {
     flushRealtime();
-    if (!poll || !boardKnown || !port.isOpen() || pollClock.elapsed() < grbl::statusPollIntervalMs)
+    if (!poll || link != LinkState::Recognised || !port.isOpen() ||
+        pollClock.elapsed() < grbl::statusPollIntervalMs)
         return;
     // A bare "?" is taken out of the stream as it arrives: its report comes back
     // without an "ok" and takes no room in the board's buffer.
@@ -377,7 +378,7 @@ GCode::PortRead GCode::nextLine(QString &received, int waitMs, bool poll)
         if (left <= 0)
             return PortRead::Nothing;
         std::int64_t slice = std::min<std::int64_t>(left, waitSliceMs);
-        if (poll && boardKnown)
+        if (poll && link == LinkState::Recognised)
             slice = std::min<std::int64_t>(
                 slice, std::max<std::int64_t>(1, grbl::statusPollIntervalMs - pollClock.elapsed()));
         port.waitForLine(int(slice), grbl::readChunk);
@@ -498,7 +499,7 @@ GCode::Drain GCode::drainQueue(int waitCount)
 {
     noteLife();
     while (!job.queue().isEmpty()) {
-        if (shutdownFlag.isSet() || resetFlag.isSet() || portGone)
+        if (shutdownFlag.isSet() || resetFlag.isSet() || link == LinkState::Lost)
             return Drain::Interrupted;
         if (abortFlag.isSet())
             return Drain::Stopped;

@@ -56,7 +56,7 @@ void GCode::runJob(const QString &path, bool checking)
     const int fileLines = std::max(0, in.countLines());
 
     const bool preload = controlParams.aggressivePreload;
-    job.start(fileLines, workCoord.x, workCoord.y, workCoord.z,
+    job.start(fileLines, reported.work.x, reported.work.y, reported.work.z,
               facts.newerProtocol() && !controlParams.useMMForManualCommands);
     emit resetTimer(true);
 
@@ -110,8 +110,11 @@ void GCode::runJob(const QString &path, bool checking)
     // ended, rather than ahead of whatever is sent next.
     flushWrites();
 
+    const auto portLost = [this] {
+        return link == LinkState::Lost;
+    };
     bool resetAsked = resetRequested || resetFlag.isSet();
-    bool stopped = abortFlag.isSet() && !portGone;
+    bool stopped = abortFlag.isSet() && !portLost();
     // A reset or close asked for while the queue drains or the machine runs out its
     // lines ends those waits: the job ends there, stopped, like one asked for while
     // lines were still going out.
@@ -119,9 +122,9 @@ void GCode::runJob(const QString &path, bool checking)
         if (resetAsked || !(resetRequested || resetFlag.isSet()))
             return;
         resetAsked = true;
-        stopped = abortFlag.isSet() && !portGone;
+        stopped = abortFlag.isSet() && !portLost();
     };
-    if (preload && !failed && !stopped && !resetAsked && !portGone) {
+    if (preload && !failed && !stopped && !resetAsked && !portLost()) {
         switch (drainQueue(controlParams.responseWaitTime)) {
         case Drain::Done:
         case Drain::Interrupted:
@@ -141,7 +144,7 @@ void GCode::runJob(const QString &path, bool checking)
     // reset or close request the board is not waited for: the reset (or the close)
     // is next in the queue and must not wait until the machine has run out its
     // lines. A board that fell silent is not waited for either.
-    bool boardAnswers = !resetAsked && !portGone && !failed;
+    bool boardAnswers = !resetAsked && !portLost() && !failed;
     if (boardAnswers && !stopped && waitForRest(true) == Rest::Stopped)
         stopped = true;
     takeLateReset();
@@ -157,11 +160,11 @@ void GCode::runJob(const QString &path, bool checking)
     // A board that fell silent or vanished took the lines still queued with it. One
     // that kept talking has lost answers (or lines) somewhere after the last moment
     // every answer was in: which ones, its answers do not say.
-    if (preload && job.result().unanswered > 0 && !portGone &&
+    if (preload && job.result().unanswered > 0 && !portLost() &&
         platform::nowMs() - heardAnythingAtMs < grbl::silencePerWaitCountMs)
         job.answersLostSinceCheckpoint();
 
-    job.settleOutcome(portGone, stopped || resetAsked, failed);
+    job.settleOutcome(portLost(), stopped || resetAsked, failed);
     job.stop();
     emit resetTimer(false);
     if (shutdownFlag.isSet())
@@ -179,8 +182,8 @@ PreparedLine GCode::prepareJobLine(const QString &fileLine)
 {
     LineBoard board;
     board.generation = facts.generation;
-    board.workZ = workCoord.z;
-    board.machineZ = machineCoord.z;
+    board.workZ = reported.work.z;
+    board.machineZ = reported.machine.z;
     const PreparedLine prepared =
         lineprep::prepareFileLine(fileLine, controlParams, board, job.lineMemory());
     for (const QString &note : prepared.shownNotes)

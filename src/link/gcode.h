@@ -31,19 +31,20 @@ class QTimerEvent;
 // queued signals, the request flags and the real-time request queue, which the
 // worker's wait loops read.
 //
-// Its source is split by concern: gcode.cpp (state, timer), connection.cpp (open,
+// Its steps are split by concern: gcode.cpp (construction), connection.cpp (open,
 // close, banner, presence, "$I"), exchange.cpp (writing commands, the waits for
 // answers and for room, real-time requests), status.cpp (status reports, polling,
 // the idle timer, the wait for rest, halting the machine), unitsettings.cpp (units
 // check, settings listing and writes, unlock and reset), manualmotion.cpp (jogs,
 // typed moves, zeroing, go to work zero, spindle), boardcommands.cpp (homing, check
 // mode, the held jog, what the board can do, alarms) and filestreaming.cpp (jobs and
-// their result). Beside it: boardfacts (what the board told of itself),
-// linepreparation (filter, Z-rate limiter, precision), linetext (what may go out in a line),
-// gcodenumber (numbers as the program writes them), tooltracker (which line the tool is on),
-// boardreplies (classification, banner, "$I"), statusdecoder, settingslisting (listing, parser
-// state), boardcodes (explanations, setting names) and motiontime (how long the
-// board's motion takes, for the time estimate and the simulated board).
+// their result). Its state is kept in rooms of its own: boardfacts (what the board
+// told of itself), jobledger (one job's books) and the structs below. Helpers beside
+// it: linepreparation (filter, Z-rate limiter, precision), linetext (what may go out
+// in a line), gcodenumber (numbers as the program writes them), tooltracker (which
+// line the tool is on), boardreplies (classification, banner, "$I"), statusdecoder,
+// settingslisting (listing, parser state) and boardcodes (explanations, setting
+// names).
 class GCode : public QObject
 {
     Q_OBJECT
@@ -151,7 +152,10 @@ public slots:
     // take one step of the given length.
     void jogContinuous(char axis, int direction, double stepMm);
 
-protected:
+private:
+    // The tests' seam (tests/support/gcodeprobe.h) runs the worker's steps one by one.
+    friend class GCodeProbe;
+
     // Picks up whatever the board sends while no command runs (status.cpp).
     void timerEvent(QTimerEvent *event) override;
 
@@ -310,45 +314,67 @@ protected:
     // happens shown.
     PreparedLine prepareJobLine(const QString &fileLine);
 
+    // The port and the board behind it, as far as the worker knows.
+    enum class LinkState {
+        Closed,     // no port open
+        Open,       // the port is open; no banner recognised on it yet
+        Recognised, // a banner was recognised on the open port: status polls go out
+        Lost,       // the open port's device vanished; until the next open or close
+    };
+    // The machine as the last status reports showed it.
+    struct ReportedMachine
+    {
+        QString state; // as the board wrote it, sub-state included: "Idle", "Hold:0"
+        Coord3D machine;
+        Coord3D work;
+        bool moved = false;   // the last report's position differed from the one before
+        int sliderZCount = 0; // the window's number of the latest Z jog carried out
+        // What 1.1 status reports carry from one to the next (work offset, overrides).
+        StatusMemory memory;
+    };
+    // Since the work zero was set: the highest work Z the tool has been at, and
+    // whether anything was sent that may have moved it.
+    struct WorkZeroMemory
+    {
+        double maxZ = 0;
+        bool sentSince = false;
+    };
+    // The units check found the board's parser or its reports in other units than
+    // the options'.
+    struct UnitsMismatch
+    {
+        bool parser = false;
+        bool report = false;
+    };
+
     // Worker state; everything but the flags is touched on the worker thread only.
     SerialLink port;
+    LinkState link = LinkState::Closed;
     AtomicFlag abortFlag;      // stop the running job
     AtomicFlag resetFlag;      // interrupt every wait
     AtomicFlag shutdownFlag;   // the application is closing
     AtomicFlag jogReleaseFlag; // the operator has let go of the held jog
     ControlParams controlParams;
     BoardFacts facts; // what the board on the port has told of itself
-    // What 1.1 status reports carry from one to the next (work offset, overrides).
-    StatusMemory statusMemory;
-    QString lastState;
-    bool parserUnitsMismatch = false;
-    bool reportUnitsMismatch = false;
-    Coord3D machineCoord;
-    Coord3D workCoord;
-    Coord3D prevMachineCoord;
-    Coord3D prevWorkCoord;
-    double maxZ = 0;
-    bool sentSinceWorkZero = false;
-    int lastSliderZCount = 0;
-    bool portGone = false;      // the open port's device vanished; cleared by open and close
-    bool boardKnown = false;    // a banner was recognised on the open port: status polls go out
-    std::int64_t heardAtMs = 0; // start of the current silence count
-    Stopwatch pollClock;        // since the last status request
-    bool reportMoved = false;   // the last report's position differed from the one before
-    // Real-time bytes asked for from other threads, not sent yet.
-    std::mutex realtimeMutex;
-    QByteArray realtimePending;
+    ReportedMachine reported;
+    WorkZeroMemory workZero;
+    UnitsMismatch unitsMismatch;
     // The books of the job being streamed (and the preload queue); its counts grow
     // as answers come.
     JobLedger job;
+    std::int64_t heardAtMs = 0;         // start of the current silence count
+    std::int64_t heardAnythingAtMs = 0; // when the board last sent a line of any kind
+    Stopwatch pollClock;                // since the last status request
+    // Real-time bytes asked for from other threads, not sent yet.
+    std::mutex realtimeMutex;
+    QByteArray realtimePending;
     struct BatchedWrite
     {
         QByteArray bytes;
         QString echo;
         Exchange how;
     };
-    QList<BatchedWrite> writeBatch;     // preload lines waiting for the next wait to go out
-    std::int64_t heardAnythingAtMs = 0; // when the board last sent a line of any kind
+    QList<BatchedWrite> writeBatch; // preload lines waiting for the next wait to go out
     // An exchange found the operator's reset (or close) request raised; a job clears
     // it at its start, so that a reset during the job reaches the board without
     // waiting for the machine to run out its buffer first.

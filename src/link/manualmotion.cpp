@@ -37,7 +37,7 @@ void GCode::jogStep(char axis, float step, bool inverted, int sliderZCount)
     const double rate = zAxis ? controlParams.zJogRate : controlParams.jogRate;
     runJog(jogLines(axis, distance, rate));
     if (zAxis)
-        lastSliderZCount = sliderZCount;
+        reported.sliderZCount = sliderZCount;
 }
 
 // The jog goes out once the machine is at rest, the parser is put back at once
@@ -72,12 +72,12 @@ void GCode::sendManualCommand(QString line)
 
 void GCode::setWorkZero()
 {
-    maxZ = 0;
-    sentSinceWorkZero = false;
+    workZero.maxZ = 0;
+    workZero.sentSince = false;
     sendManualCommand(QLatin1String(facts.axes == 4 ? grbl::setWorkZero4 : grbl::setWorkZero3));
     // The idle wait before the G92 reported the tool in the old work frame; the
     // highest point since the new zero is where the tool is now.
-    maxZ = workCoord.z;
+    workZero.maxZ = reported.work.z;
 }
 
 void GCode::zeroAxis(char axis)
@@ -86,7 +86,7 @@ void GCode::zeroAxis(char axis)
                       QLatin1String(grbl::zeroAxisValue));
     // As for setting the work zero: the safe height is measured from the new Z zero.
     if (axis == 'Z')
-        maxZ = workCoord.z;
+        workZero.maxZ = reported.work.z;
 }
 
 // Straight up to a safe height above the highest point the tool has been at, across
@@ -94,12 +94,12 @@ void GCode::zeroAxis(char axis)
 // crosses the work below the height it has already cleared.
 void GCode::goToWorkZero()
 {
-    if (!sentSinceWorkZero)
+    if (!workZero.sentSince)
         return;
     const double lift = facts.newerProtocol() && !controlParams.useMMForManualCommands
                             ? grbl::safeLiftInches
                             : grbl::safeLiftMm;
-    const double safeZ = maxZ + lift;
+    const double safeZ = workZero.maxZ + lift;
     // A jog that failed half-way may have left the board incremental; these are
     // positions, not distances.
     pollUntilIdle(false);
@@ -109,9 +109,9 @@ void GCode::goToWorkZero()
         QLatin1String(facts.axes == 4 ? grbl::acrossToOrigin4 : grbl::acrossToOrigin3));
     sendManualCommand(QLatin1String(grbl::lowerToOrigin) + QLatin1String(grbl::feedWord) +
                       gcodeNumber(controlParams.zJogRate));
-    // Status decoding raised maxZ to safeZ during the lift; this brings it back to 0.
-    maxZ -= safeZ;
-    sentSinceWorkZero = false;
+    // Status decoding raised workZero.maxZ to safeZ during the lift; this brings it back to 0.
+    workZero.maxZ -= safeZ;
+    workZero.sentSince = false;
 }
 
 void GCode::setSpindle(bool on)

@@ -31,9 +31,9 @@ void takeCoords(const AxisValues &from, int axes, Coord3D &into)
 
 void GCode::decodeStatusReport(const QString &line)
 {
-    const StatusReport report = readStatusReport(line, statusMemory);
+    const StatusReport report = readStatusReport(line, reported.memory);
     if (!report.isReport) {
-        lastState.clear();
+        reported.state.clear();
         return;
     }
     // The state as the board wrote it, sub-state included ("Hold:1" while a hold
@@ -58,46 +58,46 @@ void GCode::decodeStatusReport(const QString &line)
                              "3 axes. Please fix options."),
                           Severity::Warning);
         facts.axes = axes;
-        takeCoords(*report.machine, axes, machineCoord);
-        takeCoords(*report.work, axes, workCoord);
+        takeCoords(*report.machine, axes, reported.machine);
+        takeCoords(*report.work, axes, reported.work);
     }
 
-    workCoord.stopped = state != QLatin1String(grbl::stateRun);
-    workCoord.sliderZCount = lastSliderZCount;
+    reported.work.stopped = state != QLatin1String(grbl::stateRun);
+    reported.work.sliderZCount = reported.sliderZCount;
 
     const QByteArray stateText = state.toUtf8();
     if (!positioned)
         logDiag("Decoded: State:%s (no position)\n", stateText.constData());
     else if (facts.axes == 4)
         logDiag("Decoded: State:%s MPos: %f,%f,%f,%f WPos: %f,%f,%f,%f\n", stateText.constData(),
-                machineCoord.x, machineCoord.y, machineCoord.z, machineCoord.c, workCoord.x,
-                workCoord.y, workCoord.z, workCoord.c);
+                reported.machine.x, reported.machine.y, reported.machine.z, reported.machine.c,
+                reported.work.x, reported.work.y, reported.work.z, reported.work.c);
     else
         logDiag("Decoded: State:%s MPos: %f,%f,%f WPos: %f,%f,%f\n", stateText.constData(),
-                machineCoord.x, machineCoord.y, machineCoord.z, workCoord.x, workCoord.y,
-                workCoord.z);
+                reported.machine.x, reported.machine.y, reported.machine.z, reported.work.x,
+                reported.work.y, reported.work.z);
 
     if (positioned) {
-        if (workCoord.z > maxZ)
-            maxZ = workCoord.z;
-        emit updateCoordinates(machineCoord, workCoord);
-        emit setLivePoint(workCoord.x, workCoord.y, controlParams.useMMForManualCommands);
+        if (reported.work.z > workZero.maxZ)
+            workZero.maxZ = reported.work.z;
+        emit updateCoordinates(reported.machine, reported.work);
+        emit setLivePoint(reported.work.x, reported.work.y, controlParams.useMMForManualCommands);
     }
     emit setLastState(state);
-    lastState = state;
+    reported.state = state;
     emit statusDetails(report.details);
 }
 
 void GCode::takeStatusReport(const QString &line)
 {
-    const Coord3D before = machineCoord;
+    const Coord3D before = reported.machine;
     decodeStatusReport(line);
-    reportMoved = machineCoord != before;
+    reported.moved = reported.machine != before;
     if (machineAtWork())
         noteLife();
     if (job.running()) {
         followTool();
-        const bool held = facts.newerProtocol() && stateIsOneOf(lastState, grbl::statesHeld);
+        const bool held = facts.newerProtocol() && stateIsOneOf(reported.state, grbl::statesHeld);
         if (job.holdChanged(held))
             emit pauseTimer(held);
     }
@@ -106,7 +106,7 @@ void GCode::takeStatusReport(const QString &line)
 void GCode::followTool()
 {
     const std::optional<int> done =
-        job.toolAt(workCoord.x, workCoord.y, workCoord.z, !machineAtWork());
+        job.toolAt(reported.work.x, reported.work.y, reported.work.z, !machineAtWork());
     if (!done)
         return;
     emit setDoneLine(*done);
@@ -118,15 +118,17 @@ bool GCode::machineAtWork() const
 {
     // Older boards report no state: the machine works while its position changes.
     if (!facts.newerProtocol())
-        return reportMoved;
-    return stateIsOneOf(lastState, grbl::statesAtWork);
+        return reported.moved;
+    return stateIsOneOf(reported.state, grbl::statesAtWork);
 }
 
 GCode::Rest GCode::waitForRest(bool stoppable)
 {
     // Older boards: the first report is compared with nothing, so a move that has
     // only just begun is not taken for a machine at rest.
-    prevMachineCoord.x = std::numeric_limits<float>::quiet_NaN();
+    Coord3D prevMachine;
+    Coord3D prevWork;
+    prevMachine.x = std::numeric_limits<float>::quiet_NaN();
     for (int pass = 0; pass < maxIdlePolls; ++pass) {
         if (!sendStatusRequest())
             return Rest::Failed;
@@ -135,10 +137,10 @@ GCode::Rest GCode::waitForRest(bool stoppable)
                 break;
         } else {
             // Older boards report no state: the machine is idle once it stops moving.
-            if (prevMachineCoord == machineCoord && prevWorkCoord == workCoord)
+            if (prevMachine == reported.machine && prevWork == reported.work)
                 break;
-            prevMachineCoord = machineCoord;
-            prevWorkCoord = workCoord;
+            prevMachine = reported.machine;
+            prevWork = reported.work;
         }
         if (shutdownFlag.isSet() || resetFlag.isSet())
             return Rest::Failed;
@@ -194,7 +196,7 @@ void GCode::haltMachine()
     // keeps the machine position. Answers that still come belong to queued lines.
     const std::int64_t until = platform::nowMs() + grbl::holdSettleMs;
     pollClock = Stopwatch();
-    bool reported = false;
+    bool reportSeen = false;
     for (;;) {
         const std::int64_t left = until - platform::nowMs();
         if (left <= 0 || shutdownFlag.isSet())
@@ -213,10 +215,10 @@ void GCode::haltMachine()
             takeQueuedReply(line);
         // At rest: a second report without motion, or a state that is not motion.
         if (status) {
-            if (reported && !reportMoved &&
-                !lastState.startsWith(QLatin1String(grbl::stateHoldStopping)))
+            if (reportSeen && !reported.moved &&
+                !reported.state.startsWith(QLatin1String(grbl::stateHoldStopping)))
                 break;
-            reported = true;
+            reportSeen = true;
         }
     }
 

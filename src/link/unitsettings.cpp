@@ -27,7 +27,7 @@ void GCode::setOptions(ControlParams params)
 void GCode::setReportUnits(bool mm, bool withModal)
 {
     // The kept work offset is in the old units; the board sends it again.
-    statusMemory.workOffset.reset();
+    reported.memory.workOffset.reset();
     sendQuietly(QLatin1String(mm ? grbl::reportInMm : grbl::reportInInches));
     if (withModal)
         sendQuietly(QLatin1String(mm ? grbl::modalMm : grbl::modalInches));
@@ -47,25 +47,25 @@ void GCode::checkAndFixUnits()
     // The parser-state scan sets the mismatch while the reply is read.
     sendQuietly(QLatin1String(grbl::parserStateQuery));
 
-    if (parserUnitsMismatch) {
+    if (unitsMismatch.parser) {
         // Fixing the parser sets the report units along with it.
         emit trafficLine(mm ? tr("Options specify use mm but Grbl parser set for inches. Fixing.")
                             : tr("Options specify use inches but Grbl parser set for mm. Fixing."));
         setReportUnits(mm, true);
-        parserUnitsMismatch = false;
+        unitsMismatch.parser = false;
         sendStatusRequest();
         return;
     }
 
     // Written as "$$" to a newer board and scanned for setting 13 by the exchange.
     sendQuietly(QLatin1String(grbl::settingsQueryOlder));
-    if (reportUnitsMismatch) {
+    if (unitsMismatch.report) {
         emit trafficLine(
             mm ? tr("Options specify use mm but Grbl reporting set for inches. Fixing.")
                : tr("Options specify use inches but Grbl reporting set for mm. Fixing."));
         setReportUnits(mm, false);
     }
-    reportUnitsMismatch = false;
+    unitsMismatch.report = false;
 }
 
 void GCode::scanParserState(const QString &line)
@@ -76,11 +76,11 @@ void GCode::scanParserState(const QString &line)
 
     const bool mm = controlParams.useMMForManualCommands;
     if (words->contains(QLatin1String(grbl::modalInches)))
-        parserUnitsMismatch = mm;
+        unitsMismatch.parser = mm;
     else if (words->contains(QLatin1String(grbl::modalMm)))
-        parserUnitsMismatch = !mm;
+        unitsMismatch.parser = !mm;
     else
-        parserUnitsMismatch = true;
+        unitsMismatch.parser = true;
 }
 
 void GCode::scanSettingsReply(const QString &result)
@@ -92,7 +92,7 @@ void GCode::scanSettingsReply(const QString &result)
     for (const BoardSetting &setting : listing)
         if (setting.number == grbl::reportUnitsSetting &&
             settingIsOn(setting.value) == controlParams.useMMForManualCommands)
-            reportUnitsMismatch = true;
+            unitsMismatch.report = true;
     announceFeatures();
 }
 
@@ -137,7 +137,7 @@ void GCode::writeSetting(int number, QString value)
         }
     }
     if (number == grbl::reportUnitsSetting)
-        statusMemory.workOffset.reset();
+        reported.memory.workOffset.reset();
     // Homing switched on or off in the settings dialog: the window's Home follows.
     if (number == grbl::homingEnableSetting(facts.generation)) {
         facts.homingEnabled = settingIsOn(value);
@@ -153,7 +153,7 @@ void GCode::sendGrblUnlock()
 
 void GCode::sendGrblReset()
 {
-    maxZ = 0;
-    sentSinceWorkZero = false;
+    workZero.maxZ = 0;
+    workZero.sentSince = false;
     sendReset();
 }

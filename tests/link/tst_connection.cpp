@@ -28,14 +28,14 @@ private slots:
     void openFailure()
     {
         GCodeProbe probe;
-        probe.controlParams.fourAxis = true;
-        probe.maxZ = 7;
-        probe.sentSinceWorkZero = true;
+        probe.options().fourAxis = true;
+        probe.workZero().maxZ = 7;
+        probe.workZero().sentSince = true;
         WorkerSpies t(probe);
         probe.openPort("/dev/vantrel-no-such-port", "115200");
-        QCOMPARE(probe.facts.axes, 4);
-        QCOMPARE(probe.maxZ, 0.0);
-        QVERIFY(!probe.sentSinceWorkZero);
+        QCOMPARE(probe.facts().axes, 4);
+        QCOMPARE(probe.workZero().maxZ, 0.0);
+        QVERIFY(!probe.workZero().sentSince);
         QCOMPARE(t.opened.count(), 0);
         QCOMPARE(t.closed.count(), 1);
         QCOMPARE(t.closed.at(0).at(0).toBool(), false);
@@ -53,9 +53,9 @@ private slots:
         probe.openPort("sim:grbl-0.9j", "115200");
         QCOMPARE(t.opened.count(), 1);
         QCOMPARE(t.opened.at(0).at(0).toBool(), true);
-        QCOMPARE(probe.facts.axes, 3);
+        QCOMPARE(probe.facts().axes, 3);
         probe.closePort(true);
-        QVERIFY(!probe.port.isOpen());
+        QVERIFY(!probe.port().isOpen());
         QCOMPARE(t.closed.count(), 1);
         QCOMPARE(t.closed.at(0).at(0).toBool(), true);
     }
@@ -74,12 +74,12 @@ private slots:
         probe.sendGcode(QString());
         QVERIFY(recognisedAt - start < 2000);
         QCOMPARE(t.recognised.count(), 1);
-        QVERIFY(probe.facts.newerProtocol());
+        QVERIFY(probe.facts().newerProtocol());
         QCOMPARE(texts(t.list).first(), QString("Grbl 0.9j ['$' for help]"));
         QCOMPARE(t.out.count(), 0); // the units check ("$G", "$$") is not shown
         QCOMPARE(board->receivedBytes(), QByteArray("?\r$G\r$$\r"));
         QCOMPARE(t.unitsWork.count(), 0);
-        QVERIFY(probe.port.isOpen());
+        QVERIFY(probe.port().isOpen());
     }
 
     // An already running board: about four silent seconds, then CTRL-X and its banner.
@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(board->resetCount(), 1);
         QCOMPARE(t.recognised.count(), 1);
         QCOMPARE(texts(t.list).first(), QString("Grbl 0.8c ['$' for help]"));
-        QVERIFY(probe.port.isOpen());
+        QVERIFY(probe.port().isOpen());
     }
 
     // A device that is no Grbl board, or that says nothing: the first wait gives up
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(texts(t.list), shown);
         QCOMPARE(texts(t.msg), QStringList{msg});
         QVERIFY(t.closedOnce());
-        QVERIFY(!probe.port.isOpen());
+        QVERIFY(!probe.port().isOpen());
         QCOMPARE(t.recognised.count(), 0);
     }
 
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(texts(t.list), QStringList{"Sending to port failed"});
         QCOMPARE(texts(t.msg), QStringList{"Sending to port failed"});
         QCOMPARE(t.closed.count(), 0);
-        QVERIFY(probe.port.isOpen());
+        QVERIFY(probe.port().isOpen());
         QCOMPARE(board->resetCount(), 0);
     }
 
@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(texts(t.list), QStringList{"Wait interrupted by user (startup)"});
         QCOMPARE(t.recognised.count(), 0);
         QCOMPARE(t.closed.count(), 0);
-        QVERIFY(probe.port.isOpen());
+        QVERIFY(probe.port().isOpen());
     }
 
     // A board that was moving when the program connected: it says nothing, the
@@ -214,7 +214,7 @@ private slots:
         probe.sendGcode(QString());
 
         QCOMPARE(t.recognised.count(), 1);
-        QVERIFY(probe.port.isOpen());
+        QVERIFY(probe.port().isOpen());
         QCOMPARE(t.closed.count(), 0);
         QStringList shown = texts(t.list);
         for (const QList<QVariant> &args : t.full)
@@ -245,9 +245,9 @@ private slots:
         sim::setSimulatedLineSpeedModelled(false);
 
         QCOMPARE(t.recognised.count(), 1);
-        QCOMPARE(probe.port.lineEnding(), QString("\r\n"));
-        QCOMPARE(probe.lastState, QString("Idle"));
-        QCOMPARE(probe.machineCoord.x, 2.0f);
+        QCOMPARE(probe.port().lineEnding(), QString("\r\n"));
+        QCOMPARE(probe.reported().state, QString("Idle"));
+        QCOMPARE(probe.reported().machine.x, 2.0f);
         for (const QString &line : texts(t.list))
             QVERIFY2(!line.startsWith('\n'), qPrintable(line));
     }
@@ -264,7 +264,7 @@ private slots:
         QVERIFY(!probe.awaitBanner(result, 2, true));
         QCOMPARE(platform::nowMs(), start); // not a moment of the wait is spent
         QCOMPARE(t.list.count() + t.full.count() + t.msg.count(), 0);
-        QVERIFY(probe.port.isOpen());
+        QVERIFY(probe.port().isOpen());
     }
 
     void waitOutcome_data()
@@ -291,12 +291,12 @@ private slots:
         GCodeProbe probe;
         QVERIFY(simfixture::connect(probe));
         WorkerSpies t(probe);
-        QCOMPARE(probe.port.write(sent.constData(), sent.size()), 1);
+        QCOMPARE(probe.port().write(sent.constData(), sent.size()), 1);
         QString result;
         QCOMPARE(probe.awaitBanner(result, 2, false), found);
         QCOMPARE(texts(t.list), shown);
-        QCOMPARE(probe.job.errorCount(), errors);
-        QVERIFY(probe.port.isOpen());
+        QCOMPARE(probe.job().errorCount(), errors);
+        QVERIFY(probe.port().isOpen());
     }
 
     void versionRule_data()
@@ -321,10 +321,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, newer);
         GCodeProbe probe;
-        probe.facts.generation = newer ? grbl::Generation::Early : grbl::Generation::V09;
+        probe.facts().generation = newer ? grbl::Generation::Early : grbl::Generation::V09;
         WorkerSpies t(probe);
         QVERIFY(probe.checkGrblVersion(text));
-        QCOMPARE(probe.facts.newerProtocol(), newer);
+        QCOMPARE(probe.facts().newerProtocol(), newer);
         // Older boards get millimetre labels from the check; newer ones none.
         const QStringList labels = newer ? QStringList() : QStringList{"(mm)"};
         QCOMPARE(texts(t.unitsWork), labels);
@@ -334,9 +334,9 @@ private slots:
     void versionRuleWithoutVersion()
     {
         GCodeProbe probe;
-        probe.facts.generation = grbl::Generation::V09;
+        probe.facts().generation = grbl::Generation::V09;
         QVERIFY(probe.checkGrblVersion("Grbl"));
-        QVERIFY(probe.facts.newerProtocol());
+        QVERIFY(probe.facts().newerProtocol());
         QVERIFY(!probe.checkGrblVersion("grbl 0.9j"));
         QVERIFY(!probe.checkGrblVersion("ok"));
     }
@@ -357,9 +357,9 @@ private slots:
         QFETCH(QString, port);
         QFETCH(bool, newer);
         GCodeProbe probe;
-        probe.facts.generation = newer ? grbl::Generation::Early : grbl::Generation::V09;
+        probe.facts().generation = newer ? grbl::Generation::Early : grbl::Generation::V09;
         QVERIFY(simfixture::connect(probe, port));
-        QCOMPARE(probe.facts.newerProtocol(), newer);
+        QCOMPARE(probe.facts().newerProtocol(), newer);
     }
 
     void identification_data()
@@ -383,19 +383,19 @@ private slots:
         QFETCH(QString, description);
         QFETCH(int, room);
         GCodeProbe probe;
-        probe.facts.preloadRoom = 1; // from a board before
+        probe.facts().preloadRoom = 1; // from a board before
         auto board = simfixture::open(probe, port);
         QVERIFY(board);
         QSignalSpy identified(&probe, &GCode::boardIdentified);
         probe.sendGcode(QString());
         QCOMPARE(board->receivedBytes(), sent);
         QCOMPARE(texts(identified), QStringList{description});
-        QCOMPARE(probe.facts.preloadRoom, room);
-        QVERIFY(!probe.sentSinceWorkZero);
+        QCOMPARE(probe.facts().preloadRoom, room);
+        QVERIFY(!probe.workZero().sentSince);
 
         // A reset of the same board (as a stop ends) is not asked again.
         const char reset = grbl::resetByte;
-        QCOMPARE(probe.port.write(&reset, 1), 1);
+        QCOMPARE(probe.port().write(&reset, 1), 1);
         QString banner;
         QVERIFY(probe.awaitBanner(banner, 2, false));
         QCOMPARE(board->receivedBytes(), sent + reset);
@@ -411,7 +411,7 @@ private slots:
         GCodeProbe probe;
         QSignalSpy identified(&probe, &GCode::boardIdentified);
         probe.openPort(pty.slavePath(), "115200");
-        QVERIFY(probe.port.isOpen());
+        QVERIFY(probe.port().isOpen());
         const QByteArray replies = "GrblHAL 1.1f ['$' or '$HELP' for help]\r\n"
                                    "[VER:1.1f.20210608:]\r\n[OPT:VNMHS,35,1024,3,0]\r\nok\r\n"
                                    "<Idle|MPos:0.000,0.000,0.000|Bf:35,1023|FS:0,0|H:0>\r\nok\r\n"
@@ -419,24 +419,28 @@ private slots:
                                    "$10=1\r\n$13=0\r\nok\r\n";
         QVERIFY(pty.send(replies));
         // Every answer waits on the line before the worker asks its first question.
-        for (int i = 0; i < 2000 && probe.port.bytesAvailable() < replies.size(); ++i)
+        for (int i = 0; i < 2000 && probe.port().bytesAvailable() < replies.size(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        QCOMPARE(probe.port.bytesAvailable(), int(replies.size()));
+        QCOMPARE(probe.port().bytesAvailable(), int(replies.size()));
 
         probe.sendGcode(QString());
         QCOMPARE(pty.receive(11), QByteArray("$I\r?\r$G\r$$\r"));
-        QCOMPARE(probe.facts.generation, grbl::Generation::V11);
-        QCOMPARE(probe.facts.firmware, grbl::Firmware::GrblHAL);
-        QCOMPARE(probe.facts.preloadRoom, 1022);
+        QCOMPARE(probe.facts().generation, grbl::Generation::V11);
+        QCOMPARE(probe.facts().firmware, grbl::Firmware::GrblHAL);
+        QCOMPARE(probe.facts().preloadRoom, 1022);
         QCOMPARE(texts(identified), QStringList{"GrblHAL 1.1f (1.1f.20210608)"});
     }
 
+    // The options' units label both positions, whether or not a board is there.
     void announceUnits()
     {
         GCodeProbe probe;
         WorkerSpies t(probe);
-        probe.announceUnits(false);
-        probe.announceUnits(true);
+        ControlParams options;
+        options.useMMForManualCommands = false;
+        probe.setOptions(options);
+        options.useMMForManualCommands = true;
+        probe.setOptions(options);
         QCOMPARE(texts(t.unitsWork), QStringList({"(in)", "(mm)"}));
         QCOMPARE(texts(t.unitsMachine), QStringList({"(in)", "(mm)"}));
     }

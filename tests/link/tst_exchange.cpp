@@ -101,7 +101,7 @@ private slots:
         GCodeProbe g;
         SimRig rig(g, "0.9j");
         QVERIFY(g.transmitCommand(command, false, 2, false, 0));
-        QCOMPARE(g.sentSinceWorkZero, counts);
+        QCOMPARE(g.workZero().sentSince, counts);
     }
 
     // Everything but "ok" is shown; a status request shows nothing at all.
@@ -125,7 +125,7 @@ private slots:
         const QStringList listing = full.at(0).at(0).toStringList();
         QVERIFY(listing.contains("$13=0 (report inches, bool)"));
         QVERIFY(!listing.contains("ok"));
-        QCOMPARE(g.job.errorCount(), 0);
+        QCOMPARE(g.job().errorCount(), 0);
     }
 
     // An error answer completes the exchange and is counted once.
@@ -137,9 +137,9 @@ private slots:
         QSignalSpy list(&g, &GCode::trafficLine);
 
         QVERIFY(g.transmitCommand("G99", false, 2, false, 0));
-        QCOMPARE(g.job.errorCount(), 1);
+        QCOMPARE(g.job().errorCount(), 1);
         QCOMPARE(texts(list), QStringList{"error: Unsupported command"});
-        QVERIFY(g.job.errors().isEmpty()); // kept for a running job only
+        QVERIFY(g.job().errors().isEmpty()); // kept for a running job only
     }
 
     // A silent board: wait count 2 gives up after two units of silence, asking for
@@ -234,7 +234,7 @@ private slots:
         SilentBoard s;
 
         QVERIFY(!s.g.transmitCommand("G0 X1", true, 2, false, 0));
-        s.g.abortFlag.set(1);
+        s.g.raiseAbort();
         QVERIFY(!s.g.transmitCommand("G0 X1", false, 2, false, 0));
         QCOMPARE(s.list.count(), 0);
     }
@@ -250,7 +250,7 @@ private slots:
         QVERIFY(!s.g.transmitCommand("G0 X1", false, -1, false, 0));
         QVERIFY(platform::nowMs() - start < 1000); // not the default wait of 200 s
         QCOMPARE(texts(s.list), QStringList{"Wait interrupted by user"});
-        QCOMPARE(s.g.resetFlag.get(), 0);
+        QVERIFY(!s.g.resetPending());
     }
 
     void shutdownEndsSilently()
@@ -293,18 +293,27 @@ private slots:
         QCOMPARE(texts(out), QStringList{longest});
     }
 
-    void emitLinesByCount()
+    // The board's answer is shown as it came: nothing for a bare "ok", a line
+    // alone, several lines together in one batch.
+    void repliesShownByCount()
     {
         GCodeProbe g;
+        SimRig rig(g, "0.9j");
+        QVERIFY(rig.board);
         QSignalSpy list(&g, &GCode::trafficLine);
         QSignalSpy full(&g, &GCode::trafficLines);
-        g.emitLines({});
+
+        QVERIFY(g.sendCommand("G90"));
         QCOMPARE(list.count() + full.count(), 0);
-        g.emitLines({"one"});
-        QCOMPARE(texts(list), QStringList{"one"});
-        g.emitLines({"one", "two"});
+        QVERIFY(g.sendCommand("$G"));
+        QCOMPARE(list.count(), 1);
+        QVERIFY2(texts(list).first().startsWith("[G0 G54"), qPrintable(texts(list).first()));
+        QVERIFY(g.sendCommand("$$"));
+        QCOMPARE(list.count(), 1);
         QCOMPARE(full.count(), 1);
-        QCOMPARE(full.at(0).at(0).toStringList(), QStringList({"one", "two"}));
+        const QStringList listing = full.at(0).at(0).toStringList();
+        QVERIFY(listing.size() > 20);
+        QVERIFY2(listing.first().startsWith("$0="), qPrintable(listing.first()));
     }
 
     // The window's spindle buttons: wait for idle, send, wait for idle.

@@ -43,7 +43,7 @@ class TestFileStreaming : public QObject
     static bool connect(Session &s, bool preload,
                         const QString &port = QStringLiteral("sim:grbl-0.9j"))
     {
-        s.g.controlParams.aggressivePreload = preload;
+        s.g.options().aggressivePreload = preload;
         s.board = simfixture::connect(s.g, port);
         if (!s.board)
             return false;
@@ -87,7 +87,7 @@ private slots:
     void commentsOnlyWithFilter()
     {
         Session s;
-        s.g.controlParams.filterFileCommands = true;
+        s.g.options().filterFileCommands = true;
         QVERIFY(connect(s, false));
         QSignalSpy vis(&s.g, &GCode::setVisCurrLine);
         QSignalSpy progress(&s.g, &GCode::setProgress);
@@ -181,7 +181,7 @@ private slots:
         s.g.sendFile(writeJob(jobfile::numberedMoves(10)));
 
         QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), jobfile::numberedMoves(10));
-        QCOMPARE(s.g.job.errorCount(), 1);
+        QCOMPARE(s.g.job().errorCount(), 1);
         const QStringList shown = texts(list);
         const int summary = int(shown.indexOf("Code sent successfully with 1 error(s):"));
         QVERIFY2(summary >= 0, qPrintable(shown.join('|')));
@@ -216,7 +216,7 @@ private slots:
     {
         QFETCH(bool, preload);
         Session s;
-        s.g.controlParams.filterFileCommands = true;
+        s.g.options().filterFileCommands = true;
         QVERIFY(connect(s, preload));
         QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g, [&](int line) {
             if (line == 3)
@@ -260,7 +260,7 @@ private slots:
         s.g.sendFile(writeJob(lines));
 
         QVERIFY(texts(list).contains(QStringLiteral("Process interrupted.")));
-        QVERIFY(s.g.job.queue().isEmpty());
+        QVERIFY(s.g.job().queue().isEmpty());
         QVERIFY(!s.board->moving());
         const QStringList run = simfixture::linesRunSince(*s.board, s.linesBefore);
         QCOMPARE(run, lines.mid(0, run.size())); // in order, and nothing from line 30 on
@@ -304,7 +304,7 @@ private slots:
             QVERIFY2(shown.contains("Wait interrupted by user"), qPrintable(shown.join('|')));
         QVERIFY(shown.contains(QStringLiteral("Process interrupted.")));
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(s.g.resetFlag.get(), 0);
+        QVERIFY(!s.g.resetPending());
     }
 
     // A reset (or a close of the port) during a job does not wait until the board
@@ -351,7 +351,7 @@ private slots:
             // The board has taken every line; the job waits for its last answers
             // or for the machine to run out its lines.
             QObject::connect(&g, &GCode::updateCoordinates, &g, [&] {
-                if (!g.abortFlag.isSet() &&
+                if (!g.stopPending() &&
                     simfixture::linesRunSince(*s.board, s.linesBefore).size() == 60)
                     request();
             });
@@ -421,7 +421,7 @@ private slots:
     void filteredJobSummary()
     {
         Session s;
-        s.g.controlParams.filterFileCommands = true;
+        s.g.options().filterFileCommands = true;
         QVERIFY(connect(s, false));
         QSignalSpy list(&s.g, &GCode::trafficLine);
         QSignalSpy full(&s.g, &GCode::trafficLines);
@@ -456,7 +456,7 @@ private slots:
             lines << QStringLiteral("G1 X%1 Y%2 F6000").arg(i % 17).arg((i * 7) % 13);
         int mostInFlight = 0;
         QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g, [&] {
-            mostInFlight = std::max(mostInFlight, int(s.g.job.queue().size()));
+            mostInFlight = std::max(mostInFlight, int(s.g.job().queue().size()));
         });
 
         s.g.sendFile(writeJob(lines));
@@ -464,7 +464,7 @@ private slots:
         QVERIFY(!s.board->overflowed());
         QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), lines);
         QVERIFY2(mostInFlight > 3, qPrintable(QString::number(mostInFlight)));
-        QCOMPARE(s.g.job.errorCount(), 0);
+        QCOMPARE(s.g.job().errorCount(), 0);
     }
 
     // A stop asked for before the job began ends it before its first line, and is
@@ -531,7 +531,7 @@ private slots:
     {
         QFETCH(bool, preload);
         Session s;
-        s.g.controlParams.responseWaitTime = 1;
+        s.g.options().responseWaitTime = 1;
         QVERIFY(connect(s, preload));
         QStringList lines = jobfile::numberedMoves(6);
         lines.insert(3, "G1 X9 F1000 (" + QString(140, 'c') + ")");
@@ -550,7 +550,7 @@ private slots:
     void failedLineLeavesNothingBehind()
     {
         Session s;
-        s.g.controlParams.responseWaitTime = 1;
+        s.g.options().responseWaitTime = 1;
         QVERIFY(connect(s, true));
         QStringList lines = jobfile::numberedMoves(5);
         lines.insert(2, "G1 X9 F1000 (" + QString(300, 'c') + ")");
@@ -595,7 +595,7 @@ private slots:
     {
         QFETCH(bool, preload);
         Session s;
-        s.g.controlParams.responseWaitTime = 5; // 10 s of silence allowed
+        s.g.options().responseWaitTime = 5; // 10 s of silence allowed
         QVERIFY(connect(s, preload));
         QStringList lines;
         for (int n = 0; n < 40; ++n) // 19 mm at F60: 19 s each
@@ -622,7 +622,7 @@ private slots:
     {
         QFETCH(bool, preload);
         Session s;
-        s.g.controlParams.responseWaitTime = 1;
+        s.g.options().responseWaitTime = 1;
         QVERIFY(connect(s, preload));
         std::int64_t mutedAt = -1, endedAt = -1;
         QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g, [&](int line) {
@@ -721,7 +721,7 @@ private slots:
         QFETCH(bool, swallow);
         QFETCH(int, line);
         Session s;
-        s.g.controlParams.responseWaitTime = 1;
+        s.g.options().responseWaitTime = 1;
         QVERIFY(connect(s, preload));
         const QStringList lines = jobfile::numberedMoves(300);
         const QByteArray target = lines.at(line - 1).toLatin1();
@@ -875,7 +875,7 @@ private slots:
     void unacknowledgedLines()
     {
         Session s;
-        s.g.controlParams.responseWaitTime = 1;
+        s.g.options().responseWaitTime = 1;
         QVERIFY(connect(s, true));
         s.board->setMute(true);
         QSignalSpy list(&s.g, &GCode::trafficLine);

@@ -62,7 +62,7 @@ private slots:
         QSignalSpy identified(&g, &GCode::boardIdentified);
         auto board = simfixture::connect(g, port);
         QVERIFY(board);
-        QCOMPARE(int(g.facts.generation), generation);
+        QCOMPARE(int(g.facts().generation), generation);
         QVERIFY2(!identified.isEmpty() && texts(identified).last().contains(family),
                  qPrintable(texts(identified).join('|')));
         const int before = int(board->linesRun().size());
@@ -70,7 +70,7 @@ private slots:
 
         const QStringList lines{"G21 G90", "G1 X3 Y2 F600", "G1 Z-1", "G0 X5"};
         for (const bool preload : {false, true}) {
-            g.controlParams.aggressivePreload = preload;
+            g.options().aggressivePreload = preload;
             g.sendFile(writeJob(lines));
         }
 
@@ -81,9 +81,9 @@ private slots:
         QCOMPARE(finished.count(), 2);
         for (const JobResult &r : results(finished))
             QVERIFY(r.succeeded());
-        QCOMPARE(g.workCoord.x, 5.0f);
-        QCOMPARE(g.workCoord.z, -1.0f);
-        QCOMPARE(g.machineCoord.y, 2.0f);
+        QCOMPARE(g.reported().work.x, 5.0f);
+        QCOMPARE(g.reported().work.z, -1.0f);
+        QCOMPARE(g.reported().machine.y, 2.0f);
     }
 
     // Held in the middle of a job, resumed some seconds later: the machine stands
@@ -104,7 +104,7 @@ private slots:
         QFETCH(QString, port);
         QFETCH(bool, preload);
         GCodeProbe g;
-        g.controlParams.aggressivePreload = preload;
+        g.options().aggressivePreload = preload;
         auto board = simfixture::connect(g, port);
         QVERIFY(board);
         const int before = int(board->linesRun().size());
@@ -181,7 +181,7 @@ private slots:
         QFETCH(QString, port);
         QFETCH(bool, cancels);
         GCodeProbe g;
-        g.controlParams.jogRate = 600;
+        g.options().jogRate = 600;
         auto board = simfixture::connect(g, port);
         QVERIFY(board);
         const qsizetype sentBefore = board->receivedBytes().size();
@@ -206,7 +206,7 @@ private slots:
             QVERIFY(sent.contains(char(grbl::jogCancel)));
             // About 30 mm in three seconds at 600 mm/min, then the deceleration.
             QVERIFY2(x > 20 && x < 40, qPrintable(QString::number(x)));
-            QCOMPARE(g.lastState, QString("Idle"));
+            QCOMPARE(g.reported().state, QString("Idle"));
         } else {
             QVERIFY(sent.contains("G91 G1 X2 F600\r"));
             QVERIFY(sent.contains("G90\r"));
@@ -229,12 +229,12 @@ private slots:
         QFETCH(bool, mm);
         QFETCH(QByteArray, jog);
         GCodeProbe g;
-        g.controlParams.useMMForManualCommands = mm;
+        g.options().useMMForManualCommands = mm;
         auto board = simfixture::connect(g, QStringLiteral("sim:grbl-1.1h"));
         QVERIFY(board);
         QVERIFY(g.sendCommand(QStringLiteral("$111=254")));
         g.listSettings();
-        g.controlParams.jogRate = 0;
+        g.options().jogRate = 0;
         const qsizetype sentBefore = board->receivedBytes().size();
 
         g.jogStep('Y', 1, false, 0);
@@ -268,7 +268,7 @@ private slots:
         QVERIFY(texts(states).contains(QStringLiteral("Home")));
         QVERIFY2(!texts(list).contains(QStringLiteral("Wait for ok failed")),
                  qPrintable(texts(list).join('|')));
-        QCOMPARE(g.lastState, QString("Idle"));
+        QCOMPARE(g.reported().state, QString("Idle"));
     }
 
     // A file with known faults checked in the board's check mode: nothing moves, the

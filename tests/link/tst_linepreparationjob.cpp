@@ -29,7 +29,7 @@ class TestLinePreparationJob : public QObject
 
     static bool connect(Session &s, bool preload)
     {
-        s.g.controlParams.aggressivePreload = preload;
+        s.g.options().aggressivePreload = preload;
         s.board = simfixture::connect(s.g);
         if (!s.board)
             return false;
@@ -87,6 +87,7 @@ private slots:
         QVERIFY(connect(s, preload));
         QSignalSpy list(&s.g, &GCode::trafficLine);
         QSignalSpy full(&s.g, &GCode::trafficLines);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
 
         s.g.sendFile(writeJob({"G1 X1 F1000", "G1 X2 F1000 !", "G1 X3 F1000"}));
 
@@ -95,9 +96,11 @@ private slots:
         QVERIFY(!s.board->receivedBytes().mid(s.bytesBefore).contains('!'));
         const QString entry =
             "Line 2 not sent: contains the real-time character '!' outside a comment";
-        QCOMPARE(s.g.job.result().rejectedLines, 1);
-        QCOMPARE(s.g.job.result().errors, QStringList{entry});
-        QVERIFY(!s.g.job.result().succeeded());
+        QCOMPARE(finished.count(), 1);
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QCOMPARE(r.rejectedLines, 1);
+        QCOMPARE(r.errors, QStringList{entry});
+        QVERIFY(!r.succeeded());
         const QStringList shown = texts(list);
         QVERIFY2(shown.contains(entry) && shown.contains("Code sent successfully with 1 error(s):"),
                  qPrintable(shown.join('|')));
@@ -110,7 +113,7 @@ private slots:
     void zRateMemoryAcrossTheJob()
     {
         Session s;
-        s.g.controlParams.zRateLimit = true;
+        s.g.options().zRateLimit = true;
         QVERIFY(connect(s, false));
 
         s.g.sendFile(writeJob({"G1 X0 Y0 F400", "G0 Z5", "X10 Y10"}));
@@ -124,8 +127,8 @@ private slots:
     void precisionReportShownAsItHappens()
     {
         Session s;
-        s.g.controlParams.reducePrecisionForLongLines = true;
-        s.g.controlParams.grblLineBufferLen = 20;
+        s.g.options().reducePrecisionForLongLines = true;
+        s.g.options().grblLineBufferLen = 20;
         QVERIFY(connect(s, false));
         QSignalSpy list(&s.g, &GCode::trafficLine);
         QSignalSpy status(&s.g, &GCode::sendMsg);
@@ -144,10 +147,11 @@ private slots:
     void filterNotesStayBounded()
     {
         Session s;
-        s.g.controlParams.filterFileCommands = true;
+        s.g.options().filterFileCommands = true;
         QVERIFY(connect(s, true));
         QSignalSpy list(&s.g, &GCode::trafficLine);
         QSignalSpy full(&s.g, &GCode::trafficLines);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
         QStringList lines;
         for (int n = 1; n <= 1000; ++n)
             lines << QStringLiteral("G1 X%1 F3000 M6 Q%2").arg(n % 7).arg(n);
@@ -162,7 +166,8 @@ private slots:
         const int summary = int(shown.indexOf("Code sent successfully with no errors."));
         QVERIFY2(summary >= 0, qPrintable(shown.mid(shown.size() - 5).join('|')));
         QCOMPARE(shown.value(summary + 1), QStringLiteral("Filtered 2000 commands:"));
-        QCOMPARE(s.g.job.result().filteredCount, 2000);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).value<JobResult>().filteredCount, 2000);
         QVERIFY(!full.isEmpty());
         const QStringList listed = full.at(0).at(0).toStringList();
         QCOMPARE(listed.size(), 102);

@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(texts(w.list), QStringList{lostMessage("sim:grbl-0.9j")});
         QCOMPARE(texts(w.msg), QStringList{lostMessage("sim:grbl-0.9j")});
         QVERIFY(w.closedOnce());
-        QVERIFY(!g.port.isOpen());
+        QVERIFY(!g.port().isOpen());
 
         g.tick();
         QVERIFY(!g.transmitCommand("G0 X1", false, -1, false, 0));
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(texts(w.list), QStringList{lostMessage("sim:grbl-0.9j")});
         QVERIFY(!texts(w.msg).contains("Wait for ok failed"));
         QVERIFY(w.closedOnce());
-        QVERIFY(!g.port.isOpen());
+        QVERIFY(!g.port().isOpen());
     }
 
     // Unplugged while the wait is already reading the port for the answer: the
@@ -152,7 +152,7 @@ private slots:
     {
         QFETCH(bool, preload);
         GCodeProbe g;
-        g.controlParams.aggressivePreload = preload;
+        g.options().aggressivePreload = preload;
         auto board = simfixture::connect(g);
         QVERIFY(board);
         WorkerSpies w(g);
@@ -228,7 +228,7 @@ private slots:
         }
         QVERIFY(w.closedOnce());
         QCOMPARE(texts(w.list).count(lostMessage(server.devicePath())), 1);
-        QVERIFY(!g.port.isOpen());
+        QVERIFY(!g.port().isOpen());
         server.stop();
         simfixture::useVirtualClock();
     }

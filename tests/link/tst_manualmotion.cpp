@@ -49,17 +49,17 @@ private slots:
         QFETCH(int, sliderAfter);
 
         GCodeProbe g;
-        g.controlParams.jogRate = jogRate;
-        g.controlParams.zJogRate = zJogRate;
+        g.options().jogRate = jogRate;
+        g.options().zJogRate = zJogRate;
         auto board = simfixture::connect(g);
         QVERIFY(board);
-        g.lastSliderZCount = 7;
+        g.reported().sliderZCount = 7;
         const int from = int(board->linesRun().size());
 
         g.jogStep(axis, coord, inv, 5);
 
         QCOMPARE(simfixture::linesRunSince(*board, from), sent);
-        QCOMPARE(g.lastSliderZCount, sliderAfter);
+        QCOMPARE(g.reported().sliderZCount, sliderAfter);
         QVERIFY(!board->moving()); // the slot returns once the jog has finished
         const int index = axis == 'X' ? 0 : axis == 'Y' ? 1 : 2;
         const double expected = inv ? -coord : coord;
@@ -83,7 +83,7 @@ private slots:
     void unansweredJogStillRestoresAbsolute()
     {
         GCodeProbe g;
-        g.controlParams.responseWaitTime = 1;
+        g.options().responseWaitTime = 1;
         auto board = simfixture::connect(g);
         QVERIFY(board);
         board->setMute(true);
@@ -134,21 +134,22 @@ private slots:
         QFETCH(bool, sameUnits);
 
         GCodeProbe g;
-        g.controlParams.fourAxis = fourAxis;
-        g.controlParams.useMMForManualCommands = mm;
+        g.options().fourAxis = fourAxis;
+        g.options().useMMForManualCommands = mm;
         auto board = simfixture::connect(g, port);
         QVERIFY(board);
-        g.maxZ = maxZ;
-        g.sentSinceWorkZero = true;
+        g.workZero().maxZ = maxZ;
+        g.workZero().sentSince = true;
         const int from = int(board->linesRun().size());
 
         g.goToWorkZero();
 
         QCOMPARE(simfixture::linesRunSince(*board, from), sent);
-        QVERIFY(!g.sentSinceWorkZero);
+        QVERIFY(!g.workZero().sentSince);
         // The lift was reported at the safe height, so the bookkeeping is back at 0.
         if (sameUnits)
-            QVERIFY2(qAbs(g.maxZ) < 1e-3, qPrintable(QString::number(g.maxZ)));
+            QVERIFY2(qAbs(g.workZero().maxZ) < 1e-3,
+                     qPrintable(QString::number(g.workZero().maxZ)));
     }
 
     // Straight after connecting (no feed rate set yet on 0.9j) and after jogs, going
@@ -175,7 +176,7 @@ private slots:
         GCodeProbe g;
         auto board = simfixture::connect(g);
         QVERIFY(board);
-        g.sentSinceWorkZero = false;
+        g.workZero().sentSince = false;
         const qsizetype before = board->receivedBytes().size();
         g.goToWorkZero();
         QCOMPARE(board->receivedBytes().size(), before);
@@ -197,17 +198,17 @@ private slots:
         QFETCH(QString, sent);
 
         GCodeProbe g;
-        g.controlParams.fourAxis = fourAxis;
+        g.options().fourAxis = fourAxis;
         auto board = simfixture::connect(g, port);
         QVERIFY(board);
-        g.maxZ = 3;
+        g.workZero().maxZ = 3;
         const int from = int(board->linesRun().size());
 
         g.setWorkZero();
 
         QCOMPARE(simfixture::linesRunSince(*board, from), QStringList{sent});
-        QCOMPARE(g.maxZ, 0.0);
-        QVERIFY(g.sentSinceWorkZero); // the G92 itself counts as sent
+        QCOMPARE(g.workZero().maxZ, 0.0);
+        QVERIFY(g.workZero().sentSince); // the G92 itself counts as sent
     }
 
     // The tool was high in the old work frame: the next go to work zero lifts 5 above the
@@ -218,10 +219,10 @@ private slots:
         auto board = simfixture::connect(g);
         QVERIFY(board);
         g.sendManualCommand("G0 Z30");
-        QCOMPARE(g.maxZ, 30.0);
+        QCOMPARE(g.workZero().maxZ, 30.0);
 
         g.setWorkZero();
-        QCOMPARE(g.maxZ, 0.0);
+        QCOMPARE(g.workZero().maxZ, 0.0);
         const int from = int(board->linesRun().size());
         g.goToWorkZero();
         QCOMPARE(simfixture::linesRunSince(*board, from).value(1), QString("G0 z5"));
@@ -258,7 +259,7 @@ private slots:
         QCOMPARE(simfixture::linesRunSince(*board, from), QStringList{sent});
         const sim::StatusSnapshot at = board->status();
         QCOMPARE(QList<double>({at.work[0], at.work[1], at.work[2]}), work);
-        QCOMPARE(g.maxZ, maxZ);
+        QCOMPARE(g.workZero().maxZ, maxZ);
     }
 
     // The switch turns the spindle at the option's speed: a board with a variable
@@ -282,7 +283,7 @@ private slots:
         QFETCH(double, turning);
 
         GCodeProbe g;
-        g.controlParams.spindleSpeed = speed;
+        g.options().spindleSpeed = speed;
         auto board = simfixture::connect(g);
         QVERIFY(board);
         const int from = int(board->linesRun().size());

@@ -22,7 +22,7 @@ class TestPreload : public QObject
     static QStringList queuedTexts(const GCodeProbe &g)
     {
         QStringList out;
-        for (const QueuedCommand &c : g.job.queue())
+        for (const QueuedCommand &c : g.job().queue())
             out << c.text;
         return out;
     }
@@ -66,7 +66,7 @@ private slots:
             QVERIFY(g.transmitCommand(c, false, -1, true, 1));
             platform::sleepMs(400);
         }
-        QCOMPARE(g.job.queue().size(), 3);
+        QCOMPARE(g.job().queue().size(), 3);
         QCOMPARE(rig.newLineBytes(), (first.join("\r") + "\r").toLatin1());
 
         const QString fourth = commentOf(fourthLength, 'd');
@@ -77,7 +77,7 @@ private slots:
 
         if (!waits) {
             QCOMPARE(took, qint64(0)); // it goes at once
-            QCOMPARE(g.job.queue().size(), 4);
+            QCOMPARE(g.job().queue().size(), 4);
         } else {
             // It went the moment the first "ok" came, 3037 ms after the first line.
             QCOMPARE(took, qint64(delay - 3 * 400));
@@ -87,7 +87,7 @@ private slots:
         // The drain ends with the last answer, the fourth's.
         drain(g);
         QCOMPARE(platform::nowMs(), start + took + delay);
-        QVERIFY(g.job.queue().isEmpty());
+        QVERIFY(g.job().queue().isEmpty());
         QVERIFY(!rig.board->overflowed());
     }
 
@@ -109,7 +109,7 @@ private slots:
         QVERIFY(!g.transmitCommand(commentOf(10, 'd'), false, 2, true, 2));
         QCOMPARE(platform::nowMs() - start, qint64(2 * 2000)); // two units of silence
         QCOMPARE(rig.newLineBytes(), QByteArray());
-        QCOMPARE(g.job.queue().size(), 3);
+        QCOMPARE(g.job().queue().size(), 3);
         QCOMPARE(list.at(0).at(0).toString(), QString("Wait for ok failed"));
         QCOMPARE(texts(out),
                  QStringList({commentOf(40, 'a'), commentOf(40, 'b'), commentOf(40, 'c')}));
@@ -122,7 +122,7 @@ private slots:
         GCodeProbe g;
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
-        for (int line = 1; g.job.queue().size() < 8; ++line)
+        for (int line = 1; g.job().queue().size() < 8; ++line)
             QVERIFY(g.transmitCommand(QString("G1 X%1 F10").arg(line), false, -1, true, line));
         rig.newBytes();
         QSignalSpy list(&g, &GCode::trafficLine);
@@ -131,12 +131,12 @@ private slots:
         connect(
             &g, &GCode::updateCoordinates, this, [&] { g.raiseReset(); }, Qt::DirectConnection);
 
-        const qsizetype queued = g.job.queue().size();
+        const qsizetype queued = g.job().queue().size();
         QVERIFY(!g.transmitCommand(commentOf(60, 'd'), false, -1, true, 99));
         QCOMPARE(rig.newLineBytes(), QByteArray());
-        QCOMPARE(g.job.queue().size(), queued);
+        QCOMPARE(g.job().queue().size(), queued);
         QCOMPARE(texts(list), QStringList{});
-        QCOMPARE(g.resetFlag.get(), 0);
+        QVERIFY(!g.resetPending());
     }
 
     // An outstanding M9 holds the next command until one answer arrives, however
@@ -164,7 +164,7 @@ private slots:
 
         QVERIFY(g.transmitCommand(first, false, -1, true, 1));
         // An M9 is waited for before its own exchange returns.
-        QCOMPARE(g.job.queue().size(), held ? 0 : 1);
+        QCOMPARE(g.job().queue().size(), held ? 0 : 1);
         QVERIFY(g.transmitCommand("G90", false, -1, true, 2));
         QCOMPARE(queuedTexts(g),
                  held ? QStringList{"G90\r"} : QStringList({first + "\r", "G90\r"}));
@@ -179,7 +179,7 @@ private slots:
         GCodeProbe g;
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
-        g.controlParams.responseWaitTime = 2;
+        g.options().responseWaitTime = 2;
         const qsizetype linesBefore = rig.board->linesRun().size();
 
         QStringList sent;
@@ -196,14 +196,14 @@ private slots:
             }
             // Never more than the room outstanding.
             int outstanding = 0;
-            for (const QueuedCommand &c : g.job.queue())
+            for (const QueuedCommand &c : g.job().queue())
                 outstanding += c.length;
             QVERIFY(outstanding <= 126);
         }
         drain(g);
 
-        QVERIFY(g.job.queue().isEmpty());
-        QCOMPARE(g.job.errorCount(), 0);
+        QVERIFY(g.job().queue().isEmpty());
+        QCOMPARE(g.job().errorCount(), 0);
         QVERIFY(!rig.board->overflowed());
         QCOMPARE(rig.newLineBytes(), expected);
         QList<QByteArray> run = rig.board->linesRun().mid(linesBefore);
@@ -228,11 +228,11 @@ private slots:
         drain(g);
 
         const QString entry = "Line 1: error: Unsupported command [for G99]";
-        QCOMPARE(g.job.errorCount(), 1);
-        QCOMPARE(g.job.errors(), QStringList{entry});
+        QCOMPARE(g.job().errorCount(), 1);
+        QCOMPARE(g.job().errors(), QStringList{entry});
         QCOMPARE(list.count(), 1);
         QCOMPARE(list.at(0).at(0).toString(), entry);
-        QVERIFY(g.job.queue().isEmpty());
+        QVERIFY(g.job().queue().isEmpty());
     }
 
     // An answer with nothing outstanding is not matched to anything.
@@ -243,13 +243,13 @@ private slots:
         QVERIFY(rig.board);
         rig.board->setErrorRule([](int, const QByteArray &line) { return line == "G99"; });
         // Written behind the exchange's back, so nothing is queued for them.
-        g.port.write("G90\rG99\r", 8);
+        g.port().write("G90\rG99\r", 8);
         platform::sleepMs(100);
         QVERIFY(g.transmitCommand("G90", false, -1, true, 3));
         drain(g);
-        QCOMPARE(g.job.errorCount(), 1);
-        QCOMPARE(g.job.errors(), QStringList{"error: Unsupported command [for no command]"});
-        QVERIFY(g.job.queue().isEmpty());
+        QCOMPARE(g.job().errorCount(), 1);
+        QCOMPARE(g.job().errors(), QStringList{"error: Unsupported command [for no command]"});
+        QVERIFY(g.job().queue().isEmpty());
     }
 
     // A queued status request is answered like any other line, and its report is
@@ -265,7 +265,7 @@ private slots:
         QVERIFY(g.transmitCommand("?", false, -1, true, 0));
         drain(g);
         QCOMPARE(rig.newLineBytes(), QByteArray("?\r?\r"));
-        QVERIFY(g.job.queue().isEmpty());
+        QVERIFY(g.job().queue().isEmpty());
         QCOMPARE(out.count(), 0);
         QCOMPARE(coords.count(), 2);
     }

@@ -58,7 +58,7 @@ private slots:
     void duringAPreloadJob()
     {
         GCodeProbe g;
-        g.controlParams.aggressivePreload = true;
+        g.options().aggressivePreload = true;
         SimRig rig(g, "1.1h");
         QVERIFY(rig.board);
         const int before = int(rig.board->linesRun().size());

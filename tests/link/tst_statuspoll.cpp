@@ -34,6 +34,7 @@ private slots:
         SimRig rig(g, version);
         QVERIFY(rig.board);
         QSignalSpy states(&g, &GCode::setLastState);
+        QSignalSpy positions(&g, &GCode::updateCoordinates);
 
         QVERIFY(g.transmitCommand("G0 X10", false, -1, false, 0));
         QVERIFY(rig.board->moving());
@@ -41,17 +42,21 @@ private slots:
         g.pollUntilIdle(false);
 
         QVERIFY(!rig.board->moving());
-        QCOMPARE(g.workCoord.x, 10.0f);
-        QCOMPARE(g.machineCoord.x, 10.0f);
+        QCOMPARE(g.reported().work.x, 10.0f);
+        QCOMPARE(g.reported().machine.x, 10.0f);
         const QByteArray polls = rig.newBytes();
         QVERIFY(polls.count("?\r") > 2);
         QCOMPARE(polls.count("?\r") * 2, polls.size()); // nothing else was sent
         if (version == "0.9j") {
             QCOMPARE(texts(states).first(), QString("Run"));
             QCOMPARE(texts(states).count("Run"), states.count() - 1);
-            QCOMPARE(g.lastState, QString("Idle"));
+            QCOMPARE(g.reported().state, QString("Idle"));
         } else {
-            QCOMPARE(g.prevWorkCoord, g.workCoord);
+            // No state word: the wait ends on two reports of the same position.
+            const qsizetype n = positions.count();
+            QVERIFY(n >= 2);
+            QCOMPARE(positions.at(n - 1).at(1).value<Coord3D>(),
+                     positions.at(n - 2).at(1).value<Coord3D>());
             QCOMPARE(texts(states).count(""), states.count());
         }
     }
@@ -94,8 +99,8 @@ private slots:
         GCodeProbe g;
         SimRig rig(g, version);
         QVERIFY(rig.board);
-        g.controlParams.useMMForManualCommands = mm;
-        g.controlParams.responseWaitTime = 2;
+        g.options().useMMForManualCommands = mm;
+        g.options().responseWaitTime = 2;
         rig.board->setMute(mute);
         g.pollUntilIdle(true);
         QCOMPARE(rig.newLineBytes(), sent);
@@ -120,13 +125,14 @@ private slots:
         GCodeProbe g;
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
-        g.abortFlag.set(aborting ? 1 : 0);
+        if (aborting)
+            g.raiseAbort();
         QSignalSpy list(&g, &GCode::trafficLine);
         QSignalSpy full(&g, &GCode::trafficLines);
         QSignalSpy coords(&g, &GCode::updateCoordinates);
 
         rig.newBytes();
-        g.port.write("$G\r", 3);
+        g.port().write("$G\r", 3);
         platform::sleepMs(200);
         g.tick();
 
@@ -134,7 +140,7 @@ private slots:
         QCOMPARE(texts(list), shown);
         QCOMPARE(full.count(), 0);
         QCOMPARE(coords.count(), 1); // the report was decoded, not shown
-        QCOMPARE(g.port.bytesAvailable(), 0);
+        QCOMPARE(g.port().bytesAvailable(), 0);
     }
 
     // Before any line was read the board's line ending is unknown; the timer then
@@ -144,7 +150,7 @@ private slots:
         GCodeProbe g;
         auto board = simfixture::open(g, "sim:grbl-0.9j");
         QVERIFY(board);
-        QCOMPARE(g.port.lineEnding(), QString());
+        QCOMPARE(g.port().lineEnding(), QString());
         platform::sleepMs(1500); // the banner after the board's boot
         QSignalSpy list(&g, &GCode::trafficLine);
         g.tick();
@@ -157,12 +163,12 @@ private slots:
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
         QSignalSpy list(&g, &GCode::trafficLine);
-        g.port.write("$G\r", 3);
+        g.port().write("$G\r", 3);
         platform::sleepMs(100);
         g.raiseShutdown();
         g.tick();
         QCOMPARE(list.count(), 0);
-        QVERIFY(g.port.bytesAvailable() > 0); // left for later
+        QVERIFY(g.port().bytesAvailable() > 0); // left for later
     }
 };
 

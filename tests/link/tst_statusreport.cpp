@@ -83,10 +83,10 @@ private slots:
         QFETCH(QList<float>, work);
 
         GCodeProbe g;
-        g.facts.axes = axes; // no axis message here
-        g.lastState = "Stale";
-        g.lastSliderZCount = 7;
-        g.controlParams.useMMForManualCommands = false;
+        g.facts().axes = axes; // no axis message here
+        g.reported().state = "Stale";
+        g.reported().sliderZCount = 7;
+        g.options().useMMForManualCommands = false;
         QSignalSpy coords(&g, &GCode::updateCoordinates);
         QSignalSpy live(&g, &GCode::setLivePoint);
         QSignalSpy states(&g, &GCode::setLastState);
@@ -96,15 +96,15 @@ private slots:
         g.decodeStatusReport(line);
 
         QCOMPARE(list.count(), 0);
-        QCOMPARE(g.lastState, state);
+        QCOMPARE(g.reported().state, state);
         QCOMPARE(states.count(), isReport ? 1 : 0);
         QCOMPARE(details.count(), isReport ? 1 : 0);
         if (isReport)
             QCOMPARE(states.at(0).at(0).toString(), state);
         if (!positioned) {
             QCOMPARE(coords.count() + live.count(), 0);
-            QCOMPARE(g.machineCoord, Coord3D());
-            QCOMPARE(g.maxZ, 0.0);
+            QCOMPARE(g.reported().machine, Coord3D());
+            QCOMPARE(g.workZero().maxZ, 0.0);
             return;
         }
         QCOMPARE(coords.count(), 1);
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(live.at(0).at(0).toDouble(), double(w.x));
         QCOMPARE(live.at(0).at(1).toDouble(), double(w.y));
         QCOMPARE(live.at(0).at(2).toBool(), false);
-        QCOMPARE(g.facts.axes, axes);
+        QCOMPARE(g.facts().axes, axes);
     }
 
     // The details signal comes after the state and carries what the decoder read;
@@ -137,7 +137,7 @@ private slots:
                              "Ov:80,100,100>");
         g.decodeStatusReport("<Hold:0|MPos:4.000,3.000,3.000|FS:0,9000>");
         QCOMPARE(order, QStringList({"state", "details", "state", "details"}));
-        QCOMPARE(g.workCoord.x, 3.0f);
+        QCOMPARE(g.reported().work.x, 3.0f);
         const auto last = details.at(1).at(0).value<MachineStatus>();
         QCOMPARE(last.subState, 0);
         QCOMPARE(last.feed, std::optional<double>(0));
@@ -187,7 +187,7 @@ private slots:
         QFETCH(int, decodedAxes);
 
         GCodeProbe g;
-        g.facts.axes = optionAxes;
+        g.facts().axes = optionAxes;
         QSignalSpy list(&g, &GCode::trafficLine);
         QSignalSpy msg(&g, &GCode::sendMsg);
         QSignalSpy coords(&g, &GCode::updateCoordinates);
@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(list.at(0).at(0).toString(), message);
         QCOMPARE(msg.count(), 1);
         QCOMPARE(msg.at(0).at(0).toString(), message);
-        QCOMPARE(g.facts.axes, decodedAxes);
+        QCOMPARE(g.facts().axes, decodedAxes);
         QCOMPARE(coords.count(), 2); // still decoded
         QCOMPARE(coords.at(0).at(0).value<Coord3D>().c, decodedAxes == 4 ? 1.0f : 0.0f);
     }
@@ -208,12 +208,12 @@ private slots:
     void threeAxesKeepC()
     {
         GCodeProbe g;
-        g.facts.axes = 4;
+        g.facts().axes = 4;
         g.decodeStatusReport("<Idle,MPos:0.000,0.000,0.000,7.000,WPos:0.000,0.000,0.000,6.000>");
         g.decodeStatusReport("<Idle,MPos:1.000,1.000,1.000,WPos:2.000,2.000,2.000>");
-        QCOMPARE(g.machineCoord.c, 7.0f);
-        QCOMPARE(g.workCoord.c, 6.0f);
-        QCOMPARE(g.machineCoord.x, 1.0f);
+        QCOMPARE(g.reported().machine.c, 7.0f);
+        QCOMPARE(g.reported().work.c, 6.0f);
+        QCOMPARE(g.reported().machine.x, 1.0f);
     }
 
     void maxZOnlyGrows()
@@ -222,7 +222,7 @@ private slots:
         for (const char *z : {"1.500", "3.000", "2.000"})
             g.decodeStatusReport(
                 QString("<Run,MPos:0.000,0.000,0.000,WPos:0.000,0.000,%1>").arg(z));
-        QCOMPARE(g.maxZ, 3.0);
+        QCOMPARE(g.workZero().maxZ, 3.0);
     }
 
     void simulatedBoard11_data()
@@ -245,10 +245,10 @@ private slots:
              {reportSetting, QString("G0 X10 Y4"), QString("G92 X0 Y0"), QString("G0 X5 Z2")})
             QVERIFY(g.transmitCommand(line, false, -1, false, 0));
         g.pollUntilIdle(false);
-        QCOMPARE(g.lastState, QString("Idle"));
-        QCOMPARE(g.machineCoord, (Coord3D{15, 4, 2, 0}));
-        QCOMPARE(g.workCoord, (Coord3D{5, 0, 2, 0}));
-        QCOMPARE(g.maxZ, 2.0);
+        QCOMPARE(g.reported().state, QString("Idle"));
+        QCOMPARE(g.reported().machine, (Coord3D{15, 4, 2, 0}));
+        QCOMPARE(g.reported().work, (Coord3D{5, 0, 2, 0}));
+        QCOMPARE(g.workZero().maxZ, 2.0);
     }
 };
 

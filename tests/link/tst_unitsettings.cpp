@@ -55,10 +55,10 @@ private slots:
         QFETCH(bool, mismatch);
 
         GCodeProbe g;
-        g.controlParams.useMMForManualCommands = optionMm;
-        g.parserUnitsMismatch = before;
+        g.options().useMMForManualCommands = optionMm;
+        g.unitsMismatch().parser = before;
         g.scanParserState(reply);
-        QCOMPARE(g.parserUnitsMismatch, mismatch);
+        QCOMPARE(g.unitsMismatch().parser, mismatch);
     }
 
     void settingsReply_data()
@@ -94,14 +94,14 @@ private slots:
         QFETCH(bool, mismatch);
 
         GCodeProbe g;
-        g.controlParams.useMMForManualCommands = optionMm;
+        g.options().useMMForManualCommands = optionMm;
         g.scanSettingsReply(reply);
-        QCOMPARE(g.reportUnitsMismatch, mismatch);
+        QCOMPARE(g.unitsMismatch().report, mismatch);
 
         // The scan raises the flag, never clears it.
-        g.reportUnitsMismatch = true;
+        g.unitsMismatch().report = true;
         g.scanSettingsReply(reply);
-        QCOMPARE(g.reportUnitsMismatch, true);
+        QCOMPARE(g.unitsMismatch().report, true);
     }
 
     // The board is first put in the given units, then checked against the option.
@@ -144,7 +144,7 @@ private slots:
         GCodeProbe g;
         SimRig rig(g, version);
         QVERIFY(rig.board);
-        g.controlParams.useMMForManualCommands = optionMm;
+        g.options().useMMForManualCommands = optionMm;
         QVERIFY(g.transmitCommand(setup, false, -1, false, 0));
         rig.newBytes();
         QSignalSpy list(&g, &GCode::trafficLine);
@@ -152,7 +152,7 @@ private slots:
         g.checkAndFixUnits();
         QCOMPARE(rig.newBytes(), sent);
         QCOMPARE(texts(list).contains(message), !message.isEmpty());
-        QVERIFY(!g.parserUnitsMismatch && !g.reportUnitsMismatch);
+        QVERIFY(!g.unitsMismatch().parser && !g.unitsMismatch().report);
 
         // Fixed for good: a second check finds nothing to do.
         list.clear();
@@ -187,7 +187,7 @@ private slots:
         GCodeProbe g;
         SimRig rig(g, version);
         QVERIFY(rig.board);
-        g.controlParams.useMMForManualCommands = !toMm;
+        g.options().useMMForManualCommands = !toMm;
         if (!open)
             g.closePort(false);
         QSignalSpy work(&g, &GCode::setUnitsWork);
@@ -202,8 +202,8 @@ private slots:
         QCOMPARE(rig.newBytes(), sent);
         QCOMPARE(texts(work), QStringList{label});
         QCOMPARE(texts(machine), QStringList{label});
-        QCOMPARE(g.facts.axes, 4);
-        QCOMPARE(g.controlParams.responseWaitTime, 3);
+        QCOMPARE(g.facts().axes, 4);
+        QCOMPARE(g.options().responseWaitTime, 3);
 
         // The same option again sends nothing.
         g.setOptions(params);
@@ -218,13 +218,13 @@ private slots:
         QVERIFY(rig.board);
         QVERIFY(g.transmitCommand("G0 X25.4", false, -1, false, 0));
         g.pollUntilIdle(false);
-        QCOMPARE(g.workCoord.x, 25.4f);
+        QCOMPARE(g.reported().work.x, 25.4f);
 
         ControlParams inches;
         inches.useMMForManualCommands = false;
         g.setOptions(inches);
-        QCOMPARE(g.workCoord.x, 1.0f);
-        QCOMPARE(g.machineCoord.x, 1.0f);
+        QCOMPARE(g.reported().work.x, 1.0f);
+        QCOMPARE(g.reported().machine.x, 1.0f);
     }
 
     void listSettings_data()
@@ -338,8 +338,8 @@ private slots:
         QVERIFY(rig.board);
         QVERIFY(g.transmitCommand("G0 X10", false, -1, false, 0));
         rig.newBytes();
-        g.maxZ = 5;
-        g.facts.generation = grbl::Generation::Early;
+        g.workZero().maxZ = 5;
+        g.facts().generation = grbl::Generation::Early;
         const int resets = rig.board->resetCount();
         QSignalSpy list(&g, &GCode::trafficLine);
         QSignalSpy full(&g, &GCode::trafficLines);
@@ -348,8 +348,8 @@ private slots:
         g.sendGrblReset();
         QCOMPARE(rig.newBytes(), QByteArray("\x18"));
         QCOMPARE(rig.board->resetCount(), resets + 1);
-        QCOMPARE(g.maxZ, 0.0);
-        QVERIFY(g.facts.newerProtocol());
+        QCOMPARE(g.workZero().maxZ, 0.0);
+        QVERIFY(g.facts().newerProtocol());
         QCOMPARE(recognised.count(), 1);
         QCOMPARE(list.count(), 0);
         QCOMPARE(full.count(), 1);

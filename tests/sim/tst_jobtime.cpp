@@ -65,7 +65,7 @@ private slots:
         QVERIFY(estimate.estimate(path, motion::defaultSettings(generation)));
 
         GCodeProbe g;
-        g.controlParams.aggressivePreload = true;
+        g.options().aggressivePreload = true;
         QVERIFY(simfixture::connect(g, board));
         QSignalSpy finished(&g, &GCode::jobFinished);
         g.sendFile(path);

@@ -46,15 +46,15 @@ private slots:
         QCOMPARE(opened.count(), 1);
         probe.sendGcode(QString());
         QCOMPARE(recognised.count(), 1);
-        QVERIFY(probe.facts.newerProtocol());
-        QCOMPARE(probe.port.lineEnding(), QString("\r\n"));
+        QVERIFY(probe.facts().newerProtocol());
+        QCOMPARE(probe.port().lineEnding(), QString("\r\n"));
 
         const QByteArray presence = board->receivedBytes();
         QCOMPARE(presence, QByteArray("?\r$G\r$$\r")); // idle poll and units check
-        QCOMPARE(probe.port.write("?\r", 2), 1);
-        QCOMPARE(simfixture::readLine(probe.port),
+        QCOMPARE(probe.port().write("?\r", 2), 1);
+        QCOMPARE(simfixture::readLine(probe.port()),
                  QByteArray("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>\r\n"));
-        QCOMPARE(simfixture::readLine(probe.port), QByteArray("ok\r\n"));
+        QCOMPARE(simfixture::readLine(probe.port()), QByteArray("ok\r\n"));
         QCOMPARE(board->receivedBytes().mid(presence.size()), QByteArray("?\r"));
 
         server.stop();

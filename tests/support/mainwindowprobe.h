@@ -179,11 +179,14 @@ public:
         return useFakeSystemPorts ? fakeSystemPorts : MainWindow::systemPortNames();
     }
 
-    // The worker's flags, read through the worker probe's member names.
-    const AtomicFlag &workerFlag(AtomicFlag GCode::*flag) const { return gcode->*flag; }
-    static constexpr AtomicFlag GCode::*abortFlag = &GCodeProbe::abortFlag;
-    static constexpr AtomicFlag GCode::*resetFlag = &GCodeProbe::resetFlag;
-    static constexpr AtomicFlag GCode::*shutdownFlag = &GCodeProbe::shutdownFlag;
+    // The worker's request flags, read through the worker's test seam.
+    const AtomicFlag &workerFlag(GCodeProbe::Flag flag) const
+    {
+        return GCodeProbe::flagOf(*gcode, flag);
+    }
+    static constexpr GCodeProbe::Flag abortFlag = GCodeProbe::Flag::Abort;
+    static constexpr GCodeProbe::Flag resetFlag = GCodeProbe::Flag::Reset;
+    static constexpr GCodeProbe::Flag shutdownFlag = GCodeProbe::Flag::Shutdown;
 
     using MainWindow::appendTraffic;
     using MainWindow::boardFeatures;

@@ -37,7 +37,7 @@ std::shared_ptr<sim::GrblBoard> open(GCodeProbe &probe, const QString &portName,
 {
     std::shared_ptr<sim::GrblBoard> board =
         tappedBoard([&] { probe.openPort(portName, baudRate); });
-    return probe.port.isOpen() ? board : nullptr;
+    return probe.port().isOpen() ? board : nullptr;
 }
 
 std::shared_ptr<sim::GrblBoard> connect(GCodeProbe &probe, const QString &portName)
@@ -47,7 +47,7 @@ std::shared_ptr<sim::GrblBoard> connect(GCodeProbe &probe, const QString &portNa
         return nullptr;
     QSignalSpy recognised(&probe, &GCode::boardRecognised);
     probe.sendGcode(QString());
-    if (recognised.isEmpty() || !probe.port.isOpen())
+    if (recognised.isEmpty() || !probe.port().isOpen())
         return nullptr;
     return board;
 }
