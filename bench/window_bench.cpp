@@ -16,6 +16,7 @@
 #include "link/gcode.h"
 #include "sim/simports.h"
 #include "window/mainwindow.h"
+#include "window/workerrequests.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,12 +37,12 @@ namespace {
 
 constexpr int defaultLines = 100000;
 
-// The window with what the bench waits for opened up.
+// The window, and what the bench waits for.
 class BenchWindow : public MainWindow
 {
 public:
-    bool idle() const { return portConnected && workerIdle(); }
-    GCode *worker() const { return gcode; }
+    bool idle() const { return controlState() == ControlState::Connected; }
+    GCode *worker() const { return requests().worker(); }
 };
 
 bool runUntil(const std::function<bool()> &done, int timeoutMs)

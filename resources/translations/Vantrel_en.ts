@@ -391,6 +391,25 @@
     </message>
 </context>
 <context>
+    <name>CommandField</name>
+    <message>
+        <source>命令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>发送命令（回车键）</source>
+        <translation>Send the command (Return)</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>The board is busy: the command stays in the field until you send it again.</source>
+        <translation>The board is busy: the command stays in the field until you send it again.</translation>
+    </message>
+</context>
+<context>
     <name>GCode</name>
     <message>
         <source>Sending file &apos;%1&apos;</source>
@@ -645,6 +664,104 @@
     </message>
 </context>
 <context>
+    <name>JobTimeDisplay</name>
+    <message>
+        <source>运行时间:</source>
+        <translation>Run time:</translation>
+    </message>
+    <message>
+        <source>按刀具路径估算的加工时间，加工中按进度修正</source>
+        <translation>The job&apos;s time as estimated from the toolpath, corrected by the progress during the job</translation>
+    </message>
+    <message>
+        <source>under a minute left</source>
+        <translation>under a minute left</translation>
+    </message>
+    <message>
+        <source>under a minute</source>
+        <translation>under a minute</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>about %1 left</source>
+        <translation>about %1 left</translation>
+    </message>
+    <message>
+        <source>about %1</source>
+        <translation>about %1</translation>
+    </message>
+</context>
+<context>
+    <name>JogPanel</name>
+    <message>
+        <source>Y+（上方向键）</source>
+        <translation>Y+ (Up arrow)</translation>
+    </message>
+    <message>
+        <source>X-（左方向键）</source>
+        <translation>X- (Left arrow)</translation>
+    </message>
+    <message>
+        <source>Y-（下方向键）</source>
+        <translation>Y- (Down arrow)</translation>
+    </message>
+    <message>
+        <source>X+（右方向键）</source>
+        <translation>X+ (Right arrow)</translation>
+    </message>
+    <message>
+        <source>C Jog</source>
+        <translation>C Jog</translation>
+    </message>
+    <message>
+        <source>Z+（Page Up 键）</source>
+        <translation>Z+ (Page Up)</translation>
+    </message>
+    <message>
+        <source>Z Jog</source>
+        <translation>Z Jog</translation>
+    </message>
+    <message>
+        <source>Z-（Page Down 键）</source>
+        <translation>Z- (Page Down)</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>调整距离</source>
+        <translation>Step size</translation>
+    </message>
+    <message>
+        <source>按住按钮或方向键时一直移动，松开即停</source>
+        <translation>Jog for as long as a button or an arrow key is held, and stop at the release</translation>
+    </message>
+    <message>
+        <source>连续点动</source>
+        <translation>Continuous</translation>
+    </message>
+    <message>
+        <source>打开主轴</source>
+        <translation>Spindle on</translation>
+    </message>
+    <message>
+        <source>Spindle On.</source>
+        <translation>Spindle On.</translation>
+    </message>
+    <message>
+        <source>Spindle Off.</source>
+        <translation>Spindle Off.</translation>
+    </message>
+</context>
+<context>
     <name>LinePreparation</name>
     <message>
         <source>Removed unsupported G command &apos;%1&apos;</source>
@@ -715,6 +832,137 @@
     </message>
 </context>
 <context>
+    <name>MachineControlBar</name>
+    <message>
+        <source>上次状态:</source>
+        <translation>Last state:</translation>
+    </message>
+    <message>
+        <source>板子报告的实际进给速度（每分钟）</source>
+        <translation>The feed the board reports, per minute</translation>
+    </message>
+    <message>
+        <source>板子报告的主轴转速（转/分）</source>
+        <translation>The spindle speed the board reports (RPM)</translation>
+    </message>
+    <message>
+        <source>进给保持（空格键）：机器减速停下，其余的行留在板子里</source>
+        <translation>Feed hold (Space): the machine slows to a stop; the remaining lines stay in the board</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Hold</translation>
+    </message>
+    <message>
+        <source>循环启动（Shift+空格键）：暂停的运动继续</source>
+        <translation>Cycle start (Shift+Space): held motion goes on</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>解除报警锁定（$X），之后机器重新接受运动命令</source>
+        <translation>Clear the alarm lock ($X): the machine takes motion commands again</translation>
+    </message>
+    <message>
+        <source>解锁</source>
+        <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>运行回原点循环（$H）：机器寻找限位开关，报警随之解除</source>
+        <translation>Run the homing cycle ($H): the machine finds its limit switches, which clears the alarm</translation>
+    </message>
+    <message>
+        <source>回原点</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>板子的实时倍率（Grbl 1.1）：立即生效，加工中也可调整</source>
+        <translation>The board&apos;s real-time overrides (Grbl 1.1): they act at once, during a job too</translation>
+    </message>
+    <message>
+        <source>倍率</source>
+        <translation>Overrides</translation>
+    </message>
+    <message>
+        <source>进给</source>
+        <translation>Feed</translation>
+    </message>
+    <message>
+        <source>进给倍率减 10%</source>
+        <translation>Feed override -10%</translation>
+    </message>
+    <message>
+        <source>进给倍率减 1%</source>
+        <translation>Feed override -1%</translation>
+    </message>
+    <message>
+        <source>进给倍率恢复 100%</source>
+        <translation>Feed override back to 100%</translation>
+    </message>
+    <message>
+        <source>进给倍率加 1%</source>
+        <translation>Feed override +1%</translation>
+    </message>
+    <message>
+        <source>进给倍率加 10%</source>
+        <translation>Feed override +10%</translation>
+    </message>
+    <message>
+        <source>主轴</source>
+        <translation>Spindle</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率减 10%</source>
+        <translation>Spindle speed override -10%</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率减 1%</source>
+        <translation>Spindle speed override -1%</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率恢复 100%</source>
+        <translation>Spindle speed override back to 100%</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率加 1%</source>
+        <translation>Spindle speed override +1%</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率加 10%</source>
+        <translation>Spindle speed override +10%</translation>
+    </message>
+    <message>
+        <source>快速</source>
+        <translation>Rapid</translation>
+    </message>
+    <message>
+        <source>快速移动倍率设为 25%</source>
+        <translation>Rapid override 25%</translation>
+    </message>
+    <message>
+        <source>快速移动倍率设为 50%</source>
+        <translation>Rapid override 50%</translation>
+    </message>
+    <message>
+        <source>快速移动倍率设为 100%</source>
+        <translation>Rapid override 100%</translation>
+    </message>
+    <message>
+        <source>The board is in alarm: it refuses motion until it is unlocked or homed.</source>
+        <translation>The board is in alarm: it refuses motion until it is unlocked or homed.</translation>
+    </message>
+    <message>
+        <source>F %1</source>
+        <translation>F %1</translation>
+    </message>
+    <message>
+        <source>S %1</source>
+        <translation>S %1</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Vantrel</source>
@@ -733,10 +981,6 @@
         <translation>Baud rate</translation>
     </message>
     <message>
-        <source>上次状态:</source>
-        <translation>Last state:</translation>
-    </message>
-    <message>
         <source>发送文件</source>
         <translation>Send file</translation>
     </message>
@@ -751,14 +995,6 @@
     <message>
         <source>停止</source>
         <translation>Stop</translation>
-    </message>
-    <message>
-        <source>运行时间:</source>
-        <translation>Run time:</translation>
-    </message>
-    <message>
-        <source>命令</source>
-        <translation>Command</translation>
     </message>
     <message>
         <source>工作坐标</source>
@@ -787,26 +1023,6 @@
     <message>
         <source>坐标轴调整</source>
         <translation>Axis control</translation>
-    </message>
-    <message>
-        <source>C Jog</source>
-        <translation>C Jog</translation>
-    </message>
-    <message>
-        <source>Z Jog</source>
-        <translation>Z Jog</translation>
-    </message>
-    <message>
-        <source>0</source>
-        <translation>0</translation>
-    </message>
-    <message>
-        <source>调整距离</source>
-        <translation>Step size</translation>
-    </message>
-    <message>
-        <source>打开主轴</source>
-        <translation>Spindle on</translation>
     </message>
     <message>
         <source>可视化查看器</source>
@@ -905,28 +1121,12 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <translation>Do you want to zero the displayed position before proceeding?</translation>
     </message>
     <message>
-        <source>Spindle On.</source>
-        <translation>Spindle On.</translation>
-    </message>
-    <message>
-        <source>Spindle Off.</source>
-        <translation>Spindle Off.</translation>
-    </message>
-    <message>
         <source>重新查找串口</source>
         <translation>Look for serial ports again</translation>
     </message>
     <message>
         <source>刷新</source>
         <translation>Refresh</translation>
-    </message>
-    <message>
-        <source>发送命令（回车键）</source>
-        <translation>Send the command (Return)</translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation>Send</translation>
     </message>
     <message>
         <source>把X轴的当前位置设为工作零点</source>
@@ -961,10 +1161,6 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <translation>Zero C</translation>
     </message>
     <message>
-        <source>The board is busy: the command stays in the field until you send it again.</source>
-        <translation>The board is busy: the command stays in the field until you send it again.</translation>
-    </message>
-    <message>
         <source>G-code files (*.nc *.gcode *.ngc *.tap *.gc *.g *.txt)</source>
         <translation>G-code files (*.nc *.gcode *.ngc *.tap *.gc *.g *.txt)</translation>
     </message>
@@ -975,42 +1171,6 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>Too long for the display: %1</source>
         <translation>Too long for the display: %1</translation>
-    </message>
-    <message>
-        <source>板子报告的实际进给速度（每分钟）</source>
-        <translation>The feed the board reports, per minute</translation>
-    </message>
-    <message>
-        <source>板子报告的主轴转速（转/分）</source>
-        <translation>The spindle speed the board reports (RPM)</translation>
-    </message>
-    <message>
-        <source>进给保持（空格键）：机器减速停下，其余的行留在板子里</source>
-        <translation>Feed hold (Space): the machine slows to a stop; the remaining lines stay in the board</translation>
-    </message>
-    <message>
-        <source>暂停</source>
-        <translation>Hold</translation>
-    </message>
-    <message>
-        <source>循环启动（Shift+空格键）：暂停的运动继续</source>
-        <translation>Cycle start (Shift+Space): held motion goes on</translation>
-    </message>
-    <message>
-        <source>继续</source>
-        <translation>Resume</translation>
-    </message>
-    <message>
-        <source>解除报警锁定（$X），之后机器重新接受运动命令</source>
-        <translation>Clear the alarm lock ($X): the machine takes motion commands again</translation>
-    </message>
-    <message>
-        <source>解锁</source>
-        <translation>Unlock</translation>
-    </message>
-    <message>
-        <source>运行回原点循环（$H）：机器寻找限位开关，报警随之解除</source>
-        <translation>Run the homing cycle ($H): the machine finds its limit switches, which clears the alarm</translation>
     </message>
     <message>
         <source>回原点</source>
@@ -1025,114 +1185,6 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <translation>Check job</translation>
     </message>
     <message>
-        <source>按刀具路径估算的加工时间，加工中按进度修正</source>
-        <translation>The job&apos;s time as estimated from the toolpath, corrected by the progress during the job</translation>
-    </message>
-    <message>
-        <source>板子的实时倍率（Grbl 1.1）：立即生效，加工中也可调整</source>
-        <translation>The board&apos;s real-time overrides (Grbl 1.1): they act at once, during a job too</translation>
-    </message>
-    <message>
-        <source>倍率</source>
-        <translation>Overrides</translation>
-    </message>
-    <message>
-        <source>进给</source>
-        <translation>Feed</translation>
-    </message>
-    <message>
-        <source>进给倍率减 10%</source>
-        <translation>Feed override -10%</translation>
-    </message>
-    <message>
-        <source>进给倍率减 1%</source>
-        <translation>Feed override -1%</translation>
-    </message>
-    <message>
-        <source>进给倍率恢复 100%</source>
-        <translation>Feed override back to 100%</translation>
-    </message>
-    <message>
-        <source>进给倍率加 1%</source>
-        <translation>Feed override +1%</translation>
-    </message>
-    <message>
-        <source>进给倍率加 10%</source>
-        <translation>Feed override +10%</translation>
-    </message>
-    <message>
-        <source>主轴</source>
-        <translation>Spindle</translation>
-    </message>
-    <message>
-        <source>主轴转速倍率减 10%</source>
-        <translation>Spindle speed override -10%</translation>
-    </message>
-    <message>
-        <source>主轴转速倍率减 1%</source>
-        <translation>Spindle speed override -1%</translation>
-    </message>
-    <message>
-        <source>主轴转速倍率恢复 100%</source>
-        <translation>Spindle speed override back to 100%</translation>
-    </message>
-    <message>
-        <source>主轴转速倍率加 1%</source>
-        <translation>Spindle speed override +1%</translation>
-    </message>
-    <message>
-        <source>主轴转速倍率加 10%</source>
-        <translation>Spindle speed override +10%</translation>
-    </message>
-    <message>
-        <source>快速</source>
-        <translation>Rapid</translation>
-    </message>
-    <message>
-        <source>快速移动倍率设为 25%</source>
-        <translation>Rapid override 25%</translation>
-    </message>
-    <message>
-        <source>快速移动倍率设为 50%</source>
-        <translation>Rapid override 50%</translation>
-    </message>
-    <message>
-        <source>快速移动倍率设为 100%</source>
-        <translation>Rapid override 100%</translation>
-    </message>
-    <message>
-        <source>Y+（上方向键）</source>
-        <translation>Y+ (Up arrow)</translation>
-    </message>
-    <message>
-        <source>X-（左方向键）</source>
-        <translation>X- (Left arrow)</translation>
-    </message>
-    <message>
-        <source>Y-（下方向键）</source>
-        <translation>Y- (Down arrow)</translation>
-    </message>
-    <message>
-        <source>X+（右方向键）</source>
-        <translation>X+ (Right arrow)</translation>
-    </message>
-    <message>
-        <source>Z+（Page Up 键）</source>
-        <translation>Z+ (Page Up)</translation>
-    </message>
-    <message>
-        <source>Z-（Page Down 键）</source>
-        <translation>Z- (Page Down)</translation>
-    </message>
-    <message>
-        <source>按住按钮或方向键时一直移动，松开即停</source>
-        <translation>Jog for as long as a button or an arrow key is held, and stop at the release</translation>
-    </message>
-    <message>
-        <source>连续点动</source>
-        <translation>Continuous</translation>
-    </message>
-    <message>
         <source>运行回原点循环（$H）：机器寻找限位开关，确定机器坐标</source>
         <translation>Run the homing cycle ($H): the machine finds its limit switches and sets its machine coordinates</translation>
     </message>
@@ -1143,42 +1195,6 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>The machine is held and reset before the port closes.</source>
         <translation>The machine is held and reset before the port closes.</translation>
-    </message>
-    <message>
-        <source>The board is in alarm: it refuses motion until it is unlocked or homed.</source>
-        <translation>The board is in alarm: it refuses motion until it is unlocked or homed.</translation>
-    </message>
-    <message>
-        <source>F %1</source>
-        <translation>F %1</translation>
-    </message>
-    <message>
-        <source>S %1</source>
-        <translation>S %1</translation>
-    </message>
-    <message>
-        <source>under a minute left</source>
-        <translation>under a minute left</translation>
-    </message>
-    <message>
-        <source>under a minute</source>
-        <translation>under a minute</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 min</translation>
-    </message>
-    <message>
-        <source>%1 h %2 min</source>
-        <translation>%1 h %2 min</translation>
-    </message>
-    <message>
-        <source>about %1 left</source>
-        <translation>about %1 left</translation>
-    </message>
-    <message>
-        <source>about %1</source>
-        <translation>about %1</translation>
     </message>
 </context>
 <context>

@@ -391,6 +391,25 @@
     </message>
 </context>
 <context>
+    <name>CommandField</name>
+    <message>
+        <source>命令</source>
+        <translation>命令</translation>
+    </message>
+    <message>
+        <source>发送命令（回车键）</source>
+        <translation>发送命令（回车键）</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>The board is busy: the command stays in the field until you send it again.</source>
+        <translation>控制板正忙：命令保留在输入框中，请稍后再次发送。</translation>
+    </message>
+</context>
+<context>
     <name>GCode</name>
     <message>
         <source>Sending file &apos;%1&apos;</source>
@@ -645,6 +664,104 @@
     </message>
 </context>
 <context>
+    <name>JobTimeDisplay</name>
+    <message>
+        <source>运行时间:</source>
+        <translation>运行时间:</translation>
+    </message>
+    <message>
+        <source>按刀具路径估算的加工时间，加工中按进度修正</source>
+        <translation>按刀具路径估算的加工时间，加工中按进度修正</translation>
+    </message>
+    <message>
+        <source>under a minute left</source>
+        <translation>剩余不到一分钟</translation>
+    </message>
+    <message>
+        <source>under a minute</source>
+        <translation>不到一分钟</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 分钟</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 小时 %2 分钟</translation>
+    </message>
+    <message>
+        <source>about %1 left</source>
+        <translation>剩余约 %1</translation>
+    </message>
+    <message>
+        <source>about %1</source>
+        <translation>约 %1</translation>
+    </message>
+</context>
+<context>
+    <name>JogPanel</name>
+    <message>
+        <source>Y+（上方向键）</source>
+        <translation>Y+（上方向键）</translation>
+    </message>
+    <message>
+        <source>X-（左方向键）</source>
+        <translation>X-（左方向键）</translation>
+    </message>
+    <message>
+        <source>Y-（下方向键）</source>
+        <translation>Y-（下方向键）</translation>
+    </message>
+    <message>
+        <source>X+（右方向键）</source>
+        <translation>X+（右方向键）</translation>
+    </message>
+    <message>
+        <source>C Jog</source>
+        <translation>C 轴点动</translation>
+    </message>
+    <message>
+        <source>Z+（Page Up 键）</source>
+        <translation>Z+（Page Up 键）</translation>
+    </message>
+    <message>
+        <source>Z Jog</source>
+        <translation>Z 轴点动</translation>
+    </message>
+    <message>
+        <source>Z-（Page Down 键）</source>
+        <translation>Z-（Page Down 键）</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>调整距离</source>
+        <translation>调整距离</translation>
+    </message>
+    <message>
+        <source>按住按钮或方向键时一直移动，松开即停</source>
+        <translation>按住按钮或方向键时一直移动，松开即停</translation>
+    </message>
+    <message>
+        <source>连续点动</source>
+        <translation>连续点动</translation>
+    </message>
+    <message>
+        <source>打开主轴</source>
+        <translation>打开主轴</translation>
+    </message>
+    <message>
+        <source>Spindle On.</source>
+        <translation>主轴已打开。</translation>
+    </message>
+    <message>
+        <source>Spindle Off.</source>
+        <translation>主轴已关闭。</translation>
+    </message>
+</context>
+<context>
     <name>LinePreparation</name>
     <message>
         <source>Removed unsupported G command &apos;%1&apos;</source>
@@ -715,6 +832,137 @@
     </message>
 </context>
 <context>
+    <name>MachineControlBar</name>
+    <message>
+        <source>上次状态:</source>
+        <translation>上次状态:</translation>
+    </message>
+    <message>
+        <source>板子报告的实际进给速度（每分钟）</source>
+        <translation>板子报告的实际进给速度（每分钟）</translation>
+    </message>
+    <message>
+        <source>板子报告的主轴转速（转/分）</source>
+        <translation>板子报告的主轴转速（转/分）</translation>
+    </message>
+    <message>
+        <source>进给保持（空格键）：机器减速停下，其余的行留在板子里</source>
+        <translation>进给保持（空格键）：机器减速停下，其余的行留在板子里</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>循环启动（Shift+空格键）：暂停的运动继续</source>
+        <translation>循环启动（Shift+空格键）：暂停的运动继续</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>解除报警锁定（$X），之后机器重新接受运动命令</source>
+        <translation>解除报警锁定（$X），之后机器重新接受运动命令</translation>
+    </message>
+    <message>
+        <source>解锁</source>
+        <translation>解锁</translation>
+    </message>
+    <message>
+        <source>运行回原点循环（$H）：机器寻找限位开关，报警随之解除</source>
+        <translation>运行回原点循环（$H）：机器寻找限位开关，报警随之解除</translation>
+    </message>
+    <message>
+        <source>回原点</source>
+        <translation>回原点</translation>
+    </message>
+    <message>
+        <source>板子的实时倍率（Grbl 1.1）：立即生效，加工中也可调整</source>
+        <translation>板子的实时倍率（Grbl 1.1）：立即生效，加工中也可调整</translation>
+    </message>
+    <message>
+        <source>倍率</source>
+        <translation>倍率</translation>
+    </message>
+    <message>
+        <source>进给</source>
+        <translation>进给</translation>
+    </message>
+    <message>
+        <source>进给倍率减 10%</source>
+        <translation>进给倍率减 10%</translation>
+    </message>
+    <message>
+        <source>进给倍率减 1%</source>
+        <translation>进给倍率减 1%</translation>
+    </message>
+    <message>
+        <source>进给倍率恢复 100%</source>
+        <translation>进给倍率恢复 100%</translation>
+    </message>
+    <message>
+        <source>进给倍率加 1%</source>
+        <translation>进给倍率加 1%</translation>
+    </message>
+    <message>
+        <source>进给倍率加 10%</source>
+        <translation>进给倍率加 10%</translation>
+    </message>
+    <message>
+        <source>主轴</source>
+        <translation>主轴</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率减 10%</source>
+        <translation>主轴转速倍率减 10%</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率减 1%</source>
+        <translation>主轴转速倍率减 1%</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率恢复 100%</source>
+        <translation>主轴转速倍率恢复 100%</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率加 1%</source>
+        <translation>主轴转速倍率加 1%</translation>
+    </message>
+    <message>
+        <source>主轴转速倍率加 10%</source>
+        <translation>主轴转速倍率加 10%</translation>
+    </message>
+    <message>
+        <source>快速</source>
+        <translation>快速</translation>
+    </message>
+    <message>
+        <source>快速移动倍率设为 25%</source>
+        <translation>快速移动倍率设为 25%</translation>
+    </message>
+    <message>
+        <source>快速移动倍率设为 50%</source>
+        <translation>快速移动倍率设为 50%</translation>
+    </message>
+    <message>
+        <source>快速移动倍率设为 100%</source>
+        <translation>快速移动倍率设为 100%</translation>
+    </message>
+    <message>
+        <source>The board is in alarm: it refuses motion until it is unlocked or homed.</source>
+        <translation>控制板处于报警状态：在解锁或回原点之前，它拒绝一切运动。</translation>
+    </message>
+    <message>
+        <source>F %1</source>
+        <translation>进给 %1</translation>
+    </message>
+    <message>
+        <source>S %1</source>
+        <translation>转速 %1</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Vantrel</source>
@@ -733,10 +981,6 @@
         <translation>波特率</translation>
     </message>
     <message>
-        <source>上次状态:</source>
-        <translation>上次状态:</translation>
-    </message>
-    <message>
         <source>发送文件</source>
         <translation>发送文件</translation>
     </message>
@@ -751,14 +995,6 @@
     <message>
         <source>停止</source>
         <translation>停止</translation>
-    </message>
-    <message>
-        <source>运行时间:</source>
-        <translation>运行时间:</translation>
-    </message>
-    <message>
-        <source>命令</source>
-        <translation>命令</translation>
     </message>
     <message>
         <source>工作坐标</source>
@@ -787,26 +1023,6 @@
     <message>
         <source>坐标轴调整</source>
         <translation>坐标轴调整</translation>
-    </message>
-    <message>
-        <source>C Jog</source>
-        <translation>C 轴点动</translation>
-    </message>
-    <message>
-        <source>Z Jog</source>
-        <translation>Z 轴点动</translation>
-    </message>
-    <message>
-        <source>0</source>
-        <translation>0</translation>
-    </message>
-    <message>
-        <source>调整距离</source>
-        <translation>调整距离</translation>
-    </message>
-    <message>
-        <source>打开主轴</source>
-        <translation>打开主轴</translation>
     </message>
     <message>
         <source>可视化查看器</source>
@@ -905,28 +1121,12 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <translation>继续之前，是否将显示的位置设为零点？</translation>
     </message>
     <message>
-        <source>Spindle On.</source>
-        <translation>主轴已打开。</translation>
-    </message>
-    <message>
-        <source>Spindle Off.</source>
-        <translation>主轴已关闭。</translation>
-    </message>
-    <message>
         <source>重新查找串口</source>
         <translation>重新查找串口</translation>
     </message>
     <message>
         <source>刷新</source>
         <translation>刷新</translation>
-    </message>
-    <message>
-        <source>发送命令（回车键）</source>
-        <translation>发送命令（回车键）</translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation>发送</translation>
     </message>
     <message>
         <source>把X轴的当前位置设为工作零点</source>
@@ -961,10 +1161,6 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <translation>C清零</translation>
     </message>
     <message>
-        <source>The board is busy: the command stays in the field until you send it again.</source>
-        <translation>控制板正忙：命令保留在输入框中，请稍后再次发送。</translation>
-    </message>
-    <message>
         <source>G-code files (*.nc *.gcode *.ngc *.tap *.gc *.g *.txt)</source>
         <translation>G代码文件 (*.nc *.gcode *.ngc *.tap *.gc *.g *.txt)</translation>
     </message>
@@ -975,42 +1171,6 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>Too long for the display: %1</source>
         <translation>数值太长，无法显示：%1</translation>
-    </message>
-    <message>
-        <source>板子报告的实际进给速度（每分钟）</source>
-        <translation>板子报告的实际进给速度（每分钟）</translation>
-    </message>
-    <message>
-        <source>板子报告的主轴转速（转/分）</source>
-        <translation>板子报告的主轴转速（转/分）</translation>
-    </message>
-    <message>
-        <source>进给保持（空格键）：机器减速停下，其余的行留在板子里</source>
-        <translation>进给保持（空格键）：机器减速停下，其余的行留在板子里</translation>
-    </message>
-    <message>
-        <source>暂停</source>
-        <translation>暂停</translation>
-    </message>
-    <message>
-        <source>循环启动（Shift+空格键）：暂停的运动继续</source>
-        <translation>循环启动（Shift+空格键）：暂停的运动继续</translation>
-    </message>
-    <message>
-        <source>继续</source>
-        <translation>继续</translation>
-    </message>
-    <message>
-        <source>解除报警锁定（$X），之后机器重新接受运动命令</source>
-        <translation>解除报警锁定（$X），之后机器重新接受运动命令</translation>
-    </message>
-    <message>
-        <source>解锁</source>
-        <translation>解锁</translation>
-    </message>
-    <message>
-        <source>运行回原点循环（$H）：机器寻找限位开关，报警随之解除</source>
-        <translation>运行回原点循环（$H）：机器寻找限位开关，报警随之解除</translation>
     </message>
     <message>
         <source>回原点</source>
@@ -1025,114 +1185,6 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <translation>检查文件</translation>
     </message>
     <message>
-        <source>按刀具路径估算的加工时间，加工中按进度修正</source>
-        <translation>按刀具路径估算的加工时间，加工中按进度修正</translation>
-    </message>
-    <message>
-        <source>板子的实时倍率（Grbl 1.1）：立即生效，加工中也可调整</source>
-        <translation>板子的实时倍率（Grbl 1.1）：立即生效，加工中也可调整</translation>
-    </message>
-    <message>
-        <source>倍率</source>
-        <translation>倍率</translation>
-    </message>
-    <message>
-        <source>进给</source>
-        <translation>进给</translation>
-    </message>
-    <message>
-        <source>进给倍率减 10%</source>
-        <translation>进给倍率减 10%</translation>
-    </message>
-    <message>
-        <source>进给倍率减 1%</source>
-        <translation>进给倍率减 1%</translation>
-    </message>
-    <message>
-        <source>进给倍率恢复 100%</source>
-        <translation>进给倍率恢复 100%</translation>
-    </message>
-    <message>
-        <source>进给倍率加 1%</source>
-        <translation>进给倍率加 1%</translation>
-    </message>
-    <message>
-        <source>进给倍率加 10%</source>
-        <translation>进给倍率加 10%</translation>
-    </message>
-    <message>
-        <source>主轴</source>
-        <translation>主轴</translation>
-    </message>
-    <message>
-        <source>主轴转速倍率减 10%</source>
-        <translation>主轴转速倍率减 10%</translation>
-    </message>
-    <message>
-        <source>主轴转速倍率减 1%</source>
-        <translation>主轴转速倍率减 1%</translation>
-    </message>
-    <message>
-        <source>主轴转速倍率恢复 100%</source>
-        <translation>主轴转速倍率恢复 100%</translation>
-    </message>
-    <message>
-        <source>主轴转速倍率加 1%</source>
-        <translation>主轴转速倍率加 1%</translation>
-    </message>
-    <message>
-        <source>主轴转速倍率加 10%</source>
-        <translation>主轴转速倍率加 10%</translation>
-    </message>
-    <message>
-        <source>快速</source>
-        <translation>快速</translation>
-    </message>
-    <message>
-        <source>快速移动倍率设为 25%</source>
-        <translation>快速移动倍率设为 25%</translation>
-    </message>
-    <message>
-        <source>快速移动倍率设为 50%</source>
-        <translation>快速移动倍率设为 50%</translation>
-    </message>
-    <message>
-        <source>快速移动倍率设为 100%</source>
-        <translation>快速移动倍率设为 100%</translation>
-    </message>
-    <message>
-        <source>Y+（上方向键）</source>
-        <translation>Y+（上方向键）</translation>
-    </message>
-    <message>
-        <source>X-（左方向键）</source>
-        <translation>X-（左方向键）</translation>
-    </message>
-    <message>
-        <source>Y-（下方向键）</source>
-        <translation>Y-（下方向键）</translation>
-    </message>
-    <message>
-        <source>X+（右方向键）</source>
-        <translation>X+（右方向键）</translation>
-    </message>
-    <message>
-        <source>Z+（Page Up 键）</source>
-        <translation>Z+（Page Up 键）</translation>
-    </message>
-    <message>
-        <source>Z-（Page Down 键）</source>
-        <translation>Z-（Page Down 键）</translation>
-    </message>
-    <message>
-        <source>按住按钮或方向键时一直移动，松开即停</source>
-        <translation>按住按钮或方向键时一直移动，松开即停</translation>
-    </message>
-    <message>
-        <source>连续点动</source>
-        <translation>连续点动</translation>
-    </message>
-    <message>
         <source>运行回原点循环（$H）：机器寻找限位开关，确定机器坐标</source>
         <translation>运行回原点循环（$H）：机器寻找限位开关，确定机器坐标</translation>
     </message>
@@ -1143,42 +1195,6 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>The machine is held and reset before the port closes.</source>
         <translation>端口关闭之前，机器会先进给保持，再复位。</translation>
-    </message>
-    <message>
-        <source>The board is in alarm: it refuses motion until it is unlocked or homed.</source>
-        <translation>控制板处于报警状态：在解锁或回原点之前，它拒绝一切运动。</translation>
-    </message>
-    <message>
-        <source>F %1</source>
-        <translation>进给 %1</translation>
-    </message>
-    <message>
-        <source>S %1</source>
-        <translation>转速 %1</translation>
-    </message>
-    <message>
-        <source>under a minute left</source>
-        <translation>剩余不到一分钟</translation>
-    </message>
-    <message>
-        <source>under a minute</source>
-        <translation>不到一分钟</translation>
-    </message>
-    <message>
-        <source>%1 min</source>
-        <translation>%1 分钟</translation>
-    </message>
-    <message>
-        <source>%1 h %2 min</source>
-        <translation>%1 小时 %2 分钟</translation>
-    </message>
-    <message>
-        <source>about %1 left</source>
-        <translation>剩余约 %1</translation>
-    </message>
-    <message>
-        <source>about %1</source>
-        <translation>约 %1</translation>
     </message>
 </context>
 <context>

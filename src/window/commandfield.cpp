@@ -1,48 +1,84 @@
-// The typed-command field of the main window: a command goes out only on Return
-// or Send, and only while the worker is idle; otherwise the text waits in the
-// field. A real-time request typed alone ("!", "~", "?") goes at once. Up and Down recall the
-// commands sent before, which the settings store keeps between runs.
+#include "window/commandfield.h"
 
-#include "window/mainwindow.h"
-
-#include "ui_mainwindow.h"
+#include "ui_commandfield.h"
 
 #include "link/linetext.h"
+#include "window/workerrequests.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSettings>
 #include <QStatusBar>
 
 namespace {
 
 constexpr int historyLimit = 100;
+const char *const historyKey = "commandHistory";
 
 } // namespace
 
-void MainWindow::setUpCommandField()
+CommandField::CommandField(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::CommandField)
 {
-    // Up and Down reach the window's filter of the application's events (eventFilter)
-    // before the combo box or its line edit could act on them.
+    ui->setupUi(this);
     ui->comboCommand->setMaxCount(historyLimit);
-    while (commandHistory.size() > historyLimit)
-        commandHistory.removeFirst();
-    historyCursor = int(commandHistory.size());
+    connect(ui->btnSendCommand, &QPushButton::clicked, this, &CommandField::send);
+    connect(ui->comboCommand->lineEdit(), &QLineEdit::returnPressed, this, &CommandField::send);
+    // Up and Down reach these filters before the combo box or its line edit could
+    // act on them.
+    ui->comboCommand->installEventFilter(this);
+    ui->comboCommand->lineEdit()->installEventFilter(this);
+}
+
+CommandField::~CommandField()
+{
+    delete ui;
+}
+
+void CommandField::connectTo(WorkerRequests &requests, QStatusBar &statusBar)
+{
+    requests_ = &requests;
+    statusBar_ = &statusBar;
+}
+
+void CommandField::applyControls(const Controls &controls)
+{
+    ui->comboCommand->setEnabled(controls.field);
+    ui->labelCommand->setEnabled(controls.field);
+    ui->btnSendCommand->setEnabled(controls.send);
+    sendAllowed_ = controls.send;
+    if (controls.send && statusBar_ && statusBar_->currentMessage() == busyNotice())
+        statusBar_->clearMessage();
+}
+
+void CommandField::readHistory(const QSettings &settings)
+{
+    history_ = settings.value(historyKey, QStringList()).toStringList();
+    while (history_.size() > historyLimit)
+        history_.removeFirst();
+    historyCursor_ = int(history_.size());
     fillCommandList();
 }
 
+void CommandField::writeHistory(QSettings &settings) const
+{
+    settings.setValue(historyKey, history_);
+}
+
 // The drop-down offers the history too, newest first.
-void MainWindow::fillCommandList()
+void CommandField::fillCommandList()
 {
     QComboBox *box = ui->comboCommand;
     const QString text = box->currentText();
     box->clear();
-    for (auto it = commandHistory.crbegin(); it != commandHistory.crend(); ++it)
+    for (auto it = history_.crbegin(); it != history_.crend(); ++it)
         box->addItem(*it);
     box->setCurrentIndex(-1);
     box->setEditText(text);
 }
 
-void MainWindow::sendTypedCommand()
+void CommandField::send()
 {
     const QString command = ui->comboCommand->currentText().trimmed();
     if (command.isEmpty())
@@ -52,65 +88,54 @@ void MainWindow::sendTypedCommand()
     if (linetext::isRealTimeRequest(command)) {
         rememberCommand(command);
         ui->comboCommand->setEditText(QString());
-        sendRealtime(command.at(0).toLatin1());
+        requests_->realtime(command.at(0).toLatin1());
         return;
     }
-    if (!commandSendAllowed()) {
-        statusBar()->showMessage(busyNotice());
+    if (!sendAllowed_) {
+        statusBar_->showMessage(busyNotice());
         return;
     }
     rememberCommand(command);
     ui->comboCommand->setEditText(QString());
-    requestWorker([&] { emit sendManualCommand(command); });
+    requests_->send(&WorkerRequests::sendManualCommand, command);
 }
 
-QString MainWindow::busyNotice()
+QString CommandField::busyNotice()
 {
     return tr("The board is busy: the command stays in the field until you send it again.");
 }
 
-void MainWindow::rememberCommand(const QString &command)
+void CommandField::rememberCommand(const QString &command)
 {
-    if (commandHistory.isEmpty() || commandHistory.last() != command)
-        commandHistory.append(command);
-    while (commandHistory.size() > historyLimit)
-        commandHistory.removeFirst();
-    historyCursor = int(commandHistory.size());
-    commandDraft.clear();
+    if (history_.isEmpty() || history_.last() != command)
+        history_.append(command);
+    while (history_.size() > historyLimit)
+        history_.removeFirst();
+    historyCursor_ = int(history_.size());
+    draft_.clear();
     fillCommandList();
 }
 
-void MainWindow::recallCommand(int step)
+void CommandField::recallCommand(int step)
 {
-    const int end = int(commandHistory.size());
-    const int next = historyCursor + step;
+    const int end = int(history_.size());
+    const int next = historyCursor_ + step;
     if (next < 0 || next > end)
         return;
-    if (historyCursor == end)
-        commandDraft = ui->comboCommand->currentText();
-    historyCursor = next;
-    ui->comboCommand->setEditText(next == end ? commandDraft : commandHistory.at(next));
+    if (historyCursor_ == end)
+        draft_ = ui->comboCommand->currentText();
+    historyCursor_ = next;
+    ui->comboCommand->setEditText(next == end ? draft_ : history_.at(next));
 }
 
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+bool CommandField::eventFilter(QObject *watched, QEvent *event)
 {
-    const QEvent::Type type = event->type();
-    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        // The release of a held jog's key ends it wherever the focus has gone since.
-        if (type == QEvent::KeyRelease && !key->isAutoRepeat() && key->key() == heldJog.source)
-            endHeldJog(heldJog.source);
-        if (takesMachineKeys(watched) && machineKey(key))
-            return true;
-    }
-    const bool commandField =
-        watched == ui->comboCommand || watched == ui->comboCommand->lineEdit();
-    if (commandField && type == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             recallCommand(key == Qt::Key_Up ? -1 : 1);
             return true;
         }
     }
-    return QMainWindow::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }

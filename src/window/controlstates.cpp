@@ -1,16 +1,18 @@
-// The main window's control states: what the worker has been asked and not yet
-// finished, the state that follows from it and from the connection, and the one
-// table that says which controls each state offers.
+// The main window's control states: the state that follows from the connection,
+// the running job and the requests the worker has not finished, and the one table
+// that says which controls each state offers. Each panel takes its part of the
+// row; the window enables its own controls from the rest.
 
 #include "window/mainwindow.h"
 
 #include "ui_mainwindow.h"
 
-#include "link/gcode.h"
+#include "window/workerrequests.h"
 
 #include <QStatusBar>
 #include <QTimer>
 
+#include <initializer_list>
 #include <iterator>
 
 namespace {
@@ -18,148 +20,117 @@ namespace {
 // What one control state offers; each field is a group of controls.
 struct ControlRow
 {
-    bool portChoice;   // the port and baud lists and the refresh button
-    bool portButton;   // open, or close and reset
-    bool fileChoice;   // the file field and the file chooser
-    bool start;        // Start, with a file chosen
-    bool stop;         // Stop, the progress bar and the run time
-    bool commandField; // the typed-command field (it keeps its text when off)
-    bool commandSend;  // sending the typed command
-    bool jog;          // the jog page: step buttons, Z slider, step size, spindle
-    bool boardSetup;   // the board settings dialog and unlock
-    bool reset;        // soft reset
-    bool zero;         // set zero, the zero buttons, go to zero
-    bool hold;         // feed hold and resume
-    bool overrides;    // the override controls, on a board that has them
-    bool home;         // the homing cycle, on a board with homing enabled
-    bool check;        // the check of the chosen file in the board's check mode
+    bool portChoice; // the port and baud lists and the refresh button
+    bool portButton; // open, or close and reset
+    bool fileChoice; // the file field and the file chooser
+    bool start;      // Start, with a file chosen
+    bool stop;       // Stop and the progress bar
+    bool boardSetup; // the board settings dialog and unlock
+    bool reset;      // soft reset
+    bool zero;       // set the work zero, the zero buttons, go to the work zero
+    bool home;       // the homing cycle, on a board with homing enabled
+    bool check;      // the check of the chosen file in the board's check mode
+    CommandField::Controls command;
+    JogPanel::Controls jog;
+    MachineControlBar::Controls machine;
+    JobTimeDisplay::Controls time;
 };
 
 // Indexed by MainWindow::ControlState. Jogs queue behind a running command, in
 // order, as the Z slider's count of moves expects; anything else that would wait
 // behind the worker is refused until it is idle. Hold, resume and the overrides
 // reach the board at once, so they work while anything runs; resume is not offered
-// while the worker holds and resets a stopping job.
+// while the worker holds and resets a stopping job. The alarm banner shows while
+// the board is connected and in alarm.
+// clang-format off
 constexpr ControlRow controlTable[] = {
-    // portChoice, portButton, fileChoice, start, stop, commandField, commandSend, jog,
-    // boardSetup, reset, zero, hold, overrides, home, check
-    {true, true, true, false, false, false, false, false, false, false, false, false, false, false,
-     false}, // Disconnected
-    {false, false, true, false, false, false, false, false, false, false, false, false, false,
-     false, false}, // Connecting
-    {false, true, true, true, false, true, true, true, true, true, true, true, true, true,
-     true}, // Connected
-    {false, true, true, false, false, true, false, true, false, true, false, true, true, false,
-     false}, // CommandRunning
-    {false, true, false, false, true, false, false, false, false, true, false, true, true, false,
-     false}, // JobRunning
-    {false, true, false, false, true, false, false, false, false, true, false, false, true, false,
-     false}, // JobStopping
-    {false, true, true, false, false, true, true, false, true, true, false, true, true, true,
-     false}, // Alarm
-    {false, false, true, false, false, false, false, false, false, false, false, false, false,
-     false, false}, // Closing
+    // portChoice, portButton, fileChoice, start, stop, boardSetup, reset, zero, home, check,
+    // command {field, send}, jog {page}, machine {hold, overrides, home, unlock, banner},
+    // time {runTime}
+    {true,  true,  true,  false, false, false, false, false, false, false,
+     {false, false}, {false}, {false, false, false, false, false}, {false}}, // Disconnected
+    {false, false, true,  false, false, false, false, false, false, false,
+     {false, false}, {false}, {false, false, false, false, false}, {false}}, // Connecting
+    {false, true,  true,  true,  false, true,  true,  true,  true,  true,
+     {true,  true},  {true},  {true,  true,  true,  true,  true},  {false}}, // Connected
+    {false, true,  true,  false, false, false, true,  false, false, false,
+     {true,  false}, {true},  {true,  true,  false, false, true},  {false}}, // CommandRunning
+    {false, true,  false, false, true,  false, true,  false, false, false,
+     {false, false}, {false}, {true,  true,  false, false, true},  {true}},  // JobRunning
+    {false, true,  false, false, true,  false, true,  false, false, false,
+     {false, false}, {false}, {false, true,  false, false, true},  {true}},  // JobStopping
+    {false, true,  true,  false, false, true,  true,  false, true,  false,
+     {true,  true},  {false}, {true,  true,  true,  true,  true},  {false}}, // Alarm
+    {false, false, true,  false, false, false, false, false, false, false,
+     {false, false}, {false}, {false, false, false, false, true},  {false}}, // Closing
 };
+// clang-format on
 static_assert(std::size(controlTable) == std::size_t(MainWindow::ControlState::Closing) + 1,
               "one row per control state");
 
+void setEnabledAll(std::initializer_list<QWidget *> widgets, bool enable)
+{
+    for (QWidget *w : widgets)
+        w->setEnabled(enable);
+}
+
 } // namespace
-
-void MainWindow::requestWorker(const std::function<void()> &request, bool job)
-{
-    request();
-    ++outstandingRequests;
-    if (job) {
-        jobActive = true;
-        stopRequested = false;
-    }
-    afterWorker([this, job] {
-        --outstandingRequests;
-        if (job) {
-            jobActive = false;
-            stopRequested = false;
-        }
-        applyControlState();
-    });
-    applyControlState();
-}
-
-void MainWindow::afterWorker(std::function<void()> then)
-{
-    QMetaObject::invokeMethod(
-        gcode,
-        [this, then = std::move(then)] {
-            QMetaObject::invokeMethod(this, then, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
-}
 
 MainWindow::ControlState MainWindow::controlState() const
 {
-    if (!portConnected)
-        return portOpening ? ControlState::Connecting : ControlState::Disconnected;
-    if (jobActive)
-        return stopRequested || portClosing ? ControlState::JobStopping : ControlState::JobRunning;
-    if (portClosing)
+    if (!portConnected_)
+        return portOpening_ ? ControlState::Connecting : ControlState::Disconnected;
+    if (requests_->jobActive())
+        return requests_->stopRequested() || portClosing_ ? ControlState::JobStopping
+                                                          : ControlState::JobRunning;
+    if (portClosing_)
         return ControlState::Closing;
-    if (!workerIdle())
+    if (!requests_->idle())
         return ControlState::CommandRunning;
-    return boardAlarm ? ControlState::Alarm : ControlState::Connected;
-}
-
-bool MainWindow::commandSendAllowed() const
-{
-    return controlTable[int(controlState())].commandSend;
+    return ui->machineControl->inAlarm() ? ControlState::Alarm : ControlState::Connected;
 }
 
 void MainWindow::applyControlState()
 {
     const ControlState state = controlState();
     const ControlRow &row = controlTable[int(state)];
+    const bool fileChosen = !ui->filePath->text().isEmpty();
 
     setEnabledAll({ui->cmbPort, ui->comboBoxBaudRate, ui->btnRefreshPorts}, row.portChoice);
     ui->btnOpenPort->setEnabled(row.portButton);
     setEnabledAll({ui->filePath, ui->openFile}, row.fileChoice);
-    ui->Begin->setEnabled(row.start && !ui->filePath->text().isEmpty());
-    setEnabledAll({ui->Stop, ui->progressFileSend, ui->outputRuntime, ui->labelRuntime}, row.stop);
-    setEnabledAll({ui->comboCommand, ui->labelCommand}, row.commandField);
-    ui->btnSendCommand->setEnabled(row.commandSend);
-    ui->tabAxis->setEnabled(row.jog);
+    ui->Begin->setEnabled(row.start && fileChosen);
+    setEnabledAll({ui->Stop, ui->progressFileSend}, row.stop);
     setEnabledAll({ui->btnGRBL, ui->btnUnlockGrbl}, row.boardSetup);
     ui->btnResetGrbl->setEnabled(row.reset);
     setEnabledAll({ui->btnSetHome, ui->btnZeroX, ui->btnZeroY, ui->btnZeroZ, ui->btnGoHomeSafe},
                   row.zero);
     // The C axis is there only with the four-axis option.
-    const bool four = controlParams.fourAxis;
-    setEnabledAll({ui->IncCBtn, ui->DecCBtn, ui->lblCJog, ui->lcdWorkNumberC, ui->lcdMachNumberC},
-                  four);
+    const bool four = controlParams_.fourAxis;
+    setEnabledAll({ui->lcdWorkNumberC, ui->lcdMachNumberC}, four);
     ui->btnZeroC->setEnabled(row.zero && four);
-    setEnabledAll({ui->btnHold, ui->btnResume}, row.hold);
-    ui->groupBoxOverrides->setEnabled(row.overrides && boardFeatures.overrides);
     // Homing is offered only where the board has it enabled.
-    const bool homing = boardFeatures.homing;
-    setEnabledAll({ui->btnHome, ui->btnAlarmHome}, row.home && homing);
-    ui->btnHome->setVisible(homing);
-    ui->btnAlarmHome->setVisible(homing);
-    ui->btnCheckJob->setEnabled(row.check && !ui->filePath->text().isEmpty());
-    ui->btnAlarmUnlock->setEnabled(row.boardSetup);
-    ui->frameAlarm->setVisible(boardAlarm && portConnected);
+    ui->btnHome->setEnabled(row.home && boardFeatures_.homing);
+    ui->btnHome->setVisible(boardFeatures_.homing);
+    ui->btnCheckJob->setEnabled(row.check && fileChosen);
+    ui->commandField->applyControls(row.command);
+    ui->tabAxis->applyControls(row.jog);
+    ui->machineControl->applyControls(row.machine, boardFeatures_);
+    ui->jobTime->applyControls(row.time);
 
     // The port list looks for boards only while it can be used.
-    if (row.portChoice && !portRefreshTimer->isActive())
-        portRefreshTimer->start();
+    if (row.portChoice && !portRefreshTimer_->isActive())
+        portRefreshTimer_->start();
     else if (!row.portChoice)
-        portRefreshTimer->stop();
+        portRefreshTimer_->stop();
 
     // A status message describes the last outcome; it goes when the operator starts
     // something new or the connection it was about has been made.
-    const ControlState was = appliedState;
+    const ControlState was = appliedState_;
     const bool wasIdle = was == ControlState::Connected || was == ControlState::Alarm;
     if (state != was && (state == ControlState::Connecting || state == ControlState::JobRunning ||
                          (state == ControlState::CommandRunning && wasIdle) ||
                          (was == ControlState::Connecting && state != ControlState::Disconnected)))
         statusBar()->clearMessage();
-    if (row.commandSend && statusBar()->currentMessage() == busyNotice())
-        statusBar()->clearMessage();
-    appliedState = state;
+    appliedState_ = state;
 }

@@ -3,6 +3,7 @@
 #include "link/gcode.h"
 #include "link/settingslisting.h"
 #include "ui_grbldialog.h"
+#include "window/workerrequests.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -18,19 +19,18 @@ const QColor problemColour(Qt::red);
 
 } // namespace
 
-GrblDialog::GrblDialog(QWidget *parent, GCode *gcode)
+GrblDialog::GrblDialog(QWidget *parent, WorkerRequests &requests)
     : QDialog(parent)
     , ui(new Ui::GrblDialog)
+    , requests(requests)
 {
     ui->setupUi(this);
 
     connect(ui->btnCancel, &QPushButton::clicked, this, &GrblDialog::Cancel);
     connect(ui->btnOk, &QPushButton::clicked, this, &GrblDialog::Ok);
-    // To the worker's thread and back, both queued.
-    connect(this, &GrblDialog::listSettingsRequested, gcode, &GCode::listSettings);
-    connect(this, &GrblDialog::writeSettingRequested, gcode, &GCode::writeSetting);
-    connect(gcode, &GCode::settingsListed, this, &GrblDialog::showSettings);
-    connect(gcode, &GCode::settingWritten, this, &GrblDialog::settingWritten);
+    // The worker's answers, queued from its thread.
+    connect(requests.worker(), &GCode::settingsListed, this, &GrblDialog::showSettings);
+    connect(requests.worker(), &GCode::settingWritten, this, &GrblDialog::settingWritten);
 
     // Nothing to apply or close on until the listing is in.
     ui->btnOk->setEnabled(false);
@@ -51,7 +51,7 @@ GrblDialog::~GrblDialog()
 
 void GrblDialog::requestSettings()
 {
-    emit listSettingsRequested();
+    requests.send(&WorkerRequests::listSettings);
 }
 
 void GrblDialog::showSettings(QList<BoardSetting> settings)
@@ -188,10 +188,10 @@ void GrblDialog::Ok()
     refusals = 0;
     for (int row : toWrite)
         pendingWrites.insert(rows.at(row).setting.number);
-    // A worker on this thread answers inside the emit.
+    // A worker on this thread answers inside the request.
     sendingWrites = true;
     for (int row : toWrite)
-        emit writeSettingRequested(rows.at(row).setting.number, editedValue(row));
+        requests.send(&WorkerRequests::writeSetting, rows.at(row).setting.number, editedValue(row));
     sendingWrites = false;
     if (pendingWrites.isEmpty())
         finishWrites();

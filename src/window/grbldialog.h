@@ -7,31 +7,29 @@
 #include <QSet>
 #include <QString>
 
-class GCode;
+class WorkerRequests;
 
 namespace Ui {
 class GrblDialog;
 }
 
 // Shows the board's numbered "$" settings in a table and writes back the values
-// the operator changed, once each suits its setting. Every exchange goes through
-// the worker, so the dialog stays responsive while the worker waits for the board;
-// a value the board refuses stays marked with the board's answer beside it.
+// the operator changed, once each suits its setting. Every exchange is a request
+// to the worker like the window's others, so the dialog stays responsive while the
+// worker waits for the board; a value the board refuses stays marked with the
+// board's answer beside it.
 class GrblDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    // gcode is the worker (not owned); its replies arrive queued on this thread.
-    GrblDialog(QWidget *parent, GCode *gcode);
+    // The requests go to the worker (not owned) through the window's request path;
+    // its replies arrive queued on this thread.
+    GrblDialog(QWidget *parent, WorkerRequests &requests);
     ~GrblDialog() override;
 
     // Asks the worker for the board's settings listing.
     void requestSettings();
-
-signals:
-    void listSettingsRequested();
-    void writeSettingRequested(int number, QString value);
 
 public slots:
     void showSettings(QList<BoardSetting> settings);
@@ -56,6 +54,7 @@ private:
     void finishWrites();
 
     Ui::GrblDialog *ui;
+    WorkerRequests &requests;
     QList<Row> rows;
     QSet<int> pendingWrites; // setting numbers written and not yet answered
     bool sendingWrites = false;

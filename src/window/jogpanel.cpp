@@ -1,103 +1,152 @@
-// The jog panel of the main window: step moves of one axis, the zero buttons, and
-// the Z slider, which predicts the Z it will reach and keeps that prediction in
-// step with the machine by numbering each Z move it sends. Jogs queue behind a
-// running command on the worker, in order.
+#include "window/jogpanel.h"
 
-#include "window/mainwindow.h"
-
-#include "ui_mainwindow.h"
+#include "ui_jogpanel.h"
 
 #include "common/log.h"
+#include "window/workerrequests.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
+
+// The step sizes offered, and the one chosen at start.
+const char *const stepSizes[] = {"0.01", "0.1", "1", "10", "100"};
+constexpr int firstStepSize = 3;
 
 // The slider's middle; its offset runs from -40 to +40 positions.
 constexpr int sliderMiddle = 40;
 // One slider position is a millimetre, or a tenth of an inch.
 constexpr float positionsPerInch = 10.0f;
 
+// Boards that cannot cancel a jog step while the key is held, each step what the
+// jog rate covers in this time, so that the machine stops soon after the release.
+constexpr double heldStepMinutes = 0.2 / 60;
+
+// The jog buttons as sources of a held jog: below every key code.
+constexpr int firstButtonSource = -1;
+
+int axisIndex(char axis)
+{
+    return axis == 'X' ? 0 : axis == 'Y' ? 1 : axis == 'Z' ? 2 : 3;
+}
+
 } // namespace
 
-void MainWindow::stepAxis(char axis, float sign, bool inv, bool zMove)
+JogPanel::JogPanel(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::JogPanel)
+{
+    ui->setupUi(this);
+    for (const char *size : stepSizes)
+        ui->comboStep->addItem(QString::fromLatin1(size));
+    ui->comboStep->setCurrentIndex(firstStepSize);
+
+    struct StepButton
+    {
+        QPushButton *button;
+        char axis;
+        int direction;
+    };
+    const StepButton buttons[] = {
+        {ui->IncXBtn, 'X', 1},  {ui->DecXBtn, 'X', -1}, {ui->IncYBtn, 'Y', 1},
+        {ui->DecYBtn, 'Y', -1}, {ui->IncZBtn, 'Z', 1},  {ui->DecZBtn, 'Z', -1},
+        {ui->IncCBtn, 'C', 1},  {ui->DecCBtn, 'C', -1},
+    };
+    for (const StepButton &b : buttons) {
+        const char axis = b.axis;
+        const int direction = b.direction;
+        connect(b.button, &QPushButton::clicked, this,
+                [this, axis, direction] { stepAxis(axis, direction); });
+    }
+    connectHeldJogButtons();
+    connect(ui->verticalSliderZJog, &QSlider::valueChanged, this, &JogPanel::zSliderMoved);
+    connect(ui->verticalSliderZJog, &QSlider::sliderPressed, this, &JogPanel::zSliderPressed);
+    connect(ui->verticalSliderZJog, &QSlider::sliderReleased, this, &JogPanel::zSliderReleased);
+    connect(ui->SpindleOn, &QCheckBox::toggled, this, &JogPanel::switchSpindle);
+}
+
+JogPanel::~JogPanel()
+{
+    delete ui;
+}
+
+void JogPanel::connectTo(WorkerRequests &requests)
+{
+    requests_ = &requests;
+}
+
+void JogPanel::applyControls(const Controls &controls)
+{
+    setEnabled(controls.jog);
+    // The C axis is there only with the four-axis option.
+    for (QWidget *w : {static_cast<QWidget *>(ui->IncCBtn), static_cast<QWidget *>(ui->DecCBtn),
+                       static_cast<QWidget *>(ui->lblCJog)})
+        w->setEnabled(options_.fourAxis);
+}
+
+void JogPanel::takeOptions(const ControlParams &options, const std::array<bool, 4> &inverted)
+{
+    options_ = options;
+    inverted_ = inverted;
+    // An explicit hide also keeps them hidden when the window is shown later.
+    for (QWidget *w : {static_cast<QWidget *>(ui->IncCBtn), static_cast<QWidget *>(ui->DecCBtn),
+                       static_cast<QWidget *>(ui->lblCJog)})
+        w->setVisible(options.fourAxis);
+}
+
+void JogPanel::takeJogCancel(bool cancellable)
+{
+    jogCancel_ = cancellable;
+}
+
+bool JogPanel::axisInverted(char axis) const
+{
+    return inverted_[std::size_t(axisIndex(axis))];
+}
+
+void JogPanel::stepAxis(char axis, int direction)
 {
     // With continuous jogs chosen the X, Y and Z buttons jog while held instead.
     if (axis != 'C' && continuousJogChosen())
         return;
     const float step = ui->comboStep->currentText().toFloat();
-    int number = 0;
-    if (zMove)
-        number = ++sliderZCount;
-    requestWorker([&] { emit jogStep(axis, sign * step, inv, number); });
+    const int number = axis == 'Z' ? ++sliderZCount_ : 0;
+    requests_->send(&WorkerRequests::jogStep, axis, float(direction) * step, axisInverted(axis),
+                    number);
 }
 
-void MainWindow::incX()
+void JogPanel::switchSpindle(bool on)
 {
-    stepAxis('X', 1, invX, false);
+    requests_->send(&WorkerRequests::setSpindle, on);
+    emit notice(on ? tr("Spindle On.") : tr("Spindle Off."));
 }
 
-void MainWindow::decX()
-{
-    stepAxis('X', -1, invX, false);
-}
+// ---- The Z slider ----
 
-void MainWindow::incY()
-{
-    stepAxis('Y', 1, invY, false);
-}
-
-void MainWindow::decY()
-{
-    stepAxis('Y', -1, invY, false);
-}
-
-void MainWindow::incZ()
-{
-    stepAxis('Z', 1, invZ, true);
-}
-
-void MainWindow::decZ()
-{
-    stepAxis('Z', -1, invZ, true);
-}
-
-void MainWindow::incC()
-{
-    stepAxis('C', 1, invC, false);
-}
-
-void MainWindow::decC()
-{
-    stepAxis('C', -1, invC, false);
-}
-
-void MainWindow::zeroAxis(char axis)
-{
-    requestWorker([this, axis] { emit sendZeroAxis(axis); });
-}
-
-float MainWindow::zSliderOffset(int pos) const
+float JogPanel::zSliderOffset(int pos) const
 {
     const int d = pos - sliderMiddle;
-    return controlParams.useMMForManualCommands ? static_cast<float>(d) : d / positionsPerInch;
+    return options_.useMMForManualCommands ? static_cast<float>(d) : d / positionsPerInch;
 }
 
-void MainWindow::zJogSliderPressed()
+void JogPanel::zSliderPressed()
 {
-    zSliderHeld = true;
-    if (workCoord.stopped && workCoord.sliderZCount == sliderZCount) {
+    zSliderHeld_ = true;
+    if (work_.stopped && work_.sliderZCount == sliderZCount_) {
         // The board has carried out the latest Z move and stands still.
         logInfo("Pressed and stopped\n");
-        zSliderBase = workCoord.z;
+        zSliderBase_ = work_.z;
     } else {
         logInfo("Pressed not stopped\n");
     }
 }
 
-void MainWindow::zJogSliderDisplay(int pos)
+void JogPanel::zSliderMoved(int pos)
 {
     const int d = pos - sliderMiddle;
     const float v = zSliderOffset(pos);
-    const bool mm = controlParams.useMMForManualCommands;
+    const bool mm = options_.useMMForManualCommands;
 
     QString delta;
     if (d > 0)
@@ -108,8 +157,8 @@ void MainWindow::zJogSliderDisplay(int pos)
         delta = mm ? QString::asprintf("%d", d) : QString::asprintf("%.1f", v);
     ui->currentZJogSliderDelta->setText(delta);
 
-    const double predicted = zSliderBase + v;
-    if (zSliderHeld) {
+    const double predicted = zSliderBase_ + v;
+    if (zSliderHeld_) {
         ui->resultingZJogSliderPosition->setText(QString::asprintf("%.1f", predicted));
         if (mm)
             logInfo("Usr chg: pos=%d new=%d\n", d, static_cast<int>(predicted));
@@ -127,19 +176,109 @@ void MainWindow::zJogSliderDisplay(int pos)
         logInfo("Usr chg no slider: %.1f\n", v);
 }
 
-void MainWindow::zJogSliderReleased()
+void JogPanel::zSliderReleased()
 {
     logInfo("Released\n");
-    if (!zSliderHeld)
+    if (!zSliderHeld_)
         return;
-    zSliderHeld = false;
+    zSliderHeld_ = false;
     const int p = ui->verticalSliderZJog->value();
     ui->verticalSliderZJog->setValue(sliderMiddle);
     ui->currentZJogSliderDelta->setText(QStringLiteral("0"));
     if (p == sliderMiddle)
         return;
     const float v = zSliderOffset(p);
-    zSliderBase += v;
-    ++sliderZCount;
-    requestWorker([&] { emit jogStep('Z', v, invZ, sliderZCount); });
+    zSliderBase_ += v;
+    ++sliderZCount_;
+    requests_->send(&WorkerRequests::jogStep, 'Z', v, axisInverted('Z'), sliderZCount_);
+}
+
+// ---- Held jogs ----
+
+void JogPanel::connectHeldJogButtons()
+{
+    struct JogButton
+    {
+        QPushButton *button;
+        char axis;
+        int direction;
+    };
+    const JogButton buttons[] = {
+        {ui->IncXBtn, 'X', 1},  {ui->DecXBtn, 'X', -1}, {ui->IncYBtn, 'Y', 1},
+        {ui->DecYBtn, 'Y', -1}, {ui->IncZBtn, 'Z', 1},  {ui->DecZBtn, 'Z', -1},
+    };
+    int source = firstButtonSource;
+    for (const JogButton &b : buttons) {
+        const char axis = b.axis;
+        const int direction = b.direction;
+        connect(b.button, &QPushButton::pressed, this, [this, axis, direction, source] {
+            if (continuousJogChosen())
+                startHeldJog(axis, direction, source);
+        });
+        connect(b.button, &QPushButton::released, this, [this, source] { endHeldJog(source); });
+        --source;
+    }
+}
+
+bool JogPanel::continuousJogChosen() const
+{
+    return ui->chkContinuousJog->isChecked();
+}
+
+double JogPanel::heldStepLength(char axis) const
+{
+    const double rate = axis == 'Z' ? options_.zJogRate : options_.jogRate;
+    // To a hundredth, in millimetres or inches alike.
+    return std::max(0.01, std::round(rate * heldStepMinutes * 100) / 100);
+}
+
+void JogPanel::pressJogKey(char axis, int direction, int key)
+{
+    if (continuousJogChosen())
+        startHeldJog(axis, direction, key);
+    else if (isEnabled())
+        stepAxis(axis, direction);
+}
+
+void JogPanel::startHeldJog(char axis, int direction, int source)
+{
+    if (heldJog_.source != 0 || !isEnabled())
+        return;
+    heldJog_.source = source;
+    heldJog_.serial = ++heldJogSerial_;
+    heldJog_.axis = axis;
+    heldJog_.direction = axisInverted(axis) ? -direction : direction;
+    heldJog_.cancellable = jogCancel_;
+    if (!heldJog_.cancellable) {
+        sendHeldStep(heldJog_.serial);
+        return;
+    }
+    // Held before the request: a release that comes before the jog is on the line
+    // keeps the worker from starting it.
+    requests_->holdJog();
+    requests_->send(&WorkerRequests::jogContinuous, axis, heldJog_.direction, heldStepLength(axis));
+}
+
+void JogPanel::sendHeldStep(int serial)
+{
+    if (heldJog_.source == 0 || heldJog_.serial != serial)
+        return;
+    // A board that went away or into an alarm ends the steps, held or not.
+    if (!isEnabled()) {
+        heldJog_ = HeldJog();
+        return;
+    }
+    const char axis = heldJog_.axis;
+    requests_->send(&WorkerRequests::jogContinuous, axis, heldJog_.direction, heldStepLength(axis));
+    requests_->afterWorker([this, serial] { sendHeldStep(serial); });
+}
+
+void JogPanel::endHeldJog(int source)
+{
+    if (heldJog_.source == 0 || heldJog_.source != source)
+        return;
+    const bool cancel = heldJog_.cancellable;
+    heldJog_ = HeldJog();
+    if (cancel)
+        requests_->releaseJog();
 }

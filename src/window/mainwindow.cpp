@@ -2,7 +2,6 @@
 
 #include "ui_mainwindow.h"
 
-#include "clock/timer.h"
 #include "common/log.h"
 #include "common/metatypes.h"
 #include "link/gcode.h"
@@ -11,16 +10,18 @@
 #include "link/statusdecoder.h"
 #include "view/toolpathreader.h"
 #include "window/about.h"
+#include "window/filechooser.h"
 #include "window/grbldialog.h"
+#include "window/machinekeys.h"
 #include "window/options.h"
+#include "window/positionreadout.h"
+#include "window/questionasker.h"
+#include "window/workerrequests.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QThread>
@@ -32,7 +33,7 @@ namespace {
 
 const char *const productName = "Vantrel 3.5";
 
-// Bound on waiting for each thread to finish when the window goes.
+// Bound on waiting for the worker's thread to finish when the window goes.
 constexpr int threadFinishWaitMs = 5000;
 // Quitting while the machine may move waits this long at most for the worker to
 // hold, reset and close; then the window goes all the same.
@@ -40,25 +41,31 @@ constexpr int quitCloseWaitMs = 10000;
 
 // While no port is open the port list looks for boards plugged in or removed.
 constexpr int portRefreshIntervalMs = 2000;
+constexpr int refreshTickMs = 33;
 constexpr int toolpathTab = 1;
 const int baudRates[] = {9600, 19200, 38400, 57600, 115200};
+
+// Decimals of a position as the board reports it: millimetres, inches.
+constexpr int mmDecimals = 3;
+constexpr int inchDecimals = 4;
 
 const char *const connectedButtonStyle = "* { background-color: rgb(255,125,100) }";
 
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent)
-{
-    // The form, the worker, the clock and their threads; the port-button captions.
-    ui = new Ui::MainWindow;
-    gcode = new GCode;
-    gcodeThread = new QThread;
-    runtimeTimer = new Timer;
-    runtimeTimerThread = new QThread;
-    openButtonText = tr("Open");
-    closeButtonText = tr("Close / Reset");
+    : MainWindow(std::make_unique<DialogFileChooser>(), std::make_unique<MessageBoxAsker>(), parent)
+{}
 
+MainWindow::MainWindow(std::unique_ptr<FileChooser> files, std::unique_ptr<QuestionAsker> questions,
+                       QWidget *parent)
+    : QMainWindow(parent)
+    , ui(new Ui::MainWindow)
+    , files_(std::move(files))
+    , questions_(std::move(questions))
+    , worker_(new GCode)
+    , workerThread_(new QThread)
+{
     // Identity of the settings store: every QSettings() below lands in it.
     QCoreApplication::setOrganizationName(QStringLiteral("Quenby"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("quenby.org"));
@@ -67,75 +74,52 @@ MainWindow::MainWindow(QWidget *parent)
     // Records that travel through queued connections.
     registerSharedMetaTypes();
 
-    // The form, then the stored settings (which show or hide the C-axis controls).
+    // The form and its panels, then the stored settings (which show or hide the
+    // C-axis controls).
     ui->setupUi(this);
+    requests_ = new WorkerRequests(worker_, this);
+    ui->tabAxis->connectTo(*requests_);
+    ui->machineControl->connectTo(*requests_);
+    ui->commandField->connectTo(*requests_, *statusBar());
     readSettings();
 
     logInfo("%s has started", productName);
-    gcode->moveToThread(gcodeThread);
-    runtimeTimer->moveToThread(runtimeTimerThread);
-    // When a thread ends, its object comes back to the window thread (pushed from
-    // its own thread), so the destructor can delete it here. Its timers stop with
-    // the thread: handed over, they would wait in a queued call that the window
-    // thread may never run before the object is deleted, and leak.
-    QThread *windowThread = thread();
-    const auto bringBack = [windowThread](QObject *object) {
-        QAbstractEventDispatcher::instance()->unregisterTimers(object);
-        object->moveToThread(windowThread);
-    };
-    connect(
-        gcodeThread, &QThread::finished, gcode, [this, bringBack] { bringBack(gcode); },
-        Qt::DirectConnection);
-    connect(
-        runtimeTimerThread, &QThread::finished, runtimeTimer,
-        [this, bringBack] { bringBack(runtimeTimer); }, Qt::DirectConnection);
 
-    // The displays' tick, the port list's refresh, and the wiring.
-    refreshTimer = new QTimer(this);
-    portRefreshTimer = new QTimer(this);
+    // The displays' tick, the port list's refresh, the machine keys and the wiring,
+    // then the worker's thread.
+    refreshTimer_ = new QTimer(this);
+    refreshTimer_->setObjectName(QStringLiteral("refreshTimer"));
+    portRefreshTimer_ = new QTimer(this);
+    portRefreshTimer_->setObjectName(QStringLiteral("portRefreshTimer"));
+    portRefreshTimer_->setInterval(portRefreshIntervalMs);
+    machineKeys_ = new MachineKeys(*this, *ui->tabAxis, *ui->machineControl);
     makeConnections();
-    setUpCommandField();
+    startWorker();
 
-    // Clock first, then the worker.
-    runtimeTimerThread->start(QThread::InheritPriority);
-    gcodeThread->start(QThread::InheritPriority);
-
-    // The step sizes (10 chosen), the ports and the baud rates.
-    ui->comboStep->addItems({"0.01", "0.1", "1", "10", "100"});
-    ui->comboStep->setCurrentIndex(3);
     fillPortLists();
 
     // The displays and controls of a closed port.
-    openButtonStyle = ui->btnOpenPort->styleSheet();
-    stateLabelStyle = ui->outputLastState->styleSheet();
-    baseWindowTitle = QStringLiteral("Fennick CNC");
+    openButtonStyle_ = ui->btnOpenPort->styleSheet();
     restoreBoardDisplays();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     applyControlState();
-    // The machine keys act wherever the focus is in this window.
-    qApp->installEventFilter(this);
 
     // The one-time notice, then the stored options go to the worker.
     showFastSendingNotice();
-    requestWorker([this] { emit setOptions(controlParams); });
+    requests_->send(&WorkerRequests::setOptions, controlParams_);
 }
 
 MainWindow::~MainWindow()
 {
-    qApp->removeEventFilter(this);
-    finishEstimates();
-    // Normally closeEvent has told both threads to quit; asking again covers a
-    // window destroyed without being closed.
-    gcode->raiseAbort();
-    gcode->raiseReset();
-    gcode->raiseShutdown();
-    gcodeThread->quit();
-    runtimeTimerThread->quit();
-    const bool clockDone = runtimeTimerThread->wait(threadFinishWaitMs);
-    if (!clockDone)
-        logError("Run-time clock thread did not finish within %d ms", threadFinishWaitMs);
-    const bool workerDone = gcodeThread->wait(threadFinishWaitMs);
+    delete machineKeys_;
+    // Normally closeEvent has told the thread to quit; asking again covers a window
+    // destroyed without being closed.
+    worker_->raiseAbort();
+    worker_->raiseReset();
+    worker_->raiseShutdown();
+    workerThread_->quit();
+    const bool workerDone = workerThread_->wait(threadFinishWaitMs);
     if (!workerDone)
         logError("Worker thread did not finish within %d ms", threadFinishWaitMs);
 
@@ -143,119 +127,111 @@ MainWindow::~MainWindow()
     ui = nullptr;
     // An object whose thread still runs cannot be destroyed safely; it is left to
     // the end of the process.
-    if (clockDone) {
-        delete runtimeTimerThread;
-        delete runtimeTimer;
-    }
     if (workerDone) {
-        delete gcodeThread;
-        delete gcode;
+        delete workerThread_;
+        delete worker_;
     }
+}
+
+void MainWindow::startWorker()
+{
+    worker_->moveToThread(workerThread_);
+    // When the thread ends, the worker comes back to the window thread (pushed from
+    // its own thread), so the destructor can delete it here. Its timers stop with
+    // the thread: handed over, they would wait in a queued call that the window
+    // thread may never run before the object is deleted, and leak.
+    QThread *windowThread = thread();
+    connect(
+        workerThread_, &QThread::finished, worker_,
+        [this, windowThread] {
+            QAbstractEventDispatcher::instance()->unregisterTimers(worker_);
+            worker_->moveToThread(windowThread);
+        },
+        Qt::DirectConnection);
+    workerThread_->start(QThread::InheritPriority);
 }
 
 void MainWindow::makeConnections()
 {
     // Operator controls to the window.
-    connect(ui->btnOpenPort, &QPushButton::clicked, this, qOverload<>(&MainWindow::openPort));
+    connect(ui->btnOpenPort, &QPushButton::clicked, this, &MainWindow::openPort);
     connect(ui->btnRefreshPorts, &QPushButton::clicked, this, &MainWindow::refreshPorts);
     connect(ui->btnGRBL, &QPushButton::clicked, this, &MainWindow::setGRBL);
-    connect(ui->DecXBtn, &QPushButton::clicked, this, &MainWindow::decX);
-    connect(ui->DecYBtn, &QPushButton::clicked, this, &MainWindow::decY);
-    connect(ui->DecZBtn, &QPushButton::clicked, this, &MainWindow::decZ);
-    connect(ui->IncXBtn, &QPushButton::clicked, this, &MainWindow::incX);
-    connect(ui->IncYBtn, &QPushButton::clicked, this, &MainWindow::incY);
-    connect(ui->IncZBtn, &QPushButton::clicked, this, &MainWindow::incZ);
-    connect(ui->DecCBtn, &QPushButton::clicked, this, &MainWindow::decC);
-    connect(ui->IncCBtn, &QPushButton::clicked, this, &MainWindow::incC);
     connect(ui->btnSetHome, &QPushButton::clicked, this, &MainWindow::setWorkZero);
     connect(ui->btnZeroX, &QPushButton::clicked, this, [this] { zeroAxis('X'); });
     connect(ui->btnZeroY, &QPushButton::clicked, this, [this] { zeroAxis('Y'); });
     connect(ui->btnZeroZ, &QPushButton::clicked, this, [this] { zeroAxis('Z'); });
     connect(ui->btnZeroC, &QPushButton::clicked, this, [this] { zeroAxis('C'); });
-    connect(ui->btnSendCommand, &QPushButton::clicked, this, &MainWindow::sendTypedCommand);
-    connect(ui->comboCommand->lineEdit(), &QLineEdit::returnPressed, this,
-            &MainWindow::sendTypedCommand);
+    connect(ui->btnGoHomeSafe, &QPushButton::clicked, this, &MainWindow::goToWorkZeroSafely);
+    connect(ui->btnHome, &QPushButton::clicked, this, &MainWindow::homeMachine);
     connect(ui->Begin, &QPushButton::clicked, this, &MainWindow::begin);
+    connect(ui->btnCheckJob, &QPushButton::clicked, this, &MainWindow::checkJob);
     connect(ui->openFile, &QPushButton::clicked, this, &MainWindow::openFile);
     // Start and the check follow a path typed into the field as well as one chosen.
     connect(ui->filePath, &QLineEdit::textChanged, this, &MainWindow::applyControlState);
     connect(ui->Stop, &QPushButton::clicked, this, &MainWindow::stop);
-    connect(ui->SpindleOn, &QCheckBox::toggled, this, &MainWindow::toggleSpindle);
+    connect(ui->btnResetGrbl, &QPushButton::clicked, this, &MainWindow::grblReset);
+    connect(ui->btnUnlockGrbl, &QPushButton::clicked, this, &MainWindow::grblUnlock);
     connect(ui->actionOptions, &QAction::triggered, this, &MainWindow::getOptions);
     connect(ui->actionExit, &QAction::triggered, this, &MainWindow::close);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
-    connect(ui->btnResetGrbl, &QPushButton::clicked, this, &MainWindow::grblReset);
-    connect(ui->btnUnlockGrbl, &QPushButton::clicked, this, &MainWindow::grblUnlock);
-    connect(ui->btnGoHomeSafe, &QPushButton::clicked, this, &MainWindow::goToWorkZeroSafely);
-    connect(ui->verticalSliderZJog, &QSlider::valueChanged, this, &MainWindow::zJogSliderDisplay);
-    connect(ui->verticalSliderZJog, &QSlider::sliderPressed, this, &MainWindow::zJogSliderPressed);
-    connect(ui->verticalSliderZJog, &QSlider::sliderReleased, this,
-            &MainWindow::zJogSliderReleased);
-    connectHeldJogButtons();
-    connectMachineControls();
 
-    // Window to the worker, the threads and its own displays (queued where they
-    // cross to another thread).
-    connect(this, &MainWindow::sendFile, gcode, &GCode::sendFile);
-    connect(this, qOverload<QString, QString>(&MainWindow::openPort), gcode, &GCode::openPort);
-    connect(this, &MainWindow::closePort, gcode, &GCode::closePort);
-    connect(this, &MainWindow::sendGcode, gcode, &GCode::sendGcode);
-    connect(this, &MainWindow::sendManualCommand, gcode, &GCode::sendManualCommand);
-    connect(this, &MainWindow::jogStep, gcode, &GCode::jogStep);
-    connect(this, &MainWindow::setOptions, gcode, &GCode::setOptions);
-    connect(this, &MainWindow::shutdown, gcodeThread, &QThread::quit);
-    connect(this, &MainWindow::shutdown, runtimeTimerThread, &QThread::quit);
-    connect(this, &MainWindow::setProgress, ui->progressFileSend, &QProgressBar::setValue);
-    connect(this, &MainWindow::setRuntime, ui->outputRuntime, &QLabel::setText);
-    connect(this, &MainWindow::sendSetWorkZero, gcode, &GCode::setWorkZero);
-    connect(this, &MainWindow::sendZeroAxis, gcode, &GCode::zeroAxis);
-    connect(this, &MainWindow::sendSpindle, gcode, &GCode::setSpindle);
-    connect(this, &MainWindow::sendGrblReset, gcode, &GCode::sendGrblReset);
-    connect(this, &MainWindow::sendGrblUnlock, gcode, &GCode::sendGrblUnlock);
-    connect(this, &MainWindow::goToWorkZero, gcode, &GCode::goToWorkZero);
-    connect(this, &MainWindow::setItems, ui->wgtVisualizer, &RenderArea::setItems);
-    connect(this, &MainWindow::runHoming, gcode, &GCode::runHoming);
-    connect(this, &MainWindow::checkFile, gcode, &GCode::checkFile);
-    connect(this, &MainWindow::jogContinuous, gcode, &GCode::jogContinuous);
+    // The panels to the window and to each other.
+    connect(ui->machineControl, &MachineControlBar::unlockAsked, this, &MainWindow::grblUnlock);
+    connect(ui->machineControl, &MachineControlBar::homingAsked, this, &MainWindow::homeMachine);
+    connect(ui->machineControl, &MachineControlBar::alarmChanged, this,
+            &MainWindow::applyControlState);
+    connect(ui->tabAxis, &JogPanel::notice, ui->statusList, &TrafficView::addLine);
+    connect(ui->statusList, &TrafficView::refreshWanted, this, &MainWindow::scheduleRefresh);
+    connect(ui->jobTime, &JobTimeDisplay::refreshWanted, this, &MainWindow::scheduleRefresh);
+    connect(this, &MainWindow::toolpathLoaded, ui->wgtVisualizer, &RenderArea::setItems);
+    connect(requests_, &WorkerRequests::changed, this, &MainWindow::applyControlState);
 
-    // Worker reports to the window (queued from the worker thread). The end of a
-    // job comes with its result, and the end of every request with its marker
-    // (requestWorker).
-    connect(gcode, &GCode::sendMsg, this, &MainWindow::receiveMsg);
-    connect(gcode, &GCode::portIsClosed, this, &MainWindow::portIsClosed);
-    connect(gcode, &GCode::portIsOpen, this, &MainWindow::portIsOpen);
-    connect(gcode, &GCode::trafficLine, this, &MainWindow::receiveList);
-    connect(gcode, &GCode::trafficLines, this, &MainWindow::receiveListFull);
-    connect(gcode, &GCode::trafficSent, this, &MainWindow::receiveListOut);
-    connect(gcode, &GCode::setProgress, this, &MainWindow::showProgress);
-    connect(gcode, &GCode::resetTimer, runtimeTimer, &Timer::resetTimer);
-    connect(gcode, &GCode::pauseTimer, runtimeTimer, &Timer::pauseTimer);
-    connect(gcode, &GCode::jobFinished, this, &MainWindow::jobEnded);
-    connect(gcode, &GCode::boardRecognised, this, &MainWindow::takeBoardRecognised);
-    connect(gcode, &GCode::updateCoordinates, this, &MainWindow::updateCoordinates);
-    connect(gcode, &GCode::setLastState, this, &MainWindow::showMachineState);
-    connect(gcode, &GCode::statusDetails, this, &MainWindow::showStatusDetails);
-    connect(gcode, &GCode::alarmRaised, this, &MainWindow::showAlarm);
-    connect(gcode, &GCode::boardFeaturesKnown, this, &MainWindow::takeBoardFeatures);
-    connect(gcode, &GCode::motionSettingsKnown, this, &MainWindow::takeMotionSettings);
-    connect(gcode, &GCode::boardIdentified, this, &MainWindow::showBoardIdentity);
-    connect(gcode, &GCode::setUnitsWork, ui->outputUnitsWork, &QLabel::setText);
-    connect(gcode, &GCode::setUnitsMachine, ui->outputUnitsMachine, &QLabel::setText);
-    connect(gcode, &GCode::setLivePoint, this, &MainWindow::showLivePoint);
-    // The done part of the drawing follows the lines the machine has finished, and
-    // so does the time left.
-    connect(gcode, &GCode::setDoneLine, ui->wgtVisualizer, &RenderArea::setVisCurrLine);
-    connect(gcode, &GCode::setDoneLine, this, &MainWindow::takeDoneLine);
-    connect(gcode, &GCode::resetTimer, this, &MainWindow::timeJob);
-    connect(gcode, &GCode::pauseTimer, this, &MainWindow::holdJobTime);
-
-    // Clock to the window (queued from the clock thread).
-    connect(runtimeTimer, &Timer::setRuntime, ui->outputRuntime, &QLabel::setText);
+    connectWorkerReports();
 
     // The displays' tick and the port list's refresh.
-    connect(refreshTimer, &QTimer::timeout, this, &MainWindow::refreshDisplays);
-    connect(portRefreshTimer, &QTimer::timeout, this, &MainWindow::refreshPorts);
-    portRefreshTimer->setInterval(portRefreshIntervalMs);
+    connect(refreshTimer_, &QTimer::timeout, this, &MainWindow::refreshDisplays);
+    connect(portRefreshTimer_, &QTimer::timeout, this, &MainWindow::refreshPorts);
+}
+
+// Queued from the worker's thread. The end of a job comes with its result, and the
+// end of every request with its marker (WorkerRequests).
+void MainWindow::connectWorkerReports()
+{
+    GCode *g = worker_;
+    connect(g, &GCode::portIsOpen, this, &MainWindow::portIsOpen);
+    connect(g, &GCode::portIsClosed, this, &MainWindow::portIsClosed);
+    connect(g, &GCode::boardRecognised, this, &MainWindow::takeBoardRecognised);
+    connect(g, &GCode::boardIdentified, this, &MainWindow::showBoardIdentity);
+    connect(g, &GCode::boardFeaturesKnown, this, &MainWindow::takeBoardFeatures);
+    connect(g, &GCode::sendMsg, this, &MainWindow::showMessage);
+    connect(g, &GCode::jobFinished, requests_, &WorkerRequests::jobEnded);
+
+    // The traffic list.
+    TrafficView *traffic = ui->statusList;
+    connect(g, &GCode::trafficLine, traffic, &TrafficView::addLine);
+    connect(g, &GCode::trafficLines, traffic, &TrafficView::addLines);
+    connect(g, &GCode::trafficSent, traffic, &TrafficView::addSent);
+
+    // The machine.
+    MachineControlBar *machine = ui->machineControl;
+    connect(g, &GCode::setLastState, machine, &MachineControlBar::showMachineState);
+    connect(g, &GCode::statusDetails, machine, &MachineControlBar::showStatusDetails);
+    connect(g, &GCode::alarmRaised, machine, &MachineControlBar::showAlarm);
+    connect(g, &GCode::updateCoordinates, this, &MainWindow::updateCoordinates);
+    connect(g, &GCode::setUnitsWork, ui->outputUnitsWork, &QLabel::setText);
+    connect(g, &GCode::setUnitsMachine, ui->outputUnitsMachine, &QLabel::setText);
+    connect(g, &GCode::setLivePoint, this, &MainWindow::showLivePoint);
+
+    // The job: its progress, its time, and the done part of the drawing, which
+    // follows the lines the machine has finished as the time left does.
+    JobTimeDisplay *time = ui->jobTime;
+    connect(g, &GCode::setProgress, this, &MainWindow::showProgress);
+    connect(g, &GCode::resetTimer, time, &JobTimeDisplay::jobTimed);
+    connect(g, &GCode::pauseTimer, time, &JobTimeDisplay::jobHeld);
+    connect(g, &GCode::motionSettingsKnown, time, &JobTimeDisplay::takeMotionSettings);
+    connect(g, &GCode::setDoneLine, time, &JobTimeDisplay::takeDoneLine);
+    connect(g, &GCode::setDoneLine, ui->wgtVisualizer, &RenderArea::setVisCurrLine);
 }
 
 QStringList MainWindow::systemPortNames() const
@@ -270,17 +246,17 @@ void MainWindow::fillPortLists()
 {
     const QStringList ports = systemPortNames() + SerialLink::factoryPortNames();
     ui->cmbPort->addItems(ports);
-    const int stored = ports.indexOf(lastOpenPort);
-    if (stored >= 0 && !lastOpenPort.isEmpty()) {
+    const int stored = ports.indexOf(lastOpenPort_);
+    if (stored >= 0 && !lastOpenPort_.isEmpty()) {
         ui->cmbPort->setCurrentIndex(stored);
-    } else if (!lastOpenPort.isEmpty()) {
-        ui->cmbPort->addItem(lastOpenPort);
+    } else if (!lastOpenPort_.isEmpty()) {
+        ui->cmbPort->addItem(lastOpenPort_);
         ui->cmbPort->setCurrentIndex(ports.size());
     }
 
     for (int baud : baudRates)
         ui->comboBoxBaudRate->addItem(QString::number(baud));
-    const int baudIndex = ui->comboBoxBaudRate->findText(lastBaudRate, Qt::MatchExactly);
+    const int baudIndex = ui->comboBoxBaudRate->findText(lastBaudRate_, Qt::MatchExactly);
     ui->comboBoxBaudRate->setCurrentIndex(
         baudIndex >= 0 ? baudIndex : ui->comboBoxBaudRate->findText(QString::number(baudRates[4])));
 }
@@ -311,10 +287,10 @@ void MainWindow::refreshPorts()
 void MainWindow::showFastSendingNotice()
 {
     QSettings settings;
-    controlParams.aggressivePreload = storedFlag(settings, "aggressivePreload", "true");
-    if (!controlParams.aggressivePreload && !promptedAggrPreload) {
-        QMessageBox box;
-        box.setText(tr(
+    controlParams_.aggressivePreload = storedFlag(settings, "aggressivePreload", "true");
+    if (!controlParams_.aggressivePreload && !promptedAggrPreload_) {
+        Question notice;
+        notice.text = tr(
             "You appear to have upgraded to the latest version of Vantrel. Please be aware that as "
             "of version 3.4 the default behavior of sending commands to Grbl has been changed to "
             "send them as fast as possible (Aggressive preload mode).\n\nYour settings have been "
@@ -322,28 +298,28 @@ void MainWindow::showFastSendingNotice()
             "and greatly reduces the time to finish a typical job.\n\nWhat does this mean to you? "
             "Arc commands will now run smoother and faster than before, which may cause your "
             "spindle to work slightly harder, so please run some tests first. Alternately, go to "
-            "the Options dialog and manually disable Aggressive Preload"));
-        box.exec();
-        controlParams.aggressivePreload = true;
+            "the Options dialog and manually disable Aggressive Preload");
+        questions_->ask(nullptr, notice);
+        controlParams_.aggressivePreload = true;
         settings.setValue("aggressivePreload", true);
     }
-    promptedAggrPreload = true;
+    promptedAggrPreload_ = true;
 }
 
 // A machine that may be moving is stopped before the window goes: the port is
 // closed first, as Close does, which holds and resets a moving machine, and the
 // window closes once the worker has done so. A running job is stopped only when
 // the operator confirms. Otherwise the flags end whatever wait the worker is in;
-// the threads are told to quit once the worker has come back from it (and from
+// the thread is told to quit once the worker has come back from it (and from
 // everything queued before), so no request is cut off half-way. A window
-// destroyed before that ends them itself.
+// destroyed before that ends it itself.
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     const auto stopFirst = [this] {
-        return !quitForced && portConnected && machineMayMove();
+        return !quitForced_ && portConnected_ && machineMayMove();
     };
     if (stopFirst()) {
-        if (quitting || (jobActive && !confirmQuitDuringJob())) {
+        if (quitting_ || (requests_->jobActive() && !confirmQuitDuringJob())) {
             event->ignore();
             return;
         }
@@ -351,60 +327,54 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // The answer took time: the job may have ended meanwhile, or the port closed.
     if (stopFirst()) {
         event->ignore();
-        quitting = true;
-        endHeldJog(heldJog.source);
+        quitting_ = true;
+        ui->tabAxis->endHeldJog(ui->tabAxis->heldJogSource());
         toggleOpenClose(false);
-        afterWorker([this] { close(); });
+        requests_->afterWorker([this] { close(); });
         QTimer::singleShot(quitCloseWaitMs, this, [this] {
             if (!isVisible())
                 return;
             logError("The port did not close within %d ms; quitting all the same", quitCloseWaitMs);
-            quitForced = true;
+            quitForced_ = true;
             close();
         });
         return;
     }
     // Shutdown goes last: a worker loop that ends on it must find the stop and
     // the reset already raised, or it could leave without halting the board.
-    gcode->raiseAbort();
-    gcode->raiseReset();
-    gcode->raiseShutdown();
+    worker_->raiseAbort();
+    worker_->raiseReset();
+    worker_->raiseShutdown();
     writeSettings();
     logInfo("%s has stopped", productName);
-    afterWorker([this] { emit shutdown(); });
+    requests_->afterWorker([this] { workerThread_->quit(); });
     event->accept();
 }
 
 bool MainWindow::confirmQuitDuringJob()
 {
-    QMessageBox box(QMessageBox::Question, QString(),
-                    tr("A job is running. Stop the machine and quit?"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setInformativeText(tr("The machine is held and reset before the port closes."));
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    Question question;
+    question.icon = QMessageBox::Question;
+    question.text = tr("A job is running. Stop the machine and quit?");
+    question.detail = tr("The machine is held and reset before the port closes.");
+    question.buttons = QMessageBox::Yes | QMessageBox::No;
+    question.defaultButton = QMessageBox::No;
+    question.escapeButton = QMessageBox::No;
+    return questions_->ask(this, question) == QMessageBox::Yes;
 }
 
 bool MainWindow::machineMayMove() const
 {
-    if (jobActive || !workerIdle() || heldJog.source != 0)
+    if (requests_->jobActive() || !requests_->idle() || ui->tabAxis->heldJogSource() != 0)
         return true;
-    return stateIsOneOf(machineState, grbl::statesAtWork);
-}
-
-void MainWindow::setEnabledAll(std::initializer_list<QWidget *> widgets, bool enable)
-{
-    for (QWidget *w : widgets)
-        w->setEnabled(enable);
+    return stateIsOneOf(ui->machineControl->machineState(), grbl::statesAtWork);
 }
 
 void MainWindow::showCAxisControls(bool show)
 {
     // An explicit hide also keeps them hidden when the window is shown later.
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{ui->IncCBtn, ui->DecCBtn, ui->lblCJog, ui->lcdWorkNumberC,
-                                          ui->lcdMachNumberC, ui->lblC, ui->btnZeroC})
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->lcdWorkNumberC, ui->lcdMachNumberC,
+                                                       ui->lblC, ui->btnZeroC})
         w->setVisible(show);
 }
 
@@ -418,79 +388,92 @@ void MainWindow::openPort()
 
 void MainWindow::toggleOpenClose(bool reopen)
 {
-    if (!portConnected) {
-        if (portOpening)
+    if (!portConnected_) {
+        if (portOpening_)
             return;
-        const QString port = ui->cmbPort->currentText();
-        const QString baudRate = ui->comboBoxBaudRate->currentText();
-        portOpening = true;
-        requestWorker([&] { emit openPort(port, baudRate); });
+        portOpening_ = true;
+        requests_->send(&WorkerRequests::openPort, ui->cmbPort->currentText(),
+                        ui->comboBoxBaudRate->currentText());
         return;
     }
     // Raised at every press: they interrupt whatever wait the worker is in.
-    stopJob();
-    gcode->raiseReset();
-    if (portClosing)
+    requests_->stopJob();
+    requests_->raiseReset();
+    if (portClosing_)
         return;
     if (!reopen)
         resetProgress();
-    portClosing = true;
-    requestWorker([&] { emit closePort(reopen); });
+    portClosing_ = true;
+    requests_->send(&WorkerRequests::closePort, reopen);
 }
 
 void MainWindow::portIsOpen(bool sendCode)
 {
     if (sendCode)
-        requestWorker([this] { emit sendGcode(QString(), false, 2); });
+        requests_->send(&WorkerRequests::sendGcode, QString());
 }
 
 void MainWindow::portIsClosed(bool reopen)
 {
-    portOpening = false;
-    portConnected = false;
-    portClosing = false;
-    heldJog = HeldJog();
-    ui->btnOpenPort->setText(openButtonText);
-    ui->btnOpenPort->setStyleSheet(openButtonStyle);
+    portOpening_ = false;
+    portConnected_ = false;
+    portClosing_ = false;
+    ui->tabAxis->forgetHeldJog();
+    ui->btnOpenPort->setText(tr("Open"));
+    ui->btnOpenPort->setStyleSheet(openButtonStyle_);
     restoreBoardDisplays();
     applyControlState();
     if (reopen) {
-        receiveList(tr("Resetting port to restart controller"));
+        ui->statusList->addLine(tr("Resetting port to restart controller"));
         toggleOpenClose(false);
     }
 }
 
 void MainWindow::takeBoardRecognised()
 {
-    portOpening = false;
-    portConnected = true;
-    ui->btnOpenPort->setText(closeButtonText);
+    portOpening_ = false;
+    portConnected_ = true;
+    ui->btnOpenPort->setText(tr("Close / Reset"));
     ui->btnOpenPort->setStyleSheet(QString::fromLatin1(connectedButtonStyle));
     applyControlState();
+}
+
+void MainWindow::takeBoardFeatures(const BoardFeatures &features)
+{
+    boardFeatures_ = features;
+    ui->tabAxis->takeJogCancel(features.jogCommand);
+    applyControlState();
+}
+
+// The window's title names the program and the board connected.
+void MainWindow::showBoardIdentity(const QString &description)
+{
+    boardDescription_ = description;
+    setWindowTitle(
+        description.isEmpty()
+            ? QCoreApplication::applicationName()
+            : QStringLiteral("%1 \u2014 %2").arg(QCoreApplication::applicationName(), description));
+}
+
+void MainWindow::restoreBoardDisplays()
+{
+    ui->machineControl->clearBoard();
+    boardFeatures_ = BoardFeatures();
+    ui->tabAxis->takeJogCancel(false);
+    showBoardIdentity(QString());
 }
 
 // ---- File job ----
 
 void MainWindow::openFile()
 {
-    const QString filters = tr("G-code files (*.nc *.gcode *.ngc *.tap *.gc *.g *.txt)") +
-                            QStringLiteral(";;") + tr("All files (*)");
-    QFileDialog dialog(this, tr("Open File"), directory, filters);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!fileOpenDialogState.isEmpty())
-        dialog.restoreState(fileOpenDialogState);
-    if (!nameFilter.isEmpty())
-        dialog.selectNameFilter(nameFilter);
-
+    const QString fileName = files_->chooseFile(
+        this, tr("Open File"),
+        {tr("G-code files (*.nc *.gcode *.ngc *.tap *.gc *.g *.txt)"), tr("All files (*)")});
     // Cancel keeps the file chosen before.
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (fileName.isEmpty())
         return;
-    fileOpenDialogState = dialog.saveState();
-    nameFilter = dialog.selectedNameFilter();
-    const QString fileName = dialog.selectedFiles().first();
-    directory = QFileInfo(fileName).absolutePath();
     resetProgress();
-
     ui->filePath->setText(fileName);
     applyControlState();
     loadToolpath(fileName);
@@ -502,12 +485,11 @@ void MainWindow::loadToolpath(const QString &fileName)
     QList<PosItem> items;
     if (!readToolpath(fileName, items)) {
         // The drawing keeps the previous file; say why nothing changed.
-        receiveList(tr("Can't open file %1").arg(fileName));
+        ui->statusList->addLine(tr("Can't open file %1").arg(fileName));
         return;
     }
-    toolpath = items;
-    emit setItems(toolpath);
-    estimateJob(fileName);
+    emit toolpathLoaded(items);
+    ui->jobTime->estimate(fileName);
 }
 
 void MainWindow::begin()
@@ -522,17 +504,18 @@ void MainWindow::begin()
     const auto shownNonZero = [decimals](float v) {
         return std::llround(double(v) * std::pow(10.0, decimals)) != 0;
     };
-    const bool displaced = shownNonZero(workCoord.x) || shownNonZero(workCoord.y) ||
-                           shownNonZero(workCoord.z) ||
-                           (controlParams.fourAxis && shownNonZero(workCoord.c));
+    const bool displaced = shownNonZero(workCoord_.x) || shownNonZero(workCoord_.y) ||
+                           shownNonZero(workCoord_.z) ||
+                           (controlParams_.fourAxis && shownNonZero(workCoord_.c));
     if (displaced) {
-        QMessageBox box(QMessageBox::Question, QString(),
-                        tr("Do you want to zero the displayed position before proceeding?"),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+        Question question;
+        question.icon = QMessageBox::Question;
+        question.text = tr("Do you want to zero the displayed position before proceeding?");
+        question.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         // Zeroing moves the job's origin: only on an explicit Yes.
-        box.setDefaultButton(QMessageBox::No);
-        box.setEscapeButton(QMessageBox::Cancel);
-        const int answer = box.exec();
+        question.defaultButton = QMessageBox::No;
+        question.escapeButton = QMessageBox::Cancel;
+        const QMessageBox::StandardButton answer = questions_->ask(this, question);
         if (answer != QMessageBox::Yes && answer != QMessageBox::No)
             return;
         // The board may have gone or become busy while the question was open.
@@ -542,42 +525,32 @@ void MainWindow::begin()
             setWorkZero();
     }
 
-    const QString path = ui->filePath->text();
-    checkingJob = false;
-    requestWorker([&] { emit sendFile(path); }, true);
+    ui->jobTime->expectCheck(false);
+    requests_->sendJob(&WorkerRequests::sendFile, ui->filePath->text());
+}
+
+// The check runs as a job, so Stop ends it.
+void MainWindow::checkJob()
+{
+    if (!ui->btnCheckJob->isEnabled())
+        return;
+    resetProgress();
+    ui->jobTime->expectCheck(true);
+    requests_->sendJob(&WorkerRequests::checkFile, ui->filePath->text());
 }
 
 // Stop only asks; the controls come back when the worker has ended the job.
 void MainWindow::stop()
 {
-    stopJob();
-    applyControlState();
-}
-
-// The worker keeps a stop for the job it was meant for, even one that has not begun
-// yet; with no job asked for there is nothing to stop, and a stop raised then
-// would end the next job before its first line.
-void MainWindow::stopJob()
-{
-    if (!jobActive)
-        return;
-    gcode->raiseAbort();
-    stopRequested = true;
-}
-
-void MainWindow::jobEnded()
-{
-    jobActive = false;
-    checkingJob = false;
-    stopRequested = false;
+    requests_->stopJob();
     applyControlState();
 }
 
 void MainWindow::resetProgress()
 {
-    pendingProgress = -1;
-    emit setProgress(0);
-    emit setRuntime(QString());
+    pendingProgress_ = -1;
+    ui->progressFileSend->setValue(0);
+    ui->jobTime->clearRunTime();
 }
 
 // ---- Board commands ----
@@ -585,56 +558,144 @@ void MainWindow::resetProgress()
 void MainWindow::setWorkZero()
 {
     resetProgress();
-    requestWorker([this] { emit sendSetWorkZero(); });
+    requests_->send(&WorkerRequests::setWorkZero);
 }
 
 void MainWindow::goToWorkZeroSafely()
 {
-    requestWorker([this] { emit goToWorkZero(); });
+    requests_->send(&WorkerRequests::goToWorkZero);
+}
+
+void MainWindow::zeroAxis(char axis)
+{
+    requests_->send(&WorkerRequests::zeroAxis, axis);
+}
+
+// The worker waits for the cycle to end: the machine reports "Home" meanwhile,
+// which is work under way, not a silent board.
+void MainWindow::homeMachine()
+{
+    if (!ui->btnHome->isEnabled())
+        return;
+    resetProgress();
+    requests_->send(&WorkerRequests::runHoming);
 }
 
 void MainWindow::grblReset()
 {
-    stopJob();
-    gcode->raiseReset();
-    requestWorker([this] { emit sendGrblReset(); });
+    requests_->stopJob();
+    requests_->raiseReset();
+    requests_->send(&WorkerRequests::sendGrblReset);
 }
 
 void MainWindow::grblUnlock()
 {
-    requestWorker([this] { emit sendGrblUnlock(); });
-}
-
-void MainWindow::toggleSpindle()
-{
-    const bool on = ui->SpindleOn->isChecked();
-    requestWorker([this, on] { emit sendSpindle(on); });
-    receiveList(on ? tr("Spindle On.") : tr("Spindle Off."));
+    requests_->send(&WorkerRequests::sendGrblUnlock);
 }
 
 // ---- Dialogs ----
 
 void MainWindow::setGRBL()
 {
-    auto *dialog = new GrblDialog(this, gcode);
-    dialog->requestSettings();
-    dialog->exec();
-    delete dialog;
+    GrblDialog dialog(this, *requests_);
+    dialog.requestSettings();
+    questions_->runDialog(dialog);
 }
 
 void MainWindow::getOptions()
 {
-    auto *dialog = new Options(this);
+    Options dialog(this);
     // Accepting stores the options, then has the window re-apply them.
-    connect(dialog, &Options::setSettings, this, &MainWindow::setSettings);
-    dialog->exec();
-    delete dialog;
+    connect(&dialog, &Options::setSettings, this, &MainWindow::setSettings);
+    questions_->runDialog(dialog);
 }
 
 void MainWindow::showAbout()
 {
-    auto *dialog = new About(this);
-    dialog->setBoard(boardDescription);
-    dialog->exec();
-    delete dialog;
+    About dialog(this);
+    dialog.setBoard(boardDescription_);
+    questions_->runDialog(dialog);
+}
+
+// ---- Displays ----
+
+void MainWindow::showMessage(const QString &message)
+{
+    if (message.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(message);
+}
+
+void MainWindow::updateCoordinates(const Coord3D &machine, const Coord3D &work)
+{
+    // Taken at once by the Z slider; shown on the next tick.
+    machineCoord_ = machine;
+    workCoord_ = work;
+    ui->tabAxis->takeWorkPosition(work);
+    coordinatesPending_ = true;
+    scheduleRefresh();
+}
+
+void MainWindow::showProgress(int percent)
+{
+    pendingProgress_ = percent;
+    scheduleRefresh();
+}
+
+void MainWindow::showLivePoint(double x, double y, bool isMM)
+{
+    livePoint_ = LivePoint{true, x, y, isMM};
+    scheduleRefresh();
+}
+
+void MainWindow::scheduleRefresh()
+{
+    if (!refreshTimer_->isActive())
+        refreshTimer_->start(refreshTickMs);
+}
+
+void MainWindow::refreshDisplays()
+{
+    refreshTimer_->stop();
+    ui->statusList->flush();
+    if (pendingProgress_ >= 0) {
+        ui->progressFileSend->setValue(pendingProgress_);
+        pendingProgress_ = -1;
+    }
+    ui->jobTime->refresh();
+    if (livePoint_.pending) {
+        ui->wgtVisualizer->setLivePoint(livePoint_.x, livePoint_.y, livePoint_.mm);
+        livePoint_.pending = false;
+    }
+    if (coordinatesPending_) {
+        const bool four = controlParams_.fourAxis;
+        showPosition(ui->lcdWorkNumberX, workCoord_.x);
+        showPosition(ui->lcdWorkNumberY, workCoord_.y);
+        showPosition(ui->lcdWorkNumberZ, workCoord_.z);
+        showPosition(ui->lcdWorkNumberC, four ? workCoord_.c : 0.0);
+        showPosition(ui->lcdMachNumberX, machineCoord_.x);
+        showPosition(ui->lcdMachNumberY, machineCoord_.y);
+        showPosition(ui->lcdMachNumberZ, machineCoord_.z);
+        showPosition(ui->lcdMachNumberC, four ? machineCoord_.c : 0.0);
+        coordinatesPending_ = false;
+    }
+    // The run time keeps ticking while a job is timed.
+    if (ui->jobTime->ticking())
+        scheduleRefresh();
+}
+
+int MainWindow::positionDecimals() const
+{
+    return controlParams_.useMMForManualCommands ? mmDecimals : inchDecimals;
+}
+
+void MainWindow::showPosition(QLCDNumber *lcd, double value) const
+{
+    const int decimals = positionDecimals();
+    const PositionReadout readout = PositionReadout::of(value, decimals);
+    lcd->display(readout.text);
+    lcd->setToolTip(readout.overflow
+                        ? tr("Too long for the display: %1").arg(value, 0, 'f', decimals)
+                        : readout.text);
 }

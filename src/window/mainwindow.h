@@ -3,57 +3,48 @@
 #include "common/boardfeatures.h"
 #include "common/controlparams.h"
 #include "common/coord3d.h"
-#include "common/machinestatus.h"
 #include "common/positem.h"
-#include "motion/motiontime.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
-#include <functional>
-#include <initializer_list>
 #include <memory>
 
+class FileChooser;
 class GCode;
-class JobEstimate;
+class MachineKeys;
 class QCloseEvent;
-class QKeyEvent;
 class QLCDNumber;
 class QSettings;
 class QThread;
 class QTimer;
-class Timer;
+class QuestionAsker;
+class WorkerRequests;
 
 namespace Ui {
 class MainWindow;
 }
 
-// The operator's one window. Turns operator actions into queued requests to the
-// worker, shows what the worker reports, and keeps every control enabled or
-// disabled to match the connection, the running job and the requests the worker
-// has not finished. Owns the worker and the run-time clock and the threads they
-// run on.
-//
-// Split by concern: mainwindow.cpp (start-up, wiring, shutdown and quitting, port
-// and job controls, dialogs), controlstates.cpp (the requests in flight and the
-// table of control states), commandfield.cpp (typed commands and their history),
-// trafficlist.cpp (the traffic list and the displays, refreshed on one tick),
-// statedisplay.cpp (the machine's state, alarm, feed, speed and overrides, and
-// the board's name), machinecontrol.cpp (hold, resume, overrides, homing and the
-// check of a job), jogpanel.cpp (step buttons, zero buttons and the Z slider),
-// heldjog.cpp (the machine keys and the jog that runs while a key or button is
-// held), timeleft.cpp (the job's time estimate and the time left) and
-// settingsstore.cpp (reading and writing the settings store).
+// The operator's one window. Owns the worker and its thread, and holds the panels
+// (jog, machine control, job time, typed commands, traffic) that turn operator
+// actions into requests to the worker and show what it reports. The window itself
+// keeps the port, the job and the work zero controls, the position displays and
+// the dialogs, and every control enabled or disabled to match the connection, the
+// running job and the requests the worker has not finished: controlstates.cpp
+// holds the one table that says which, and settingsstore.cpp what is kept between
+// runs.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    // Asks the operator through the file dialog and message boxes.
     explicit MainWindow(QWidget *parent = nullptr);
+    // Asks through the chooser and the asker given, as tests do.
+    MainWindow(std::unique_ptr<FileChooser> files, std::unique_ptr<QuestionAsker> questions,
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // What the controls offer. Disconnected is the idle state of a closed port.
@@ -68,285 +59,141 @@ public:
         Closing,
     };
     Q_ENUM(ControlState)
+    ControlState controlState() const;
+    // The options in force, as the settings store gave them.
+    const ControlParams &options() const { return controlParams_; }
 
-signals:
-    void openPort(QString port, QString baudRate);
-    void closePort(bool reopen);
-    void shutdown();
-    void sendGcode(QString line, bool recordResponseOnFail = false, int waitCount = 2);
-    void sendFile(QString path);
-    void sendManualCommand(QString line);
-    void jogStep(char axis, float coord, bool inv, int sliderZCount);
-    void setOptions(ControlParams controlParams);
-    void setProgress(int percent);
-    void setRuntime(QString runtime);
-    void sendSetWorkZero();
-    void sendZeroAxis(char axis);
-    void sendSpindle(bool on);
-    void sendGrblReset();
-    void sendGrblUnlock();
-    void goToWorkZero();
-    void setItems(QList<PosItem>);
-    void runHoming();
-    void checkFile(QString path);
-    void jogContinuous(char axis, int direction, double stepMm);
-
-public slots:
-    // Port and board (mainwindow.cpp).
-    void openPort();
-    void portIsOpen(bool sendCode);
-    void portIsClosed(bool reopen);
-    void takeBoardRecognised();
-    void refreshPorts();
-    // File job.
-    void openFile();
-    void begin();
-    void stop();
-    // The worker has ended the job (its result is announced by the worker).
-    void jobEnded();
-    // Board commands.
-    void setWorkZero();
-    void goToWorkZeroSafely();
-    void grblReset();
-    void grblUnlock();
-    void toggleSpindle();
-    // Machine controls (machinecontrol.cpp). Hold, resume and the overrides go to
-    // the board at once, even while the worker is busy with a job or a wait.
-    void hold();
-    void resume();
-    void homeMachine();
-    void checkJob();
-    // Typed commands (commandfield.cpp).
-    void sendTypedCommand();
-    // Dialogs.
-    void setGRBL();
-    void getOptions();
-    void showAbout();
-    void setSettings(); // settingsstore.cpp
-    // Traffic list and displays (trafficlist.cpp).
-    void receiveList(QString msg);
-    void receiveListOut(QString msg);
-    void receiveListFull(QStringList list);
-    void receiveMsg(QString msg);
-    void updateCoordinates(Coord3D machineCoord, Coord3D workCoord);
-    void showProgress(int percent);
-    void showLivePoint(double x, double y, bool isMM);
-    // The machine as the board reports it (statedisplay.cpp).
-    void showMachineState(QString state);
-    void showStatusDetails(MachineStatus status);
-    void showAlarm(QString reason);
-    void takeBoardFeatures(BoardFeatures features);
-    void showBoardIdentity(QString description);
+    // Reads the options from the settings store again and applies them; the
+    // options dialog asks for it once it has stored them.
+    void setSettings();
     // One tick of the displays: what arrived since the last one is shown at once.
     void refreshDisplays();
-    // The last line the machine has finished, for the time left (on the next tick).
-    void takeDoneLine(int line);
 
-    // Jog panel (jogpanel.cpp).
-    void incX();
-    void decX();
-    void incY();
-    void decY();
-    void incZ();
-    void decZ();
-    void incC();
-    void decC();
-    void zeroAxis(char axis);
-    void zJogSliderDisplay(int pos);
-    void zJogSliderPressed();
-    void zJogSliderReleased();
+    // The path of every request to the worker, and so to the worker itself; the
+    // worker's thread. For tests and tools that play or watch the worker's side.
+    WorkerRequests &requests() const { return *requests_; }
+    QThread *workerThread() const { return workerThread_; }
+
+signals:
+    // The toolpath of the file loaded, for the drawing.
+    void toolpathLoaded(QList<PosItem> toolpath);
 
 protected:
     // Quitting while the machine may move closes the port first, which holds and
     // resets a moving machine; during a job it asks first.
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    // A window that loses the keyboard lets go of a held jog (heldjog.cpp).
-    void changeEvent(QEvent *event) override;
-
-    void makeConnections();
-    void fillPortLists();
-    // The serial ports the system offers now (the simulated boards are added to them).
+    // The serial ports the system offers now (those of the port factory are added).
     virtual QStringList systemPortNames() const;
+
+private:
+    void startWorker();
+    void makeConnections();
+    void connectWorkerReports();
     void showFastSendingNotice();
+
+    // Port and board.
+    void fillPortLists();
+    void refreshPorts();
+    void openPort();
     void toggleOpenClose(bool reopen);
-    void resetProgress();
-    // Raises the stop for the job asked for, if there is one.
-    void stopJob();
+    void portIsOpen(bool sendCode);
+    void portIsClosed(bool reopen);
+    void takeBoardRecognised();
+    void takeBoardFeatures(const BoardFeatures &features);
+    void showBoardIdentity(const QString &description);
+    // What belonged to the board that has gone.
+    void restoreBoardDisplays();
+
+    // File job.
+    void openFile();
     void loadToolpath(const QString &fileName);
+    void begin();
+    void checkJob();
+    void stop();
+    void resetProgress();
+
+    // Board commands.
+    void setWorkZero();
+    void goToWorkZeroSafely();
+    void zeroAxis(char axis);
+    void homeMachine();
+    void grblReset();
+    void grblUnlock();
+
+    // Dialogs.
+    void setGRBL();
+    void getOptions();
+    void showAbout();
+    bool confirmQuitDuringJob();
+
     // Whether the machine may be moving now, as far as the window knows.
     bool machineMayMove() const;
-    bool confirmQuitDuringJob();
-    void restoreBoardDisplays();
     void showCAxisControls(bool show);
-    static void setEnabledAll(std::initializer_list<QWidget *> widgets, bool enable);
 
-    // Requests to the worker (controlstates.cpp). Every request goes out through
-    // requestWorker: the request, then a marker queued behind it on the worker's
-    // thread, whose return says the worker has finished it (queued calls run there
-    // in order). A job is running from its request until its marker returns.
-    void requestWorker(const std::function<void()> &request, bool job = false);
-    // Runs then on the window thread once the worker has handled everything queued
-    // to it so far.
-    void afterWorker(std::function<void()> then);
-    bool workerIdle() const { return outstandingRequests == 0; }
-    ControlState controlState() const;
-    bool commandSendAllowed() const;
-    // Enables every control as the current state's row of the table says.
+    // Control states (controlstates.cpp): enables every control as the current
+    // state's row of the table says.
     void applyControlState();
 
-    // Typed commands (commandfield.cpp).
-    void setUpCommandField();
-    // Shown when a command cannot go yet; cleared once it can.
-    static QString busyNotice();
-    void rememberCommand(const QString &command);
-    void recallCommand(int step); // -1 older, +1 newer
-    void fillCommandList();
-
-    // Traffic list and displays (trafficlist.cpp).
-    // Queues cleaned lines for the traffic list.
-    void appendTraffic(const QStringList &lines, const QString &prefix);
+    // Displays refreshed on one tick (about thirty times a second at most): only the
+    // latest progress, position and tool point of a tick are shown.
     void scheduleRefresh();
-    void flushTraffic();
+    void showMessage(const QString &message);
+    void updateCoordinates(const Coord3D &machine, const Coord3D &work);
+    void showProgress(int percent);
+    void showLivePoint(double x, double y, bool isMM);
     void showPosition(QLCDNumber *lcd, double value) const;
     int positionDecimals() const;
 
-    // Jog panel.
-    void stepAxis(char axis, float sign, bool inv, bool zMove);
-    float zSliderOffset(int pos) const; // slider offset in the manual-command units
-
-    // Held jogs and the machine keys (heldjog.cpp). A source is the key or the
-    // button that holds the jog; one jog is held at a time.
-    bool takesMachineKeys(QObject *watched) const;
-    bool machineKey(QKeyEvent *event);
-    bool continuousJogChosen() const;
-    void startHeldJog(char axis, int direction, int source);
-    void endHeldJog(int source);
-    void sendHeldStep(int serial);
-    double heldStepLength(char axis) const;
-    bool axisInverted(char axis) const;
-    void connectHeldJogButtons();
-
-    // Machine controls (machinecontrol.cpp).
-    void sendRealtime(char byte);
-    void connectMachineControls();
-
-    // The job's time (timeleft.cpp). The estimate of a loaded file is worked out on
-    // a thread of its own; the job is timed from the worker's start to its end,
-    // less the time it stood held.
-    static QString durationText(double seconds, bool left);
-    void estimateJob(const QString &fileName);
-    void takeMotionSettings(const motion::Settings &settings);
-    void finishEstimates(); // waits for the estimates still being worked out
-    bool timingJob() const;
-    void timeJob(bool running);
-    void holdJobTime(bool held);
-    void showTimeLeft(int doneLine);
-
-    // Settings store.
+    // Settings store (settingsstore.cpp).
     void readSettings();
     void writeSettings();
     void applyOptionSettings(QSettings &settings);
 
     Ui::MainWindow *ui = nullptr;
-    GCode *gcode = nullptr;
-    QThread *gcodeThread = nullptr;
-    Timer *runtimeTimer = nullptr;
-    QThread *runtimeTimerThread = nullptr;
-    QTimer *refreshTimer = nullptr;     // the displays' tick, started when something waits
-    QTimer *portRefreshTimer = nullptr; // the port list, while disconnected
+    std::unique_ptr<FileChooser> files_;
+    std::unique_ptr<QuestionAsker> questions_;
+    GCode *worker_ = nullptr;
+    QThread *workerThread_ = nullptr;
+    WorkerRequests *requests_ = nullptr;
+    MachineKeys *machineKeys_ = nullptr;
+    QTimer *refreshTimer_ = nullptr;     // the displays' tick, started when something waits
+    QTimer *portRefreshTimer_ = nullptr; // the port list, while disconnected
 
-    QString openButtonText;
-    QString closeButtonText;
-    QString openButtonStyle;
-    QString stateLabelStyle;
-    QString baseWindowTitle;
+    QString openButtonStyle_;
 
-    // The connection as the window knows it. portConnected: the board has been
+    // The connection as the window knows it. portConnected_: the board has been
     // recognised; kept apart from the button's caption so that the button works
     // whatever catalogue renders the captions.
-    bool portOpening = false;
-    bool portConnected = false;
-    bool portClosing = false;
-    bool boardAlarm = false;
-    QString alarmReason;  // the board's alarm line explained, while in alarm
-    QString machineState; // the last state the board reported ("Run", "Hold:0")
-    BoardFeatures boardFeatures;
-    QString boardDescription; // "Grbl 1.1h (1.1h.20190825)", while connected
+    bool portOpening_ = false;
+    bool portConnected_ = false;
+    bool portClosing_ = false;
+    BoardFeatures boardFeatures_;
+    QString boardDescription_; // "Grbl 1.1h (1.1h.20190825)", while connected
     // Quitting waits for the port to close; forced once that has taken too long.
-    bool quitting = false;
-    bool quitForced = false;
-    // Requests whose markers have not come back; the running job's among them.
-    int outstandingRequests = 0;
-    bool jobActive = false;
-    bool stopRequested = false;
+    bool quitting_ = false;
+    bool quitForced_ = false;
     // The state the controls show now.
-    ControlState appliedState = ControlState::Disconnected;
+    ControlState appliedState_ = ControlState::Disconnected;
 
-    ControlParams controlParams;
-    bool promptedAggrPreload = false;
+    ControlParams controlParams_;
+    bool promptedAggrPreload_ = false;
     // The diagnostics setting has been applied once in this run (the log file is
     // attached only then).
-    bool diagnosticsApplied = false;
+    bool diagnosticsApplied_ = false;
+    QString lastOpenPort_;
+    QString lastBaudRate_;
 
-    QString lastOpenPort;
-    QString lastBaudRate;
-    QString directory;
-    QString nameFilter;
-    QByteArray fileOpenDialogState;
-    QList<PosItem> toolpath;
-
-    // Typed commands sent, oldest first, and the recall position in them (the
-    // end: the text being typed, kept in commandDraft while recalling).
-    QStringList commandHistory;
-    int historyCursor = 0;
-    QString commandDraft;
-
-    Coord3D machineCoord;
-    Coord3D workCoord;
-
-    // What waits for the next tick of the displays.
-    QStringList pendingTraffic;
-    bool coordinatesPending = false;
-    int pendingProgress = -1;
-    bool livePointPending = false;
-    double livePointX = 0;
-    double livePointY = 0;
-    bool livePointMm = true;
-
-    bool invX = false;
-    bool invY = false;
-    bool invZ = false;
-    bool invC = false;
-    int sliderZCount = 0;
-    bool zSliderHeld = false;
-    double zSliderBase = 0.0;
-
-    // The jog held now: its source (0: none), and a number of its own so that a
-    // step answered after a release does not start the next press's steps.
-    struct HeldJog
+    // The latest position, shown on the next tick; what else waits for it.
+    Coord3D machineCoord_;
+    Coord3D workCoord_;
+    bool coordinatesPending_ = false;
+    int pendingProgress_ = -1;
+    struct LivePoint
     {
-        int source = 0;
-        int serial = 0;
-        char axis = 0;
-        int direction = 0;
-        bool cancellable = false; // a "$J=" jog that the release cancels (1.1)
+        bool pending = false;
+        double x = 0;
+        double y = 0;
+        bool mm = true;
     };
-    HeldJog heldJog;
-    int heldJogSerial = 0;
-
-    // The loaded file's time estimate, and the file whose estimate is awaited.
-    std::shared_ptr<const JobEstimate> jobEstimate;
-    QString estimatedFile;
-    // The connected board's motion limits from its listing; factory ones until then.
-    motion::Settings boardMotion;
-    int estimateSerial = 0;
-    QList<QThread *> estimateThreads;
-    // On the program's clock: the running job's start (-1: none), the time it
-    // has stood held, and the start of a hold now (-1: none).
-    std::int64_t jobStartMs = -1;
-    std::int64_t jobHeldMs = 0;
-    std::int64_t heldSinceMs = -1;
-    bool checkingJob = false; // the job asked for is a check in check mode
-    int pendingDoneLine = -1;
+    LivePoint livePoint_;
 };

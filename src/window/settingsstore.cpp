@@ -1,7 +1,8 @@
 // What the main window keeps in the settings store between runs: the options that
-// steer the worker, the jog preferences, the port, the typed commands, the file
-// dialog's memory and the window placement. Every access uses a short-lived default QSettings, so
-// all of them land in the store named by the organisation and application.
+// steer the worker, the jog preferences, the port, the typed commands and the
+// window placement (the file chooser keeps its own memory). Every access uses a
+// short-lived default QSettings, so all of them land in the store named by the
+// organisation and application.
 
 #include "window/mainwindow.h"
 
@@ -9,6 +10,7 @@
 
 #include "common/log.h"
 #include "window/options.h"
+#include "window/workerrequests.h"
 
 #include <QSettings>
 
@@ -22,14 +24,11 @@ const char *const firstRunBaud = "115200";
 void MainWindow::readSettings()
 {
     QSettings settings;
-    fileOpenDialogState = settings.value("fileopendialogstate", QByteArray()).toByteArray();
-    directory = settings.value("directory", QString()).toString();
-    nameFilter = settings.value("namefilter", QString()).toString();
     // A first run offers the simulated board, so the program can be tried at once.
-    lastOpenPort = settings.value("port", firstRunPort).toString();
-    lastBaudRate = settings.value("baud", firstRunBaud).toString();
-    promptedAggrPreload = settings.value("promptedAggrPreload", false).toBool();
-    commandHistory = settings.value("commandHistory", QStringList()).toStringList();
+    lastOpenPort_ = settings.value("port", firstRunPort).toString();
+    lastBaudRate_ = settings.value("baud", firstRunBaud).toString();
+    promptedAggrPreload_ = settings.value("promptedAggrPreload", false).toBool();
+    ui->commandField->readHistory(settings);
 
     settings.beginGroup("mainwindow");
     restoreGeometry(settings.value("geometry", saveGeometry()).toByteArray());
@@ -45,51 +44,48 @@ void MainWindow::readSettings()
 
 void MainWindow::applyOptionSettings(QSettings &settings)
 {
-    invX = storedFlag(settings, "inverse.x", "false");
-    invY = storedFlag(settings, "inverse.y", "false");
-    invZ = storedFlag(settings, "inverse.z", "false");
-    invC = storedFlag(settings, "inverse.c", "false");
-
     // The switch follows every application; the log file is attached only the
     // first time in a run.
-    applyDiagnosticsSetting(settings.value("debugLog", "true").toString(), !diagnosticsApplied);
-    diagnosticsApplied = true;
+    applyDiagnosticsSetting(settings.value("debugLog", "true").toString(), !diagnosticsApplied_);
+    diagnosticsApplied_ = true;
 
     const ControlParams defaults;
-    controlParams.responseWaitTime =
+    controlParams_.responseWaitTime =
         settings.value("responseWaitTime", defaults.responseWaitTime).toInt();
-    controlParams.zJogRate = settings.value("zJogRate", defaults.zJogRate).toDouble();
-    controlParams.useMMForManualCommands = storedFlag(settings, "useMMForManualCommands", "true");
-    controlParams.jogRate =
-        settings.value("jogRate", defaultJogRate(controlParams.useMMForManualCommands)).toDouble();
-    controlParams.spindleSpeed = settings.value("spindleSpeed", defaults.spindleSpeed).toDouble();
-    controlParams.bytePauseMs = settings.value("bytePauseMs", defaults.bytePauseMs).toInt();
-    controlParams.aggressivePreload = storedFlag(settings, "aggressivePreload", "false");
+    controlParams_.zJogRate = settings.value("zJogRate", defaults.zJogRate).toDouble();
+    controlParams_.useMMForManualCommands = storedFlag(settings, "useMMForManualCommands", "true");
+    controlParams_.jogRate =
+        settings.value("jogRate", defaultJogRate(controlParams_.useMMForManualCommands)).toDouble();
+    controlParams_.spindleSpeed = settings.value("spindleSpeed", defaults.spindleSpeed).toDouble();
+    controlParams_.bytePauseMs = settings.value("bytePauseMs", defaults.bytePauseMs).toInt();
+    controlParams_.aggressivePreload = storedFlag(settings, "aggressivePreload", "false");
 
-    controlParams.fourAxis = storedFlag(settings, "fourAxis", "false");
-    showCAxisControls(controlParams.fourAxis);
+    controlParams_.fourAxis = storedFlag(settings, "fourAxis", "false");
+    showCAxisControls(controlParams_.fourAxis);
 
-    controlParams.zRateLimit = storedFlag(settings, "zRateLimit", "false");
-    controlParams.filterFileCommands = storedFlag(settings, "filterFileCommands", "false");
-    controlParams.reducePrecisionForLongLines =
+    controlParams_.zRateLimit = storedFlag(settings, "zRateLimit", "false");
+    controlParams_.filterFileCommands = storedFlag(settings, "filterFileCommands", "false");
+    controlParams_.reducePrecisionForLongLines =
         storedFlag(settings, "reducePrecisionForLongLines", "false");
-    controlParams.grblLineBufferLen =
+    controlParams_.grblLineBufferLen =
         settings.value("grblLineBufferLen", defaults.grblLineBufferLen).toInt();
-    controlParams.zRateLimitAmount =
+    controlParams_.zRateLimitAmount =
         settings.value("zRateLimitAmount", defaults.zRateLimitAmount).toDouble();
-    controlParams.xyRateAmount = settings.value("xyRateAmount", defaults.xyRateAmount).toDouble();
+    controlParams_.xyRateAmount = settings.value("xyRateAmount", defaults.xyRateAmount).toDouble();
+
+    ui->tabAxis->takeOptions(controlParams_, {storedFlag(settings, "inverse.x", "false"),
+                                              storedFlag(settings, "inverse.y", "false"),
+                                              storedFlag(settings, "inverse.z", "false"),
+                                              storedFlag(settings, "inverse.c", "false")});
 }
 
 void MainWindow::writeSettings()
 {
     QSettings settings;
-    settings.setValue("fileopendialogstate", fileOpenDialogState);
-    settings.setValue("namefilter", nameFilter);
-    settings.setValue("directory", directory);
     settings.setValue("port", ui->cmbPort->currentText());
     settings.setValue("baud", ui->comboBoxBaudRate->currentText());
-    settings.setValue("promptedAggrPreload", promptedAggrPreload);
-    settings.setValue("commandHistory", commandHistory);
+    settings.setValue("promptedAggrPreload", promptedAggrPreload_);
+    ui->commandField->writeHistory(settings);
 
     settings.beginGroup("mainwindow");
     settings.setValue("geometry", saveGeometry());
@@ -108,7 +104,7 @@ void MainWindow::setSettings()
     applyOptionSettings(settings);
     // The C-axis controls and the displays' decimals follow the options at once.
     applyControlState();
-    coordinatesPending = true;
+    coordinatesPending_ = true;
     scheduleRefresh();
-    requestWorker([this] { emit setOptions(controlParams); });
+    requests_->send(&WorkerRequests::setOptions, controlParams_);
 }

@@ -7,6 +7,8 @@
 #include "link/grblprotocol.h"
 #include "sim/grblboard.h"
 #include "support/gcodeprobe.h"
+#include "support/modalanswer.h"
+#include "window/workerrequests.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 #include <atomic>
@@ -24,13 +27,16 @@
 #include <memory>
 #include <thread>
 
-// The main window with its internals opened for tests. Widgets are reached by
-// their object names (widget<T>("btnOpenPort")); the worker's request flags
-// through workerFlag().
+// The main window as tests drive it: through its controls (reached by their
+// object names, widget<T>("btnOpenPort"), and its panels by their class,
+// panel<JogPanel>()), and through its seams: the file chooser and the question
+// asker, played by the test (chooser, asker), and the request path to the worker.
 class MainWindowProbe : public MainWindow
 {
 public:
-    using MainWindow::MainWindow;
+    MainWindowProbe()
+        : MainWindowProbe(new ScriptedChooser, new ScriptedAsker)
+    {}
 
     // A worker left waiting for a report's act would never finish: the acts go,
     // and the worker is ended while what it waits for is still answered.
@@ -40,13 +46,37 @@ public:
             return;
         for (const QMetaObject::Connection &c : std::as_const(reportActs))
             QObject::disconnect(c);
-        gcode->raiseShutdown();
-        gcode->raiseAbort();
-        gcode->raiseReset();
-        gcodeThread->quit();
+        worker()->raiseShutdown();
+        worker()->raiseAbort();
+        worker()->raiseReset();
+        workerThread()->quit();
         QDeadlineTimer deadline(5000);
-        while (!gcodeThread->wait(5) && !deadline.hasExpired())
+        while (!workerThread()->wait(5) && !deadline.hasExpired())
             QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+
+    ScriptedChooser &chooser;
+    ScriptedAsker &asker;
+
+    GCode *worker() const { return requests().worker(); }
+    bool workerIdle() const { return requests().idle(); }
+    bool jobActive() const { return requests().jobActive(); }
+    // The board recognised (connected, whether idle, busy or in alarm).
+    bool portConnected() const
+    {
+        return controlState() != ControlState::Disconnected &&
+               controlState() != ControlState::Connecting;
+    }
+
+    template <typename T>
+    T *widget(const char *name) const
+    {
+        return findChild<T *>(QString::fromLatin1(name));
+    }
+    template <typename T>
+    T *panel() const
+    {
+        return findChild<T *>();
     }
 
     // Connects to the port as the operator does and waits until the board is
@@ -55,7 +85,7 @@ public:
     {
         widget<QComboBox>("cmbPort")->setEditText(port);
         widget<QPushButton>("btnOpenPort")->click();
-        return QTest::qWaitFor([this] { return portConnected && workerIdle(); }, 10000);
+        return QTest::qWaitFor([this] { return portConnected() && workerIdle(); }, 10000);
     }
 
     // connectBoard on a simulated board ("1.1h", "0.9j", "grblhal"...), shown, with
@@ -91,6 +121,13 @@ public:
         QTest::keyClick(field, Qt::Key_Return);
     }
 
+    // A file chosen in the file chooser: the toolpath drawn, the estimate under way.
+    void chooseFile(const QString &path)
+    {
+        chooser.files << path;
+        widget<QPushButton>("openFile")->click();
+    }
+
     // Calls act on the window thread with every status report the worker decodes,
     // while the worker waits for it, until act returns true. The test acts at a
     // known moment of the board's time that way, even on the virtual clock, where
@@ -99,19 +136,13 @@ public:
     {
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(
-            gcode, &GCode::updateCoordinates, this,
+            worker(), &GCode::updateCoordinates, this,
             [act = std::move(act), connection] {
                 if (act())
                     QObject::disconnect(*connection);
             },
             Qt::BlockingQueuedConnection);
         reportActs << *connection;
-    }
-
-    template <typename T>
-    T *widget(const char *name) const
-    {
-        return findChild<T *>(QString::fromLatin1(name));
     }
 
     // The lines of the traffic and status list, top to bottom, once the lines
@@ -127,9 +158,10 @@ public:
     }
 
     // Requests from the window no longer reach the worker, so a test can play the
-    // worker's answers itself without the real worker answering as well. The
-    // completion markers still pass through the worker's thread.
-    void detachWorkerRequests() { QObject::disconnect(this, nullptr, gcode, nullptr); }
+    // worker's answers itself (emitting its reports) without the real worker
+    // answering as well. The completion markers still pass through the worker's
+    // thread.
+    void detachWorkerRequests() { QObject::disconnect(&requests(), nullptr, worker(), nullptr); }
 
     // Waits until every request's marker has come back from the worker.
     bool settle()
@@ -142,7 +174,7 @@ public:
     bool playConnection()
     {
         widget<QPushButton>("btnOpenPort")->click();
-        takeBoardRecognised();
+        emit worker()->boardRecognised();
         return settle();
     }
 
@@ -167,7 +199,7 @@ public:
     private:
         std::shared_ptr<std::atomic<bool>> held_ = std::make_shared<std::atomic<bool>>(true);
     };
-    std::unique_ptr<WorkerHold> holdWorker() { return std::make_unique<WorkerHold>(gcode); }
+    std::unique_ptr<WorkerHold> holdWorker() { return std::make_unique<WorkerHold>(worker()); }
 
     QList<QMetaObject::Connection> reportActs;
 
@@ -182,46 +214,16 @@ public:
     // The worker's request flags, read through the worker's test seam.
     const AtomicFlag &workerFlag(GCodeProbe::Flag flag) const
     {
-        return GCodeProbe::flagOf(*gcode, flag);
+        return GCodeProbe::flagOf(*worker(), flag);
     }
     static constexpr GCodeProbe::Flag abortFlag = GCodeProbe::Flag::Abort;
     static constexpr GCodeProbe::Flag resetFlag = GCodeProbe::Flag::Reset;
     static constexpr GCodeProbe::Flag shutdownFlag = GCodeProbe::Flag::Shutdown;
 
-    using MainWindow::appendTraffic;
-    using MainWindow::boardFeatures;
-    using MainWindow::closeButtonText;
-    using MainWindow::commandHistory;
-    using MainWindow::controlParams;
-    using MainWindow::controlState;
-    using MainWindow::directory;
-    using MainWindow::durationText;
-    using MainWindow::fileOpenDialogState;
-    using MainWindow::gcode;
-    using MainWindow::gcodeThread;
-    using MainWindow::heldJog;
-    using MainWindow::heldSinceMs;
-    using MainWindow::invC;
-    using MainWindow::invX;
-    using MainWindow::invY;
-    using MainWindow::invZ;
-    using MainWindow::jobActive;
-    using MainWindow::lastBaudRate;
-    using MainWindow::lastOpenPort;
-    using MainWindow::loadToolpath;
-    using MainWindow::machineState;
-    using MainWindow::nameFilter;
-    using MainWindow::openButtonStyle;
-    using MainWindow::openButtonText;
-    using MainWindow::portConnected;
-    using MainWindow::portRefreshTimer;
-    using MainWindow::promptedAggrPreload;
-    using MainWindow::runtimeTimer;
-    using MainWindow::runtimeTimerThread;
-    using MainWindow::sliderZCount;
-    using MainWindow::toolpath;
-    using MainWindow::workCoord;
-    using MainWindow::workerIdle;
-    using MainWindow::zSliderBase;
-    using MainWindow::zSliderHeld;
+private:
+    MainWindowProbe(ScriptedChooser *chooser, ScriptedAsker *asker)
+        : MainWindow(std::unique_ptr<FileChooser>(chooser), std::unique_ptr<QuestionAsker>(asker))
+        , chooser(*chooser)
+        , asker(*asker)
+    {}
 };

@@ -1,40 +1,73 @@
 #pragma once
 
-#include <QObject>
-#include <QTimer>
+#include "window/filechooser.h"
+#include "window/questionasker.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
 
 #include <functional>
 
-class QWidget;
+// The window's modal dialogs answered by the test through the window's seams, so
+// no test waits on a dialog's exec(). (Header only: the support library sits below
+// the window's layer.)
 
-// Answers the next modal dialog or message box that opens on the window thread,
-// so code under test that runs exec() does not block the test. Polls for the
-// active modal widget; stops when destroyed.
-class ModalAnswer : public QObject
+// The file chooser: it gives the files queued for it, in order, and cancels once
+// none is left; what it was offered is kept.
+class ScriptedChooser : public FileChooser
 {
-    Q_OBJECT
-
 public:
-    explicit ModalAnswer(std::function<void(QWidget *)> answer);
+    QString chooseFile(QWidget *parent, const QString &, const QStringList &filters) override
+    {
+        ++asked;
+        this->parent = parent;
+        this->filters = filters;
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
 
-    // A modal widget appeared and was answered.
-    bool answered() const { return answered_; }
-    // The text of an answered message box (empty for other dialogs).
-    QString text() const { return text_; }
-
-private:
-    void poll();
-
-    std::function<void(QWidget *)> answer_;
-    QTimer timer_;
-    bool answered_ = false;
-    QString text_;
+    QStringList files; // the answers still to give
+    int asked = 0;
+    QWidget *parent = nullptr;
+    QStringList filters; // offered the last time
 };
 
-// Common answers.
-namespace answers {
-// Presses the message box's button of that role (QMessageBox::StandardButton).
-std::function<void(QWidget *)> messageBoxButton(int standardButton);
-// Selects a file in a file dialog and accepts it; an empty path cancels.
-std::function<void(QWidget *)> chooseFile(const QString &path);
-} // namespace answers
+// The question asker. Questions take the answers queued for them, in order; once
+// none is left, the escape button (a notice with OK alone: OK), as closing the box
+// gives. NoButton as an answer stands for Return: the default button. The window's
+// own dialogs go to onDialog, which answers them as the operator would; without
+// one they are rejected.
+class ScriptedAsker : public QuestionAsker
+{
+public:
+    QMessageBox::StandardButton ask(QWidget *parent, const Question &question) override
+    {
+        asked << question;
+        askedParent = parent;
+        if (!answers.isEmpty()) {
+            const QMessageBox::StandardButton answer = answers.takeFirst();
+            return answer == QMessageBox::NoButton ? question.defaultButton : answer;
+        }
+        if (question.escapeButton != QMessageBox::NoButton)
+            return question.escapeButton;
+        return question.buttons == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::NoButton;
+    }
+
+    int runDialog(QDialog &dialog) override
+    {
+        dialogsRun << QString::fromLatin1(dialog.metaObject()->className());
+        dialogParent = dialog.parentWidget();
+        if (onDialog)
+            return onDialog(dialog);
+        dialog.reject();
+        return dialog.result();
+    }
+
+    QList<QMessageBox::StandardButton> answers;
+    QList<Question> asked;
+    QWidget *askedParent = nullptr;
+    std::function<int(QDialog &)> onDialog;
+    QStringList dialogsRun; // class names, in order
+    QWidget *dialogParent = nullptr;
+};

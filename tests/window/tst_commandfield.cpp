@@ -37,6 +37,16 @@ class TestCommandField : public QObject
         return w.widget<QComboBox>("comboCommand")->lineEdit();
     }
 
+    // The commands the drop-down offers, oldest first (it lists them newest first).
+    static QStringList history(const MainWindowProbe &w)
+    {
+        QStringList out;
+        auto *box = w.widget<QComboBox>("comboCommand");
+        for (int n = box->count() - 1; n >= 0; --n)
+            out << box->itemText(n);
+        return out;
+    }
+
 private slots:
     void initTestCase() { testenv::prepareWindowTests(); }
 
@@ -47,7 +57,7 @@ private slots:
     void returnOrSendSendsOnce()
     {
         auto w = connectedWindow();
-        QSignalSpy sent(w.get(), &MainWindow::sendManualCommand);
+        QSignalSpy sent(&w->requests(), &WorkerRequests::sendManualCommand);
         w->typeCommand("G91 G0 X1");
         QCOMPARE(texts(sent), QStringList{"G91 G0 X1"});
         QVERIFY(field(*w)->text().isEmpty());
@@ -66,7 +76,7 @@ private slots:
         auto w = connectedWindow();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QSignalSpy sent(w.get(), &MainWindow::sendManualCommand);
+        QSignalSpy sent(&w->requests(), &WorkerRequests::sendManualCommand);
         QSignalSpy finished(field(*w), &QLineEdit::editingFinished);
         field(*w)->setFocus();
         QTest::keyClicks(field(*w), "G0 Y2");
@@ -115,10 +125,7 @@ private slots:
             w->typeCommand(command);
             QVERIFY(w->settle());
         }
-        QCOMPARE(w->commandHistory, QStringList({"G0 X1", "G0 X2", "G0 X3"}));
-        auto *box = w->widget<QComboBox>("comboCommand");
-        QCOMPARE(box->count(), 3);
-        QCOMPARE(box->itemText(0), QString("G0 X3"));
+        QCOMPARE(history(*w), QStringList({"G0 X1", "G0 X2", "G0 X3"}));
 
         field(*w)->setText("G1 Z-1");
         const auto press = [&](Qt::Key key) {
@@ -134,7 +141,7 @@ private slots:
         QCOMPARE(press(Qt::Key_Down), QString("G1 Z-1"));
         QCOMPARE(press(Qt::Key_Down), QString("G1 Z-1"));
         // Recalling sends nothing.
-        QCOMPARE(w->commandHistory.size(), 3);
+        QCOMPARE(history(*w).size(), 3);
     }
 
     // The store keeps the newest hundred commands for the next run.
@@ -146,11 +153,11 @@ private slots:
         QSettings().setValue("commandHistory", stored);
         {
             auto w = connectedWindow();
-            QCOMPARE(w->commandHistory, stored.mid(20));
+            QCOMPARE(history(*w), stored.mid(20));
             w->typeCommand("G0 Y5");
             QVERIFY(w->settle());
-            QCOMPARE(w->commandHistory.size(), 100);
-            QCOMPARE(w->commandHistory.first(), QString("G0 X22"));
+            QCOMPARE(history(*w).size(), 100);
+            QCOMPARE(history(*w).first(), QString("G0 X22"));
             w->close();
         }
         const QStringList kept = QSettings().value("commandHistory").toStringList();

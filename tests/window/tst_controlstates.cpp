@@ -136,16 +136,17 @@ private slots:
         auto w = std::make_unique<MainWindowProbe>();
         w->detachWorkerRequests();
         w->show();
+        const QString openStyle = w->widget<QPushButton>("btnOpenPort")->styleSheet();
         std::unique_ptr<MainWindowProbe::WorkerHold> hold;
         for (const QString &e : events) {
             if (e == "open")
                 w->widget<QPushButton>("btnOpenPort")->click();
             else if (e == "banner")
-                w->takeBoardRecognised();
+                emit w->worker()->boardRecognised();
             else if (e == "settle")
                 QVERIFY(w->settle());
             else if (e == "closed")
-                w->portIsClosed(false);
+                emit w->worker()->portIsClosed(false);
             else if (e == "file")
                 w->widget<QLineEdit>("filePath")->setText("/tmp/job.nc");
             else if (e == "hold")
@@ -163,13 +164,13 @@ private slots:
             else if (e == "command")
                 w->typeCommand("G0 X1");
             else if (e == "alarm")
-                emit w->gcode->setLastState("Alarm");
+                emit w->worker()->setLastState("Alarm");
             else if (e == "idle")
-                emit w->gcode->setLastState("Idle");
+                emit w->worker()->setLastState("Idle");
             else if (e == "features") {
                 BoardFeatures f;
                 f.known = f.overrides = f.jogCommand = f.homing = true;
-                emit w->gcode->boardFeaturesKnown(f);
+                emit w->worker()->boardFeaturesKnown(f);
             } else
                 QFAIL(qPrintable("unknown event " + e));
         }
@@ -177,11 +178,11 @@ private slots:
         QCOMPARE(controlStates(*w), expected);
         const bool shownConnected = state != State::Disconnected && state != State::Connecting;
         auto *button = w->widget<QPushButton>("btnOpenPort");
-        QCOMPARE(button->text() == w->closeButtonText, shownConnected);
+        QCOMPARE(button->text() == "Close / Reset", shownConnected);
         if (shownConnected)
             QCOMPARE(button->styleSheet(), QString("* { background-color: rgb(255,125,100) }"));
         else
-            QCOMPARE(button->styleSheet(), w->openButtonStyle);
+            QCOMPARE(button->styleSheet(), openStyle);
     }
 
     // With the real worker and the simulated board: Stop pressed while the job still

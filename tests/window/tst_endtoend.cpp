@@ -1,6 +1,5 @@
 #include "support/jobfile.h"
 #include "support/mainwindowprobe.h"
-#include "support/modalanswer.h"
 #include "support/simfixture.h"
 #include "support/testenv.h"
 
@@ -16,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,22 +93,19 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lcd(w, "lcdWorkNumberX"), 3.0, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(lcd(w, "lcdWorkNumberY"), 2.0, 10000);
 
-        {
-            ModalAnswer choose(answers::chooseFile(job));
-            w.widget<QPushButton>("openFile")->click();
-            QVERIFY(choose.answered());
-        }
-        QCOMPARE(w.toolpath.size(), 6); // the origin and five XY moves
+        QSignalSpy drawn(&w, &MainWindow::toolpathLoaded);
+        w.chooseFile(job);
+        QCOMPARE(drawn.count(), 1);
+        // The origin and five XY moves.
+        QCOMPARE(qvariant_cast<QList<PosItem>>(drawn.at(0).at(0)).size(), 6);
         auto *begin = w.widget<QPushButton>("Begin");
         QVERIFY(begin->isEnabled());
 
-        {
-            ModalAnswer zeroHere(answers::messageBoxButton(QMessageBox::Yes));
-            begin->click();
-            QVERIFY(zeroHere.answered());
-            QCOMPARE(zeroHere.text(),
-                     QString("Do you want to zero the displayed position before proceeding?"));
-        }
+        w.asker.answers << QMessageBox::Yes;
+        begin->click();
+        QCOMPARE(w.asker.asked.size(), 1);
+        QCOMPARE(w.asker.asked.first().text,
+                 QString("Do you want to zero the displayed position before proceeding?"));
         QCOMPARE(w.widget<QTabWidget>("tabAxisVisualizer")->currentIndex(), 1);
         QVERIFY(!begin->isEnabled());
         QVERIFY(w.widget<QPushButton>("Stop")->isEnabled());
@@ -126,7 +123,7 @@ private slots:
         for (const char *name : {"Stop", "progressFileSend", "labelRuntime", "outputRuntime",
                                  "cmbPort", "comboBoxBaudRate"})
             QVERIFY2(!w.widget<QWidget>(name)->isEnabled(), name);
-        QCOMPARE(w.widget<QPushButton>("btnOpenPort")->text(), w.closeButtonText);
+        QCOMPARE(w.widget<QPushButton>("btnOpenPort")->text(), QString("Close / Reset"));
 
         // The zeroing went to the board before the job's first line, and the job
         // ran from the new zero: back at the work origin, 3 and 2 off the machine's.

@@ -3,6 +3,7 @@
 #include "support/gcodeprobe.h"
 #include "support/simrig.h"
 #include "window/grbldialog.h"
+#include "window/workerrequests.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -59,13 +60,14 @@ struct Fixture
     Fixture()
     {
         // The worker lives on this thread, so its slots would answer at once.
-        QObject::disconnect(&dialog, nullptr, &gcode, nullptr);
+        QObject::disconnect(&workerRequests, nullptr, &gcode, nullptr);
     }
 
     GCodeProbe gcode;
-    GrblDialog dialog{nullptr, &gcode};
-    QSignalSpy listings{&dialog, &GrblDialog::listSettingsRequested};
-    QSignalSpy requests{&dialog, &GrblDialog::writeSettingRequested};
+    WorkerRequests workerRequests{&gcode};
+    GrblDialog dialog{nullptr, workerRequests};
+    QSignalSpy listings{&workerRequests, &WorkerRequests::listSettings};
+    QSignalSpy requests{&workerRequests, &WorkerRequests::writeSetting};
 
     QTableWidget *table() { return dialog.findChild<QTableWidget *>("table"); }
     QPushButton *button(const char *name) { return dialog.findChild<QPushButton *>(name); }
@@ -115,6 +117,10 @@ private slots:
         f.dialog.requestSettings();
         QCOMPARE(f.listings.count(), 1);
         QCOMPARE(f.table()->rowCount(), 0);
+        // A request like the window's others: the window knows the worker is busy
+        // with it until its marker is back.
+        QVERIFY(!f.workerRequests.idle());
+        QTRY_VERIFY(f.workerRequests.idle());
     }
 
     void fillsRows_data()
@@ -390,12 +396,13 @@ private slots:
         GCodeProbe gcode;
         SimRig rig(gcode, version);
         QVERIFY(rig.board);
+        WorkerRequests requests(&gcode);
 
         auto table = [](GrblDialog &d) {
             return d.findChild<QTableWidget *>("table");
         };
         {
-            GrblDialog dialog(nullptr, &gcode);
+            GrblDialog dialog(nullptr, requests);
             dialog.show();
             dialog.requestSettings();
             QCOMPARE(rig.newBytes(), QByteArray("$$\r"));
@@ -406,7 +413,7 @@ private slots:
             QCOMPARE(rig.newBytes(), QByteArray("$1=120\r"));
             QVERIFY(!dialog.isVisible());
         }
-        GrblDialog again(nullptr, &gcode);
+        GrblDialog again(nullptr, requests);
         again.requestSettings();
         QCOMPARE(table(again)->item(1, 1)->text(), QString("120"));
         QCOMPARE(table(again)->item(1, 2)->text(), description);
@@ -422,7 +429,8 @@ private slots:
         QVERIFY(rig.board);
         rig.board->setErrorRule([](int, const QByteArray &line) { return line == "$1=120"; });
 
-        GrblDialog dialog(nullptr, &gcode);
+        WorkerRequests requests(&gcode);
+        GrblDialog dialog(nullptr, requests);
         dialog.show();
         dialog.requestSettings();
         QTableWidget *t = dialog.findChild<QTableWidget *>("table");

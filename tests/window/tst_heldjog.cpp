@@ -5,11 +5,13 @@
 
 #include "common/platformtime.h"
 #include "sim/grblboard.h"
+#include "window/jogpanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,7 +100,9 @@ private slots:
         QVERIFY(activate(w));
         w.widget<QLineEdit>("filePath")->setText("/tmp/job.nc");
         QVERIFY(w.playConnection());
-        w.invX = invertX;
+        QSettings().setValue("inverse.x", invertX ? "true" : "false");
+        w.setSettings();
+        QVERIFY(w.settle());
         w.widget<QComboBox>("comboStep")->setCurrentText("10");
 
         QWidget other;
@@ -118,7 +122,7 @@ private slots:
             hold = w.holdWorker();
             w.widget<QPushButton>("Begin")->click();
         }
-        QSignalSpy jogs(&w, &MainWindow::jogStep);
+        QSignalSpy jogs(&w.requests(), &WorkerRequests::jogStep);
         QWidget *target = QApplication::focusWidget() && QApplication::focusWidget()->window() == &w
                               ? QApplication::focusWidget()
                               : &w;
@@ -146,7 +150,7 @@ private slots:
         QVERIFY(activate(w));
         QVERIFY(w.playConnection());
         w.widget<QWidget>("tabAxisVisualizer")->setFocus();
-        QSignalSpy jogs(&w, &MainWindow::jogStep);
+        QSignalSpy jogs(&w.requests(), &WorkerRequests::jogStep);
         sendKey(&w, QEvent::KeyPress, Qt::Key_Up);
         for (int n = 0; n < 5; ++n) {
             sendKey(&w, QEvent::KeyRelease, Qt::Key_Up, {}, true);
@@ -211,7 +215,7 @@ private slots:
         else
             QTest::keyPress(&w, Qt::Key_Right);
         QTRY_VERIFY_WITH_TIMEOUT(letGoAt >= 0 && w.workerIdle(), 10000);
-        QCOMPARE(w.heldJog.source, 0);
+        QCOMPARE(w.panel<JogPanel>()->heldJogSource(), 0);
 
         // At rest, and no more steps come.
         const double restedAt = board->status().machine[0];

@@ -53,7 +53,28 @@ class TestJogPanel : public QObject
         work.z = z;
         work.stopped = stopped;
         work.sliderZCount = sliderZCount;
-        w->updateCoordinates(Coord3D(), work);
+        emit w->worker()->updateCoordinates(Coord3D(), work);
+    }
+
+    // Options as the settings store gives them, applied as the options dialog has
+    // them applied.
+    void setOptions(std::initializer_list<std::pair<const char *, const char *>> options)
+    {
+        for (const auto &[key, value] : options)
+            QSettings().setValue(key, value);
+        w->setSettings();
+        QVERIFY(w->settle());
+    }
+
+    // The Z the slider predicts for a drag starting now, one position up.
+    QString predictedFromHere()
+    {
+        slider()->setSliderDown(true);
+        slider()->setValue(41);
+        const QString text = predicted();
+        slider()->setValue(40);
+        slider()->setSliderDown(false);
+        return text;
     }
 
 private slots:
@@ -107,17 +128,12 @@ private slots:
         QFETCH(float, coord);
         QFETCH(bool, inv);
         QFETCH(int, number);
-        bool &flag = axis == 'X'   ? w->invX
-                     : axis == 'Y' ? w->invY
-                     : axis == 'Z' ? w->invZ
-                                   : w->invC;
-        flag = inv;
+        const QByteArray key = "inverse." + QByteArray(1, char(QChar(axis).toLower().toLatin1()));
+        // The C buttons are there on four axes only.
+        setOptions({{key.constData(), inv ? "true" : "false"}, {"fourAxis", "true"}});
         w->widget<QComboBox>("comboStep")->setCurrentText(step);
-        QSignalSpy spy(w.get(), &MainWindow::jogStep);
-        // Direct call: the C buttons are hidden and disabled on three axes.
-        QVERIFY(QMetaObject::invokeMethod(w.get(),
-                                          qPrintable(button.left(3).toLower() + button.mid(3, 1)),
-                                          Qt::DirectConnection));
+        QSignalSpy spy(&w->requests(), &WorkerRequests::jogStep);
+        w->widget<QPushButton>(qPrintable(button))->click();
         const QList<Jog> sent = jogs(spy);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].axis, axis);
@@ -128,7 +144,7 @@ private slots:
 
     void zMovesAreNumbered()
     {
-        QSignalSpy spy(w.get(), &MainWindow::jogStep);
+        QSignalSpy spy(&w->requests(), &WorkerRequests::jogStep);
         auto *down = w->widget<QPushButton>("DecZBtn");
         down->click();
         // The buttons stay usable while moves are carried out: jogs queue in order.
@@ -143,8 +159,7 @@ private slots:
 
         // The board reports the latest Z move done and at rest: the slider starts there.
         machineAt(-20.0f, true, 2);
-        slider()->setSliderDown(true);
-        QCOMPARE(w->zSliderBase, -20.0);
+        QCOMPARE(predictedFromHere(), QString("-19.0"));
     }
 
     void sliderDrag_data()
@@ -187,10 +202,9 @@ private slots:
         QFETCH(QString, predictedText);
         QFETCH(float, sent);
         QFETCH(QByteArray, logged);
-        w->controlParams.useMMForManualCommands = mm;
-        w->invZ = true;
+        setOptions({{"useMMForManualCommands", mm ? "true" : "false"}, {"inverse.z", "true"}});
         machineAt(2.5f, stopped, reportedCount);
-        QSignalSpy spy(w.get(), &MainWindow::jogStep);
+        QSignalSpy spy(&w->requests(), &WorkerRequests::jogStep);
 
         slider()->setSliderDown(true);
         slider()->setValue(position);
@@ -208,7 +222,6 @@ private slots:
         QCOMPARE(moves[0].coord, sent);
         QVERIFY(moves[0].inv);
         QCOMPARE(moves[0].sliderZCount, 1);
-        QCOMPARE(w->sliderZCount, 1);
         QVERIFY(logTail.text().contains(logged));
     }
 
@@ -219,30 +232,34 @@ private slots:
         slider()->setValue(60);
         slider()->setSliderDown(false);
         // The board has not reported move 1 yet: the next drag adds to the prediction.
+        QCOMPARE(predictedFromHere(), QString("23.5"));
         slider()->setSliderDown(true);
-        QCOMPARE(w->zSliderBase, 22.5);
         slider()->setValue(50);
         QCOMPARE(predicted(), QString("32.5"));
         slider()->setSliderDown(false);
-        QCOMPARE(w->zSliderBase, 32.5);
+        QCOMPARE(predictedFromHere(), QString("33.5"));
     }
 
     void releaseAtTheMiddleSendsNothing()
     {
-        QSignalSpy spy(w.get(), &MainWindow::jogStep);
+        QSignalSpy spy(&w->requests(), &WorkerRequests::jogStep);
         slider()->setSliderDown(true);
         slider()->setValue(70);
         slider()->setValue(40);
         QCOMPARE(delta(), QString("0"));
         slider()->setSliderDown(false);
         QVERIFY(spy.isEmpty());
-        QCOMPARE(w->sliderZCount, 0);
-        QVERIFY(!w->zSliderHeld);
+        // Let go: a move without a drag springs back, and the next Z move is the first.
+        slider()->setValue(55);
+        QCOMPARE(slider()->value(), 40);
+        w->widget<QPushButton>("IncZBtn")->click();
+        QCOMPARE(jogs(spy).size(), 1);
+        QCOMPARE(jogs(spy)[0].sliderZCount, 1);
     }
 
     void moveWithoutDragSpringsBack()
     {
-        QSignalSpy spy(w.get(), &MainWindow::jogStep);
+        QSignalSpy spy(&w->requests(), &WorkerRequests::jogStep);
         // Keyboard, wheel or a click on the groove change the value without a press.
         slider()->setValue(55);
         QCOMPARE(slider()->value(), 40);

@@ -1,6 +1,5 @@
 #include "support/jobfile.h"
 #include "support/mainwindowprobe.h"
-#include "support/modalanswer.h"
 #include "support/simfixture.h"
 #include "support/testenv.h"
 
@@ -9,6 +8,7 @@
 #include "sim/grblboard.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,13 +131,13 @@ private slots:
         auto *state = w.widget<QLabel>("outputLastState");
         QTRY_COMPARE(state->text(), heldState);
         QVERIFY(state->styleSheet().contains("#ef6c00") || heldState == "Queue");
-        QVERIFY(w.jobActive);
+        QVERIFY(w.jobActive());
 
         if (keys)
             QTest::keyClick(&w, Qt::Key_Space, Qt::ShiftModifier);
         else
             w.widget<QPushButton>("btnResume")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive && w.workerIdle(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive() && w.workerIdle(), 10000);
         QVERIFY(w.listLines().contains("Code sent successfully with no errors."));
         QCOMPARE(simfixture::linesRunSince(*board, from), slowJob);
         QCOMPARE(board->status().work[0], 10.0);
@@ -208,10 +209,10 @@ private slots:
             } else if (action == "close") {
                 w.widget<QPushButton>("btnOpenPort")->click();
             } else {
-                ModalAnswer question(answers::messageBoxButton(answer ? answer : QMessageBox::No));
+                w.asker.answers << QMessageBox::StandardButton(answer ? answer : QMessageBox::No);
                 w.close();
-                asked = question.answered();
-                questionText = question.text();
+                asked = !w.asker.asked.isEmpty();
+                questionText = asked ? w.asker.asked.first().text : QString();
             }
         });
         if (job)
@@ -224,7 +225,7 @@ private slots:
             QCOMPARE(questionText, QString("A job is running. Stop the machine and quit?"));
 
         if (answer == QMessageBox::No) {
-            QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive && w.workerIdle(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive() && w.workerIdle(), 10000);
             QVERIFY(w.isVisible());
             QCOMPARE(simfixture::linesRunSince(*board, from), slowJob);
             QCOMPARE(board->status().work[0], 10.0);
@@ -235,7 +236,7 @@ private slots:
         else if (action == "close")
             QTRY_VERIFY_WITH_TIMEOUT(w.widget<QComboBox>("cmbPort")->isEnabled(), 10000);
         else
-            QTRY_VERIFY_WITH_TIMEOUT(w.gcodeThread->isFinished(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(w.workerThread()->isFinished(), 10000);
 
         bool still = false;
         const double restedAt = restingX(*board, still);
@@ -252,7 +253,7 @@ private slots:
             QVERIFY(lines.contains("Process interrupted."));
             QVERIFY(lines.contains("Stopped: feed hold, then reset. The lines still in the board "
                                    "were dropped; the machine position is kept."));
-            QVERIFY(w.portConnected);
+            QVERIFY(w.portConnected());
         }
         if (action == "quit")
             QVERIFY(!w.isVisible());
@@ -263,10 +264,9 @@ private slots:
     {
         MainWindowProbe w;
         QVERIFY(w.connectSimulated("1.1h"));
-        ModalAnswer question(answers::messageBoxButton(QMessageBox::No));
         QVERIFY(w.close());
-        QVERIFY(!question.answered());
-        QTRY_VERIFY(w.gcodeThread->isFinished());
+        QVERIFY(w.asker.asked.isEmpty());
+        QTRY_VERIFY(w.workerThread()->isFinished());
     }
 
     // Each override control sends its byte at once.
@@ -370,9 +370,20 @@ private slots:
         QVERIFY(w.widget<QWidget>("tabAxis")->isEnabled());
 
         // Homing enabled from the settings dialog: the window learns it at once.
-        QMetaObject::invokeMethod(w.gcode, [&w, homingSetting] {
-            w.gcode->writeSetting(homingSetting, QStringLiteral("1"));
-        });
+        w.asker.onDialog = [homingSetting](QDialog &dialog) {
+            dialog.show();
+            auto *table = dialog.findChild<QTableWidget *>("table");
+            if (!QTest::qWaitFor([table] { return table->rowCount() > 0; }, 10000))
+                return int(QDialog::Rejected);
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (table->item(row, 0)->text() == QString("$%1").arg(homingSetting))
+                    table->item(row, 1)->setText("1");
+            dialog.findChild<QPushButton *>("btnOk")->click();
+            const bool closed = QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, 10000);
+            return closed ? dialog.result() : int(QDialog::Rejected);
+        };
+        w.widget<QPushButton>("btnGRBL")->click();
+        QCOMPARE(w.asker.dialogsRun, QStringList{"GrblDialog"});
         QTRY_VERIFY(home->isVisibleTo(&w));
         QVERIFY(home->isEnabled());
 
@@ -423,9 +434,9 @@ private slots:
         QVERIFY(check->isEnabled());
 
         check->click();
-        QVERIFY(w.jobActive);
+        QVERIFY(w.jobActive());
         QVERIFY(w.widget<QPushButton>("Stop")->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive && w.workerIdle(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive() && w.workerIdle(), 10000);
         const QStringList lines = w.listLines();
         const int summary = int(lines.indexOf("Check finished: the board refused 2 line(s):"));
         QVERIFY2(summary >= 0, qPrintable(lines.join('\n')));

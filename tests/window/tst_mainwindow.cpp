@@ -1,16 +1,14 @@
 #include "support/jobfile.h"
 #include "support/logtail.h"
 #include "support/mainwindowprobe.h"
-#include "support/modalanswer.h"
 #include "support/testenv.h"
 
-#include "clock/timer.h"
 #include "sim/simcatalog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -39,6 +38,15 @@ std::unique_ptr<MainWindowProbe> makeWindow()
     auto w = std::make_unique<MainWindowProbe>();
     w->detachWorkerRequests();
     return w;
+}
+
+// The size of the toolpath handed to the drawing each time a file was loaded.
+QList<qsizetype> toolpathSizes(const QSignalSpy &spy)
+{
+    QList<qsizetype> out;
+    for (const QVariantList &args : spy)
+        out << qvariant_cast<QList<PosItem>>(args.at(0)).size();
+    return out;
 }
 
 QStringList itemTexts(const QComboBox *box)
@@ -64,16 +72,12 @@ private slots:
     {
         auto w = makeWindow();
         w->show();
-        QVERIFY(w->gcodeThread->isRunning());
-        QVERIFY(w->runtimeTimerThread->isRunning());
-        QCOMPARE(w->gcode->thread(), w->gcodeThread);
-        QCOMPARE(w->runtimeTimer->thread(), w->runtimeTimerThread);
-        QVERIFY(w->gcodeThread != QThread::currentThread());
+        QVERIFY(w->workerThread()->isRunning());
+        QCOMPARE(w->worker()->thread(), w->workerThread());
+        QVERIFY(w->workerThread() != QThread::currentThread());
 
-        QCOMPARE(w->windowTitle(), QString("Fennick CNC"));
+        QCOMPARE(w->windowTitle(), QString("Vantrel"));
         QCOMPARE(w->widget<QPushButton>("btnOpenPort")->text(), QString("打开端口"));
-        QCOMPARE(w->openButtonText, QString("Open"));
-        QCOMPARE(w->closeButtonText, QString("Close / Reset"));
         auto *step = w->widget<QComboBox>("comboStep");
         QCOMPARE(step->count(), 5);
         QCOMPARE(step->currentText(), QString("10"));
@@ -89,14 +93,12 @@ private slots:
             QVERIFY2(!w->widget<QPushButton>(name)->icon().pixmap(24, 24).isNull(), name);
 
         // Empty store: the fast mode ends up on without the notice.
-        QVERIFY(w->controlParams.aggressivePreload);
-        QVERIFY(w->promptedAggrPreload);
-        QCOMPARE(w->lastBaudRate, QString("115200"));
-        QCOMPARE(w->lastOpenPort, QString("sim:grbl-1.1h"));
-        QCOMPARE(w->controlParams.responseWaitTime, 100);
-        QCOMPARE(w->controlParams.grblLineBufferLen, 50);
-        QVERIFY(w->controlParams.useMMForManualCommands);
-        QVERIFY(!w->controlParams.fourAxis);
+        QVERIFY(w->asker.asked.isEmpty());
+        QVERIFY(w->options().aggressivePreload);
+        QCOMPARE(w->options().responseWaitTime, 100);
+        QCOMPARE(w->options().grblLineBufferLen, 50);
+        QVERIFY(w->options().useMMForManualCommands);
+        QVERIFY(!w->options().fourAxis);
     }
 
     void cAxisControlsFollowTheOption_data()
@@ -172,18 +174,18 @@ private slots:
                 s.setValue("promptedAggrPreload", storedPrompted);
         }
 
-        ModalAnswer answer(answers::messageBoxButton(QMessageBox::Ok));
         auto w = makeWindow();
-        QCOMPARE(answer.answered(), noticeShown);
+        QCOMPARE(w->asker.asked.size(), noticeShown ? 1 : 0);
         if (noticeShown) {
-            QVERIFY(answer.text().startsWith(
+            const Question &notice = w->asker.asked.first();
+            QVERIFY(notice.text.startsWith(
                 "You appear to have upgraded to the latest version of Vantrel."));
-            QVERIFY(answer.text().endsWith("manually disable Aggressive Preload"));
-            QVERIFY(answer.text().contains("(Aggressive preload mode).\n\nYour settings"));
+            QVERIFY(notice.text.endsWith("manually disable Aggressive Preload"));
+            QVERIFY(notice.text.contains("(Aggressive preload mode).\n\nYour settings"));
+            QCOMPARE(notice.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         }
-        QCOMPARE(w->controlParams.aggressivePreload, modeAfter);
+        QCOMPARE(w->options().aggressivePreload, modeAfter);
         QCOMPARE(QSettings().value("aggressivePreload").toString(), storedModeAfter.toString());
-        QVERIFY(w->promptedAggrPreload);
 
         // The flag reaches the store on close, so the next start asks nothing.
         w->close();
@@ -203,7 +205,7 @@ private slots:
         const AtomicFlag &reset = w->workerFlag(MainWindowProbe::resetFlag);
         // A wait loop on the worker thread, like the worker's own, that only the
         // window's flags can end.
-        QMetaObject::invokeMethod(w->gcode, [&] {
+        QMetaObject::invokeMethod(w->worker(), [&] {
             entered = true;
             while (!shutdown.isSet())
                 std::this_thread::yield();
@@ -211,14 +213,11 @@ private slots:
         });
         QTRY_VERIFY(entered);
 
-        QSignalSpy workerDone(w->gcodeThread, &QThread::finished);
-        QSignalSpy clockDone(w->runtimeTimerThread, &QThread::finished);
+        QSignalSpy workerDone(w->workerThread(), &QThread::finished);
         QVERIFY(w->close());
-        QTRY_VERIFY_WITH_TIMEOUT(w->gcodeThread->isFinished(), 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(w->runtimeTimerThread->isFinished(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->workerThread()->isFinished(), 1000);
         QVERIFY(sawAllFlags);
         QCOMPARE(workerDone.count(), 1);
-        QCOMPARE(clockDone.count(), 1);
 
         // Settings were written on the way out, and the run was logged.
         QVERIFY(QSettings().contains("port"));
@@ -231,7 +230,7 @@ private slots:
     void destroyingWithoutCloseStillEndsThreads()
     {
         auto w = makeWindow();
-        QPointer<QThread> worker = w->gcodeThread;
+        QPointer<QThread> worker = w->workerThread();
         QSignalSpy workerDone(worker.data(), &QThread::finished);
         w.reset();
         QCOMPARE(workerDone.count(), 1);
@@ -244,31 +243,36 @@ private slots:
         auto *button = w->widget<QPushButton>("btnOpenPort");
         w->widget<QComboBox>("cmbPort")->setEditText("sim:grbl-0.9j");
         w->widget<QComboBox>("comboBoxBaudRate")->setCurrentText("115200");
-        QSignalSpy opens(w.get(), qOverload<QString, QString>(&MainWindow::openPort));
-        QSignalSpy closes(w.get(), &MainWindow::closePort);
-        QSignalSpy probes(w.get(), &MainWindow::sendGcode);
+        QSignalSpy opens(&w->requests(), &WorkerRequests::openPort);
+        QSignalSpy closes(&w->requests(), &WorkerRequests::closePort);
+        QSignalSpy probes(&w->requests(), &WorkerRequests::sendGcode);
 
         button->click();
         QCOMPARE(opens.count(), 1);
         QCOMPARE(opens.at(0), QVariantList({"sim:grbl-0.9j", "115200"}));
         // The worker's port-open report asks for the board with an empty line.
-        w->portIsOpen(true);
+        emit w->worker()->portIsOpen(true);
         QCOMPARE(probes.count(), 1);
         QCOMPARE(probes.at(0).at(0).toString(), QString());
-        w->portIsOpen(false);
+        emit w->worker()->portIsOpen(false);
         QCOMPARE(probes.count(), 1);
 
-        w->takeBoardRecognised();
+        emit w->worker()->boardRecognised();
+        QCOMPARE(button->text(), QString("Close / Reset"));
         // The decision follows the connection, not whatever caption a catalogue gives.
         button->setText("something else");
-        QSignalSpy progress(w.get(), &MainWindow::setProgress);
+        auto *progress = w->widget<QProgressBar>("progressFileSend");
+        emit w->worker()->setProgress(40);
+        w->refreshDisplays();
+        QCOMPARE(progress->value(), 40);
         button->click();
         QCOMPARE(opens.count(), 1);
         QCOMPARE(closes.count(), 1);
         QCOMPARE(closes.at(0).at(0).toBool(), false);
-        QCOMPARE(progress.count(), 1);
+        QCOMPARE(progress->value(), 0);
 
-        w->portIsClosed(false);
+        emit w->worker()->portIsClosed(false);
+        QCOMPARE(button->text(), QString("Open"));
         button->click();
         QCOMPARE(opens.count(), 2);
     }
@@ -278,9 +282,9 @@ private slots:
         auto w = makeWindow();
         w->show();
         w->widget<QPushButton>("btnOpenPort")->click();
-        w->takeBoardRecognised();
-        QSignalSpy opens(w.get(), qOverload<QString, QString>(&MainWindow::openPort));
-        w->portIsClosed(true);
+        emit w->worker()->boardRecognised();
+        QSignalSpy opens(&w->requests(), &WorkerRequests::openPort);
+        emit w->worker()->portIsClosed(true);
         QCOMPARE(opens.count(), 1);
         QCOMPARE(w->listLines().last(), QString("Resetting port to restart controller"));
     }
@@ -346,20 +350,22 @@ private slots:
         auto w = makeWindow();
         w->show();
         auto *ports = w->widget<QComboBox>("cmbPort");
-        QVERIFY(w->portRefreshTimer->isActive());
-        QCOMPARE(w->portRefreshTimer->interval(), 2000);
+        auto *refresh = w->widget<QPushButton>("btnRefreshPorts");
+        auto *timer = w->findChild<QTimer *>("portRefreshTimer");
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 2000);
 
         w->useFakeSystemPorts = true;
         w->fakeSystemPorts = {"ttyS0"};
-        w->refreshPorts();
+        refresh->click();
         ports->setCurrentText("ttyS0");
         w->fakeSystemPorts = {"ttyACM0", "ttyS0"};
-        w->refreshPorts();
+        refresh->click();
         QCOMPARE(itemTexts(ports), QStringList({"ttyACM0", "ttyS0"}) + simulatedPortNames());
         QCOMPARE(ports->currentText(), QString("ttyS0"));
 
         w->fakeSystemPorts = {"ttyACM0"};
-        w->refreshPorts();
+        refresh->click();
         QCOMPARE(itemTexts(ports),
                  QStringList{"ttyACM0"} + simulatedPortNames() + QStringList{"ttyS0"});
         QCOMPARE(ports->currentText(), QString("ttyS0"));
@@ -367,19 +373,19 @@ private slots:
         // A name typed by hand is kept as typed.
         ports->setEditText("/dev/ttyUSB3");
         w->fakeSystemPorts = {"ttyACM0", "ttyACM1"};
-        w->refreshPorts();
+        refresh->click();
         QCOMPARE(ports->currentText(), QString("/dev/ttyUSB3"));
         QVERIFY(itemTexts(ports).contains("ttyACM1"));
 
         // Connected, the list stands still; the button finds the ports again.
         w->widget<QPushButton>("btnOpenPort")->click();
-        QVERIFY(!w->portRefreshTimer->isActive());
-        w->takeBoardRecognised();
-        QVERIFY(!w->portRefreshTimer->isActive());
-        w->portIsClosed(false);
-        QVERIFY(w->portRefreshTimer->isActive());
+        QVERIFY(!timer->isActive());
+        emit w->worker()->boardRecognised();
+        QVERIFY(!timer->isActive());
+        emit w->worker()->portIsClosed(false);
+        QVERIFY(timer->isActive());
         w->fakeSystemPorts = {"ttyUSB9"};
-        w->widget<QPushButton>("btnRefreshPorts")->click();
+        refresh->click();
         QVERIFY(itemTexts(ports).startsWith("ttyUSB9"));
     }
 
@@ -388,7 +394,7 @@ private slots:
     {
         auto w = makeWindow();
         w->widget<QListWidget>("statusList")->clear();
-        QSignalSpy sent(w.get(), &MainWindow::sendSpindle);
+        QSignalSpy sent(&w->requests(), &WorkerRequests::setSpindle);
         auto *box = w->widget<QCheckBox>("SpindleOn");
         box->setChecked(true);
         box->setChecked(false);
@@ -398,33 +404,43 @@ private slots:
         QCOMPARE(w->listLines(), QStringList({"Spindle On.", "Spindle Off."}));
     }
 
+    // The board's buttons while connected and idle, each asking the worker once;
+    // setting the work zero clears the last job's progress and run time. C is there
+    // only on four axes.
     void boardCommandsRaiseFlagsAndRequest()
     {
+        QSettings().setValue("fourAxis", "true");
         auto w = makeWindow();
-        QSignalSpy reset(w.get(), &MainWindow::sendGrblReset);
-        QSignalSpy unlock(w.get(), &MainWindow::sendGrblUnlock);
-        QSignalSpy workZero(w.get(), &MainWindow::sendSetWorkZero);
-        QSignalSpy toWorkZero(w.get(), &MainWindow::goToWorkZero);
-        QSignalSpy progress(w.get(), &MainWindow::setProgress);
-        QSignalSpy runtime(w.get(), &MainWindow::setRuntime);
+        w->show();
+        WorkerRequests *r = &w->requests();
+        QSignalSpy reset(r, &WorkerRequests::sendGrblReset);
+        QSignalSpy unlock(r, &WorkerRequests::sendGrblUnlock);
+        QSignalSpy workZero(r, &WorkerRequests::setWorkZero);
+        QSignalSpy toWorkZero(r, &WorkerRequests::goToWorkZero);
+        QSignalSpy zero(r, &WorkerRequests::zeroAxis);
+        QVERIFY(w->playConnection());
 
-        QSignalSpy zero(w.get(), &MainWindow::sendZeroAxis);
-
-        w->grblUnlock();
-        w->goToWorkZeroSafely();
-        // The zero buttons while connected and idle; C only exists on four axes.
-        w->widget<QPushButton>("btnOpenPort")->click();
-        w->takeBoardRecognised();
-        for (const char *button : {"btnZeroX", "btnZeroY", "btnZeroZ"}) {
+        for (const char *button :
+             {"btnUnlockGrbl", "btnGoHomeSafe", "btnZeroX", "btnZeroY", "btnZeroZ", "btnZeroC"}) {
             QVERIFY(w->settle());
             w->widget<QPushButton>(button)->click();
         }
-        w->zeroAxis('C');
         QVERIFY(!w->workerFlag(MainWindowProbe::abortFlag).isSet());
-        w->setWorkZero();
-        QCOMPARE(progress.count(), 1);
-        QCOMPARE(runtime.at(0).at(0).toString(), QString());
-        w->grblReset();
+        QVERIFY(!w->workerFlag(MainWindowProbe::resetFlag).isSet());
+
+        emit w->worker()->setProgress(30);
+        emit w->worker()->resetTimer(true);
+        w->refreshDisplays();
+        emit w->worker()->resetTimer(false);
+        auto *runTime = w->widget<QLabel>("outputRuntime");
+        QCOMPARE(runTime->text(), QString("00:00:00"));
+        QVERIFY(w->settle());
+        w->widget<QPushButton>("btnSetHome")->click();
+        QCOMPARE(w->widget<QProgressBar>("progressFileSend")->value(), 0);
+        QVERIFY(runTime->text().isEmpty());
+
+        w->widget<QPushButton>("btnResetGrbl")->click();
+        QVERIFY(w->workerFlag(MainWindowProbe::resetFlag).isSet());
         QCOMPARE(reset.count() + unlock.count() + workZero.count() + toWorkZero.count(), 4);
         QStringList axes;
         for (const QVariantList &args : zero)
@@ -441,8 +457,8 @@ private slots:
         QTest::addColumn<bool>("job");
         QTest::addColumn<bool>("abort");
         QTest::addColumn<bool>("reset");
-        QTest::newRow("stop, no job") << "stop" << false << false << false;
-        QTest::newRow("stop during a job") << "stop" << true << true << false;
+        QTest::newRow("stop, no job") << "Stop" << false << false << false;
+        QTest::newRow("stop during a job") << "Stop" << true << true << false;
         QTest::newRow("reset, no job") << "btnResetGrbl" << false << false << true;
         QTest::newRow("reset during a job") << "btnResetGrbl" << true << true << true;
         QTest::newRow("close, no job") << "btnOpenPort" << false << false << true;
@@ -462,29 +478,29 @@ private slots:
         auto hold = w->holdWorker();
         if (job)
             w->widget<QPushButton>("Begin")->click();
-        if (action == "stop")
-            w->stop();
-        else
-            w->widget<QPushButton>(qPrintable(action))->click();
+        w->widget<QPushButton>(qPrintable(action))->click();
         QCOMPARE(w->workerFlag(MainWindowProbe::abortFlag).isSet(), abort);
         QCOMPARE(w->workerFlag(MainWindowProbe::resetFlag).isSet(), reset);
         QVERIFY(!w->workerFlag(MainWindowProbe::shutdownFlag).isSet());
     }
 
-    // Zeroing moves the job's origin, so only an explicit Yes zeroes: Return takes No.
+    // Zeroing moves the job's origin, so only an explicit Yes zeroes: Return takes
+    // No, Escape cancels.
     void zeroingQuestion_data()
     {
         QTest::addColumn<float>("workX");
-        QTest::addColumn<int>("answer"); // a button, or 0 for the Return key
+        QTest::addColumn<int>("answer"); // a button; NoButton: Return
         QTest::addColumn<bool>("asked");
         QTest::addColumn<int>("workZeros");
         QTest::addColumn<int>("files");
 
-        QTest::newRow("at zero, no question") << 0.0f << 0 << false << 0 << 1;
-        QTest::newRow("below the shown decimals, no question") << 0.0004f << 0 << false << 0 << 1;
+        const int enter = int(QMessageBox::NoButton);
+        QTest::newRow("at zero, no question") << 0.0f << enter << false << 0 << 1;
+        QTest::newRow("below the shown decimals, no question")
+            << 0.0004f << enter << false << 0 << 1;
         QTest::newRow("yes zeroes first") << 1.5f << int(QMessageBox::Yes) << true << 1 << 1;
         QTest::newRow("no starts as is") << 1.5f << int(QMessageBox::No) << true << 0 << 1;
-        QTest::newRow("return starts as is") << 1.5f << 0 << true << 0 << 1;
+        QTest::newRow("return starts as is") << 1.5f << enter << true << 0 << 1;
         QTest::newRow("cancel starts nothing")
             << 1.5f << int(QMessageBox::Cancel) << true << 0 << 0;
     }
@@ -502,21 +518,20 @@ private slots:
         QVERIFY(w->playConnection());
         Coord3D work;
         work.x = workX;
-        w->updateCoordinates(Coord3D(), work);
+        emit w->worker()->updateCoordinates(Coord3D(), work);
 
-        QSignalSpy zeroings(w.get(), &MainWindow::sendSetWorkZero);
-        QSignalSpy sent(w.get(), &MainWindow::sendFile);
-        ModalAnswer reply([answer](QWidget *modal) {
-            if (answer)
-                answers::messageBoxButton(answer)(modal);
-            else
-                QTest::keyClick(modal, Qt::Key_Return);
-        });
-        w->begin();
-        QCOMPARE(reply.answered(), asked);
-        if (asked)
-            QCOMPARE(reply.text(),
+        QSignalSpy zeroings(&w->requests(), &WorkerRequests::setWorkZero);
+        QSignalSpy sent(&w->requests(), &WorkerRequests::sendFile);
+        w->asker.answers << QMessageBox::StandardButton(answer);
+        w->widget<QPushButton>("Begin")->click();
+        QCOMPARE(w->asker.asked.size(), asked ? 1 : 0);
+        if (asked) {
+            const Question &question = w->asker.asked.first();
+            QCOMPARE(question.text,
                      QString("Do you want to zero the displayed position before proceeding?"));
+            QCOMPARE(question.escapeButton, QMessageBox::Cancel);
+            QCOMPARE(w->asker.askedParent, static_cast<QWidget *>(w.get()));
+        }
         QCOMPARE(zeroings.count(), workZeros);
         QCOMPARE(sent.count(), files);
         if (files)
@@ -526,7 +541,7 @@ private slots:
         QCOMPARE(w->widget<QTabWidget>("tabAxisVisualizer")->currentIndex(), 1);
     }
 
-    void openFileRemembersAndDraws()
+    void openFileDraws()
     {
         QTemporaryDir dir;
         const QString path =
@@ -534,27 +549,17 @@ private slots:
 
         auto w = makeWindow();
         w->show();
-        QSignalSpy items(w.get(), &MainWindow::setItems);
+        QSignalSpy drawn(w.get(), &MainWindow::toolpathLoaded);
         // Disconnected, a file can be chosen and viewed.
         QVERIFY(w->widget<QPushButton>("openFile")->isEnabled());
-        QStringList offered;
-        {
-            ModalAnswer choose([&](QWidget *modal) {
-                if (auto *dialog = qobject_cast<QFileDialog *>(modal))
-                    offered = dialog->nameFilters();
-                answers::chooseFile(path)(modal);
-            });
-            w->widget<QPushButton>("openFile")->click();
-            QVERIFY(choose.answered());
-        }
-        QCOMPARE(offered, QStringList({"G-code files (*.nc *.gcode *.ngc *.tap *.gc *.g *.txt)",
-                                       "All files (*)"}));
+        w->chooseFile(path);
+        QCOMPARE(w->chooser.asked, 1);
+        QCOMPARE(w->chooser.parent, static_cast<QWidget *>(w.get()));
+        QCOMPARE(w->chooser.filters,
+                 QStringList(
+                     {"G-code files (*.nc *.gcode *.ngc *.tap *.gc *.g *.txt)", "All files (*)"}));
         QCOMPARE(w->widget<QLineEdit>("filePath")->text(), path);
-        QCOMPARE(w->directory, dir.path());
-        QVERIFY(!w->fileOpenDialogState.isEmpty());
-        QVERIFY(!w->nameFilter.isEmpty());
-        QCOMPARE(items.count(), 1);
-        QCOMPARE(w->toolpath.size(), 3);
+        QCOMPARE(toolpathSizes(drawn), QList<qsizetype>{3});
         auto *tabs = w->widget<QTabWidget>("tabAxisVisualizer");
         QCOMPARE(tabs->currentIndex(), 1);
         QVERIFY(tabs->isEnabled() && tabs->currentWidget()->isEnabled());
@@ -563,79 +568,73 @@ private slots:
         QVERIFY(w->playConnection());
         QVERIFY(w->widget<QPushButton>("Begin")->isEnabled());
 
-        // Cancel keeps the file, its folder and its drawing.
-        {
-            ModalAnswer cancel(answers::chooseFile(QString()));
-            w->openFile();
-            QVERIFY(cancel.answered());
-        }
+        // Cancel keeps the file and its drawing.
+        w->widget<QPushButton>("openFile")->click();
+        QCOMPARE(w->chooser.asked, 2);
         QCOMPARE(w->widget<QLineEdit>("filePath")->text(), path);
-        QCOMPARE(w->directory, dir.path());
         QVERIFY(w->widget<QPushButton>("Begin")->isEnabled());
-        QCOMPARE(items.count(), 1);
-        QCOMPARE(w->toolpath.size(), 3);
+        QCOMPARE(drawn.count(), 1);
     }
 
     void unreadableToolpathIsReported()
     {
         auto w = makeWindow();
-        QSignalSpy items(w.get(), &MainWindow::setItems);
-        w->loadToolpath("/nonexistent/folder/part.nc");
-        QCOMPARE(items.count(), 0);
+        QSignalSpy drawn(w.get(), &MainWindow::toolpathLoaded);
+        w->chooseFile("/nonexistent/folder/part.nc");
+        QCOMPARE(drawn.count(), 0);
         QVERIFY(w->listLines().last().contains("/nonexistent/folder/part.nc"));
         QVERIFY(w->listLines().last().startsWith("Can't open file"));
     }
 
     void dialogsRunModallyAndGo_data()
     {
-        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("dialogClass");
         QTest::addColumn<bool>("accept");
         QTest::addColumn<int>("optionsHanded");
 
-        QTest::newRow("options accepted") << "getOptions"
+        QTest::newRow("options accepted") << "actionOptions"
                                           << "Options" << true << 1;
-        QTest::newRow("options cancelled") << "getOptions"
+        QTest::newRow("options cancelled") << "actionOptions"
                                            << "Options" << false << 0;
-        QTest::newRow("controller settings") << "setGRBL"
+        QTest::newRow("controller settings") << "btnGRBL"
                                              << "GrblDialog" << false << 0;
-        QTest::newRow("about") << "showAbout"
+        QTest::newRow("about") << "actionAbout"
                                << "About" << false << 0;
     }
 
     void dialogsRunModallyAndGo()
     {
-        QFETCH(QString, slot);
+        QFETCH(QString, control);
         QFETCH(QString, dialogClass);
         QFETCH(bool, accept);
         QFETCH(int, optionsHanded);
         auto w = makeWindow();
         w->show();
-        QSignalSpy handed(w.get(), &MainWindow::setOptions);
-        QString seen;
-        QWidget *seenParent = nullptr;
-        ModalAnswer answer([&](QWidget *modal) {
-            seen = QString::fromLatin1(modal->metaObject()->className());
-            seenParent = modal->parentWidget();
-            auto *dialog = qobject_cast<QDialog *>(modal);
+        QVERIFY(w->playConnection());
+        QSignalSpy handed(&w->requests(), &WorkerRequests::setOptions);
+        w->asker.onDialog = [accept](QDialog &dialog) {
             if (accept)
-                dialog->accept();
+                dialog.accept();
             else
-                dialog->reject();
-        });
-        QVERIFY(QMetaObject::invokeMethod(w.get(), qPrintable(slot), Qt::DirectConnection));
-        QVERIFY(answer.answered());
-        QCOMPARE(seen, dialogClass);
-        QCOMPARE(seenParent, static_cast<QWidget *>(w.get()));
+                dialog.reject();
+            return dialog.result();
+        };
+        if (auto *action = w->findChild<QAction *>(control))
+            action->trigger();
+        else
+            w->widget<QPushButton>(qPrintable(control))->click();
+        QCOMPARE(w->asker.dialogsRun, QStringList{dialogClass});
+        QCOMPARE(w->asker.dialogParent, static_cast<QWidget *>(w.get()));
         QCOMPARE(handed.count(), optionsHanded);
         QVERIFY(w->findChildren<QDialog *>().isEmpty());
     }
 
-    void workerAndClockReportsReachTheirDisplays()
+    void workerReportsReachTheirDisplays()
     {
         auto w = makeWindow();
         w->widget<QListWidget>("statusList")->clear();
-        GCode *g = w->gcode;
+        GCode *g = w->worker();
         emit g->setLastState("Idle");
         emit g->setUnitsWork("mm");
         emit g->setUnitsMachine("inch");
@@ -644,7 +643,6 @@ private slots:
         emit g->trafficLine("ok");
         emit g->trafficSent("G0 X1");
         emit g->trafficLines({"a", "b"});
-        emit w->runtimeTimer->setRuntime("00:00:07");
         w->refreshDisplays();
         QCOMPARE(w->widget<QLabel>("outputLastState")->text(), QString("Idle"));
         QCOMPARE(w->widget<QLabel>("outputUnitsWork")->text(), QString("mm"));
@@ -652,19 +650,13 @@ private slots:
         QCOMPARE(w->widget<QProgressBar>("progressFileSend")->value(), 42);
         QCOMPARE(w->statusBar()->currentMessage(), QString("Port open"));
         QCOMPARE(w->listLines(), QStringList({"ok", "> G0 X1", "a", "b"}));
-        QCOMPARE(w->widget<QLabel>("outputRuntime")->text(), QString("00:00:07"));
-
-        // The window's own resets reach the same displays.
-        w->setWorkZero();
-        QCOMPARE(w->widget<QProgressBar>("progressFileSend")->value(), 0);
-        QVERIFY(w->widget<QLabel>("outputRuntime")->text().isEmpty());
 
         // Connection reports drive the port button.
         w->widget<QPushButton>("btnOpenPort")->click();
         emit g->boardRecognised();
-        QVERIFY(w->portConnected);
+        QVERIFY(w->portConnected());
         emit g->portIsClosed(false);
-        QVERIFY(!w->portConnected);
+        QVERIFY(!w->portConnected());
         Coord3D work;
         work.x = 3.25f;
         emit g->updateCoordinates(Coord3D(), work);
@@ -677,19 +669,20 @@ private slots:
     {
         auto w = makeWindow();
         w->show();
+        GCode *g = w->worker();
         const int lines = w->widget<QListWidget>("statusList")->count();
-        w->receiveMsg("Can't open COM port COM9");
+        emit g->sendMsg("Can't open COM port COM9");
         QCOMPARE(w->statusBar()->currentMessage(), QString("Can't open COM port COM9"));
         QCOMPARE(w->listLines().size(), lines);
         w->widget<QPushButton>("btnOpenPort")->click();
         QVERIFY(w->statusBar()->currentMessage().isEmpty());
 
-        w->takeBoardRecognised();
+        emit g->boardRecognised();
         QVERIFY(w->settle());
-        w->receiveMsg("Code sent successfully with no errors.");
-        w->receiveMsg(QString());
+        emit g->sendMsg("Code sent successfully with no errors.");
+        emit g->sendMsg(QString());
         QVERIFY(w->statusBar()->currentMessage().isEmpty());
-        w->receiveMsg("Wait for ok failed");
+        emit g->sendMsg("Wait for ok failed");
         w->widget<QPushButton>("IncXBtn")->click();
         QVERIFY(w->statusBar()->currentMessage().isEmpty());
     }
@@ -727,14 +720,14 @@ private slots:
         auto w = makeWindow();
         auto *label = w->widget<QLabel>("outputLastState");
         const QString plain = label->styleSheet();
-        w->showMachineState(state);
+        emit w->worker()->setLastState(state);
         QCOMPARE(label->text(), state);
         if (colour.isEmpty())
             QCOMPARE(label->styleSheet(), plain);
         else
             QVERIFY2(label->styleSheet().contains("background-color: " + colour),
                      qPrintable(label->styleSheet()));
-        w->portIsClosed(false);
+        emit w->worker()->portIsClosed(false);
         QVERIFY(label->text().isEmpty());
         QCOMPARE(label->styleSheet(), plain);
     }

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -72,20 +73,26 @@ private slots:
             s.setValue("promptedAggrPreload", true);
         }
         auto w = std::make_unique<MainWindowProbe>();
-        QVERIFY(!w->invX);
-        QVERIFY(w->invY);
-        QVERIFY(!w->invZ);
-        QVERIFY(w->invC);
-        QCOMPARE(w->lastOpenPort, QString("COM7"));
+        w->detachWorkerRequests();
         QCOMPARE(w->widget<QComboBox>("cmbPort")->currentText(), QString("COM7"));
         QCOMPARE(w->widget<QComboBox>("comboBoxBaudRate")->currentText(), QString("57600"));
-        QCOMPARE(w->directory, QString("/tmp/jobs"));
-        QCOMPARE(w->nameFilter, QString("All Files (*.*)"));
-        QCOMPARE(w->fileOpenDialogState, QByteArray("state"));
-        QVERIFY(w->promptedAggrPreload);
+        QVERIFY(w->asker.asked.isEmpty());
 
-        QSignalSpy handed(w.get(), &MainWindow::setOptions);
+        // The inversions reach the jogs.
+        QVERIFY(w->playConnection());
+        QSignalSpy jogs(&w->requests(), &WorkerRequests::jogStep);
+        for (const char *button : {"IncXBtn", "IncYBtn", "IncZBtn", "IncCBtn"}) {
+            w->widget<QPushButton>(button)->click();
+            QVERIFY(w->settle());
+        }
+        QList<bool> inverted;
+        for (const QVariantList &args : jogs)
+            inverted << args.at(2).toBool();
+        QCOMPARE(inverted, QList<bool>({false, true, false, true}));
+
+        QSignalSpy handed(&w->requests(), &WorkerRequests::setOptions);
         w->setSettings();
+        QVERIFY(w->settle());
         QCOMPARE(handed.count(), 1);
         const auto p = qvariant_cast<ControlParams>(handed.at(0).at(0));
         QCOMPARE(p.responseWaitTime, 0);
@@ -149,9 +156,9 @@ private slots:
         if (useMm.isValid())
             QSettings().setValue("useMMForManualCommands", useMm);
         auto w = std::make_unique<MainWindowProbe>();
-        QCOMPARE(w->controlParams.jogRate, rate);
-        QCOMPARE(w->controlParams.spindleSpeed, 1000.0);
-        QCOMPARE(w->controlParams.bytePauseMs, 0);
+        QCOMPARE(w->options().jogRate, rate);
+        QCOMPARE(w->options().spindleSpeed, 1000.0);
+        QCOMPARE(w->options().bytePauseMs, 0);
     }
 
     void maximisedCloseKeepsPositionAndSize()

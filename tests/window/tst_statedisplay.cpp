@@ -1,10 +1,10 @@
 #include "support/mainwindowprobe.h"
-#include "support/modalanswer.h"
 #include "support/testenv.h"
 
 #include "sim/grblboard.h"
-#include "window/about.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -40,7 +40,7 @@ private slots:
         };
         QTRY_VERIFY(MainWindowProbe::afterAPoll(shown() == QStringList({"110%", "50%", "90%"})));
         w.widget<QPushButton>("btnOpenPort")->click();
-        QTRY_VERIFY(!w.portConnected);
+        QTRY_VERIFY(!w.portConnected());
         QCOMPARE(shown(), QStringList({"", "", ""}));
     }
 
@@ -101,7 +101,7 @@ private slots:
         QTRY_VERIFY(
             MainWindowProbe::afterAPoll(w.widget<QLabel>("outputFeed")->isVisible() == overrides));
         w.widget<QPushButton>("btnOpenPort")->click();
-        QTRY_VERIFY(!w.portConnected);
+        QTRY_VERIFY(!w.portConnected());
         QVERIFY(!group->isEnabled());
         QVERIFY(!w.widget<QLabel>("outputFeed")->isVisible());
     }
@@ -112,22 +112,21 @@ private slots:
     {
         MainWindowProbe w;
         QVERIFY(w.connectSimulated("1.1h"));
-        QTRY_COMPARE(w.windowTitle(), QString("Fennick CNC - Grbl 1.1h (1.1h.20190825)"));
-        QString aboutBoard;
-        {
-            ModalAnswer about([&](QWidget *dialog) {
-                aboutBoard = dialog->findChild<QLabel *>("labelBoard")->text();
-                dialog->close();
-            });
-            w.showAbout();
-        }
-        QCOMPARE(aboutBoard, QString("Connected board: Grbl 1.1h (1.1h.20190825)"));
+        QTRY_COMPARE(w.windowTitle(), QString("Vantrel \u2014 Grbl 1.1h (1.1h.20190825)"));
+        const auto aboutBoard = [&] {
+            QString shown;
+            w.asker.onDialog = [&shown](QDialog &dialog) {
+                shown = dialog.findChild<QLabel *>("labelBoard")->text();
+                return int(QDialog::Accepted);
+            };
+            w.findChild<QAction *>("actionAbout")->trigger();
+            return shown;
+        };
+        QCOMPARE(aboutBoard(), QString("Connected board: Grbl 1.1h (1.1h.20190825)"));
         w.widget<QPushButton>("btnOpenPort")->click();
-        QTRY_VERIFY(!w.portConnected);
-        QCOMPARE(w.windowTitle(), QString("Fennick CNC"));
-        About closed(nullptr);
-        closed.setBoard(QString());
-        QVERIFY(closed.findChild<QLabel *>("labelBoard")->text().isEmpty());
+        QTRY_VERIFY(!w.portConnected());
+        QCOMPARE(w.windowTitle(), QString("Vantrel"));
+        QVERIFY(aboutBoard().isEmpty());
     }
 };
 

@@ -1,15 +1,16 @@
 #include "support/jobfile.h"
 #include "support/mainwindowprobe.h"
-#include "support/modalanswer.h"
 #include "support/testenv.h"
 
 #include "common/platformtime.h"
 #include "sim/grblboard.h"
+#include "window/jobtimedisplay.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -26,8 +27,9 @@ QStringList longMoves()
 
 } // namespace
 
-// The job's time beside the run time: the estimate of a loaded file, then the
-// time left during the job, corrected by the time the lines behind it took.
+// The job's time below the progress bar: the run time less the holds, the estimate
+// of a loaded file, then the time left during the job, corrected by the time the
+// lines behind it took.
 class TestTimeLeft : public QObject
 {
     Q_OBJECT
@@ -62,7 +64,37 @@ private slots:
         QFETCH(double, seconds);
         QFETCH(bool, left);
         QFETCH(QString, text);
-        QCOMPARE(MainWindowProbe::durationText(seconds, left), text);
+        QCOMPARE(JobTimeDisplay::durationText(seconds, left), text);
+    }
+
+    // The run time counts from the worker's start of the job, stands still while
+    // the job is held, keeps its last value once the job has ended, and starts from
+    // zero with the next job.
+    void runTimeLessTheHolds()
+    {
+        MainWindowProbe w;
+        w.detachWorkerRequests();
+        GCode *g = w.worker();
+        auto *runTime = w.widget<QLabel>("outputRuntime");
+        const auto shownAfter = [&](int ms) {
+            platform::sleepMs(ms);
+            w.refreshDisplays();
+            return runTime->text();
+        };
+        emit g->resetTimer(true);
+        QCOMPARE(shownAfter(5000), QString("00:00:05"));
+        emit g->pauseTimer(true);
+        QCOMPARE(shownAfter(600000), QString("00:00:05"));
+        emit g->pauseTimer(false);
+        QCOMPARE(shownAfter(3725000), QString("01:02:10"));
+        emit g->resetTimer(false);
+        QCOMPARE(shownAfter(5000), QString("01:02:10"));
+        QVERIFY(!w.panel<JobTimeDisplay>()->ticking());
+
+        emit g->resetTimer(true);
+        QCOMPARE(shownAfter(1000), QString("00:00:01"));
+        // The displays' tick keeps coming while the job is timed.
+        QVERIFY(w.findChild<QTimer *>("refreshTimer")->isActive());
     }
 
     // Chosen in the file dialog, the file is estimated; another file replaces the
@@ -72,18 +104,14 @@ private slots:
         MainWindowProbe w;
         w.show();
         auto *estimate = w.widget<QLabel>("outputEstimate");
-        const auto choose = [&](const QString &path) {
-            ModalAnswer answer(answers::chooseFile(path));
-            w.openFile();
-            return answer.answered();
-        };
-        QVERIFY(choose(jobfile::write(dir.filePath("long.nc"), longMoves())));
+        w.chooseFile(jobfile::write(dir.filePath("long.nc"), longMoves()));
         QTRY_COMPARE(estimate->text(), QString("about 4 min"));
-        QVERIFY(choose(jobfile::write(dir.filePath("short.nc"), {"G1 X10 F500"})));
+        w.chooseFile(jobfile::write(dir.filePath("short.nc"), {"G1 X10 F500"}));
         QTRY_COMPARE(estimate->text(), QString("under a minute"));
-        w.loadToolpath(dir.filePath("missing.nc"));
+        w.chooseFile(dir.filePath("missing.nc"));
         QTest::qWait(20);
         QCOMPARE(estimate->text(), QString("under a minute"));
+        QCOMPARE(w.chooser.asked, 3);
     }
 
     // During the job the time left follows the lines the machine has finished. The
@@ -105,13 +133,12 @@ private slots:
         QVERIFY(board);
         w.typeCommand("$110=1000");
         QTRY_VERIFY(w.workerIdle());
-        w.loadToolpath(jobfile::write(dir.filePath("long.nc"), longMoves()));
-        w.widget<QLineEdit>("filePath")->setText(dir.filePath("long.nc"));
+        w.chooseFile(jobfile::write(dir.filePath("long.nc"), longMoves()));
         auto *estimate = w.widget<QLabel>("outputEstimate");
         QTRY_COMPARE(estimate->text(), QString("about 4 min"));
 
         int lastDone = 0;
-        connect(w.gcode, &GCode::setDoneLine, &w, [&](int line) { lastDone = line; });
+        connect(w.worker(), &GCode::setDoneLine, &w, [&](int line) { lastDone = line; });
         // Each act holds the worker at every report until it is done, which keeps the
         // board's clock in step with the window's view of the hold. On a busy
         // machine those few hundred waits for the window take many seconds; an act
@@ -129,18 +156,17 @@ private slots:
         w.actAtReports([&] {
             if (lastDone < 6)
                 return false;
-            w.takeDoneLine(lastDone);
             w.refreshDisplays();
             halfway = estimate->text();
             return true;
         });
         w.widget<QPushButton>("Begin")->click();
         if (heldSeconds > 0) {
-            QTRY_VERIFY_WITH_TIMEOUT(held && w.heldSinceMs >= 0, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(held && w.panel<JobTimeDisplay>()->clock().held(), 30000);
             platform::sleepMs(heldSeconds * 1000);
             w.widget<QPushButton>("btnResume")->click();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!halfway.isEmpty() && !w.jobActive, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!halfway.isEmpty() && !w.jobActive(), 30000);
         QCOMPARE(halfway, QString("about 1 min left"));
         // The listing after the job gives the board's own rate to the next estimate.
         QTRY_COMPARE(estimate->text(), QString("about 2 min"));
@@ -152,13 +178,13 @@ private slots:
     {
         MainWindowProbe w;
         QVERIFY(w.connectSimulated("0.9j"));
-        w.loadToolpath(jobfile::write(dir.filePath("long.nc"), longMoves()));
+        w.chooseFile(jobfile::write(dir.filePath("long.nc"), longMoves()));
         auto *estimate = w.widget<QLabel>("outputEstimate");
         QTRY_COMPARE(estimate->text(), QString("about 4 min"));
 
         w.typeCommand("$110=1000");
         QTRY_VERIFY(w.workerIdle());
-        QMetaObject::invokeMethod(w.gcode, &GCode::listSettings, Qt::QueuedConnection);
+        w.requests().send(&WorkerRequests::listSettings);
         QTRY_COMPARE(estimate->text(), QString("about 2 min"));
     }
 };

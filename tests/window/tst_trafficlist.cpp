@@ -2,11 +2,13 @@
 #include "support/testenv.h"
 
 #include <QLCDNumber>
+#include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 
 #include <memory>
@@ -31,7 +33,7 @@ class TestTrafficList : public QObject
     void appendLines(int from, int count)
     {
         for (int n = from; n < from + count; ++n)
-            w->receiveList(QString("line %1").arg(n));
+            emit w->worker()->trafficLine(QString("line %1").arg(n));
     }
 
 private slots:
@@ -74,11 +76,11 @@ private slots:
         QFETCH(QStringList, input);
         QFETCH(QStringList, shown);
         if (kind == "in")
-            w->receiveList(input.first());
+            emit w->worker()->trafficLine(input.first());
         else if (kind == "out")
-            w->receiveListOut(input.first());
+            emit w->worker()->trafficSent(input.first());
         else
-            w->receiveListFull(input);
+            emit w->worker()->trafficLines(input);
         QCOMPARE(w->listLines(), shown);
     }
 
@@ -165,13 +167,20 @@ private slots:
         for (int n = 1; n <= 100; ++n) {
             Coord3D work;
             work.x = float(n);
-            w->updateCoordinates(Coord3D(), work);
-            w->showProgress(n / 2);
+            work.z = float(n);
+            work.stopped = true;
+            emit w->worker()->updateCoordinates(Coord3D(), work);
+            emit w->worker()->setProgress(n / 2);
         }
         QCOMPARE(x->value(), 0.0);
         QCOMPARE(progress->value(), 0);
         // The Z slider reads the latest position at once.
-        QCOMPARE(w->workCoord.x, 100.0f);
+        auto *slider = w->widget<QSlider>("verticalSliderZJog");
+        slider->setSliderDown(true);
+        slider->setValue(41);
+        QCOMPARE(w->widget<QLabel>("resultingZJogSliderPosition")->text(), QString("101.0"));
+        slider->setValue(40);
+        slider->setSliderDown(false);
         QTRY_COMPARE(x->value(), 100.0);
         QCOMPARE(progress->value(), 50);
     }
@@ -203,7 +212,7 @@ private slots:
         w->setSettings();
         Coord3D position;
         position.x = position.y = position.z = position.c = value;
-        w->updateCoordinates(position, position);
+        emit w->worker()->updateCoordinates(position, position);
         w->refreshDisplays();
         for (const char *name :
              {"lcdWorkNumberX", "lcdWorkNumberY", "lcdWorkNumberZ", "lcdWorkNumberC",
@@ -221,7 +230,7 @@ private slots:
         position.c = 7.25f;
         QSettings().setValue("fourAxis", "true");
         w->setSettings();
-        w->updateCoordinates(position, position);
+        emit w->worker()->updateCoordinates(position, position);
         w->refreshDisplays();
         QCOMPARE(w->widget<QLCDNumber>("lcdMachNumberC")->value(), 7.25);
         QSettings().setValue("fourAxis", "false");

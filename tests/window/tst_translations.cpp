@@ -1,9 +1,10 @@
 #include "support/gcodeprobe.h"
+#include "support/mainwindowprobe.h"
 #include "support/testenv.h"
 #include "window/about.h"
 #include "window/grbldialog.h"
-#include "window/mainwindow.h"
 #include "window/options.h"
+#include "window/workerrequests.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -66,12 +67,12 @@ class TestTranslations : public QObject
     }
 
     // The window and the three dialogs, built after the catalogue is installed.
-    static std::vector<std::unique_ptr<QWidget>> forms(GCodeProbe &gcode)
+    static std::vector<std::unique_ptr<QWidget>> forms(WorkerRequests &requests)
     {
         std::vector<std::unique_ptr<QWidget>> out;
-        out.push_back(std::make_unique<MainWindow>());
+        out.push_back(std::make_unique<MainWindowProbe>());
         out.push_back(std::make_unique<Options>(nullptr));
-        out.push_back(std::make_unique<GrblDialog>(nullptr, &gcode));
+        out.push_back(std::make_unique<GrblDialog>(nullptr, requests));
         out.push_back(std::make_unique<About>(nullptr));
         return out;
     }
@@ -89,7 +90,8 @@ private slots:
     void untranslatedFormsAreChinese()
     {
         GCodeProbe gcode;
-        for (const auto &form : forms(gcode))
+        WorkerRequests requests(&gcode);
+        for (const auto &form : forms(requests))
             QVERIFY2(captions(form.get()).join('\n').contains(chinese),
                      qPrintable(form->objectName()));
     }
@@ -98,7 +100,8 @@ private slots:
     {
         install("en");
         GCodeProbe gcode;
-        for (const auto &form : forms(gcode))
+        WorkerRequests requests(&gcode);
+        for (const auto &form : forms(requests))
             for (const QString &caption : captions(form.get()))
                 QVERIFY2(!caption.contains(chinese),
                          qPrintable(form->objectName() + ": " + caption));
@@ -111,7 +114,8 @@ private slots:
     {
         install("zh");
         GCodeProbe gcode;
-        GrblDialog grbl(nullptr, &gcode);
+        WorkerRequests requests(&gcode);
+        GrblDialog grbl(nullptr, requests);
         QCOMPARE(grbl.windowTitle(), QString("Grbl 设置"));
         QTableWidget *table = grbl.findChild<QTableWidget *>("table");
         QCOMPARE(table->horizontalHeaderItem(1)->text(), QString("数值"));

@@ -4,7 +4,6 @@
 #include "sim/ptyserver.h"
 #include "support/jobfile.h"
 #include "support/mainwindowprobe.h"
-#include "support/modalanswer.h"
 #include "support/ptypair.h"
 #include "support/testenv.h"
 
@@ -44,14 +43,14 @@ class TestWindowConnection : public QObject
         MainWindowProbe w;
         w.show();
         connectTo(w, port);
-        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected && w.workerIdle(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected() && w.workerIdle(), 10000);
         QVERIFY(w.listLines().contains(banner));
         QVERIFY(w.widget<QPushButton>("btnGRBL")->isEnabled());
         QVERIFY(!w.widget<QComboBox>("cmbPort")->isEnabled());
 
         w.widget<QPushButton>("btnOpenPort")->click();
         QTRY_VERIFY_WITH_TIMEOUT(w.widget<QComboBox>("cmbPort")->isEnabled(), 10000);
-        QVERIFY(!w.portConnected);
+        QVERIFY(!w.portConnected());
         QVERIFY(!w.widget<QPushButton>("btnGRBL")->isEnabled());
     }
 
@@ -91,7 +90,7 @@ private slots:
         const QString path = QStringLiteral("/nonexistent/folder/job.nc");
         w.widget<QLineEdit>("filePath")->setText(path);
         connectTo(w, "sim:grbl-0.9j");
-        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected && w.workerIdle(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected() && w.workerIdle(), 10000);
 
         auto *begin = w.widget<QPushButton>("Begin");
         QVERIFY(begin->isEnabled());
@@ -101,7 +100,7 @@ private slots:
         QVERIFY(w.listLines().contains(QStringLiteral("Can't open file '%1'").arg(path)));
         QVERIFY(!w.widget<QPushButton>("Stop")->isEnabled());
         QVERIFY(w.widget<QTabWidget>("tabAxisVisualizer")->isEnabled());
-        QVERIFY(w.portConnected);
+        QVERIFY(w.portConnected());
     }
 
     // Quitting while a job's long move runs, once confirmed: the worker leaves
@@ -119,22 +118,19 @@ private slots:
         w.show();
         w.widget<QLineEdit>("filePath")->setText(path);
         connectTo(w, "sim:grbl-0.9j");
-        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected && w.workerIdle(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.portConnected() && w.workerIdle(), 10000);
         w.widget<QPushButton>("Begin")->click();
         QTRY_VERIFY_WITH_TIMEOUT(w.listLines().contains("> G1 X50 F10"), 10000);
         // The move takes minutes on the board's clock: the job is still under way.
         QVERIFY(w.widget<QPushButton>("Stop")->isEnabled());
         auto board = sim::GrblBoard::lastOpened();
 
-        {
-            ModalAnswer yes(answers::messageBoxButton(QMessageBox::Yes));
-            // The window stays until the port has closed.
-            QVERIFY(!w.close());
-            QVERIFY(yes.answered());
-        }
+        // The window stays until the port has closed.
+        w.asker.answers << QMessageBox::Yes;
+        QVERIFY(!w.close());
+        QCOMPARE(w.asker.asked.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(w.gcodeThread->isFinished(), 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(w.runtimeTimerThread->isFinished(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.workerThread()->isFinished(), 1000);
         QVERIFY(!board->moving());
         QCOMPARE(board->status().state, QByteArray("Idle"));
     }
@@ -160,7 +156,7 @@ private slots:
                 .arg(pty.slavePath());
         QTRY_VERIFY(w.listLines().contains(hint));
         QVERIFY(!w.listLines().contains("-Is hardware connected to USB?"));
-        QVERIFY(!w.portConnected);
+        QVERIFY(!w.portConnected());
     }
 
     void missingPort()
@@ -172,7 +168,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.widget<QPushButton>("btnOpenPort")->isEnabled(), 10000);
         QTRY_VERIFY(w.listLines().contains("-Does current user have sufficient permissions?"));
         QVERIFY(w.listLines().contains("Can't open COM port /dev/vantrel-no-such-port"));
-        QVERIFY(!w.portConnected);
+        QVERIFY(!w.portConnected());
     }
 };
 

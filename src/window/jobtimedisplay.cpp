@@ -1,0 +1,129 @@
+#include "window/jobtimedisplay.h"
+
+#include "ui_jobtimedisplay.h"
+
+#include "view/jobestimate.h"
+
+#include <QThread>
+
+#include <cmath>
+
+JobTimeDisplay::JobTimeDisplay(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::JobTimeDisplay)
+{
+    ui->setupUi(this);
+}
+
+JobTimeDisplay::~JobTimeDisplay()
+{
+    for (QThread *thread : std::as_const(estimateThreads_)) {
+        thread->wait();
+        delete thread;
+    }
+    delete ui;
+}
+
+void JobTimeDisplay::applyControls(const Controls &controls)
+{
+    ui->labelRuntime->setEnabled(controls.runTime);
+    ui->outputRuntime->setEnabled(controls.runTime);
+}
+
+QString JobTimeDisplay::durationText(double seconds, bool left)
+{
+    if (seconds < 60)
+        return left ? tr("under a minute left") : tr("under a minute");
+    const int minutes = int(std::lround(seconds / 60));
+    const QString duration =
+        minutes < 90
+            ? tr("%1 min").arg(minutes)
+            : tr("%1 h %2 min").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return left ? tr("about %1 left").arg(duration) : tr("about %1").arg(duration);
+}
+
+void JobTimeDisplay::estimate(const QString &fileName)
+{
+    const int serial = ++estimateSerial_;
+    estimatedFile_ = fileName;
+    estimate_.reset();
+    ui->outputEstimate->clear();
+    auto estimate = std::make_shared<JobEstimate>();
+    QThread *thread = QThread::create(
+        [estimate, fileName, settings = boardMotion_] { estimate->estimate(fileName, settings); });
+    estimateThreads_ << thread;
+    connect(thread, &QThread::finished, this, [this, thread, estimate, serial] {
+        estimateThreads_.removeOne(thread);
+        thread->deleteLater();
+        // Another file may have been chosen meanwhile.
+        if (serial != estimateSerial_ || estimate->lineCount() == 0)
+            return;
+        estimate_ = estimate;
+        if (!timingJob())
+            ui->outputEstimate->setText(durationText(estimate_->totalSeconds(), false));
+    });
+    thread->start(QThread::LowPriority);
+}
+
+void JobTimeDisplay::takeMotionSettings(const motion::Settings &settings)
+{
+    boardMotion_ = settings;
+    if (!estimatedFile_.isEmpty() && !timingJob())
+        estimate(estimatedFile_);
+}
+
+void JobTimeDisplay::expectCheck(bool check)
+{
+    check_ = check;
+}
+
+void JobTimeDisplay::jobTimed(bool running)
+{
+    if (running) {
+        clock_.start();
+        runTimeShown_ = true;
+        emit refreshWanted();
+    } else {
+        clock_.stop();
+    }
+    if ((!running || check_) && estimate_)
+        ui->outputEstimate->setText(durationText(estimate_->totalSeconds(), false));
+}
+
+void JobTimeDisplay::jobHeld(bool held)
+{
+    clock_.hold(held);
+}
+
+void JobTimeDisplay::clearRunTime()
+{
+    runTimeShown_ = false;
+    ui->outputRuntime->clear();
+}
+
+void JobTimeDisplay::takeDoneLine(int line)
+{
+    pendingDoneLine_ = line;
+    emit refreshWanted();
+}
+
+void JobTimeDisplay::refresh()
+{
+    if (runTimeShown_) {
+        ui->outputRuntime->setText(JobClock::formatElapsed(clock_.runMs()));
+        runTimeShown_ = clock_.running();
+    }
+    if (pendingDoneLine_ >= 0) {
+        showTimeLeft(pendingDoneLine_);
+        pendingDoneLine_ = -1;
+    }
+}
+
+void JobTimeDisplay::showTimeLeft(int doneLine)
+{
+    if (!estimate_ || !timingJob())
+        return;
+    const double left = clock_.secondsLeft(estimate_->secondsThrough(doneLine),
+                                           estimate_->secondsLeftAfter(doneLine));
+    ui->outputEstimate->setText(durationText(left, true));
+}

@@ -1,0 +1,88 @@
+#include "window/workerrequests.h"
+
+#include "link/gcode.h"
+
+WorkerRequests::WorkerRequests(GCode *worker, QObject *parent)
+    : QObject(parent)
+    , worker_(worker)
+{
+    // Window to the worker's thread, queued.
+    connect(this, &WorkerRequests::openPort, worker, &GCode::openPort);
+    connect(this, &WorkerRequests::closePort, worker, &GCode::closePort);
+    connect(this, &WorkerRequests::sendGcode, worker, &GCode::sendGcode);
+    connect(this, &WorkerRequests::sendFile, worker, &GCode::sendFile);
+    connect(this, &WorkerRequests::checkFile, worker, &GCode::checkFile);
+    connect(this, &WorkerRequests::sendManualCommand, worker, &GCode::sendManualCommand);
+    connect(this, &WorkerRequests::jogStep, worker, &GCode::jogStep);
+    connect(this, &WorkerRequests::jogContinuous, worker, &GCode::jogContinuous);
+    connect(this, &WorkerRequests::setOptions, worker, &GCode::setOptions);
+    connect(this, &WorkerRequests::setWorkZero, worker, &GCode::setWorkZero);
+    connect(this, &WorkerRequests::zeroAxis, worker, &GCode::zeroAxis);
+    connect(this, &WorkerRequests::goToWorkZero, worker, &GCode::goToWorkZero);
+    connect(this, &WorkerRequests::setSpindle, worker, &GCode::setSpindle);
+    connect(this, &WorkerRequests::sendGrblReset, worker, &GCode::sendGrblReset);
+    connect(this, &WorkerRequests::sendGrblUnlock, worker, &GCode::sendGrblUnlock);
+    connect(this, &WorkerRequests::runHoming, worker, &GCode::runHoming);
+    connect(this, &WorkerRequests::listSettings, worker, &GCode::listSettings);
+    connect(this, &WorkerRequests::writeSetting, worker, &GCode::writeSetting);
+}
+
+void WorkerRequests::track(bool job)
+{
+    ++outstanding_;
+    afterWorker([this, job] {
+        --outstanding_;
+        if (job) {
+            jobActive_ = false;
+            stopRequested_ = false;
+        }
+        emit changed();
+    });
+    emit changed();
+}
+
+void WorkerRequests::afterWorker(std::function<void()> then)
+{
+    QMetaObject::invokeMethod(
+        worker_,
+        [this, then = std::move(then)] {
+            QMetaObject::invokeMethod(this, then, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void WorkerRequests::jobEnded()
+{
+    jobActive_ = false;
+    stopRequested_ = false;
+    emit changed();
+}
+
+void WorkerRequests::stopJob()
+{
+    if (!jobActive_)
+        return;
+    worker_->raiseAbort();
+    stopRequested_ = true;
+    emit changed();
+}
+
+void WorkerRequests::raiseReset()
+{
+    worker_->raiseReset();
+}
+
+void WorkerRequests::realtime(char byte)
+{
+    worker_->requestRealtime(byte);
+}
+
+void WorkerRequests::holdJog()
+{
+    worker_->holdJog();
+}
+
+void WorkerRequests::releaseJog()
+{
+    worker_->releaseJog();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "common/controlparams.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+class GCode;
+
+// The window's one path to the worker. A request is a queued signal to the
+// worker's slot of the same name, followed by a completion marker queued behind
+// it on the worker's thread (queued calls run there in order): the worker has
+// finished everything asked of it once every marker is back. A job runs from its
+// request until the worker reports its end or its marker comes back. What must
+// reach a busy worker does not queue: the stop and reset flags, real-time bytes and
+// the held jog's release go to it at once.
+class WorkerRequests : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The worker is not owned; its thread runs the markers.
+    explicit WorkerRequests(GCode *worker, QObject *parent = nullptr);
+
+    // Emits the request with its arguments, then queues its marker.
+    template <typename... Params, typename... Args>
+    void send(void (WorkerRequests::*request)(Params...), Args &&...args)
+    {
+        (this->*request)(std::forward<Args>(args)...);
+        track(false);
+    }
+    // The same for a file job or a check.
+    template <typename... Params, typename... Args>
+    void sendJob(void (WorkerRequests::*request)(Params...), Args &&...args)
+    {
+        jobActive_ = true;
+        stopRequested_ = false;
+        (this->*request)(std::forward<Args>(args)...);
+        track(true);
+    }
+    // Runs then on the window thread once the worker has handled everything queued
+    // to it so far.
+    void afterWorker(std::function<void()> then);
+
+    GCode *worker() const { return worker_; }
+    bool idle() const { return outstanding_ == 0; }
+    bool jobActive() const { return jobActive_; }
+    bool stopRequested() const { return stopRequested_; }
+
+    // The worker has ended the job (however it ended).
+    void jobEnded();
+    // Raises the stop for the job asked for, if there is one. The worker keeps a
+    // stop for the job it was meant for, even one that has not begun yet; with no
+    // job asked for, a stop raised would end the next job before its first line.
+    void stopJob();
+    // Ends whatever wait the worker is in with a reset of the board.
+    void raiseReset();
+    // A real-time byte (hold, resume, an override) for the board at once.
+    void realtime(char byte);
+    // A jogContinuous held on a key or a button: holdJog just before asking for it,
+    // releaseJog at the release.
+    void holdJog();
+    void releaseJog();
+
+signals:
+    // Each connected to the worker's slot of the same name.
+    void openPort(QString port, QString baudRate);
+    void closePort(bool reopen);
+    void sendGcode(QString line);
+    void sendFile(QString path);
+    void checkFile(QString path);
+    void sendManualCommand(QString line);
+    void jogStep(char axis, float coord, bool inv, int sliderZCount);
+    void jogContinuous(char axis, int direction, double stepMm);
+    void setOptions(ControlParams controlParams);
+    void setWorkZero();
+    void zeroAxis(char axis);
+    void goToWorkZero();
+    void setSpindle(bool on);
+    void sendGrblReset();
+    void sendGrblUnlock();
+    void runHoming();
+    void listSettings();
+    void writeSetting(int number, QString value);
+
+    // A request went out or came back, or the job ended: the controls follow.
+    void changed();
+
+private:
+    void track(bool job);
+
+    GCode *worker_;
+    // Requests whose markers have not come back; the running job's among them.
+    int outstanding_ = 0;
+    bool jobActive_ = false;
+    bool stopRequested_ = false;
+};
