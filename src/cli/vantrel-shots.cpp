@@ -2,8 +2,9 @@
 // board (1.1h unless named, so that its feed, speed and overrides show) while a
 // job runs on the toolpath tab, the options dialog and the board settings
 // dialog. It drives the window the way an operator does (port list, buttons,
-// menus, the file chooser and the zeroing question) and answers each modal
-// dialog from a timer, since a modal run blocks the script's own code.
+// menus) and answers the window's modal dialogs through its seams: the file
+// chooser gives the job, the zeroing question keeps the work position, and each
+// dialog is shown, pictured and closed.
 //
 //   vantrel-shots OUTDIR JOBFILE [PREFIX] [PORT]
 //
@@ -14,19 +15,19 @@
 #include "common/log.h"
 #include "sim/simports.h"
 #include "window/catalogues.h"
+#include "window/filechooser.h"
 #include "window/mainwindow.h"
+#include "window/questionasker.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -59,21 +60,39 @@ void pause(int ms)
     waitFor([] { return false; }, ms);
 }
 
-// Calls handle(dialog) once the next modal dialog of type T is up; start it
-// just before the action that opens the dialog.
-template <typename T>
-void whenModal(const std::function<void(T *)> &handle)
+// The job file, whenever the window asks for a file.
+class JobChooser : public FileChooser
 {
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, handle] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            handle(dialog);
-        }
-    });
-    poll->start(50);
-}
+public:
+    explicit JobChooser(QString job)
+        : job_(std::move(job))
+    {}
+    QString chooseFile(QWidget *, const QString &, const QStringList &) override { return job_; }
+
+private:
+    QString job_;
+};
+
+// Questions keep things as they are (the zeroing question: No); each of the
+// window's dialogs is shown and handed to onDialog, then closed.
+class PictureAsker : public QuestionAsker
+{
+public:
+    QMessageBox::StandardButton ask(QWidget *, const Question &question) override
+    {
+        return question.buttons.testFlag(QMessageBox::No) ? QMessageBox::No : question.escapeButton;
+    }
+    int runDialog(QDialog &dialog) override
+    {
+        dialog.show();
+        if (onDialog)
+            onDialog(dialog);
+        dialog.reject();
+        return dialog.result();
+    }
+
+    std::function<void(QDialog &)> onDialog;
+};
 
 bool save(QWidget *widget, const QString &path)
 {
@@ -97,7 +116,7 @@ T *child(QWidget *window, const char *name)
     return w;
 }
 
-bool takePictures(MainWindow &window, const QString &outDir, const QString &job,
+bool takePictures(MainWindow &window, PictureAsker &asker, const QString &outDir,
                   const QString &prefix, const QString &port)
 {
     auto *cmbPort = child<QComboBox>(&window, "cmbPort");
@@ -119,46 +138,27 @@ bool takePictures(MainWindow &window, const QString &outDir, const QString &job,
 
     bool ok = true;
 
-    whenModal<QDialog>([&](QDialog *dialog) {
+    asker.onDialog = [&](QDialog &dialog) {
         pause(300);
-        ok = save(dialog, outDir + "/" + prefix + "options.png") && ok;
-        dialog->reject();
-    });
+        ok = save(&dialog, outDir + "/" + prefix + "options.png") && ok;
+    };
     actionOptions->trigger();
 
-    whenModal<QDialog>([&](QDialog *dialog) {
-        auto *table = dialog->findChild<QTableWidget *>("table");
+    asker.onDialog = [&](QDialog &dialog) {
+        auto *table = dialog.findChild<QTableWidget *>("table");
         if (!table || !waitFor([table] { return table->rowCount() > 0; }, 20000))
             ok = fail("the settings listing did not arrive");
         pause(200);
-        ok = save(dialog, outDir + "/" + prefix + "grbl-settings.png") && ok;
-        dialog->reject();
-    });
+        ok = save(&dialog, outDir + "/" + prefix + "grbl-settings.png") && ok;
+    };
     btnGRBL->click();
+    asker.onDialog = nullptr;
 
-    whenModal<QFileDialog>([&](QFileDialog *dialog) {
-        // Typed into the name field, as an operator would; the dialog's folder
-        // view fills in the background and is not waited for.
-        if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
-            name->setText(QFileInfo(job).absoluteFilePath());
-        QMetaObject::invokeMethod(dialog, "accept");
-        if (dialog->isVisible()) {
-            fail("the file chooser did not take the job file");
-            dialog->reject();
-        }
-    });
     openFile->click();
     if (!waitFor([begin] { return begin->isEnabled(); }, 10000))
         return fail("the job file did not load");
 
     tabs->setCurrentIndex(1);
-    // The zeroing question: keep the present work position.
-    whenModal<QMessageBox>([](QMessageBox *box) {
-        if (QAbstractButton *no = box->button(QMessageBox::No))
-            no->click();
-        else
-            box->reject();
-    });
     begin->click();
     if (!waitFor([progress] { return progress->value() > 0; }, 30000))
         return fail("the job did not get under way");
@@ -209,10 +209,11 @@ int main(int argc, char *argv[])
 
     int status = 1;
     {
-        MainWindow window;
+        auto *asker = new PictureAsker;
+        MainWindow window(std::make_unique<JobChooser>(job), std::unique_ptr<QuestionAsker>(asker));
         window.show();
         QTimer::singleShot(0, &window, [&] {
-            status = takePictures(window, outDir, job, prefix, port) ? 0 : 1;
+            status = takePictures(window, *asker, outDir, prefix, port) ? 0 : 1;
             // The job still runs: stopped first, the window goes without asking.
             auto *stop = window.findChild<QPushButton *>("Stop");
             auto *begin = window.findChild<QPushButton *>("Begin");

@@ -42,24 +42,34 @@ JogPanel::JogPanel(QWidget *parent)
         ui->comboStep->addItem(QString::fromLatin1(size));
     ui->comboStep->setCurrentIndex(firstStepSize);
 
-    struct StepButton
+    // A click is a step; with "continuous" chosen, X, Y and Z jog while held instead,
+    // each button the source of its held jog.
+    struct JogButton
     {
         QPushButton *button;
         char axis;
         int direction;
     };
-    const StepButton buttons[] = {
+    const JogButton buttons[] = {
         {ui->IncXBtn, 'X', 1},  {ui->DecXBtn, 'X', -1}, {ui->IncYBtn, 'Y', 1},
         {ui->DecYBtn, 'Y', -1}, {ui->IncZBtn, 'Z', 1},  {ui->DecZBtn, 'Z', -1},
         {ui->IncCBtn, 'C', 1},  {ui->DecCBtn, 'C', -1},
     };
-    for (const StepButton &b : buttons) {
+    int source = firstButtonSource;
+    for (const JogButton &b : buttons) {
         const char axis = b.axis;
         const int direction = b.direction;
         connect(b.button, &QPushButton::clicked, this,
                 [this, axis, direction] { stepAxis(axis, direction); });
+        if (axis == 'C')
+            continue;
+        connect(b.button, &QPushButton::pressed, this, [this, axis, direction, source] {
+            if (continuousJogChosen())
+                startHeldJog(axis, direction, source);
+        });
+        connect(b.button, &QPushButton::released, this, [this, source] { endHeldJog(source); });
+        --source;
     }
-    connectHeldJogButtons();
     connect(ui->verticalSliderZJog, &QSlider::valueChanged, this, &JogPanel::zSliderMoved);
     connect(ui->verticalSliderZJog, &QSlider::sliderPressed, this, &JogPanel::zSliderPressed);
     connect(ui->verticalSliderZJog, &QSlider::sliderReleased, this, &JogPanel::zSliderReleased);
@@ -194,31 +204,6 @@ void JogPanel::zSliderReleased()
 }
 
 // ---- Held jogs ----
-
-void JogPanel::connectHeldJogButtons()
-{
-    struct JogButton
-    {
-        QPushButton *button;
-        char axis;
-        int direction;
-    };
-    const JogButton buttons[] = {
-        {ui->IncXBtn, 'X', 1},  {ui->DecXBtn, 'X', -1}, {ui->IncYBtn, 'Y', 1},
-        {ui->DecYBtn, 'Y', -1}, {ui->IncZBtn, 'Z', 1},  {ui->DecZBtn, 'Z', -1},
-    };
-    int source = firstButtonSource;
-    for (const JogButton &b : buttons) {
-        const char axis = b.axis;
-        const int direction = b.direction;
-        connect(b.button, &QPushButton::pressed, this, [this, axis, direction, source] {
-            if (continuousJogChosen())
-                startHeldJog(axis, direction, source);
-        });
-        connect(b.button, &QPushButton::released, this, [this, source] { endHeldJog(source); });
-        --source;
-    }
-}
 
 bool JogPanel::continuousJogChosen() const
 {

@@ -63,7 +63,6 @@ signals:
     void notice(QString text);
 
 private:
-    void connectHeldJogButtons();
     bool continuousJogChosen() const;
     bool axisInverted(char axis) const;
     double heldStepLength(char axis) const;

@@ -592,15 +592,18 @@ private slots:
         QTest::addColumn<QString>("dialogClass");
         QTest::addColumn<bool>("accept");
         QTest::addColumn<int>("optionsHanded");
+        QTest::addColumn<bool>("workerAsked"); // the worker busy while the dialog is up
 
         QTest::newRow("options accepted") << "actionOptions"
-                                          << "Options" << true << 1;
+                                          << "Options" << true << 1 << false;
         QTest::newRow("options cancelled") << "actionOptions"
-                                           << "Options" << false << 0;
+                                           << "Options" << false << 0 << false;
+        // The board's listing is a request like the others: the controls know the
+        // worker is busy with it.
         QTest::newRow("controller settings") << "btnGRBL"
-                                             << "GrblDialog" << false << 0;
+                                             << "GrblDialog" << false << 0 << true;
         QTest::newRow("about") << "actionAbout"
-                               << "About" << false << 0;
+                               << "About" << false << 0 << false;
     }
 
     void dialogsRunModallyAndGo()
@@ -609,11 +612,14 @@ private slots:
         QFETCH(QString, dialogClass);
         QFETCH(bool, accept);
         QFETCH(int, optionsHanded);
+        QFETCH(bool, workerAsked);
         auto w = makeWindow();
         w->show();
         QVERIFY(w->playConnection());
         QSignalSpy handed(&w->requests(), &WorkerRequests::setOptions);
-        w->asker.onDialog = [accept](QDialog &dialog) {
+        MainWindow::ControlState during = MainWindow::ControlState::Disconnected;
+        w->asker.onDialog = [&w, &during, accept](QDialog &dialog) {
+            during = w->controlState();
             if (accept)
                 dialog.accept();
             else
@@ -626,6 +632,8 @@ private slots:
             w->widget<QPushButton>(qPrintable(control))->click();
         QCOMPARE(w->asker.dialogsRun, QStringList{dialogClass});
         QCOMPARE(w->asker.dialogParent, static_cast<QWidget *>(w.get()));
+        QCOMPARE(during, workerAsked ? MainWindow::ControlState::CommandRunning
+                                     : MainWindow::ControlState::Connected);
         QCOMPARE(handed.count(), optionsHanded);
         QVERIFY(w->findChildren<QDialog *>().isEmpty());
     }
