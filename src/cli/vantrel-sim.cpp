@@ -190,7 +190,8 @@ int main(int argc, char *argv[])
         "kind", "printable");
     const QCommandLineOption mute("mute", "The board itself sends nothing.");
     const QCommandLineOption dropLinkAfter(
-        "drop-link-after", "Close the connection MS into it (once); the board runs on.", "MS");
+        "drop-link-after",
+        "Close the connection (or the terminal) MS into it, once; the board runs on.", "MS");
     const QCommandLineOption stallLinkAfter(
         "stall-link-after", "MS into the connection (once), carry nothing more but keep it open.",
         "MS");

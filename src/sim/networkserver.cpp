@@ -7,7 +7,6 @@
 #include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -42,8 +41,10 @@ int realMsUntil(TimeMs eventMs)
 class Serving
 {
 public:
-    Serving(GrblBoard &board, QTcpServer &listener, const std::atomic<bool> &stopRequested)
+    Serving(GrblBoard &board, QEventLoop &loop, QTcpServer &listener,
+            const std::atomic<bool> &stopRequested)
         : board_(board)
+        , loop_(loop)
         , listener_(listener)
         , stopRequested_(stopRequested)
     {
@@ -150,9 +151,9 @@ private:
     }
 
     GrblBoard &board_;
+    QEventLoop &loop_;
     QTcpServer &listener_;
     const std::atomic<bool> &stopRequested_;
-    QEventLoop loop_;
     QTimer pace_;
     QTcpSocket *client_ = nullptr;
     bool stalled_ = false; // the link stalled: nothing crosses until the client goes
@@ -172,12 +173,14 @@ NetworkServer::~NetworkServer()
 
 bool NetworkServer::start(const QHostAddress &address, quint16 port)
 {
-    if (thread_)
+    if (thread_.joinable())
         return false;
     stopRequested_.store(false);
     std::promise<bool> listening;
     std::future<bool> result = listening.get_future();
-    thread_.reset(QThread::create([this, address, port, &listening] {
+    thread_ = std::thread([this, address, port, &listening] {
+        // The loop first: it gives this thread the event dispatcher sockets need.
+        QEventLoop loop;
         QTcpServer listener;
         listener.setMaxPendingConnections(4);
         if (!listener.listen(address, port)) {
@@ -187,9 +190,8 @@ bool NetworkServer::start(const QHostAddress &address, quint16 port)
         }
         port_ = listener.serverPort();
         listening.set_value(true);
-        Serving(*board_, listener, stopRequested_).run();
-    }));
-    thread_->start();
+        Serving(*board_, loop, listener, stopRequested_).run();
+    });
     if (result.get())
         return true;
     wait();
@@ -198,10 +200,8 @@ bool NetworkServer::start(const QHostAddress &address, quint16 port)
 
 void NetworkServer::wait()
 {
-    if (!thread_)
-        return;
-    thread_->wait();
-    thread_.reset();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 } // namespace sim

@@ -5,8 +5,7 @@
 
 #include <atomic>
 #include <memory>
-
-class QThread;
+#include <thread>
 
 namespace sim {
 
@@ -42,7 +41,7 @@ public:
 
 private:
     std::shared_ptr<GrblBoard> board_;
-    std::unique_ptr<QThread> thread_;
+    std::thread thread_;
     quint16 port_ = 0;
     QString error_;
     std::atomic<bool> stopRequested_{false};
