@@ -49,6 +49,7 @@ public:
         , stopRequested_(stopRequested)
     {
         pace_.setSingleShot(true);
+        pace_.setTimerType(Qt::PreciseTimer); // a modelled line's bytes fall due every ms
         QObject::connect(&pace_, &QTimer::timeout, &loop_, [this] { pump(); });
         QObject::connect(&listener_, &QTcpServer::newConnection, &loop_, [this] { accept(); });
     }
