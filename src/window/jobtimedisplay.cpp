@@ -48,17 +48,17 @@ void JobTimeDisplay::estimate(const QString &fileName)
     estimatedFile_ = fileName;
     estimate_.reset();
     ui->outputEstimate->clear();
-    auto estimate = std::make_shared<JobEstimate>();
+    auto job = std::make_shared<JobEstimate>();
     QThread *thread = QThread::create(
-        [estimate, fileName, settings = boardMotion_] { estimate->estimate(fileName, settings); });
+        [job, fileName, settings = boardMotion_] { job->estimate(fileName, settings); });
     estimateThreads_ << thread;
-    connect(thread, &QThread::finished, this, [this, thread, estimate, serial] {
+    connect(thread, &QThread::finished, this, [this, thread, job, serial] {
         estimateThreads_.removeOne(thread);
         thread->deleteLater();
         // Another file may have been chosen meanwhile.
-        if (serial != estimateSerial_ || estimate->lineCount() == 0)
+        if (serial != estimateSerial_ || job->lineCount() == 0)
             return;
-        estimate_ = estimate;
+        estimate_ = job;
         if (!timingJob())
             ui->outputEstimate->setText(durationText(estimate_->totalSeconds(), false));
     });

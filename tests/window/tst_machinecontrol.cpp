@@ -385,6 +385,8 @@ private slots:
         w.widget<QPushButton>("btnGRBL")->click();
         QCOMPARE(w.asker.dialogsRun, QStringList{"GrblDialog"});
         QTRY_VERIFY(home->isVisibleTo(&w));
+        // Usable once the worker is done with the dialog's requests.
+        QTRY_VERIFY(w.workerIdle());
         QVERIFY(home->isEnabled());
 
         resetMidMove();

@@ -215,9 +215,10 @@ private slots:
 
         QSignalSpy workerDone(w->workerThread(), &QThread::finished);
         QVERIFY(w->close());
-        QTRY_VERIFY_WITH_TIMEOUT(w->workerThread()->isFinished(), 1000);
+        // A thread counts as finished a moment before it says so.
+        QTRY_COMPARE_WITH_TIMEOUT(workerDone.count(), 1, 1000);
+        QVERIFY(w->workerThread()->isFinished());
         QVERIFY(sawAllFlags);
-        QCOMPARE(workerDone.count(), 1);
 
         // Settings were written on the way out, and the run was logged.
         QVERIFY(QSettings().contains("port"));
