@@ -189,30 +189,8 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
         return false;
     }
 
-    QueuedCommand queued;
-    if (how.preload) {
-        queued.text = isReset ? realtimeEcho(grbl::resetByte) : QString::fromLatin1(bytes);
-        queued.length = int(bytes.size());
-        queued.lineNumber = how.lineNumber;
-        job.enqueue(queued);
-
-        // Hold the command back until the board has room for it. If room never
-        // came (silence, reset, stop, shutdown) it is not written at all: writing
-        // it would overrun the board's receive buffer and corrupt the lines there.
-        // Answers retire the oldest entries first, so the new one is still queued
-        // unless stray answers (to lines written behind the queue's back) emptied
-        // it; then it is queued again, with all the room it needs.
-        if (!awaitRoom(how) || shutdownFlag.isSet()) {
-            job.unqueueLast();
-            logDiag("NOT SENT[%d]: %s\n", how.lineNumber, bytes.constData());
-            if (shutdownFlag.isSet())
-                return false;
-            return failedWait(how);
-        }
-        if (job.queue().isEmpty())
-            job.enqueue(queued);
-        job.markLastM9(isM9Command(bytes));
-    }
+    if (how.preload && !queueForRoom(bytes, isReset, how))
+        return false;
 
     if (statusRequest)
         pollClock.restart(); // the poll that was due is this request
@@ -237,6 +215,33 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
 
     if (settingsQuery)
         scanSettingsReply(result);
+    return true;
+}
+
+bool GCode::queueForRoom(const QByteArray &bytes, bool isReset, const Exchange &how)
+{
+    QueuedCommand queued;
+    queued.text = isReset ? realtimeEcho(grbl::resetByte) : QString::fromLatin1(bytes);
+    queued.length = int(bytes.size());
+    queued.lineNumber = how.lineNumber;
+    job.enqueue(queued);
+
+    // Hold the command back until the board has room for it. If room never came
+    // (silence, reset, stop, shutdown) it is not written at all: writing it would
+    // overrun the board's receive buffer and corrupt the lines there. Answers
+    // retire the oldest entries first, so the new one is still queued unless stray
+    // answers (to lines written behind the queue's back) emptied it; then it is
+    // queued again, with all the room it needs.
+    if (!awaitRoom(how) || shutdownFlag.isSet()) {
+        job.unqueueLast();
+        logDiag("NOT SENT[%d]: %s\n", how.lineNumber, bytes.constData());
+        if (shutdownFlag.isSet())
+            return false;
+        return failedWait(how);
+    }
+    if (job.queue().isEmpty())
+        job.enqueue(queued);
+    job.markLastM9(isM9Command(bytes));
     return true;
 }
 

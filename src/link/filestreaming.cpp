@@ -59,8 +59,14 @@ void GCode::runJob(const QString &path, bool checking)
     job.start(fileLines, reported.work.x, reported.work.y, reported.work.z,
               facts.newerProtocol() && !controlParams.useMMForManualCommands);
     emit resetTimer(true);
+    const bool failed = streamLines(in, preload);
+    if (shutdownFlag.isSet())
+        return;
+    endJob(preload, failed);
+}
 
-    // A command could not go out: the board fell silent, reset itself or vanished.
+bool GCode::streamLines(GCodeLines &in, bool preload)
+{
     bool failed = false;
     QString fileLine;
     for (int lineNumber = 1; !in.atEnd(); ++lineNumber) {
@@ -104,8 +110,11 @@ void GCode::runJob(const QString &path, bool checking)
                 break;
         }
     }
-    if (shutdownFlag.isSet())
-        return;
+    return failed;
+}
+
+void GCode::endJob(bool preload, bool failed)
+{
     // Lines batched for one write count as sent: they go out now, however the job
     // ended, rather than ahead of whatever is sent next.
     flushWrites();

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <mutex>
 
+class GCodeLines;
 class QTimerEvent;
 
 // The controller worker: owns the serial link and performs every exchange with
@@ -215,6 +216,10 @@ private:
     bool awaitAnswer(QString &result, const QString &command, const Exchange &how, bool unitsQuery);
     // With written, the command is out already and only an outstanding M9 is waited for.
     bool awaitRoom(const Exchange &how, bool written = false);
+    // Preload: queues the command and holds it back until the board has room for
+    // it; false (the failure reported) when the room never came and it was taken
+    // out again unwritten.
+    bool queueForRoom(const QByteArray &bytes, bool isReset, const Exchange &how);
     // Preload: waits for the answers to everything still queued (end of a job).
     enum class Drain { Done, Silent, Stopped, Interrupted };
     Drain drainQueue(int waitCount);
@@ -304,6 +309,12 @@ private:
     // File jobs (filestreaming.cpp).
     // The whole job of sendFile and checkFile; checking: the board is in check mode.
     void runJob(const QString &path, bool checking);
+    // Sends the file's lines until its end, a stop or a failure; true when a command
+    // could not go out (the board fell silent, reset itself or vanished).
+    bool streamLines(GCodeLines &in, bool preload);
+    // After the last line went out: the queue drained, the machine run out (or
+    // stopped), the books closed and the result told.
+    void endJob(bool preload, bool failed);
     // Ends the job: the stop request cleared, the window told.
     void finishJob();
     void announceJobResult(const JobResult &r);
