@@ -109,7 +109,8 @@ void GCode::goToWorkZero()
         QLatin1String(facts.axes == 4 ? grbl::acrossToOrigin4 : grbl::acrossToOrigin3));
     sendManualCommand(QLatin1String(grbl::lowerToOrigin) + QLatin1String(grbl::feedWord) +
                       gcodeNumber(controlParams.zJogRate));
-    // Status decoding raised workZero.maxZ to safeZ during the lift; this brings it back to 0.
+    // Status decoding raised the highest Z to safeZ during the lift; this brings it
+    // back to 0.
     workZero.maxZ -= safeZ;
     workZero.sentSince = false;
 }
