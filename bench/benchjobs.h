@@ -71,8 +71,10 @@ inline long peakKiB()
 }
 
 // Rates and accelerations far beyond any short move: motion never delays a reply.
-inline constexpr const char *instantMotion[] = {"$110=1000000000", "$111=1000000000",
-                                                "$120=1000000000", "$121=1000000000"};
+// A 1.1 board refuses a rate whose step rate would pass 30 kHz (error:12), so the
+// axes first take one step a millimetre.
+inline constexpr const char *instantMotion[] = {
+    "$100=1", "$101=1", "$110=1000000", "$111=1000000", "$120=1000000000", "$121=1000000000"};
 
 // Opens the port on the worker, checks for the board as the window does and makes
 // its motion instant. False when no board answered.
