@@ -496,22 +496,6 @@
         <translation>Options specify use inches but Grbl reporting set for mm. Fixing.</translation>
     </message>
     <message>
-        <source>Can&apos;t open COM port </source>
-        <translation>Can&apos;t open COM port </translation>
-    </message>
-    <message>
-        <source>-Is hardware connected to USB?</source>
-        <translation>-Is hardware connected to USB?</translation>
-    </message>
-    <message>
-        <source>-Is correct port chosen?</source>
-        <translation>-Is correct port chosen?</translation>
-    </message>
-    <message>
-        <source>-Does current user have sufficient permissions?</source>
-        <translation>-Does current user have sufficient permissions?</translation>
-    </message>
-    <message>
         <source>Expecting Grbl version string. Unable to parse response.</source>
         <translation>Expecting Grbl version string. Unable to parse response.</translation>
     </message>
@@ -592,10 +576,6 @@
         <translation>No answer from the board</translation>
     </message>
     <message>
-        <source>Permission denied for %1. On Linux, add your user to the dialout group (sudo usermod -aG dialout $USER), then log out and in again.</source>
-        <translation>Permission denied for %1. On Linux, add your user to the dialout group (sudo usermod -aG dialout $USER), then log out and in again.</translation>
-    </message>
-    <message>
         <source>Check finished: the board refused %1 line(s):</source>
         <translation>Check finished: the board refused %1 line(s):</translation>
     </message>
@@ -614,6 +594,10 @@
     <message>
         <source>Stopped before line 1 of %1.</source>
         <translation>Stopped before line 1 of %1.</translation>
+    </message>
+    <message>
+        <source>Lost the network connection to %1: the board closed it, or the network broke. The port is closed.</source>
+        <translation>Lost the network connection to %1: the board closed it, or the network broke. The port is closed.</translation>
     </message>
 </context>
 <context>
@@ -1290,6 +1274,69 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>每字节后暂停(毫秒)</source>
         <translation>Pause after each byte (ms)</translation>
+    </message>
+</context>
+<context>
+    <name>PortOpenFailure</name>
+    <message>
+        <source>Can&apos;t open COM port %1: there is no such device.</source>
+        <translation>Can&apos;t open COM port %1: there is no such device.</translation>
+    </message>
+    <message>
+        <source>-Is hardware connected to USB?</source>
+        <translation>-Is hardware connected to USB?</translation>
+    </message>
+    <message>
+        <source>-Is correct port chosen?</source>
+        <translation>-Is correct port chosen?</translation>
+    </message>
+    <message>
+        <source>COM port %1 is busy: another program is using it. Close that program, or choose another port.</source>
+        <translation>COM port %1 is busy: another program is using it. Close that program, or choose another port.</translation>
+    </message>
+    <message>
+        <source>COM port %1 is busy: %2 is using it. Close that program, or choose another port.</source>
+        <translation>COM port %1 is busy: %2 is using it. Close that program, or choose another port.</translation>
+    </message>
+    <message>
+        <source>Permission denied for %1: the device&apos;s permissions do not let this user read and write it.</source>
+        <translation>Permission denied for %1: the device&apos;s permissions do not let this user read and write it.</translation>
+    </message>
+    <message>
+        <source>Permission denied for %1. On Linux, add your user to the %2 group (sudo usermod -aG %2 $USER), then log out and in again.</source>
+        <translation>Permission denied for %1. On Linux, add your user to the %2 group (sudo usermod -aG %2 $USER), then log out and in again.</translation>
+    </message>
+    <message>
+        <source>%1 is not a network address to connect to: write tcp://host:port (the port is 23 when left out).</source>
+        <translation>%1 is not a network address to connect to: write tcp://host:port (the port is 23 when left out).</translation>
+    </message>
+    <message>
+        <source>Can&apos;t connect to %1: no host named %2 was found. Check the name, or use the board&apos;s IP address.</source>
+        <translation>Can&apos;t connect to %1: no host named %2 was found. Check the name, or use the board&apos;s IP address.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t connect to %1: %2 refused the connection. The host is there, but nothing takes connections on port %3: is the board&apos;s network service on, and is the port right?</source>
+        <translation>Can&apos;t connect to %1: %2 refused the connection. The host is there, but nothing takes connections on port %3: is the board&apos;s network service on, and is the port right?</translation>
+    </message>
+    <message>
+        <source>Can&apos;t connect to %1: %2 does not answer. Is the board on and in this network, and is the address right?</source>
+        <translation>Can&apos;t connect to %1: %2 does not answer. Is the board on and in this network, and is the address right?</translation>
+    </message>
+    <message>
+        <source>Can&apos;t connect to %1: %2</source>
+        <translation>Can&apos;t connect to %1: %2</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open COM port %1: %2</source>
+        <translation>Can&apos;t open COM port %1: %2</translation>
+    </message>
+    <message>
+        <source>the program with pid %1</source>
+        <translation>the program with pid %1</translation>
+    </message>
+    <message>
+        <source>%1 (pid %2)</source>
+        <translation>%1 (pid %2)</translation>
     </message>
 </context>
 <context>

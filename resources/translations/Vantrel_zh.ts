@@ -496,22 +496,6 @@
         <translation>选项指定使用英寸，但 Grbl 报告设为毫米。正在修正。</translation>
     </message>
     <message>
-        <source>Can&apos;t open COM port </source>
-        <translation>无法打开串口 </translation>
-    </message>
-    <message>
-        <source>-Is hardware connected to USB?</source>
-        <translation>-硬件是否已连接到 USB？</translation>
-    </message>
-    <message>
-        <source>-Is correct port chosen?</source>
-        <translation>-是否选择了正确的端口？</translation>
-    </message>
-    <message>
-        <source>-Does current user have sufficient permissions?</source>
-        <translation>-当前用户是否有足够的权限？</translation>
-    </message>
-    <message>
         <source>Expecting Grbl version string. Unable to parse response.</source>
         <translation>应收到 Grbl 版本信息。无法解析应答。</translation>
     </message>
@@ -592,10 +576,6 @@
         <translation>控制板没有应答</translation>
     </message>
     <message>
-        <source>Permission denied for %1. On Linux, add your user to the dialout group (sudo usermod -aG dialout $USER), then log out and in again.</source>
-        <translation>没有打开 %1 的权限。在 Linux 上请把当前用户加入 dialout 组（sudo usermod -aG dialout $USER），然后注销并重新登录。</translation>
-    </message>
-    <message>
         <source>Check finished: the board refused %1 line(s):</source>
         <translation>检查完成：控制板拒绝了 %1 行：</translation>
     </message>
@@ -614,6 +594,10 @@
     <message>
         <source>Stopped before line 1 of %1.</source>
         <translation>在第 1 行（共 %1 行）之前停止。</translation>
+    </message>
+    <message>
+        <source>Lost the network connection to %1: the board closed it, or the network broke. The port is closed.</source>
+        <translation>与 %1 的网络连接已断开：控制板关闭了连接，或网络中断。端口已关闭。</translation>
     </message>
 </context>
 <context>
@@ -1290,6 +1274,69 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>每字节后暂停(毫秒)</source>
         <translation>每字节后暂停(毫秒)</translation>
+    </message>
+</context>
+<context>
+    <name>PortOpenFailure</name>
+    <message>
+        <source>Can&apos;t open COM port %1: there is no such device.</source>
+        <translation>无法打开串口 %1：没有这个设备。</translation>
+    </message>
+    <message>
+        <source>-Is hardware connected to USB?</source>
+        <translation>-硬件是否已连接到 USB？</translation>
+    </message>
+    <message>
+        <source>-Is correct port chosen?</source>
+        <translation>-是否选择了正确的端口？</translation>
+    </message>
+    <message>
+        <source>COM port %1 is busy: another program is using it. Close that program, or choose another port.</source>
+        <translation>串口 %1 正忙：另一个程序正在使用它。请关闭那个程序，或选择其他端口。</translation>
+    </message>
+    <message>
+        <source>COM port %1 is busy: %2 is using it. Close that program, or choose another port.</source>
+        <translation>串口 %1 正忙：%2 正在使用它。请关闭那个程序，或选择其他端口。</translation>
+    </message>
+    <message>
+        <source>Permission denied for %1: the device&apos;s permissions do not let this user read and write it.</source>
+        <translation>没有打开 %1 的权限：该设备的权限不允许当前用户读写它。</translation>
+    </message>
+    <message>
+        <source>Permission denied for %1. On Linux, add your user to the %2 group (sudo usermod -aG %2 $USER), then log out and in again.</source>
+        <translation>没有打开 %1 的权限。在 Linux 上请把当前用户加入 %2 组（sudo usermod -aG %2 $USER），然后注销并重新登录。</translation>
+    </message>
+    <message>
+        <source>%1 is not a network address to connect to: write tcp://host:port (the port is 23 when left out).</source>
+        <translation>%1 不是可连接的网络地址：请写成 tcp://主机:端口（省略端口时为 23）。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t connect to %1: no host named %2 was found. Check the name, or use the board&apos;s IP address.</source>
+        <translation>无法连接到 %1：找不到名为 %2 的主机。请检查名称，或使用控制板的 IP 地址。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t connect to %1: %2 refused the connection. The host is there, but nothing takes connections on port %3: is the board&apos;s network service on, and is the port right?</source>
+        <translation>无法连接到 %1：%2 拒绝了连接。主机存在，但端口 %3 上没有服务接受连接：控制板的网络服务是否已开启，端口是否正确？</translation>
+    </message>
+    <message>
+        <source>Can&apos;t connect to %1: %2 does not answer. Is the board on and in this network, and is the address right?</source>
+        <translation>无法连接到 %1：%2 没有应答。控制板是否已开机并在此网络中，地址是否正确？</translation>
+    </message>
+    <message>
+        <source>Can&apos;t connect to %1: %2</source>
+        <translation>无法连接到 %1：%2</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open COM port %1: %2</source>
+        <translation>无法打开串口 %1：%2</translation>
+    </message>
+    <message>
+        <source>the program with pid %1</source>
+        <translation>进程号为 %1 的程序</translation>
+    </message>
+    <message>
+        <source>%1 (pid %2)</source>
+        <translation>%1（进程号 %2）</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include "common/traffictext.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
+#include "link/networkport.h"
 #include "sim/simcatalog.h"
 #include "sim/simports.h"
 #include "view/jobestimate.h"
@@ -47,11 +48,12 @@ extern "C" void onInterrupt(int)
     std::signal(SIGINT, SIG_DFL);
 }
 
-// The slave side of a pseudo-terminal, where vantrel-sim serves its board (the
-// name may be a link to it). No serial adapter appears there.
-bool isPseudoTerminal(const QString &port)
+// Where vantrel-sim serves its board: the slave side of a pseudo-terminal (the
+// name may be a link to it), where no serial adapter appears, or a network port.
+bool mayBeSimulatorPort(const QString &port)
 {
-    return QFileInfo(port).canonicalFilePath().startsWith(QLatin1String("/dev/pts/"));
+    return QFileInfo(port).canonicalFilePath().startsWith(QLatin1String("/dev/pts/")) ||
+           NetworkPort::isNetworkName(port);
 }
 
 } // namespace
@@ -342,7 +344,8 @@ int main(int argc, char *argv[])
 
     const QCommandLineOption portOpt(
         QStringLiteral("port"),
-        QStringLiteral("Serial port, or a simulated board: %1 (default %2).")
+        QStringLiteral("Serial port, a board on the network as tcp://HOST[:PORT] (port 23 when "
+                       "left out), or a simulated board: %1 (default %2).")
             .arg(simulatedPortNames().join(QStringLiteral(", ")), QStringLiteral("sim:grbl-1.1h")),
         QStringLiteral("NAME"), QStringLiteral("sim:grbl-1.1h"));
     const QCommandLineOption baudOpt =
@@ -388,7 +391,8 @@ int main(int argc, char *argv[])
         QStringLiteral("time-scale"),
         QStringLiteral("Simulated boards only: run every pause F times faster, 0 for no "
                        "pauses at all (default 1, real time). On vantrel-sim's "
-                       "pseudo-terminal give F above 0, the same as vantrel-sim's."),
+                       "pseudo-terminal or network port give F above 0, the same as "
+                       "vantrel-sim's."),
         QStringLiteral("F"), QStringLiteral("1"));
     const QCommandLineOption holdAfterOpt(
         QStringLiteral("hold-after"),
@@ -496,11 +500,11 @@ int main(int argc, char *argv[])
 
     const QString port = parser.value(portOpt);
     if (timeScale != 1) {
-        // A real board runs in real time. A simulated board on a pseudo-terminal
-        // (vantrel-sim) can share a faster clock, given the same scale; it has no
-        // virtual clock to share.
+        // A real board runs in real time. A simulated board on a pseudo-terminal or
+        // a network port (vantrel-sim) can share a faster clock, given the same
+        // scale; it has no virtual clock to share.
         const bool simulated = isSimulatedPortName(port);
-        if (!simulated && !isPseudoTerminal(port))
+        if (!simulated && !mayBeSimulatorPort(port))
             return usage(QStringLiteral("--time-scale works with simulated boards only"));
         if (!simulated && timeScale <= 0)
             return usage(QStringLiteral("--time-scale 0 needs a board in this program (sim:)"));

@@ -25,18 +25,11 @@ void GCode::openPort(QString commPortStr, QString baudRate)
     }
 
     emit portIsClosed(false);
-    reportFailure(tr("Can't open COM port ") + commPortStr, Severity::Warning);
-    if (port.openDenied()) {
-        // The device is there but this user may not use it: say how to get the right.
-        reportFailure(tr("Permission denied for %1. On Linux, add your user to the dialout "
-                         "group (sudo usermod -aG dialout $USER), then log out and in again.")
-                          .arg(commPortStr),
-                      Severity::Warning);
-        return;
-    }
-    emit trafficLine(tr("-Is hardware connected to USB?"));
-    emit trafficLine(tr("-Is correct port chosen?"));
-    emit trafficLine(tr("-Does current user have sufficient permissions?"));
+    // The reason first, then what to check.
+    const QStringList lines = port.openFailure().describe(commPortStr);
+    reportFailure(lines.value(0), Severity::Warning);
+    for (qsizetype n = 1; n < lines.size(); ++n)
+        emit trafficLine(lines.at(n));
 }
 
 void GCode::closePort(bool reopen)
@@ -59,8 +52,13 @@ bool GCode::noticeLostPort()
     if (!port.lost())
         return false;
     link = LinkState::Lost;
-    reportFailure(tr("Lost the connection to COM port %1 (device unplugged?). The port is closed.")
-                      .arg(port.portName()));
+    reportFailure(port.onNetwork()
+                      ? tr("Lost the network connection to %1: the board closed it, or the "
+                           "network broke. The port is closed.")
+                            .arg(port.portName())
+                      : tr("Lost the connection to COM port %1 (device unplugged?). The port is "
+                           "closed.")
+                            .arg(port.portName()));
     port.close();
     emit portIsClosed(false);
     return true;

@@ -246,6 +246,14 @@ inline constexpr int statusPollIntervalMs = 200;
 // A held machine reports the hold within this time, or it is reset all the same.
 inline constexpr int holdSettleMs = 1000;
 
+// --- Boards on the network ---
+
+// FluidNC and grblHAL boards on WiFi or Ethernet serve the serial protocol as a raw
+// TCP stream, byte for byte; the port box names one "tcp://host:port".
+inline constexpr char networkScheme[] = "tcp";
+// The port they serve it on unless configured otherwise (telnet's).
+inline constexpr int networkDefaultPort = 23;
+
 // --- Patterns (searched anywhere in a received line, case-sensitive) ---
 
 // Banner after a reset: major, minor and an optional letter suffix ("Grbl 0.9j").

@@ -2,6 +2,7 @@
 
 #include "common/log.h"
 #include "common/platformtime.h"
+#include "link/deviceholder.h"
 
 #include <algorithm>
 
@@ -18,9 +19,20 @@ PortDevice::PortDevice(const QString &portName)
 bool PortDevice::open(qint32 baudRate)
 {
     failed_ = false;
-    openDenied_ = false;
+    openFailure_ = PortOpenFailure();
     if (!port_.open(QIODevice::ReadWrite)) {
-        openDenied_ = port_.error() == QSerialPort::PermissionError;
+        // The serial port says "permission" for a device held by another program
+        // as well as for one this user may not use: the system tells them apart.
+        const QSerialPort::SerialPortError error = port_.error();
+        const SerialOpenFacts::Refusal refusal =
+            error == QSerialPort::DeviceNotFoundError ? SerialOpenFacts::Refusal::NotFound
+            : error == QSerialPort::PermissionError   ? SerialOpenFacts::Refusal::Refused
+                                                      : SerialOpenFacts::Refusal::Other;
+        const QString name = port_.portName();
+        const QString path =
+            name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+        openFailure_ =
+            classifySerialFailure(deviceholder::gather(path, refusal, port_.errorString()));
         return false;
     }
     port_.setBaudRate(baudRate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/openfailure.h"
 #include "link/serialdevice.h"
 
 #include <QSerialPort>
@@ -13,8 +14,8 @@ public:
 
     // 8 data bits, no parity, 1 stop bit, no flow control, read and write.
     bool open(qint32 baudRate);
-    // The last open failed because the system refused this user the device.
-    bool openDenied() const { return openDenied_; }
+    // Why the last open failed, as far as the system tells.
+    const PortOpenFailure &openFailure() const { return openFailure_; }
 
     bool isOpen() const override;
     void close() override;
@@ -31,5 +32,5 @@ private:
 
     QSerialPort port_;
     bool failed_ = false;
-    bool openDenied_ = false;
+    PortOpenFailure openFailure_;
 };

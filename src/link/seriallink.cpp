@@ -2,8 +2,10 @@
 
 #include "common/log.h"
 #include "common/platformtime.h"
+#include "link/networkport.h"
 #include "link/portdevice.h"
 #include "link/serialdevice.h"
+#include "link/tcpdevice.h"
 
 #include <algorithm>
 #include <array>
@@ -11,9 +13,11 @@
 
 namespace {
 
-// The rates the serial line offers; any other request opens at the fallback.
-constexpr std::array<qint32, 11> supportedBaudRates = {110,  300,   600,   1200,  2400,  4800,
-                                                       9600, 19200, 38400, 57600, 115200};
+// The rates the serial line offers, up to those of 32-bit boards' native USB and
+// fast UARTs; any other request opens at the fallback.
+constexpr std::array<qint32, 19> supportedBaudRates = {
+    110,    300,    600,    1200,   2400,   4800,   9600,    19200,   38400,  57600,
+    115200, 230400, 250000, 460800, 500000, 921600, 1000000, 1500000, 2000000};
 constexpr qint32 fallbackBaudRate = 9600;
 
 bool isLineEnd(char c)
@@ -56,6 +60,11 @@ qint32 SerialLink::baudRateFor(const QString &baudText)
     return rate;
 }
 
+QList<qint32> SerialLink::baudRates()
+{
+    return QList<qint32>(supportedBaudRates.begin(), supportedBaudRates.end());
+}
+
 SerialLink::SerialLink() = default;
 
 SerialLink::~SerialLink() = default;
@@ -64,15 +73,30 @@ bool SerialLink::open(const QString &portName, const QString &baudRate)
 {
     close();
     portName_ = portName;
-    openDenied_ = false;
+    openFailure_ = PortOpenFailure();
+    onNetwork_ = false;
     const qint32 rate = baudRateFor(baudRate);
     if (deviceFactory())
         device_ = deviceFactory()(portName, rate);
-    if (!device_) {
+    if (!device_ && NetworkPort::isNetworkName(portName)) {
+        onNetwork_ = true;
+        const std::optional<NetworkPort> address = NetworkPort::parse(portName);
+        if (!address) {
+            openFailure_.kind = PortOpenFailure::Kind::BadAddress;
+            return false;
+        }
+        auto connection = std::make_unique<TcpDevice>();
+        if (!connection->open(address->host, address->port))
+            openFailure_ = connection->openFailure();
+        device_ = std::move(connection);
+    } else if (!device_) {
         auto port = std::make_unique<PortDevice>(portName);
-        openDenied_ = !port->open(rate) && port->openDenied();
+        if (!port->open(rate))
+            openFailure_ = port->openFailure();
         device_ = std::move(port);
     }
+    if (!isOpen() && openFailure_.kind == PortOpenFailure::Kind::None)
+        openFailure_.kind = PortOpenFailure::Kind::NoSuchPort;
     return isOpen();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "link/openfailure.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -10,12 +13,13 @@
 
 class SerialDevice;
 
-// The worker's only access to the serial port: opens it with the line settings
-// Grbl expects, writes whole commands (or byte by byte with a pause, for adapters
-// that need it), and cuts the received bytes into lines, learning the board's line
+// The worker's only access to the board's line: opens the serial port with the
+// line settings Grbl expects, or the network connection a "tcp://host:port" name
+// gives, writes whole commands (or byte by byte with a pause, for adapters that
+// need it), and cuts the received bytes into lines, learning the board's line
 // ending from the first line. Used on the worker thread only. Knows nothing of the
-// Grbl protocol, nor of what stands behind a port name: the application installs
-// the factory that makes devices.
+// Grbl protocol, nor of what stands behind other port names: the application
+// installs the factory that makes devices.
 class SerialLink
 {
 public:
@@ -34,17 +38,20 @@ public:
     SerialLink &operator=(const SerialLink &) = delete;
 
     // Opens the device a port name stands for at the baud rate (9600 when the text
-    // is not a supported rate). True when open.
+    // is not a supported rate; a network connection has none). True when open.
     bool open(const QString &portName, const QString &baudRate);
-    // The last open failed because the system refused this user the device.
-    bool openDenied() const { return openDenied_; }
+    // Why the last open failed; Kind::None after an open that worked.
+    const PortOpenFailure &openFailure() const { return openFailure_; }
     void close();
     bool isOpen() const;
-    // True when the device failed while open (unplugged, terminal gone): the link
-    // then counts as closed, and the next close or open forgets the device.
+    // True when the device failed while open (unplugged, terminal gone, connection
+    // closed or broken): the link then counts as closed, and the next close or open
+    // forgets the device.
     bool lost() const;
     // The name of the port last opened.
     QString portName() const;
+    // The port last opened is a network connection.
+    bool onNetwork() const { return onNetwork_; }
 
     // Milliseconds to pause after each byte written; 0 writes a command at once.
     void setBytePause(int ms) { bytePauseMs_ = ms > 0 ? ms : 0; }
@@ -67,6 +74,9 @@ public:
 
     // The rate a baud text opens at: the number when it is a supported rate, else 9600.
     static qint32 baudRateFor(const QString &baudText);
+    // The rates a serial port opens at, slowest first, and the usual one.
+    static QList<qint32> baudRates();
+    static constexpr qint32 usualBaudRate = 115200;
 
 private:
     void learnLineEnding(const char *bytes, int count);
@@ -78,7 +88,8 @@ private:
 
     std::unique_ptr<SerialDevice> device_;
     QString portName_;
-    bool openDenied_ = false;
+    PortOpenFailure openFailure_;
+    bool onNetwork_ = false;
     QByteArray received_;      // bytes taken from the device and not read yet
     bool lineFeedDue_ = false; // the last line ended in a carriage return at the buffer's end
     QString lineEnding_;

@@ -268,6 +268,8 @@ private slots:
         QTest::newRow("missing file") << QStringList{"--time-scale", "0", "/nonexistent/job.nc"};
         QTest::newRow("port that does not open")
             << QStringList{"--port", "/dev/vantrel-no-such-port", "JOB"};
+        QTest::newRow("network port nobody serves")
+            << QStringList{"--port", "tcp://127.0.0.1:1", "JOB"};
         QTest::newRow("no file given") << QStringList{"--time-scale", "0"};
         QTest::newRow("time scale on a real port")
             << QStringList{"--port", "/dev/ttyS0", "--time-scale", "0", "JOB"};
@@ -293,14 +295,27 @@ private slots:
         QVERIFY(!r.out.contains("> G0 X1"));
     }
 
+    void throughVantrelSim_data()
+    {
+        QTest::addColumn<QStringList>("serve");
+        QTest::addColumn<QString>("banner");
+        QTest::newRow("pseudo-terminal")
+            << QStringList{"--grbl", "0.9j"} << "Grbl 0.9j ['$' for help]";
+        QTest::newRow("network") << QStringList{"--grbl", "1.1h", "--listen", "0"}
+                                 << "Grbl 1.1h ['$' for help]";
+    }
+
     // Through the real serial path: vantrel-sim puts the board on a pseudo-terminal
-    // and vantrel-send opens it by name like any serial port. Both run ten times
-    // faster than real time, on clocks of their own.
+    // or a TCP port on loopback, and vantrel-send opens it by name like any port.
+    // Both run ten times faster than real time, on clocks of their own.
     void throughVantrelSim()
     {
+        QFETCH(QStringList, serve);
+        QFETCH(QString, banner);
         QProcess simulator;
-        const QString device = startSimulator(simulator, {"--grbl", "0.9j", "--time-scale", "10"});
-        QVERIFY2(device.startsWith("/dev/"), qPrintable(device));
+        const QString device = startSimulator(simulator, serve + QStringList{"--time-scale", "10"});
+        QVERIFY2(device.startsWith("/dev/") || device.startsWith("tcp://127.0.0.1:"),
+                 qPrintable(device));
         const QString path = writeJob("pty.gcode", {"G21 G90", "G1 X0.5 F300"});
 
         const Result r = run({"--time-scale", "10", "--port", device, path});
@@ -308,7 +323,7 @@ private slots:
         QVERIFY(simulator.waitForFinished(5000));
 
         QCOMPARE(r.exitCode, 0);
-        QVERIFY2(r.out.contains("Grbl 0.9j ['$' for help]"), qPrintable(r.out.join('\n')));
+        QVERIFY2(r.out.contains(banner), qPrintable(r.out.join('\n')));
         QVERIFY(r.out.contains("> G1 X0.5 F300"));
         QCOMPARE(r.out.value(r.out.size() - 2),
                  QStringLiteral("Code sent successfully with no errors."));

@@ -39,11 +39,11 @@ private slots:
         QCOMPARE(t.opened.count(), 0);
         QCOMPARE(t.closed.count(), 1);
         QCOMPARE(t.closed.at(0).at(0).toBool(), false);
-        const QString msg = "Can't open COM port /dev/vantrel-no-such-port";
+        const QString msg =
+            "Can't open COM port /dev/vantrel-no-such-port: there is no such device.";
         QCOMPARE(texts(t.msg), QStringList{msg});
         QCOMPARE(texts(t.list),
-                 QStringList({msg, "-Is hardware connected to USB?", "-Is correct port chosen?",
-                              "-Does current user have sufficient permissions?"}));
+                 QStringList({msg, "-Is hardware connected to USB?", "-Is correct port chosen?"}));
     }
 
     void openAndClose()

@@ -135,9 +135,9 @@ private slots:
         QCOMPARE(board->status().state, QByteArray("Idle"));
     }
 
-    // A port the system refuses this user: the message says how to get the right
-    // on Linux instead of the generic hints. Root opens any device, so there the
-    // refusal cannot be made and the case is skipped.
+    // A port the system refuses this user: the message says so instead of the
+    // generic hints. Root opens any device, so there the refusal cannot be made and
+    // the case is skipped.
     void portRefusedForPermission()
     {
         if (::geteuid() == 0)
@@ -150,10 +150,9 @@ private slots:
         w.show();
         connectTo(w, pty.slavePath());
         QTRY_VERIFY_WITH_TIMEOUT(w.widget<QPushButton>("btnOpenPort")->isEnabled(), 10000);
-        const QString hint =
-            QStringLiteral("Permission denied for %1. On Linux, add your user to the dialout "
-                           "group (sudo usermod -aG dialout $USER), then log out and in again.")
-                .arg(pty.slavePath());
+        const QString hint = QStringLiteral("Permission denied for %1: the device's permissions "
+                                            "do not let this user read and write it.")
+                                 .arg(pty.slavePath());
         QTRY_VERIFY(w.listLines().contains(hint));
         QVERIFY(!w.listLines().contains("-Is hardware connected to USB?"));
         QVERIFY(!w.portConnected());
@@ -166,8 +165,9 @@ private slots:
         w.show();
         connectTo(w, "/dev/vantrel-no-such-port");
         QTRY_VERIFY_WITH_TIMEOUT(w.widget<QPushButton>("btnOpenPort")->isEnabled(), 10000);
-        QTRY_VERIFY(w.listLines().contains("-Does current user have sufficient permissions?"));
-        QVERIFY(w.listLines().contains("Can't open COM port /dev/vantrel-no-such-port"));
+        QTRY_VERIFY(w.listLines().contains(
+            "Can't open COM port /dev/vantrel-no-such-port: there is no such device."));
+        QVERIFY(w.listLines().contains("-Is hardware connected to USB?"));
         QVERIFY(!w.portConnected());
     }
 };

@@ -1,0 +1,151 @@
+#include "link/tcpdevice.h"
+
+#include "common/log.h"
+#include "common/platformtime.h"
+
+#include <algorithm>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+namespace {
+
+// How long one write may take to leave for the system's network stack.
+constexpr int writeTimeoutMs = 10;
+// A quiet connection is probed after this many seconds, then every interval, and
+// counts as broken after this many probes go unanswered; sent bytes left without
+// an acknowledgement this long break it too.
+constexpr int keepaliveIdleS = 3;
+constexpr int keepaliveIntervalS = 1;
+constexpr int keepaliveProbes = 3;
+constexpr int unacknowledgedMs = 5000;
+
+PortOpenFailure::Kind failureKind(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::HostNotFoundError:
+        return PortOpenFailure::Kind::HostNotFound;
+    case QAbstractSocket::ConnectionRefusedError:
+        return PortOpenFailure::Kind::Refused;
+    case QAbstractSocket::SocketTimeoutError:
+        return PortOpenFailure::Kind::NoAnswer;
+    default:
+        return PortOpenFailure::Kind::Other;
+    }
+}
+
+} // namespace
+
+TcpDevice::TcpDevice() = default;
+
+bool TcpDevice::open(const QString &host, quint16 port)
+{
+    ended_ = false;
+    openFailure_ = PortOpenFailure();
+    socket_.connectToHost(host, port);
+    if (!socket_.waitForConnected(connectWaitMs)) {
+        openFailure_.kind = failureKind(socket_.error());
+        openFailure_.detail = socket_.errorString();
+        socket_.abort();
+        return false;
+    }
+    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    askForKeepalive();
+    return true;
+}
+
+void TcpDevice::askForKeepalive()
+{
+    socket_.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const int fd = int(socket_.socketDescriptor());
+    const auto set = [fd](int level, int option, int value) {
+        ::setsockopt(fd, level, option, &value, sizeof value);
+    };
+#ifdef TCP_KEEPIDLE
+    set(IPPROTO_TCP, TCP_KEEPIDLE, keepaliveIdleS);
+    set(IPPROTO_TCP, TCP_KEEPINTVL, keepaliveIntervalS);
+    set(IPPROTO_TCP, TCP_KEEPCNT, keepaliveProbes);
+#endif
+#ifdef TCP_USER_TIMEOUT
+    set(IPPROTO_TCP, TCP_USER_TIMEOUT, unacknowledgedMs);
+#endif
+}
+
+bool TcpDevice::isOpen() const
+{
+    return socket_.state() == QAbstractSocket::ConnectedState && !ended_;
+}
+
+void TcpDevice::close()
+{
+    socket_.abort();
+}
+
+bool TcpDevice::failed() const
+{
+    return ended_ && socket_.bytesAvailable() == 0;
+}
+
+// A wait that timed out leaves the connection as it was; a read or write that
+// fails, the board closing it or the keepalives going unanswered end it.
+void TcpDevice::noteEnd()
+{
+    if (ended_ || socket_.state() == QAbstractSocket::ConnectedState)
+        return;
+    logError("Network connection ended: %s\n", qPrintable(socket_.errorString()));
+    ended_ = true;
+}
+
+void TcpDevice::pull()
+{
+    if (!ended_ && !socket_.waitForReadyRead(0))
+        noteEnd();
+}
+
+qint64 TcpDevice::bytesAvailable()
+{
+    pull();
+    const qint64 waiting = socket_.bytesAvailable();
+    return waiting == 0 && ended_ ? -1 : waiting;
+}
+
+qint64 TcpDevice::read(char *data, qint64 maxCount)
+{
+    if (failed())
+        return -1;
+    return socket_.read(data, maxCount);
+}
+
+bool TcpDevice::waitForReadyRead(int ms)
+{
+    if (socket_.bytesAvailable() > 0)
+        return true;
+    if (ended_)
+        return false;
+    // A faster program clock (a simulated board serving at a time scale) shortens
+    // the wait in real time as it shortens every pause.
+    const double scale = platform::timeScale();
+    const int realMs = scale > 0 ? std::max(0, int(ms / scale)) : 0;
+    if (!socket_.waitForReadyRead(realMs)) {
+        noteEnd();
+        return false;
+    }
+    return socket_.bytesAvailable() > 0;
+}
+
+qint64 TcpDevice::write(const char *data, qint64 count)
+{
+    if (ended_)
+        return -1;
+    const qint64 written = socket_.write(data, count);
+    if (written < 0) {
+        noteEnd();
+        return -1;
+    }
+    // A time-out leaves the bytes queued (the network is slow to take them); the
+    // next wait pushes them out.
+    if (!socket_.waitForBytesWritten(writeTimeoutMs))
+        noteEnd();
+    return ended_ ? -1 : written;
+}
