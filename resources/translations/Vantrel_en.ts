@@ -599,6 +599,10 @@
         <source>Lost the network connection to %1: the board closed it, or the network broke. The port is closed.</source>
         <translation>Lost the network connection to %1: the board closed it, or the network broke. The port is closed.</translation>
     </message>
+    <message>
+        <source>longer than %1 bytes</source>
+        <translation>longer than %1 bytes</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

@@ -599,6 +599,10 @@
         <source>Lost the network connection to %1: the board closed it, or the network broke. The port is closed.</source>
         <translation>与 %1 的网络连接已断开：控制板关闭了连接，或网络中断。端口已关闭。</translation>
     </message>
+    <message>
+        <source>longer than %1 bytes</source>
+        <translation>超过 %1 字节</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

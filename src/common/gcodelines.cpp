@@ -2,9 +2,13 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 // Bytes read from the device at a time.
 constexpr qsizetype chunkBytes = 64 * 1024;
+constexpr char utf8Mark[] = "\xEF\xBB\xBF";
 } // namespace
 
 GCodeLines::GCodeLines() = default;
@@ -38,12 +42,15 @@ QString GCodeLines::errorString() const
 
 bool GCodeLines::rewind()
 {
-    text.clear();
     pos = 0;
+    held = 0;
     skipLineFeed = false;
+    overLong_ = false;
     exhausted = false;
-    decoderChosen = false;
+    started = false;
+    decoding = false;
     lineNo = 0;
+    nextLineFeed = nextReturn = -1;
     return device && device->seek(0);
 }
 
@@ -51,28 +58,56 @@ bool GCodeLines::fill()
 {
     if (exhausted || !device)
         return false;
-    chunk.resize(chunkBytes);
-    const qint64 got = device->read(chunk.data(), chunkBytes);
+    // What is not handed out yet moves to the front.
+    if (pos > 0) {
+        std::memmove(bytes.data(), bytes.constData() + pos, std::size_t(held - pos));
+        held -= pos;
+        pos = 0;
+    }
+    // The endings found so far are looked for again in the longer text.
+    nextLineFeed = nextReturn = -1;
+    if (decoding) {
+        QByteArray raw(chunkBytes, Qt::Uninitialized);
+        const qint64 got = device->read(raw.data(), chunkBytes);
+        if (got <= 0) {
+            exhausted = true;
+            return false;
+        }
+        const QByteArray utf8 = QString(decoder(QByteArrayView(raw.constData(), got))).toUtf8();
+        bytes.resize(held + utf8.size());
+        std::memcpy(bytes.data() + held, utf8.constData(), std::size_t(utf8.size()));
+        held += utf8.size();
+        return true;
+    }
+    if (bytes.size() < held + chunkBytes)
+        bytes.resize(held + chunkBytes);
+    const qint64 got = device->read(bytes.data() + held, chunkBytes);
     if (got <= 0) {
         exhausted = true;
         return false;
     }
-    const QByteArrayView bytes(chunk.constData(), got);
-    if (!decoderChosen) {
+    if (!started) {
         // As a text stream does: a byte order mark at the start picks the
         // encoding, UTF-8 otherwise.
-        decoder = QStringDecoder(
-            QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8));
-        decoderChosen = true;
+        started = true;
+        const QByteArrayView first(bytes.constData() + held, got);
+        const auto encoding = QStringConverter::encodingForData(first);
+        if (encoding && *encoding != QStringConverter::Utf8) {
+            decoding = true;
+            decoder = QStringDecoder(*encoding);
+            const QByteArray utf8 = QString(decoder(first)).toUtf8();
+            bytes.resize(held + std::max(utf8.size(), chunkBytes));
+            std::memcpy(bytes.data() + held, utf8.constData(), std::size_t(utf8.size()));
+            held += utf8.size();
+            return true;
+        }
+        if (first.startsWith(QByteArrayView(utf8Mark, 3))) {
+            std::memmove(bytes.data() + held, bytes.constData() + held + 3, std::size_t(got - 3));
+            held += got - 3;
+            return true;
+        }
     }
-    if (pos > 0) {
-        text.remove(0, pos);
-        pos = 0;
-    }
-    const qsizetype kept = text.size();
-    text.resize(kept + decoder.requiredSpace(got));
-    QChar *const end = decoder.appendToBuffer(text.data() + kept, bytes);
-    text.truncate(end - text.constData());
+    held += got;
     return true;
 }
 
@@ -80,8 +115,8 @@ bool GCodeLines::atEnd()
 {
     for (;;) {
         if (skipLineFeed) {
-            if (pos < text.size()) {
-                if (text.at(pos) == u'\n')
+            if (pos < held) {
+                if (bytes.at(pos) == '\n')
                     ++pos;
                 skipLineFeed = false;
             } else if (!fill()) {
@@ -89,38 +124,60 @@ bool GCodeLines::atEnd()
             }
             continue;
         }
-        if (pos < text.size())
+        if (pos < held)
             return false;
         if (!fill())
             return true;
     }
 }
 
-bool GCodeLines::advance(QString *out)
+qsizetype GCodeLines::lineEnd(qsizetype from)
+{
+    // The next of each ending is looked for once and kept until the reading
+    // passes it, so that a file ending its lines in one way only is not searched
+    // to its chunk's end for the other at every line.
+    const auto find = [&](qsizetype &at, char c) {
+        if (at < from) {
+            const void *found = std::memchr(bytes.constData() + from, c, std::size_t(held - from));
+            at = found ? static_cast<const char *>(found) - bytes.constData() : held;
+        }
+    };
+    find(nextLineFeed, '\n');
+    find(nextReturn, '\r');
+    return std::min(nextLineFeed, nextReturn);
+}
+
+bool GCodeLines::advance(std::string_view *out)
 {
     if (atEnd())
         return false;
+    overLong_ = false;
     // Offsets from pos, which a refill moves.
     qsizetype length = 0;
     bool ended = false;
     for (;;) {
-        const QChar *const data = text.constData() + pos;
-        const qsizetype available = text.size() - pos;
-        while (length < available && data[length] != u'\r' && data[length] != u'\n')
-            ++length;
-        if (length < available) {
+        const qsizetype end = lineEnd(pos + length);
+        if (end < held) {
+            length = end - pos;
             ended = true;
             break;
+        }
+        length = held - pos;
+        if (length > maxLineBytes) {
+            // No board takes such a line: its bytes go unread from here on.
+            overLong_ = true;
+            pos = held;
+            length = 0;
         }
         if (!fill())
             break;
     }
-    if (out) {
-        out->resize(0);
-        out->append(QStringView(text).sliced(pos, length));
-    }
+    if (length > maxLineBytes)
+        overLong_ = true;
+    if (out)
+        *out = overLong_ ? std::string_view() : std::string_view(bytes.constData() + pos, length);
     if (ended) {
-        skipLineFeed = text.at(pos + length) == u'\r';
+        skipLineFeed = bytes.at(pos + length) == '\r';
         pos += length + 1;
     } else {
         pos += length;
@@ -129,9 +186,18 @@ bool GCodeLines::advance(QString *out)
     return true;
 }
 
-bool GCodeLines::next(QString &line)
+bool GCodeLines::next(std::string_view &line)
 {
     return advance(&line);
+}
+
+bool GCodeLines::next(QString &line)
+{
+    std::string_view text;
+    if (!advance(&text))
+        return false;
+    line = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return true;
 }
 
 int GCodeLines::countLines()

@@ -76,7 +76,13 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
         emit setVisCurrLine(lineNumber);
         job.lineTaken(lineNumber);
 
-        const PreparedLine prepared = prepareJobLine(fileLine);
+        // A line longer than any board takes came without its bytes: refused.
+        PreparedLine prepared;
+        if (in.overLong())
+            prepared.rejection =
+                tr("longer than %1 bytes").arg(qsizetype(GCodeLines::maxLineBytes));
+        else
+            prepared = prepareJobLine(fileLine);
         // A line that preparation refuses is not sent: it is an error of the job,
         // reported with its number, and the job goes on with the next line.
         if (!prepared.rejection.isEmpty()) {

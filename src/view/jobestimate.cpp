@@ -1,8 +1,8 @@
 #include "view/jobestimate.h"
 
+#include "common/arcgeometry.h"
 #include "common/gcodelines.h"
 #include "common/units.h"
-#include "view/arcgeometry.h"
 
 #include <QIODevice>
 #include <QVarLengthArray>

@@ -1,6 +1,6 @@
 #include "view/toolpathplot.h"
 
-#include "view/arcgeometry.h"
+#include "common/arcgeometry.h"
 
 #include <QFontMetrics>
 #include <QLineF>

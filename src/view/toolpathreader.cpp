@@ -1,9 +1,9 @@
 #include "view/toolpathreader.h"
 
+#include "common/arcgeometry.h"
 #include "common/gcodelines.h"
 #include "common/log.h"
 #include "common/units.h"
-#include "view/arcgeometry.h"
 
 #include <QCoreApplication>
 #include <QVarLengthArray>

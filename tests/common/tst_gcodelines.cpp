@@ -123,6 +123,46 @@ private slots:
         QCOMPARE(lines.lineNumber(), 1);
     }
 
+    // A line longer than the bound comes empty and flagged, with its number, and
+    // the lines around it as they are, however its bytes arrive.
+    void skipsOverLongLines()
+    {
+        const QByteArray longest(GCodeLines::maxLineBytes, 'x');
+        const QByteArray content = "G0 X1\n" + longest + "\r\n" + longest + "y\n" +
+                                   QByteArray(3 * 65536 + 5, 'z') + "\rG0 X2\r\n" +
+                                   QByteArray(5000, 'w');
+        const QStringList texts{"G0 X1", QString::fromLatin1(longest), "", "", "G0 X2", ""};
+        const QList<bool> overLong{false, false, true, true, false, true};
+
+        for (bool trickling : {false, true}) {
+            TrickleBuffer trickle;
+            QBuffer whole;
+            QBuffer &device = trickling ? trickle : whole;
+            device.setData(trickling ? content.left(2 * 1024 + 40) + content.right(5010) : content);
+            QVERIFY(device.open(QIODevice::ReadOnly));
+            GCodeLines lines(&device);
+            QStringList gotTexts;
+            QList<bool> gotOverLong;
+            std::string_view bytes;
+            while (lines.next(bytes)) {
+                gotTexts << QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+                gotOverLong << lines.overLong();
+                QCOMPARE(lines.lineNumber(), int(gotTexts.size()));
+            }
+            if (trickling) {
+                // Cut short to keep a byte-at-a-time read quick: the over-long line
+                // that spans reads, and the one that ends the file.
+                QCOMPARE(gotTexts,
+                         (QStringList{"G0 X1", texts[1], "", QString(32, u'z'), "G0 X2", ""}));
+                QCOMPARE(gotOverLong, (QList<bool>{false, false, true, false, false, true}));
+            } else {
+                QCOMPARE(gotTexts, texts);
+                QCOMPARE(gotOverLong, overLong);
+                QCOMPARE(lines.countLines(), int(texts.size()));
+            }
+        }
+    }
+
     void missingFileSaysWhy()
     {
         QTemporaryDir dir;

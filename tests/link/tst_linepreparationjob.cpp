@@ -108,6 +108,21 @@ private slots:
         QCOMPARE(full.at(0).at(0).toStringList(), QStringList{entry});
     }
 
+    // A line longer than any board takes is refused by its number, never sent
+    // in part, and the job goes on with the next line.
+    void overLongLineIsAnErrorOfTheJob()
+    {
+        Session s;
+        QVERIFY(connect(s, false));
+
+        s.g.sendFile(
+            writeJob({"G1 X1 F1000", "G1 X2 (" + QString(2000, u'c') + ") Z-5", "G1 X3 F1000"}));
+
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore),
+                 QStringList({"G1 X1 F1000", "G1 X3 F1000"}));
+        QCOMPARE(s.g.job().result().errors, QStringList{"Line 2 not sent: longer than 1024 bytes"});
+    }
+
     // The limiter's memory runs through the job: after a limited Z move the next
     // move gets the file's feed and rapid mode back.
     void zRateMemoryAcrossTheJob()

@@ -1,4 +1,4 @@
-#include "view/arcgeometry.h"
+#include "common/arcgeometry.h"
 
 #include "common/units.h"
 

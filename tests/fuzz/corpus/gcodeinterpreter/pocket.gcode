@@ -1,0 +1,26 @@
+(Rounded pocket 14 x 6 mm with 2 mm corner radii, 1 mm deep in two passes)
+G21 G90 G17
+G0 Z5
+G0 X5 Y3
+M3 S1000
+G1 Z-0.5 F100
+G1 X15 F400
+G3 X17 Y5 I0 J2
+G1 Y7
+G3 X15 Y9 I-2 J0
+G1 X5
+G3 X3 Y7 I0 J-2
+G1 Y5
+G3 X5 Y3 I2 J0
+G1 Z-1 F100
+G1 X15 F400
+G3 X17 Y5 I0 J2
+G1 Y7
+G3 X15 Y9 I-2 J0
+G1 X5
+G3 X3 Y7 I0 J-2
+G1 Y5
+G3 X5 Y3 I2 J0
+G0 Z5
+M5
+G0 X0 Y0
