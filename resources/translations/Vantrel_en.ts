@@ -1384,5 +1384,17 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>Line %1: arc end point is not on the arc&apos;s circle; the board refuses it, so it is not drawn.</source>
         <translation>Line %1: arc end point is not on the arc&apos;s circle; the board refuses it, so it is not drawn.</translation>
     </message>
+    <message>
+        <source>Line %1: the board refuses it (%2), so it is not drawn.</source>
+        <translation>Line %1: the board refuses it (%2), so it is not drawn.</translation>
+    </message>
+    <message>
+        <source>Line %1: longer than %2 bytes, which no board takes; it is not read.</source>
+        <translation>Line %1: longer than %2 bytes, which no board takes; it is not read.</translation>
+    </message>
+    <message>
+        <source>Notes on %1 more lines are left out.</source>
+        <translation>Notes on %1 more lines are left out.</translation>
+    </message>
 </context>
 </TS>

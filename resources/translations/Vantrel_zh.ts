@@ -1384,5 +1384,17 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>Line %1: arc end point is not on the arc&apos;s circle; the board refuses it, so it is not drawn.</source>
         <translation>第 %1 行：圆弧终点不在圆弧所在的圆上；控制板会拒绝执行，因此不予绘制。</translation>
     </message>
+    <message>
+        <source>Line %1: the board refuses it (%2), so it is not drawn.</source>
+        <translation>第 %1 行：控制板会拒绝执行（%2），因此不予绘制。</translation>
+    </message>
+    <message>
+        <source>Line %1: longer than %2 bytes, which no board takes; it is not read.</source>
+        <translation>第 %1 行：超过 %2 字节，没有控制板能接受；该行不予读取。</translation>
+    </message>
+    <message>
+        <source>Notes on %1 more lines are left out.</source>
+        <translation>另有 %1 行的提示未列出。</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/gcodeinterpreter.h"
+
+#include <QByteArray>
 #include <QString>
 
 #include <deque>
@@ -9,13 +12,16 @@
 // toolpath show lines the machine has finished rather than lines sent (the
 // board's buffers hold a dozen lines or more ahead of the tool).
 //
-// Each command that moves becomes a straight segment from where the previous one
-// ended to its own end (an arc is its chord, widened by how far the arc bulges
-// from it). A report places the tool on the first pending segment it lies on; the
-// lines before that one are finished. The tool only moves forward along a segment,
-// so a report that lies on a segment but behind the point last seen there belongs
-// to a later segment that crosses it. Lines whose end cannot be told (homing,
-// probing, offsets changed) are finished once a later segment is reached.
+// The commands are read by the G-code interpreter as the board reads them, in
+// the work coordinates the board reports. Each move becomes a straight segment
+// from where the previous one ended to its own end (an arc is its chord, widened
+// by how far the arc bulges from it); a line that moves nothing is a point. A
+// report places the tool on the first pending segment it lies on; the lines
+// before that one are finished. The tool only moves forward along a segment, so a
+// report that lies on a segment but behind the point last seen there belongs to a
+// later segment that crosses it. Lines whose end cannot be told (homing, probing,
+// moves to a stored or machine position the board alone knows) are finished
+// once a later segment is reached.
 class ToolTracker
 {
 public:
@@ -47,14 +53,12 @@ private:
 
     // Where along the segment the point lies (0 to 1), or -1 when it is not on it.
     static double along(const Segment &s, const double *p, double tolerance);
+    // The segment of a move, in work coordinates and millimetres.
+    Segment segmentOf(const gcode::Move &move, int lineNumber) const;
 
     std::deque<Segment> pending_;
-    double position_[3] = {0, 0, 0}; // where the last command ends, mm
-    bool positionKnown_ = true;
-    bool absolute_ = true;
-    bool inches_ = false;
-    int motion_ = 0; // 0 to 3
-    int plane_ = 17;
+    gcode::Interpreter interpreter_;
+    QByteArray command_;     // the command being read, as bytes
     double reportScale_ = 1; // millimetres per report unit
     int finished_ = 0;
     int lastAnswered_ = 0;

@@ -1,20 +1,20 @@
 #pragma once
 
+#include "common/gcodereading.h"
 #include "motion/motiontime.h"
 
 #include <QString>
 
 #include <vector>
 
-class GCodeLines;
 class QIODevice;
 
 // The time a job takes on the board, worked out from its file's own moves before
 // it runs: the total, and when each line's motion is done, so that the time left
-// can follow the job's progress. The file is read the way the board reads it
-// (modal motion, planes, units, distance modes, work offsets, dwells, arcs cut into
-// segments) and timed by the planner's model, as if the planner were kept full. A
-// line the board would refuse moves nothing here either.
+// can follow the job's progress. The file is read by the interpreter, the way the
+// board reads it, and its moves are timed by the planner's model (arcs cut into
+// segments), as if the planner were kept full. A line the board would refuse
+// moves nothing here either.
 class JobEstimate
 {
 public:
@@ -34,9 +34,34 @@ public:
     // The time left once line is done.
     double secondsLeftAfter(int line) const { return total_ - secondsThrough(line); }
 
+    // Where the interpreter of a pass that builds an estimate starts: a board
+    // after its reset, moving at its default feed until the file gives one.
+    static gcode::Setup setupFor(const motion::Settings &settings);
+
+    // Builds an estimate from the lines a pass over a file hands on, so that one
+    // pass can build it beside other things (the toolpath). The estimate is
+    // emptied first and complete once the pass has finished.
+    class Builder : public gcode::LineSink
+    {
+    public:
+        Builder(JobEstimate &estimate, const motion::Settings &settings);
+
+        void take(int lineNumber, const gcode::LineOutcome &line,
+                  const gcode::State &after) override;
+        void finish(int lines) override;
+
+    private:
+        // Takes the blocks whose end time is settled.
+        void record();
+
+        JobEstimate &estimate_;
+        const motion::Settings settings_;
+        motion::Timeline timeline_;
+        double lastEnd_ = 0;
+    };
+
 private:
     void clear(const QString &error);
-    void run(GCodeLines &lines, const motion::Settings &settings);
 
     // Per line, a float each: still within 10 ms for a job of a whole day, at half
     // the memory of doubles.

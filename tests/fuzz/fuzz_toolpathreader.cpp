@@ -50,55 +50,11 @@ void checkFile(const QByteArray &bytes)
     }
 }
 
-// A prepared line is in its final form: preparing it again changes nothing, no
-// comment or lower-case letter is left, and words are parted by single spaces
-// (a line that starts with a letter starts with its space too).
-void checkCleanLine(const QString &raw)
-{
-    const QString line = cleanLine(raw);
-    FUZZ_CHECK(cleanLine(line) == line);
-    for (QChar c : line) {
-        FUZZ_CHECK(c != u'(' && c != u';' && c != u'%');
-        FUZZ_CHECK(!(c >= u'a' && c <= u'z'));
-    }
-    FUZZ_CHECK(!line.contains(QLatin1String("  ")));
-    FUZZ_CHECK(line.isEmpty() || !line.back().isSpace());
-    if (line.startsWith(u' '))
-        FUZZ_CHECK(line.size() > 1 && line[1] >= u'A' && line[1] <= u'Z');
-    else
-        FUZZ_CHECK(line.isEmpty() || !line.front().isSpace());
-}
-
-// The reader's own number conversion takes a short cut for short texts; it must
-// give what the toolkit's conversion gives.
-void checkNumber(QStringView word)
-{
-    bool found = false;
-    const double value = decodeNumber(word, found);
-    FUZZ_CHECK(std::isfinite(value));
-    if (!found) {
-        FUZZ_CHECK(value == 0);
-        return;
-    }
-    bool ok = false;
-    const double reference = word.toDouble(&ok);
-    FUZZ_CHECK(value == (ok && std::isfinite(reference) ? reference : 0));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     checkFile(bytes);
-
-    const QString text = QString::fromUtf8(bytes);
-    for (QStringView raw : QStringView(text).tokenize(u'\n')) {
-        checkCleanLine(raw.toString());
-        for (QStringView word : raw.tokenize(u' ', Qt::SkipEmptyParts)) {
-            checkNumber(word);
-            checkNumber(word.mid(1));
-        }
-    }
     return 0;
 }

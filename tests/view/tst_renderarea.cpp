@@ -307,7 +307,7 @@ private slots:
 
         // Over the plan an arc in XZ is a stroke along X, one in YZ a stroke along
         // Y, turning back at the arc's extreme: not a loop in the XY plane.
-        const QByteArray towardsX("G0 X-5 Y2\nG0 X0 Y5\nG18 ");
+        const QByteArray towardsX("F100\nG0 X-5 Y2\nG0 X0 Y5\nG18 ");
         QTest::newRow("XZ arc counter-clockwise")
             << towardsX + "G3 X0 Z-10 I0 K-5\n"
             << QList<QPointF>{{2.5, 5}, {4.5, 5}}
@@ -315,7 +315,7 @@ private slots:
         QTest::newRow("XZ arc clockwise") << towardsX + "G2 X0 Z-10 I0 K-5\n"
                                           << QList<QPointF>{{-2.5, 5}, {-4.5, 5}}
                                           << QList<QPointF>{{2.5, 5}, {-2.5, 2.5}, {-2.5, 7.5}};
-        const QByteArray towardsY("G0 X2 Y-5\nG0 X5 Y0\nG19 ");
+        const QByteArray towardsY("F100\nG0 X2 Y-5\nG0 X5 Y0\nG19 ");
         QTest::newRow("YZ arc clockwise") << towardsY + "G2 Y0 Z-10 J0 K-5\n"
                                           << QList<QPointF>{{5, 2.5}, {5, 4.5}}
                                           << QList<QPointF>{{5, -2.5}, {2.5, 2.5}, {7.5, 2.5}};
@@ -328,7 +328,7 @@ private slots:
         // the long way runs round the far side of the circle.
         const double below = 10 - std::sqrt(75.0);
         const double above = 10 + std::sqrt(75.0);
-        const QByteArray fromLeft("G0 Y10\n");
+        const QByteArray fromLeft("F100\nG0 Y10\n");
         const QList<QPointF> chordAndNear{{5, 10}, {5, below + 10}, {5, above - 10}};
         QTest::newRow("R clockwise, short way")
             << fromLeft + "G2 X10 Y10 R10\n"
@@ -345,7 +345,7 @@ private slots:
 
         const double d = 5 / std::sqrt(2.0);
         QTest::newRow("full circle, end on the start")
-            << QByteArray("G0 X10 Y10\nG2 X10 Y10 I5 J0\n")
+            << QByteArray("G0 X10 Y10\nG2 X10 Y10 I5 J0 F100\n")
             << QList<QPointF>{{15, 15}, {20, 10}, {15, 5}, {15 + d, 10 + d}, {15 - d, 10 - d}}
             << QList<QPointF>{{15, 10}, {12, 12}};
     }
@@ -382,7 +382,7 @@ private slots:
 
     void lineEndsDrawAlike()
     {
-        const QByteArray job("G21\n(part)\nG0 X1 Y1\n\nG2 X3 Y1 R1\nG1 Y4\nG3 X1 I-1\n");
+        const QByteArray job("G21\n(part)\nG0 X1 Y1\n\nG2 X3 Y1 R1 F100\nG1 Y4\nG3 X1 I-1\n");
         RenderArea area;
         area.resize(200, 200);
         area.setItems(readJob(job));
@@ -405,7 +405,7 @@ private slots:
     {
         // Lines, arcs both ways and a plan view of an XZ arc, sent a few lines at
         // a time: the green grown paint by paint is the green drawn at once.
-        QByteArray job("G21 G90\n");
+        QByteArray job("G21 G90 F100\n");
         for (int k = 0; k < 12; ++k) {
             const double x = 10 + 7 * k;
             job += QByteArray("G1 X") + QByteArray::number(x) + " Y" +

@@ -69,17 +69,17 @@ private slots:
 
         // Sampled along the arc these came out a little short (49.9957 for 50).
         QTest::newRow("quarter circle of 50")
-            << QByteArray("G0 X50\nG3 X0 Y50 I-50 J0\n") << QList<double>{0, 0, 50, 50};
+            << QByteArray("G0 X50\nG3 X0 Y50 I-50 J0 F100\n") << QList<double>{0, 0, 50, 50};
         QTest::newRow("clockwise quarter under the X axis")
-            << QByteArray("G0 X10\nG2 X0 Y-10 I-10 J0\n") << QList<double>{0, -10, 10, 0};
+            << QByteArray("G0 X10\nG2 X0 Y-10 I-10 J0 F100\n") << QList<double>{0, -10, 10, 0};
         // End on the start: a whole circle, not a point with no height.
         QTest::newRow("full circle")
-            << QByteArray("G0 X10 Y10\nG2 X10 Y10 I5 J0\n") << QList<double>{0, 0, 20, 15};
+            << QByteArray("G0 X10 Y10\nG2 X10 Y10 I5 J0 F100\n") << QList<double>{0, 0, 20, 15};
         QTest::newRow("half circle from R")
-            << QByteArray("G0 Y10\nG2 X10 Y10 R5\n") << QList<double>{0, 0, 10, 15};
+            << QByteArray("G0 Y10\nG2 X10 Y10 R5 F100\n") << QList<double>{0, 0, 10, 15};
         QTest::newRow("XZ arc swings past both ends")
-            << QByteArray("G0 X-5 Y5\nG18 G3 X-5 Z-10 I0 K-5\n") << QList<double>{-5, 0, 0, 5};
-        QTest::newRow("inches") << QByteArray("G20 G0 X1\nG3 X0 Y1 I-1 J0\n")
+            << QByteArray("G0 X-5 Y5\nG18 G3 X-5 Z-10 I0 K-5 F100\n") << QList<double>{-5, 0, 0, 5};
+        QTest::newRow("inches") << QByteArray("G20 G0 X1\nG3 X0 Y1 I-1 J0 F10\n")
                                 << QList<double>{0, 0, 1, 1};
         QTest::newRow("away from the origin, which stays inside")
             << QByteArray("G0 X5 Y6\nX8 Y9\n") << QList<double>{0, 0, 8, 9};

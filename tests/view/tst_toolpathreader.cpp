@@ -1,8 +1,6 @@
 #include "support/jobfile.h"
 #include "view/toolpathreader.h"
 
-#include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -34,25 +32,6 @@ QString describe(const QList<PosItem> &items)
     return parts.join(QStringLiteral(" | "));
 }
 
-// The line preparation written out with regular expressions, as the rules
-// state it, to hold the character loop to the same results.
-QString cleanByRegex(QString line)
-{
-    static const QRegularExpression comment(QStringLiteral("\\([^)]*\\)|\\(.*$"));
-    line.replace(comment, QStringLiteral(" "));
-    line = line.left(line.indexOf(u';'));
-    line = line.left(line.indexOf(u'%'));
-    line = line.trimmed();
-    if (line.isEmpty())
-        return line;
-    line = line.toUpper();
-    static const QRegularExpression letter(QStringLiteral("([A-Z])"));
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    line.replace(letter, QStringLiteral(" \\1"));
-    line.replace(blanks, QStringLiteral(" "));
-    return line;
-}
-
 } // namespace
 
 class TestToolpathReader : public QObject
@@ -74,66 +53,59 @@ private slots:
 
         QTest::newRow("empty file") << QByteArray() << "";
         QTest::newRow("no X or Y") << QByteArray("G21\nM3 S1000\n(X5)\nZ-1\n") << "";
-        QTest::newRow("clockwise arc")
-            << QByteArray("G0 X0 Y0\nG2 X10 Y0 I5 J0\n") << "0:0,0 0,0 | 1:0,0 0,0 | 2:10,0 5,0 AW";
-        QTest::newRow("counter-clockwise arc")
-            << QByteArray("G0 X0 Y0\nG3 X10 Y0 I5 J0\n") << "0:0,0 0,0 | 1:0,0 0,0 | 2:10,0 5,0 A";
+        QTest::newRow("clockwise arc") << QByteArray("G0 X0 Y0\nG2 X10 Y0 I5 J0 F100\n")
+                                       << "0:0,0 0,0 | 1:0,0 0,0 | 2:10,0 5,0 AW";
+        QTest::newRow("counter-clockwise arc") << QByteArray("G0 X0 Y0\nG3 X10 Y0 I5 J0 F100\n")
+                                               << "0:0,0 0,0 | 1:0,0 0,0 | 2:10,0 5,0 A";
         QTest::newRow("R arc gets its centre")
-            << QByteArray("G2 X10 Y0 R5\n") << "0:0,0 0,0 | 1:10,0 5,0 AW";
+            << QByteArray("G2 X10 Y0 R5 F100\n") << "0:0,0 0,0 | 1:10,0 5,0 AW";
         QTest::newRow("negative R goes the long way")
-            << QByteArray("G0 Y10\nG2 X10 Y10 R-10\n")
+            << QByteArray("G0 Y10\nG2 X10 Y10 R-10 F100\n")
             << "0:0,0 0,0 | 1:0,10 0,0 | 2:10,10 5,8.66025 AW";
         QTest::newRow("full circle: end on the start")
-            << QByteArray("G0 X10\nG2 X10 Y0 I-10 J0\n")
+            << QByteArray("G0 X10\nG2 X10 Y0 I-10 J0 F100\n")
             << "0:0,0 0,0 | 1:10,0 0,0 | 2:10,0 -10,0 AW";
-        QTest::newRow("offsets are not modal") << QByteArray("G2 X6 Y0 I3 J4\nG3 X0 I-3\n")
+        QTest::newRow("offsets are not modal") << QByteArray("G2 X6 Y0 I3 J4 F100\nG3 X0 I-3\n")
                                                << "0:0,0 0,0 | 1:6,0 3,4 AW | 2:0,0 -3,0 A";
         QTest::newRow("end off its circle by rounding")
-            << QByteArray("G2 X10 I5.002\n") << "0:0,0 0,0 | 1:10,0 5.002,0 AW";
+            << QByteArray("G2 X10 I5.002 F100\n") << "0:0,0 0,0 | 1:10,0 5.002,0 AW";
+        // The board refuses a line with a word none of its commands uses.
         QTest::newRow("I outside arc modes")
-            << QByteArray("G1 X1 I5\nI7\nX2\n") << "0:0,0 0,0 | 1:1,0 0,0 | 3:2,0 0,0";
+            << QByteArray("G1 X1 I5 F100\nI7\nX2\n") << "0:0,0 0,0 | 3:2,0 0,0";
         QTest::newRow("missing coordinates keep their values")
             << QByteArray("X0 Y7\nX10\n") << "0:0,0 0,0 | 1:0,7 0,0 | 2:10,7 0,0";
         QTest::newRow("numbers apart from letters")
             << QByteArray("X 10 Y 5\n") << "0:0,0 0,0 | 1:10,5 0,0";
-        QTest::newRow("X alone moves to zero")
-            << QByteArray("X5 Y3\nX\nY4\n") << "0:0,0 0,0 | 1:5,3 0,0 | 2:0,3 0,0 | 3:0,4 0,0";
-        QTest::newRow("pending value across a G word")
-            << QByteArray("X G1 5\n") << "0:0,0 0,0 | 1:5,0 0,0";
-        QTest::newRow("value of another letter cancels pending")
-            << QByteArray("X Y5 7\n") << "0:0,0 0,0 | 1:0,5 0,0";
-        QTest::newRow("I under G1 cancels pending")
-            << QByteArray("G1 X I5 6 Y1\n") << "0:0,0 0,0 | 1:0,1 0,0";
-        QTest::newRow("pending value that is no number")
-            << QByteArray("X4\nX F100\n") << "0:0,0 0,0 | 1:4,0 0,0 | 2:0,0 0,0";
-        QTest::newRow("malformed number") << QByteArray("X1.2.3 Y4\n") << "0:0,0 0,0 | 1:0,4 0,0";
-        QTest::newRow("lone sign counts as read")
-            << QByteArray("X7\nX-\n") << "0:0,0 0,0 | 1:7,0 0,0 | 2:0,0 0,0";
+        // The board reads a letter's number up to the next letter, blanks dropped:
+        // a letter without one spoils its line.
+        QTest::newRow("a letter without its number")
+            << QByteArray("X5 Y3\nX\nY4\nX G1 5\nX Y5 7\nX-\n")
+            << "0:0,0 0,0 | 1:5,3 0,0 | 3:5,4 0,0";
+        QTest::newRow("malformed number") << QByteArray("X1.2.3 Y4\n") << "";
         // The board runs the words after a comment: so does the drawing.
         QTest::newRow("comment taken out")
-            << QByteArray("G1 X5 (move) Y9\n") << "0:0,0 0,0 | 1:5,9 0,0";
+            << QByteArray("G1 X5 (move) Y9 F100\n") << "0:0,0 0,0 | 1:5,9 0,0";
         QTest::newRow("unclosed comment")
-            << QByteArray("G1 X5 (move Y9\n") << "0:0,0 0,0 | 1:5,0 0,0";
-        QTest::newRow("semicolon and percent")
-            << QByteArray("%\nX1 ; Y2\nX3%Y4\n") << "0:0,0 0,0 | 2:1,0 0,0 | 3:3,0 0,0";
+            << QByteArray("G1 F100 X5 (move Y9\n") << "0:0,0 0,0 | 1:5,0 0,0";
+        QTest::newRow("semicolon ends a line, percent inside one spoils it")
+            << QByteArray("%\nX1 ; Y2\nX3%Y4\n") << "0:0,0 0,0 | 2:1,0 0,0";
         QTest::newRow("words run together, lower case")
-            << QByteArray("g1x10y-5\nG02X12Y-5I1J0\n")
+            << QByteArray("g1x10y-5f100\nG02X12Y-5I1J0\n")
             << "0:0,0 0,0 | 1:10,-5 0,0 | 2:12,-5 1,0 AW";
-        QTest::newRow("G alone selects G0")
-            << QByteArray("G2\nG X1 I1\n") << "0:0,0 0,0 | 2:1,0 0,0";
-        QTest::newRow("unknown G codes change no mode")
-            << QByteArray("G2 X2 I1\nG2.5 X4 I1\nG28.1 X6 I1\n")
-            << "0:0,0 0,0 | 1:2,0 1,0 AW | 2:4,0 1,0 AW | 3:6,0 1,0 AW";
+        QTest::newRow("G without its number") << QByteArray("G X1\n") << "";
+        QTest::newRow("unknown G codes spoil their line")
+            << QByteArray("G2 X2 I1 F100\nG99 X4 I1\nG2.5 X4 I1\nG28.1 X4 I1\n")
+            << "0:0,0 0,0 | 1:2,0 1,0 AW | 4:4,0 1,0 AW";
         QTest::newRow("signed and long G numbers")
-            << QByteArray("G+2 X2 I1\nG00000000003 X0 I-1\nG-1 X-2 I-1\n")
-            << "0:0,0 0,0 | 1:2,0 1,0 AW | 2:0,0 -1,0 A | 3:-2,0 -1,0 A";
+            << QByteArray("G+2 X2 I1 F100\nG00000000003 X0 I-1\nG-1 X-2 I-1\n")
+            << "0:0,0 0,0 | 1:2,0 1,0 AW | 2:0,0 -1,0 A";
         QTest::newRow("G20 on the first coordinate line")
             << QByteArray("g20 x1\n") << "0:0,0 0,0 in | 1:1,0 0,0 in";
         QTest::newRow("later inches in the first move's millimetres")
             << QByteArray("X1\nG20 X2\nG21 X3\n")
             << "0:0,0 0,0 | 1:1,0 0,0 | 2:50.8,0 0,0 | 3:3,0 0,0";
         QTest::newRow("later millimetres in the first move's inches")
-            << QByteArray("G20 X1\nG21 X50.8 G2 Y0 R12.7\n")
+            << QByteArray("G20 X1\nG21 X50.8 G2 Y0 R12.7 F100\n")
             << "0:0,0 0,0 in | 1:1,0 0,0 in | 2:2,0 0.5,0 AW in";
         QTest::newRow("every physical line counts")
             << QByteArray("\n(comment)\nX1\n   \n;x\nY2\n") << "0:0,0 0,0 | 3:1,0 0,0 | 6:1,2 0,0";
@@ -144,36 +116,46 @@ private slots:
         QTest::newRow("G91 moves by increments")
             << QByteArray("G91 X1\nX1\nY-2\nG90 X0\n")
             << "0:0,0 0,0 | 1:1,0 0,0 | 2:2,0 0,0 | 3:2,-2 0,0 | 4:0,-2 0,0";
-        QTest::newRow("incremental arcs") << QByteArray("G91\nG2 X10 Y0 I5 J0\nG2 X-10 I-5\n")
+        QTest::newRow("incremental arcs") << QByteArray("G91\nG2 X10 Y0 I5 J0 F100\nG2 X-10 I-5\n")
                                           << "0:0,0 0,0 | 2:10,0 5,0 AW | 3:0,0 -5,0 AW";
         QTest::newRow("G90.1 centres are positions")
-            << QByteArray("G0 X10\nG90.1 G2 X20 I15 J0\nG91.1 G2 X30 I5\n")
+            << QByteArray("G0 X10\nG90.1 G2 X20 I15 J0 F100\nG91.1 G2 X30 I5\n")
             << "0:0,0 0,0 | 1:10,0 0,0 | 2:20,0 5,0 AW | 3:30,0 5,0 AW";
         QTest::newRow("G53 takes positions under G91")
             << QByteArray("G91 X5\nG53 G0 X1\nX1\n")
             << "0:0,0 0,0 | 1:5,0 0,0 | 2:1,0 0,0 | 3:2,0 0,0";
         QTest::newRow("G80 leaves axis words without a move")
-            << QByteArray("G1 X1\nG80\nX5\nG1 X2\n") << "0:0,0 0,0 | 1:1,0 0,0 | 4:2,0 0,0";
-        QTest::newRow("system commands skipped")
-            << QByteArray("$H\n$J=G91 X10\nX1\n") << "0:0,0 0,0 | 3:1,0 0,0";
+            << QByteArray("G1 X1 F100\nG80\nX5\nG1 X2\n") << "0:0,0 0,0 | 1:1,0 0,0 | 4:2,0 0,0";
+        // The path is drawn in the frame the job starts in: an offset the file
+        // sets moves what follows.
+        QTest::newRow("G92 shifts what follows")
+            << QByteArray("G0 X10\nG92 X0\nG0 X5\n") << "0:0,0 0,0 | 1:10,0 0,0 | 3:15,0 0,0";
+        QTest::newRow("G28 through its point to the stored position")
+            << QByteArray("G0 X10 Y5\nG28 X20\n")
+            << "0:0,0 0,0 | 1:10,5 0,0 | 2:20,5 0,0 | 2:0,5 0,0";
+        QTest::newRow("board commands: homing moves nothing drawn, a jog moves")
+            << QByteArray("$H\n$J=G91 X10\n$J=G91 X10 F100\nX1\n")
+            << "0:0,0 0,0 | 3:10,0 0,0 | 4:1,0 0,0";
+        QTest::newRow("a feed move without a feed")
+            << QByteArray("G1 X10\nG1 X5 F100\n") << "0:0,0 0,0 | 2:5,0 0,0";
         // Over the plan an arc in XZ swings along X, one in YZ along Y, turning
         // back where the arc passes its extremes.
         QTest::newRow("XZ arc counter-clockwise swings to +X")
-            << QByteArray("G0 Y5\nG18 G3 X0 Z-10 I0 K-5\n")
+            << QByteArray("G0 Y5\nG18 G3 X0 Z-10 I0 K-5 F100\n")
             << "0:0,0 0,0 | 1:0,5 0,0 | 2:5,5 0,0 | 2:0,5 0,0";
         QTest::newRow("XZ arc clockwise swings to -X")
-            << QByteArray("G0 Y5\nG18 G2 X0 Z-10 I0 K-5\n")
+            << QByteArray("G0 Y5\nG18 G2 X0 Z-10 I0 K-5 F100\n")
             << "0:0,0 0,0 | 1:0,5 0,0 | 2:-5,5 0,0 | 2:0,5 0,0";
         QTest::newRow("XZ arc without an X extreme is one segment")
-            << QByteArray("G18 G2 X20 Z0 I10 K0\n") << "0:0,0 0,0 | 1:20,0 0,0";
+            << QByteArray("G18 G2 X20 Z0 I10 K0 F100\n") << "0:0,0 0,0 | 1:20,0 0,0";
         QTest::newRow("YZ arc clockwise swings to +Y")
-            << QByteArray("G0 X5\nG19 G2 Y0 Z-10 J0 K-5\n")
+            << QByteArray("G0 X5\nG19 G2 Y0 Z-10 J0 K-5 F100\n")
             << "0:0,0 0,0 | 1:5,0 0,0 | 2:5,5 0,0 | 2:5,0 0,0";
         QTest::newRow("YZ arc counter-clockwise swings to -Y")
-            << QByteArray("G0 X5\nG19 G3 Y0 Z-10 J0 K-5\n")
+            << QByteArray("G0 X5\nG19 G3 Y0 Z-10 J0 K-5 F100\n")
             << "0:0,0 0,0 | 1:5,0 0,0 | 2:5,-5 0,0 | 2:5,0 0,0";
         QTest::newRow("back to the XY plane")
-            << QByteArray("G18 G2 X20 Z0 I10 K0\nG17 G2 X0 I-10\n")
+            << QByteArray("G18 G2 X20 Z0 I10 K0 F100\nG17 G2 X0 I-10\n")
             << "0:0,0 0,0 | 1:20,0 0,0 | 2:0,0 -10,0 AW";
         QTest::newRow("last line without line end")
             << QByteArray("X1\nX2") << "0:0,0 0,0 | 1:1,0 0,0 | 2:2,0 0,0";
@@ -214,110 +196,6 @@ private slots:
         QCOMPARE(out.readAll(), QByteArray("Can't open file\nCan't open file\n"));
     }
 
-    void cleansLines_data()
-    {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("cleaned");
-
-        QTest::newRow("words run together") << "g1x10y-5"
-                                            << " G1 X10 Y-5";
-        QTest::newRow("blank runs") << "  X1 \t\v\f Y2  "
-                                    << " X1 Y2";
-        QTest::newRow("comment only") << "(only a comment)"
-                                      << "";
-        QTest::newRow("text after a closing parenthesis") << "X1 (a) Y2"
-                                                          << " X1 Y2";
-        QTest::newRow("semicolon before parenthesis") << "X1;Y2(Z3"
-                                                      << " X1";
-        QTest::newRow("percent") << "X1%"
-                                 << " X1";
-        QTest::newRow("digits first") << "10 g0"
-                                      << "10 G0";
-        QTest::newRow("blank before a letter") << "X 1"
-                                               << " X 1";
-        QTest::newRow("non-breaking space stays inside") << "x1\u00a0y2\u00a0"
-                                                         << " X1\u00a0 Y2";
-        QTest::newRow("non-ASCII upper case") << "\u00e9x\u00df"
-                                              << "\u00c9 X S S";
-        QTest::newRow("dotless i becomes I") << "\u0131"
-                                             << " I";
-        QTest::newRow("only blanks") << " \t "
-                                     << "";
-    }
-
-    void cleansLines()
-    {
-        QFETCH(QString, line);
-        QFETCH(QString, cleaned);
-        QCOMPARE(cleanLine(line), cleaned);
-        QCOMPARE(cleanByRegex(line), cleaned);
-    }
-
-    void decodesNumbers_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("value");
-        QTest::addColumn<bool>("matches");
-
-        QTest::newRow("integer") << "12" << 12.0 << true;
-        QTest::newRow("signed fraction") << "-1.25" << -1.25 << true;
-        QTest::newRow("plus and leading point") << "+.5" << 0.5 << true;
-        QTest::newRow("trailing point") << "5." << 5.0 << true;
-        QTest::newRow("lone point") << "." << 0.0 << true;
-        QTest::newRow("lone sign") << "-" << 0.0 << true;
-        QTest::newRow("empty") << "" << 0.0 << true;
-        QTest::newRow("many digits")
-            << "-123456789012345678901.5" << -123456789012345678901.5 << true;
-        QTest::newRow("long fraction") << "0.0000000000000000000000125" << 1.25e-23 << true;
-        QTest::newRow("too large for a double") << QString(400, u'9') << 0.0 << true;
-        QTest::newRow("two points") << "1.2.3" << 0.0 << false;
-        QTest::newRow("exponent") << "1e5" << 0.0 << false;
-        QTest::newRow("letter") << "F100" << 0.0 << false;
-        QTest::newRow("inner sign") << "1-2" << 0.0 << false;
-        QTest::newRow("Arabic-Indic digit") << "\u0661" << 0.0 << false;
-    }
-
-    void decodesNumbers()
-    {
-        QFETCH(QString, text);
-        QFETCH(double, value);
-        QFETCH(bool, matches);
-        for (bool before : {false, true}) {
-            bool found = before;
-            QCOMPARE(decodeNumber(text, found), value);
-            QCOMPARE(found, matches || before);
-        }
-    }
-
-    void decodesLikeQtsConversion()
-    {
-        // Random texts of the number form, short and long, against Qt's own
-        // conversion of the same text.
-        QRandomGenerator random(7);
-        for (int n = 0; n < 20000; ++n) {
-            QString text;
-            const int sign = random.bounded(3);
-            if (sign)
-                text += sign == 1 ? u'-' : u'+';
-            const int digits = random.bounded(26);
-            const int point = random.bounded(digits + 2);
-            for (int k = 0; k <= digits; ++k) {
-                if (k == point)
-                    text += u'.';
-                if (k < digits)
-                    text += QChar(u'0' + random.bounded(10));
-            }
-            bool ok = false;
-            const double expected = text.toDouble(&ok);
-            bool found = false;
-            const double value = decodeNumber(text, found);
-            QVERIFY2(found, qPrintable(text));
-            QVERIFY2(value == (ok ? expected : 0) &&
-                         std::signbit(value) == std::signbit(ok ? expected : 0),
-                     qPrintable(text));
-        }
-    }
-
     void notesArcsTheBoardRefuses_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -326,27 +204,41 @@ private slots:
 
         const QString refused = QStringLiteral("; the board refuses it, so it is not drawn.");
         QTest::newRow("no axis word in the plane")
-            << QByteArray("G2 I5 J-2\nG1 X1\n") << "0:0,0 0,0 | 2:1,0 0,0"
+            << QByteArray("G2 Z1 I5 J-2 F100\nG0 X1\n") << "0:0,0 0,0 | 2:1,0 0,0"
             << QStringList{"Line 1: arc without an axis word in its plane" + refused};
         QTest::newRow("no centre offset")
-            << QByteArray("G2 X2\n") << ""
+            << QByteArray("G2 X2 F100\n") << ""
             << QStringList{"Line 1: arc without a centre offset in its plane" + refused};
         QTest::newRow("R arc ending on its start")
-            << QByteArray("G0 X3\nG2 X3 Y0 R5\n") << "0:0,0 0,0 | 1:3,0 0,0"
+            << QByteArray("G0 X3\nG2 X3 Y0 R5 F100\n") << "0:0,0 0,0 | 1:3,0 0,0"
             << QStringList{"Line 2: arc given by R ends where it starts" + refused};
         QTest::newRow("R too short")
-            << QByteArray("\nG2 X10 R4.9\n") << ""
+            << QByteArray("\nG2 X10 R4.9 F100\n") << ""
             << QStringList{"Line 2: arc radius R too short to reach the end point" + refused};
         QTest::newRow("end off the circle")
-            << QByteArray("G2 X10 I4\n") << ""
+            << QByteArray("G2 X10 I4 F100\n") << ""
             << QStringList{"Line 1: arc end point is not on the arc's circle" + refused};
         QTest::newRow("XZ arc checked in its plane")
-            << QByteArray("G18 G2 X10 I4\n") << ""
+            << QByteArray("G18 G2 X10 I4 F100\n") << ""
             << QStringList{"Line 1: arc end point is not on the arc's circle" + refused};
         // The board drops the whole line: its G91 never takes effect.
         QTest::newRow("refused line changes no mode")
-            << QByteArray("G91 G2 X10 I4\nX1\nX1\n") << "0:0,0 0,0 | 2:1,0 0,0 | 3:1,0 0,0"
+            << QByteArray("G91 G2 X10 I4 F100\nX1\nX1\n") << "0:0,0 0,0 | 2:1,0 0,0 | 3:1,0 0,0"
             << QStringList{"Line 1: arc end point is not on the arc's circle" + refused};
+        // Other refusals are named by the board's error.
+        QTest::newRow("no feed rate")
+            << QByteArray("G0 X1\nG1 X10\n") << "0:0,0 0,0 | 1:1,0 0,0"
+            << QStringList{"Line 2: the board refuses it (feed rate not set), so it is not drawn."};
+        QTest::newRow("a word that cannot be read")
+            << QByteArray("X1 *\n") << ""
+            << QStringList{"Line 1: the board refuses it (expected a command letter: a word "
+                           "lacks its letter), so it is not drawn."};
+        // A line longer than any board takes is never read, whatever it holds.
+        QTest::newRow("over-long line")
+            << QByteArray("G0 X1\nG0 X2 (" + QByteArray(2000, 'c') + ")\nG0 X3\n")
+            << "0:0,0 0,0 | 1:1,0 0,0 | 3:3,0 0,0"
+            << QStringList{"Line 2: longer than 1024 bytes, which no board takes; it is not "
+                           "read."};
     }
 
     void notesArcsTheBoardRefuses()
@@ -363,7 +255,7 @@ private slots:
 
     void lineEndsReadAlike()
     {
-        const QByteArray job("G21\n(part)\nG0 X1 Y1\n\nG2 X3 Y1 R1\nG1 Y4\n");
+        const QByteArray job("G21\n(part)\nG0 X1 Y1\n\nG2 X3 Y1 R1 F100\nG1 Y4\n");
         QList<PosItem> lf;
         QVERIFY(readToolpath(writeFile(job), lf));
         QCOMPARE(lf.size(), 4);
@@ -381,7 +273,7 @@ private slots:
         // A full turn in XZ about X 5 while Y climbs to 10: over the plan a wave
         // along X between 0 and 10.
         QList<PosItem> items;
-        QVERIFY(readToolpath(writeFile("G18 G2 X0 Y10 Z0 I5 K0\n"), items));
+        QVERIFY(readToolpath(writeFile("G18 G2 X0 Y10 Z0 I5 K0 F100\n"), items));
         QVERIFY(items.size() > 10);
         double lastY = 0, minX = 0, maxX = 0;
         for (qsizetype k = 1; k < items.size(); ++k) {

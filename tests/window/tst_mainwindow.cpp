@@ -546,7 +546,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path =
-            jobfile::write(dir.filePath("part.nc"), {"G21", "G0 X1 Y2", "G1 X3 Y4"});
+            jobfile::write(dir.filePath("part.nc"), {"G21", "G0 X1 Y2", "G1 X3 Y4 F100"});
 
         auto w = makeWindow();
         w->show();
