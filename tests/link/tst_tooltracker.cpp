@@ -54,6 +54,11 @@ private slots:
         QTest::newRow("after a board command")
             << false << QStringList{"$H", "G1 X10", "G0 X0 Y0 Z5", "G1 X10"}
             << R{{5, 0, 0}, {5, 0, 5}} << QList<int>{0, 3};
+        // The board reports work positions, which an offset the file sets moves:
+        // back at X 3 after G92 is the tool on its way again, not behind.
+        QTest::newRow("an offset the file sets")
+            << false << QStringList{"G1 X10 F500", "G92 X0", "G1 X10"} << R{{8, 0, 0}, {3, 0, 0}}
+            << QList<int>{0, 2};
         QTest::newRow("relative moves") << false << QStringList{"G91 G1 X10 F500", "X10", "X10"}
                                         << R{{12, 0, 0}, {25, 0, 0}} << QList<int>{1, 2};
         // An inch file on a board reporting in inches.
