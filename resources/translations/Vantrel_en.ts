@@ -603,6 +603,14 @@
         <source>longer than %1 bytes</source>
         <translation>longer than %1 bytes</translation>
     </message>
+    <message>
+        <source>%1 answered without a banner; it was not reset.</source>
+        <translation>%1 answered without a banner; it was not reset.</translation>
+    </message>
+    <message>
+        <source>The board is still running (%1): it carries on with the lines it holds. Hold it or reset it here if it should not.</source>
+        <translation>The board is still running (%1): it carries on with the lines it holds. Hold it or reset it here if it should not.</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

@@ -603,6 +603,14 @@
         <source>longer than %1 bytes</source>
         <translation>超过 %1 字节</translation>
     </message>
+    <message>
+        <source>%1 answered without a banner; it was not reset.</source>
+        <translation>%1 未发送启动信息就作了应答；没有复位它。</translation>
+    </message>
+    <message>
+        <source>The board is still running (%1): it carries on with the lines it holds. Hold it or reset it here if it should not.</source>
+        <translation>控制板仍在运行（%1）：它会继续执行缓存中的行。如不应继续，请在这里暂停或复位它。</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

@@ -55,6 +55,20 @@ void BoardFacts::takeBuildInfo(const BuildInfo &info)
     preloadRoom = info.preloadRoom();
     version = info.version;
     buildInfoRead = true;
+    if (description.isEmpty()) {
+        firmware = info.firmware;
+        description = info.description;
+    }
+}
+
+void BoardFacts::takeReportForm(grbl::Generation reported)
+{
+    generation = reported;
+    firmware = grbl::Firmware::Grbl;
+    description.clear();
+    version.clear();
+    preloadRoom = grbl::preloadRoom;
+    buildInfoRead = false;
 }
 
 void BoardFacts::takeListing(const QList<BoardSetting> &listing)

@@ -47,7 +47,11 @@ struct BoardFacts
     // A parsed banner: the generation and firmware; another board than before has its
     // receive buffer and version forgotten until it tells them.
     void takeBanner(const BannerInfo &banner);
+    // The version and receive buffer of a "$I" reply; a board that sent no banner is
+    // named by it.
     void takeBuildInfo(const BuildInfo &info);
+    // A board known only by the form of its status report, until its "$I" names it.
+    void takeReportForm(grbl::Generation reported);
     // The homing switch and the axes' maximum rates from a settings listing.
     void takeListing(const QList<BoardSetting> &listing);
 };

@@ -185,7 +185,21 @@ BuildInfo readBuildInfo(QStringView reply)
             if (ok && size >= grbl::minReportedReceiveBuffer &&
                 size <= grbl::maxReportedReceiveBuffer)
                 info.bufferSize = size;
+        } else if (line.startsWith(QLatin1String(grbl::replyFirmwarePrefix)) &&
+                   line.contains(QLatin1String(grbl::firmwareNameGrblHal), Qt::CaseInsensitive)) {
+            info.firmware = grbl::Firmware::GrblHAL;
         }
+    }
+
+    static const QRegularExpression fluidNc{QLatin1String(grbl::versionPatternFluidNc)};
+    static const QRegularExpression release{QLatin1String(grbl::versionPatternRelease)};
+    if (const QRegularExpressionMatch m = fluidNc.match(info.version); m.hasMatch()) {
+        info.firmware = grbl::Firmware::FluidNC;
+        info.description = QStringLiteral("FluidNC ") + m.captured(1);
+    } else if (const QRegularExpressionMatch r = release.match(info.version); r.hasMatch()) {
+        info.description = (info.firmware == grbl::Firmware::GrblHAL ? QStringLiteral("GrblHAL ")
+                                                                     : QStringLiteral("Grbl ")) +
+                           r.captured(1);
     }
     return info;
 }

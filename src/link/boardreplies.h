@@ -64,6 +64,10 @@ struct BuildInfo
 {
     QString version;               // inside "[VER:...]", without its empty build name
     std::optional<int> bufferSize; // receive buffer bytes from "[OPT:...]", when plausible
+    // The firmware and its release as a banner would name them ("Grbl 1.1h", "GrblHAL
+    // 1.1f", "FluidNC 3.7.10"), for a board that sent no banner; empty without a version.
+    grbl::Firmware firmware = grbl::Firmware::Grbl;
+    QString description;
 
     // Characters that may be outstanding in preload mode: the buffer less the reserve,
     // the classic 128-byte buffer when the reply gave none.

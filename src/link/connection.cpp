@@ -4,6 +4,7 @@
 #include "common/platformtime.h"
 #include "link/boardreplies.h"
 #include "link/grblprotocol.h"
+#include "link/statusdecoder.h"
 
 void GCode::openPort(QString commPortStr, QString baudRate)
 {
@@ -90,17 +91,23 @@ QString GCode::withoutLineEnd(const QString &received) const
 }
 
 // The board prints its banner after every reset; an Arduino also resets when the
-// port opens. A board that stays silent is already running: reset it and listen again.
+// port opens. A board that prints none on opening (FluidNC, a native USB port, a
+// board on the network, one whose reset line is cut) is asked for its status once
+// the banner is late, and is known by its answer; a board that says nothing at all
+// is reset, and listened to again.
 void GCode::checkPresence()
 {
     resetFlag.set(0);
 
     QString result;
-    if (awaitBanner(result, 2, false)) {
+    QString report;
+    if (awaitBanner(result, 2, false, &report)) {
         pollUntilIdle(true);
         return;
     }
     if (shutdownFlag.isSet() || resetFlag.isSet() || link == LinkState::Lost)
+        return;
+    if (!report.isEmpty() && takeBoardWithoutBanner(report))
         return;
 
     const char reset = grbl::resetByte;
@@ -117,7 +124,39 @@ void GCode::checkPresence()
         pollUntilIdle(true);
 }
 
-bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
+bool GCode::takeBoardWithoutBanner(const QString &report)
+{
+    const grbl::Generation form = reportGeneration(report);
+    // Only the 1.1 protocol names its firmware and version when asked ("$I"). An
+    // older board at rest is reset for its banner, which loses nothing there.
+    if (form != grbl::Generation::V11 && form != grbl::Generation::V09)
+        return false;
+    facts.takeReportForm(form);
+    takeStatusReport(report);
+    const bool atWork = machineAtWork();
+    if (form != grbl::Generation::V11 && !atWork)
+        return false;
+
+    link = LinkState::Recognised;
+    pollClock.restart();
+    emit boardRecognised();
+    identifyBoard();
+    emit trafficLine(
+        tr("%1 answered without a banner; it was not reset.").arg(facts.identification()));
+    if (atWork) {
+        // A board that ran on while no program was connected (a network link that
+        // dropped, a sender that quit): what it holds still runs.
+        reportFailure(tr("The board is still running (%1): it carries on with the lines it holds. "
+                         "Hold it or reset it here if it should not.")
+                          .arg(reported.state),
+                      Severity::Warning);
+        return true;
+    }
+    pollUntilIdle(true);
+    return true;
+}
+
+bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure, QString *report)
 {
     result.clear();
     QStringList shown;
@@ -125,6 +164,9 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
     // A board reset while it moved reports the alarm before its banner.
     bool alarm = false;
     noteLife();
+    // A board that prints no banner is asked for its status once the banner is late,
+    // then again at the poll interval until it answers or the wait ends.
+    std::int64_t askAtMs = report ? platform::nowMs() + grbl::bannerGraceMs : -1;
 
     for (;;) {
         if (resetFlag.isSet()) {
@@ -134,12 +176,19 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
         if (shutdownFlag.isSet())
             break;
 
+        if (askAtMs >= 0 && platform::nowMs() >= askAtMs) {
+            const char request = grbl::statusRequest[0];
+            if (port.write(&request, 1))
+                logDiag("SENDING: ? (no banner yet)\n");
+            askAtMs = platform::nowMs() + grbl::statusPollIntervalMs;
+        }
+        std::int64_t waitMs = std::min<std::int64_t>(
+            std::max<std::int64_t>(0, silenceLeftMs(waitCount)), grbl::statusPollIntervalMs);
+        if (askAtMs >= 0)
+            waitMs = std::min<std::int64_t>(waitMs,
+                                            std::max<std::int64_t>(1, askAtMs - platform::nowMs()));
         QString received;
-        const PortRead got =
-            nextLine(received,
-                     int(std::min<std::int64_t>(std::max<std::int64_t>(0, silenceLeftMs(waitCount)),
-                                                grbl::statusPollIntervalMs)),
-                     false);
+        const PortRead got = nextLine(received, int(waitMs), false);
         if (got == PortRead::Lost)
             break;
         if (got != PortRead::Received) {
@@ -157,16 +206,26 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure)
         logDiag("GOT:%s\n", qPrintable(line));
         if (line.isEmpty())
             continue;
+        const ReplyKind kind = classifyReply(line).kind;
+        if (report && kind == ReplyKind::Status) {
+            *report = line;
+            break;
+        }
         if (line != QLatin1String(grbl::replyOk))
             shown << shownReply(line);
-        if (line.startsWith(QLatin1String(grbl::replyError)))
+        if (kind == ReplyKind::Error)
             job.errorAnswered();
-        if (line.startsWith(QLatin1String(grbl::alarmPrefix))) {
+        if (kind == ReplyKind::Alarm) {
             alarm = true;
             noteAlarm(line);
             noteLife();
             continue;
         }
+        // While it is asked, a board that prints no banner may say other things
+        // first: a message, an answer to a line sent before.
+        if (report && (kind == ReplyKind::Message || kind == ReplyKind::Feedback ||
+                       kind == ReplyKind::Ok || kind == ReplyKind::Error))
+            continue;
         if (checkGrblVersion(line)) {
             emit boardRecognised();
             ok = true;

@@ -162,7 +162,15 @@ private:
 
     // Connection and identification (connection.cpp).
     void checkPresence(); // sendGcode with an empty line
-    bool awaitBanner(QString &result, int waitCount, bool closeOnFailure);
+    // The wait for the banner after an open or a reset. With report, a board whose
+    // banner is late is asked for its status, and the wait ends at its report too,
+    // which is put there.
+    bool awaitBanner(QString &result, int waitCount, bool closeOnFailure,
+                     QString *report = nullptr);
+    // A board that answered the presence check with a status report instead of a
+    // banner: a 1.1 board, or any board still running, is taken as it is, named by
+    // its "$I", and not reset; false for an older board at rest, which is reset.
+    bool takeBoardWithoutBanner(const QString &report);
     bool checkGrblVersion(const QString &text);
     // After a recognised banner: asks a 1.1-protocol board "$I" for its version and
     // receive buffer, then tells the window which board it is (boardIdentified).

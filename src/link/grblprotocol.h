@@ -184,6 +184,9 @@ inline constexpr char replyVersionPrefix[] = "[VER:";
 // Options line of the "$I" reply: "[OPT:V,15,128]", letters, planner blocks, receive
 // buffer bytes (grblHAL adds more fields after them).
 inline constexpr char replyOptionsPrefix[] = "[OPT:";
+// grblHAL names itself in its "$I" reply: "[FIRMWARE:grblHAL]".
+inline constexpr char replyFirmwarePrefix[] = "[FIRMWARE:";
+inline constexpr char firmwareNameGrblHal[] = "grblHAL";
 // The field of "[OPT:...]" that gives the receive buffer size, counted from 0.
 inline constexpr int optionsReceiveBufferField = 2;
 
@@ -243,6 +246,10 @@ inline constexpr int plannerBlocksV09 = 17;
 inline constexpr int silencePerWaitCountMs = 2000;
 // Status requests go out about five times a second while a board is connected.
 inline constexpr int statusPollIntervalMs = 200;
+// A board that resets when the port opens prints its banner at once if it is
+// already up (a pseudo-terminal, a native USB port); one that is silent this long
+// after the opening is asked for its status rather than waited for.
+inline constexpr int bannerGraceMs = 300;
 // A held machine reports the hold within this time, or it is reset all the same.
 inline constexpr int holdSettleMs = 1000;
 
@@ -263,6 +270,11 @@ inline constexpr char bannerPatternGrblHal[] = R"(GrblHAL (\d+)\.(\d+)(\w*))";
 // FluidNC's banner names the firmware after a "Grbl 3.x" that is not a Grbl release:
 // "Grbl 3.7 [FluidNC 3.7.10 (wifi) '$' for help]".
 inline constexpr char bannerPatternFluidNc[] = R"(\[FluidNC v?([\w.]+))";
+// Its "$I" version line names it the same way: "[VER:3.7 FluidNC v3.7.10:]".
+inline constexpr char versionPatternFluidNc[] = R"(FluidNC v?([\w.]+))";
+// The release in a Grbl or grblHAL "$I" version, before its build date: "1.1h" of
+// "1.1h.20190825".
+inline constexpr char versionPatternRelease[] = R"(^(\d+\.\d+\w*))";
 
 // Status reports. 1.1: "<Idle|MPos:0.000,0.000,0.000|FS:0,0|WCO:0.000,0.000,0.000>",
 // the state (with a sub-state, "Hold:0") first, then fields in any order. 0.8c and

@@ -273,3 +273,11 @@ StatusReport readStatusReport(QStringView line, StatusMemory &memory)
     }
     return report;
 }
+
+grbl::Generation reportGeneration(QStringView report)
+{
+    if (!report.contains(QLatin1Char(grbl::statusReportOpen)))
+        return grbl::Generation::Early;
+    return report.contains(grbl::statusFieldSeparator) ? grbl::Generation::V11
+                                                       : grbl::Generation::V09;
+}

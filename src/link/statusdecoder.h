@@ -58,3 +58,8 @@ struct StatusReport
 // send only now and then from one report to the next; it changes only on a report.
 // Total on any text: work grows with the length of the line only.
 StatusReport readStatusReport(QStringView line, StatusMemory &memory);
+
+// The protocol a report's form tells, for a board known only by its answers: 1.1
+// (fields after "|"), 0.8c/0.9 (commas, taken as 0.9) or 0.7/0.8a (brackets, no
+// state word). Meaningful only for a line readStatusReport takes as a report.
+grbl::Generation reportGeneration(QStringView report);

@@ -542,9 +542,10 @@ public:
 
     QList<QByteArray> buildInfo(int axes) const override
     {
-        return {"[VER:1.1f.20230610:]", "[OPT:VNMSL," + QByteArray::number(plannerBlocks()) + "," +
-                                            QByteArray::number(receiveBufferBytes()) + "," +
-                                            QByteArray::number(axes) + "]"};
+        return {"[VER:1.1f.20230610:]",
+                "[OPT:VNMSL," + QByteArray::number(plannerBlocks()) + "," +
+                    QByteArray::number(receiveBufferBytes()) + "," + QByteArray::number(axes) + "]",
+                "[FIRMWARE:grblHAL]"};
     }
 
 protected:

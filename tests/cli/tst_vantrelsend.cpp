@@ -392,15 +392,20 @@ private slots:
         QVERIFY(!r.out.contains(QStringLiteral("> ") + lines.last()));
     }
 
-    // A Ctrl-C while the board is still being checked: no job starts. A FluidNC
-    // board says nothing on opening, so the check waits four seconds (0.8 s at five
-    // times real time) before it asks; the Ctrl-C comes well inside that wait.
+    // A Ctrl-C while the board is still being checked: no job starts. A board that
+    // says nothing is waited for four seconds, reset, and waited for four more (1.6 s
+    // at five times real time); the Ctrl-C comes well inside that wait.
     void interruptBeforeJob()
     {
         const QString path = writeJob("never.gcode", {"G0 X1"});
+        QProcess simulator;
+        const QString device = startSimulator(simulator, {"--mute", "--time-scale", "5"});
+        QVERIFY2(device.startsWith("/dev/"), qPrintable(device));
 
         const Result r =
-            runInterrupted({"--time-scale", "5", "--port", "sim:fluidnc", path}, QByteArray(), 200);
+            runInterrupted({"--time-scale", "5", "--port", device, path}, QByteArray(), 200);
+        simulator.terminate();
+        QVERIFY(simulator.waitForFinished(5000));
         QCOMPARE(r.exitCode, 1);
         const QString shown = r.out.join('\n');
         QVERIFY2(!shown.contains("Sending file"), qPrintable(shown));

@@ -82,31 +82,35 @@ private slots:
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("version");
         QTest::addColumn<int>("room");
+        QTest::addColumn<QString>("description");
         QTest::newRow("1.1h") << "[VER:1.1h.20190825:]\r\n[OPT:V,15,128]\r\nok\r\n"
-                              << "1.1h.20190825" << 126;
+                              << "1.1h.20190825" << 126 << "Grbl 1.1h";
         QTest::newRow("grblHAL, big buffer")
             << "[VER:1.1f.20210608:]\r\n[OPT:VNMHS,35,1024,3,0]\r\n[FIRMWARE:grblHAL]\r\nok\r\n"
-            << "1.1f.20210608" << 1022;
+            << "1.1f.20210608" << 1022 << "GrblHAL 1.1f";
         QTest::newRow("build name") << "[VER:1.1h.20190825:Shop mill]\r\n[OPT:V,15,256]\r\nok"
-                                    << "1.1h.20190825" << 254;
+                                    << "1.1h.20190825" << 254 << "Grbl 1.1h";
         QTest::newRow("FluidNC, no buffer size")
             << "[VER:3.7 FluidNC v3.7.10:]\r\n[OPT:PHS]\r\nok\r\n"
-            << "3.7 FluidNC v3.7.10" << 126;
+            << "3.7 FluidNC v3.7.10" << 126 << "FluidNC 3.7.10";
         QTest::newRow("absurd size") << "[OPT:V,15,3]\r\nok\r\n"
-                                     << "" << 126;
+                                     << "" << 126 << "";
         QTest::newRow("no answer") << ""
-                                   << "" << 126;
+                                   << "" << 126 << "";
     }
 
-    // The version for the window, and the preload room from the receive buffer.
+    // The version for the window, the preload room from the receive buffer, and the
+    // firmware as a banner would name it, for a board that sent none.
     void buildInfo()
     {
         QFETCH(QString, reply);
         QFETCH(QString, version);
         QFETCH(int, room);
+        QFETCH(QString, description);
         const BuildInfo info = readBuildInfo(reply);
         QCOMPARE(info.version, version);
         QCOMPARE(info.preloadRoom(), room);
+        QCOMPARE(info.description, description);
     }
 
     void kinds_data()

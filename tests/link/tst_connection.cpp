@@ -6,6 +6,7 @@
 #include "support/boardwire.h"
 #include "support/ptypair.h"
 #include "support/simfixture.h"
+#include "support/simrig.h"
 #include "support/spyargs.h"
 #include "support/workerspies.h"
 
@@ -15,6 +16,20 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+
+namespace {
+
+// Opens the worker's port on the given board, as the simulated ports open theirs.
+void openOn(GCodeProbe &probe, const std::shared_ptr<sim::GrblBoard> &board)
+{
+    SerialLink::setDeviceFactory([board](const QString &, qint32 rate) {
+        return std::unique_ptr<SerialDevice>(new sim::SimDevice(board, rate));
+    });
+    probe.openPort(QStringLiteral("sim:board"), QStringLiteral("115200"));
+    sim::installSimulatedPorts();
+}
+
+} // namespace
 
 // Opening the port, finding the Grbl board behind it and telling its generation,
 // with every failure reported as the operator sees it.
@@ -61,7 +76,8 @@ private slots:
     }
 
     // A board that resets on opening: its banner ends the first wait, then the
-    // machine is polled until idle and its units are checked.
+    // machine is polled until idle and its units are checked. The status requests
+    // that asked while it booted were lost to the boot and changed nothing.
     void bannerAtOnce()
     {
         GCodeProbe probe;
@@ -77,12 +93,13 @@ private slots:
         QVERIFY(probe.facts().newerProtocol());
         QCOMPARE(texts(t.list).first(), QString("Grbl 0.9j ['$' for help]"));
         QCOMPARE(t.out.count(), 0); // the units check ("$G", "$$") is not shown
-        QCOMPARE(board->receivedBytes(), QByteArray("?\r$G\r$$\r"));
+        QCOMPARE(SimRig::withoutPolls(board->receivedBytes()), QByteArray("?\r$G\r$$\r"));
         QCOMPARE(t.unitsWork.count(), 0);
         QVERIFY(probe.port().isOpen());
     }
 
-    // An already running board: about four silent seconds, then CTRL-X and its banner.
+    // A board that says nothing, not even to a status request: about four silent
+    // seconds, then CTRL-X and its banner.
     void silentBoardIsReset()
     {
         GCodeProbe probe;
@@ -100,11 +117,124 @@ private slots:
         const std::int64_t waited = resetAt - start;
         QVERIFY2(waited >= 4000 && waited < 5000, qPrintable(QString::number(waited)));
         QCOMPARE(texts(t.out), QStringList{"(CTRL-X)"});
-        QCOMPARE(board->receivedBytes(), QByteArray("\x18?\r$G\r$$\r"));
+        QCOMPARE(SimRig::withoutPolls(board->receivedBytes()), QByteArray("\x18?\r$G\r$$\r"));
         QCOMPARE(board->resetCount(), 1);
         QCOMPARE(t.recognised.count(), 1);
         QCOMPARE(texts(t.list).first(), QString("Grbl 0.8c ['$' for help]"));
         QVERIFY(probe.port().isOpen());
+    }
+
+    void boardWithoutBanner_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("resetCut"); // FluidNC resets on no opening anyway
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QByteArray>("sent"); // after the status requests that asked
+        QTest::newRow("FluidNC") << "fluidnc" << false << "FluidNC 3.7.10 (3.7 FluidNC v3.7.10)"
+                                 << QByteArray("$I\r?\r$G\r$$\r");
+        QTest::newRow("grblHAL, native USB")
+            << "grblhal" << true << "GrblHAL 1.1f (1.1f.20230610)" << QByteArray("$I\r?\r$G\r$$\r");
+        QTest::newRow("1.1h, reset line cut")
+            << "1.1h" << true << "Grbl 1.1h (1.1h.20190825)" << QByteArray("$I\r?\r$G\r$$\r");
+        // An older board names itself only in its banner: reset, which loses nothing
+        // at rest.
+        QTest::newRow("0.9j, reset line cut")
+            << "0.9j" << true << "Grbl 0.9j" << QByteArray("\x18?\r$G\r$$\r");
+    }
+
+    // A board that prints no banner on opening is asked for its status once the
+    // banner is late, and known by its answer in well under half a second: the 1.1
+    // protocol from the report's form, the firmware from "$I". It is not reset.
+    void boardWithoutBanner()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, resetCut);
+        QFETCH(QString, description);
+        QFETCH(QByteArray, sent);
+        sim::GrblBoard::Options options;
+        options.version = version;
+        options.noResetOnOpen = resetCut;
+        auto board = sim::GrblBoard::create(options);
+        board->setTap(true);
+        GCodeProbe probe;
+        openOn(probe, board);
+        WorkerSpies t(probe);
+        QSignalSpy identified(&probe, &GCode::boardIdentified);
+
+        const std::int64_t start = platform::nowMs();
+        probe.sendGcode(QString());
+        const std::int64_t took = platform::nowMs() - start;
+
+        QCOMPARE(t.recognised.count(), 1);
+        QCOMPARE(texts(identified), QStringList{description});
+        QVERIFY(board->receivedBytes().startsWith("?"));
+        QCOMPARE(SimRig::withoutPolls(board->receivedBytes()), sent);
+        const bool reset = sent.startsWith('\x18');
+        QCOMPARE(board->resetCount(), reset ? 1 : 0);
+        if (!reset) {
+            QVERIFY2(took < 500, qPrintable(QString::number(took)));
+            QVERIFY(texts(t.list).contains(description + " answered without a banner; it was not "
+                                                         "reset."));
+            QCOMPARE(t.out.count(), 0);
+        }
+        QVERIFY(probe.port().isOpen());
+    }
+
+    // A board still running a job from its buffer when the program connects (the
+    // link dropped, the sender before quit): it answers with its state, is not reset,
+    // and the operator is told it runs on. Nothing but questions reaches it.
+    void runningBoardIsNotReset()
+    {
+        std::shared_ptr<sim::GrblBoard> board = boardwire::bootedBoard("fluidnc");
+        QVERIFY(board);
+        boardwire::send(*board, "G1 X100 F100\r");
+        boardwire::drain(*board);
+        QVERIFY(board->moving());
+        const QByteArray before = board->receivedBytes();
+        GCodeProbe probe;
+        openOn(probe, board);
+        WorkerSpies t(probe);
+        QSignalSpy state(&probe, &GCode::setLastState);
+
+        probe.sendGcode(QString());
+        QCOMPARE(t.recognised.count(), 1);
+        QVERIFY(board->moving());
+        QCOMPARE(board->resetCount(), 0);
+        QCOMPARE(t.out.count(), 0);
+        QCOMPARE(texts(state).value(0), QString("Run"));
+        const QString warning = "The board is still running (Run): it carries on with the lines "
+                                "it holds. Hold it or reset it here if it should not.";
+        QVERIFY(texts(t.list).contains(warning));
+        QCOMPARE(texts(t.msg).last(), warning);
+        QCOMPARE(SimRig::withoutPolls(board->receivedBytes().mid(before.size())),
+                 QByteArray("$I\r"));
+    }
+
+    // A board on a pseudo-terminal that prints no banner, played by hand: its
+    // report answers the presence check, and "$I" names it.
+    void terminalBoardWithoutBanner()
+    {
+        PtyPair pty;
+        QVERIFY(pty.isValid());
+        GCodeProbe probe;
+        QSignalSpy identified(&probe, &GCode::boardIdentified);
+        probe.openPort(pty.slavePath(), "115200");
+        QVERIFY(probe.port().isOpen());
+        const QByteArray replies = "<Idle|MPos:0.000,0.000,0.000|FS:0,0>\r\n"
+                                   "[VER:3.7 FluidNC v3.7.10:]\r\n[OPT:PHS]\r\nok\r\n"
+                                   "<Idle|MPos:0.000,0.000,0.000|FS:0,0>\r\nok\r\n"
+                                   "[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]\r\nok\r\n"
+                                   "$10=1\r\n$13=0\r\nok\r\n";
+        QVERIFY(pty.send(replies));
+        for (int i = 0; i < 2000 && probe.port().bytesAvailable() < replies.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QCOMPARE(probe.port().bytesAvailable(), int(replies.size()));
+
+        probe.sendGcode(QString());
+        QCOMPARE(pty.receive(11), QByteArray("$I\r?\r$G\r$$\r"));
+        QCOMPARE(probe.facts().generation, grbl::Generation::V11);
+        QCOMPARE(probe.facts().firmware, grbl::Firmware::FluidNC);
+        QCOMPARE(texts(identified), QStringList{"FluidNC 3.7.10 (3.7 FluidNC v3.7.10)"});
     }
 
     // A device that is no Grbl board, or that says nothing: the first wait gives up
@@ -388,7 +518,7 @@ private slots:
         QVERIFY(board);
         QSignalSpy identified(&probe, &GCode::boardIdentified);
         probe.sendGcode(QString());
-        QCOMPARE(board->receivedBytes(), sent);
+        QCOMPARE(SimRig::withoutPolls(board->receivedBytes()), sent);
         QCOMPARE(texts(identified), QStringList{description});
         QCOMPARE(probe.facts().preloadRoom, room);
         QVERIFY(!probe.workZero().sentSince);
@@ -398,7 +528,7 @@ private slots:
         QCOMPARE(probe.port().write(&reset, 1), 1);
         QString banner;
         QVERIFY(probe.awaitBanner(banner, 2, false));
-        QCOMPARE(board->receivedBytes(), sent + reset);
+        QCOMPARE(SimRig::withoutPolls(board->receivedBytes()), sent + reset);
         QCOMPARE(texts(identified), QStringList({description, description}));
     }
 

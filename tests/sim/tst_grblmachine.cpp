@@ -735,7 +735,8 @@ private slots:
         QTest::addColumn<QByteArray>("modes");
         QTest::newRow("grblHAL") << "grblhal"
                                  << QByteArray("GrblHAL 1.1f ['$' or '$HELP' for help]")
-                                 << QByteArray("[VER:1.1f.20230610:]\r\n[OPT:VNMSL,35,1024,4]")
+                                 << QByteArray("[VER:1.1f.20230610:]\r\n[OPT:VNMSL,35,1024,4]\r\n"
+                                               "[FIRMWARE:grblHAL]")
                                  << 34 << QByteArray("|FS:0,0|H:0|")
                                  << QByteArray("[GC:G0 G54 G17 G21 G90 G94 G49 M5 M9 T0 F0 S0]");
         QTest::newRow("FluidNC") << "fluidnc"
