@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace gcode;
@@ -20,14 +21,6 @@ void readEstimate(GCodeLines &lines, JobEstimate &estimate, const motion::Settin
     readLines(lines, interpreter, {&builder});
 }
 
-double length(const Point &from, const Point &to)
-{
-    double sum = 0;
-    for (std::size_t a = 0; a < axisCount; ++a)
-        sum += (to[a] - from[a]) * (to[a] - from[a]);
-    return std::sqrt(sum);
-}
-
 } // namespace
 
 Setup JobEstimate::setupFor(const motion::Settings &settings)
@@ -37,41 +30,133 @@ Setup JobEstimate::setupFor(const motion::Settings &settings)
     return setup;
 }
 
+namespace {
+// Steps handed to the timing thread at a time, and batches queued at most: the
+// memory held stays a few megabytes however long the file.
+constexpr std::size_t batchSteps = 8192;
+constexpr std::size_t queuedBatches = 4;
+} // namespace
+
 JobEstimate::Builder::Builder(JobEstimate &estimate, const motion::Settings &settings)
     : estimate_(estimate)
     , settings_(settings)
     , timeline_(settings)
 {
     estimate_.clear(QString());
+    filling_.reserve(batchSteps);
+    timing_ = std::thread([this] { timeBatches(); });
+}
+
+JobEstimate::Builder::~Builder()
+{
+    if (timing_.joinable()) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            lastHandedOver_ = true;
+        }
+        changed_.notify_all();
+        timing_.join();
+    }
 }
 
 void JobEstimate::Builder::take(int lineNumber, const LineOutcome &line, const State &)
 {
-    if (line.dwell)
-        timeline_.addDwell(line.dwellSeconds, lineNumber);
+    if (line.dwell) {
+        Step &step = filling_.emplace_back();
+        step.line = lineNumber;
+        step.kind = Step::Dwell;
+        step.value = line.dwellSeconds;
+    }
     for (int k = 0; k < line.moveCount; ++k) {
         const Move &m = line.moves[k];
-        if (m.kind == MoveKind::Rapid) {
-            timeline_.addMove(m.to.data(), 0, true, lineNumber);
-        } else if (m.kind == MoveKind::Arc) {
+        Step &step = filling_.emplace_back();
+        step.line = lineNumber;
+        step.kind = m.kind == MoveKind::Rapid ? Step::Rapid
+                    : m.kind == MoveKind::Arc ? Step::Arc
+                                              : Step::Feed;
+        step.inverseTime = m.inverseTime > 0;
+        step.value = step.inverseTime ? m.inverseTime : m.feed;
+        if (step.kind == Step::Arc) {
             const PlaneAxes plane = axesOf(m.plane);
-            const double offset[2] = {m.arc.centreU - m.from[std::size_t(plane.u)],
-                                      m.arc.centreV - m.from[std::size_t(plane.v)]};
-            motion::ArcCut cut(settings_, m.from.data(), m.to.data(), plane.u, plane.v, offset,
-                               m.clockwise);
-            const double rate = m.inverseTime > 0 ? m.inverseTime * cut.lengthMm() : m.feed;
-            if (!(rate > 0))
-                continue;
-            double point[axisCount];
-            while (cut.next(point))
-                timeline_.addMove(point, rate, false, lineNumber);
-        } else {
-            const double rate = m.inverseTime > 0 ? m.inverseTime * length(m.from, m.to) : m.feed;
-            if (rate > 0)
-                timeline_.addMove(m.to.data(), rate, false, lineNumber);
+            step.clockwise = m.clockwise;
+            step.axisU = std::uint8_t(plane.u);
+            step.axisV = std::uint8_t(plane.v);
+            step.centre[0] = m.arc.centreU - m.from[std::size_t(plane.u)];
+            step.centre[1] = m.arc.centreV - m.from[std::size_t(plane.v)];
+        }
+        std::copy(m.to.begin(), m.to.end(), step.to);
+    }
+    if (filling_.size() >= batchSteps)
+        handOver();
+}
+
+void JobEstimate::Builder::handOver()
+{
+    Batch next;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return queued_.size() < queuedBatches; });
+        queued_.push_back(std::move(filling_));
+        if (!spare_.empty()) {
+            next = std::move(spare_.back());
+            spare_.pop_back();
         }
     }
-    record();
+    changed_.notify_all();
+    next.clear();
+    next.reserve(batchSteps);
+    filling_ = std::move(next);
+}
+
+void JobEstimate::Builder::timeBatches()
+{
+    for (;;) {
+        Batch batch;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] { return !queued_.empty() || lastHandedOver_; });
+            if (queued_.empty())
+                return;
+            batch = std::move(queued_.front());
+            queued_.pop_front();
+        }
+        changed_.notify_all();
+        for (const Step &step : batch)
+            time(step);
+        record();
+        const std::lock_guard<std::mutex> lock(mutex_);
+        spare_.push_back(std::move(batch));
+    }
+}
+
+void JobEstimate::Builder::time(const Step &s)
+{
+    switch (s.kind) {
+    case Step::Dwell:
+        timeline_.addDwell(s.value, s.line);
+        return;
+    case Step::Rapid:
+        timeline_.addMove(s.to, 0, true, s.line);
+        break;
+    case Step::Arc: {
+        motion::ArcCut cut(settings_, position_, s.to, s.axisU, s.axisV, s.centre, s.clockwise);
+        const double rate = s.inverseTime ? s.value * cut.lengthMm() : s.value;
+        double point[axisCount];
+        while (rate > 0 && cut.next(point))
+            timeline_.addMove(point, rate, false, s.line);
+        break;
+    }
+    case Step::Feed: {
+        double length = 0;
+        for (std::size_t a = 0; a < axisCount; ++a)
+            length += (s.to[a] - position_[a]) * (s.to[a] - position_[a]);
+        const double rate = s.inverseTime ? s.value * std::sqrt(length) : s.value;
+        if (rate > 0)
+            timeline_.addMove(s.to, rate, false, s.line);
+        break;
+    }
+    }
+    std::copy(s.to, s.to + axisCount, position_);
 }
 
 void JobEstimate::Builder::record()
@@ -94,6 +179,14 @@ void JobEstimate::Builder::record()
 
 void JobEstimate::Builder::finish(int lines)
 {
+    if (!filling_.empty())
+        handOver();
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        lastHandedOver_ = true;
+    }
+    changed_.notify_all();
+    timing_.join();
     timeline_.finish();
     record();
     estimate_.doneAt_.resize(static_cast<std::size_t>(lines), float(lastEnd_));

@@ -5,6 +5,11 @@
 
 #include <QString>
 
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class QIODevice;
@@ -40,17 +45,44 @@ public:
 
     // Builds an estimate from the lines a pass over a file hands on, so that one
     // pass can build it beside other things (the toolpath). The estimate is
-    // emptied first and complete once the pass has finished.
+    // emptied first and complete once the pass has finished. The moves are timed
+    // on a thread of the builder's own while the pass reads on, handed over in
+    // batches of bounded size.
     class Builder : public gcode::LineSink
     {
     public:
         Builder(JobEstimate &estimate, const motion::Settings &settings);
+        ~Builder() override;
+        Builder(const Builder &) = delete;
+        Builder &operator=(const Builder &) = delete;
 
         void take(int lineNumber, const gcode::LineOutcome &line,
                   const gcode::State &after) override;
         void finish(int lines) override;
 
     private:
+        // One move or dwell to time, as much of it as the timing needs: a move
+        // starts where the one before it ended, as the interpreter's moves do.
+        struct Step
+        {
+            int line;
+            enum Kind : std::uint8_t { Dwell, Rapid, Feed, Arc } kind;
+            bool inverseTime; // value is G93's F, not a feed
+            bool clockwise;
+            std::uint8_t axisU;
+            std::uint8_t axisV;
+            double value;     // feed in mm/min, G93's F, or a dwell's seconds
+            double centre[2]; // an arc's centre less its start, in its plane
+            double to[gcode::axisCount];
+        };
+        using Batch = std::vector<Step>;
+
+        // Hands the batch being filled to the timing thread, waiting while as
+        // many are queued as may be.
+        void handOver();
+        // The timing thread: times batch after batch until the last.
+        void timeBatches();
+        void time(const Step &step);
         // Takes the blocks whose end time is settled.
         void record();
 
@@ -58,6 +90,16 @@ public:
         const motion::Settings settings_;
         motion::Timeline timeline_;
         double lastEnd_ = 0;
+        // Where the last step timed ended.
+        double position_[gcode::axisCount] = {};
+
+        Batch filling_;
+        std::mutex mutex_;
+        std::condition_variable changed_;
+        std::deque<Batch> queued_;
+        std::vector<Batch> spare_; // batches timed, to be filled again
+        bool lastHandedOver_ = false;
+        std::thread timing_;
     };
 
 private:

@@ -131,6 +131,22 @@ private slots:
         QCOMPARE(e.secondsThrough(-1), 0.0);
     }
 
+    // Far more moves than are timed at once: each of 20,000 rapids of 10 mm runs
+    // from rest to rest (a dwell between), so every line's time is known.
+    void longFileTimedInOrder()
+    {
+        QByteArray job;
+        for (int n = 0; n < 20000; ++n)
+            job += n % 2 ? "G0 X0\nG4 P0\n" : "G0 X10\nG4 P0\n";
+        const JobEstimate e = estimateOf(job, settingsNamed("0.9"));
+        const double move = 2.0333333;
+        QCOMPARE(e.lineCount(), 40000);
+        QVERIFY(std::fabs(e.totalSeconds() - 20000 * move) < 1e-2);
+        for (int line : {1, 2, 9999, 20001, 39999, 40000})
+            QVERIFY2(std::fabs(e.secondsThrough(line) - ((line + 1) / 2) * move) < 1e-2,
+                     qPrintable(QString::number(line)));
+    }
+
     // A file that cannot be read leaves no estimate behind, not even the last one.
     void unreadableFile()
     {
