@@ -3,6 +3,8 @@
 #include "window/jogpanel.h"
 #include "window/machinecontrolbar.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -32,7 +34,18 @@ MachineKeys::MachineKeys(QWidget &window, JogPanel &jog, MachineControlBar &mach
     , jog_(jog)
     , machine_(machine)
 {
+    keepFocusOffControls(window);
     qApp->installEventFilter(this);
+}
+
+void MachineKeys::keepFocusOffControls(QWidget &window)
+{
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        if (qobject_cast<QAbstractButton *>(control) || qobject_cast<QAbstractSlider *>(control))
+            control->setFocusPolicy(Qt::NoFocus);
+        else if (auto *list = qobject_cast<QComboBox *>(control); list && !list->isEditable())
+            control->setFocusPolicy(Qt::TabFocus);
+    }
 }
 
 MachineKeys::~MachineKeys()
@@ -64,10 +77,12 @@ bool MachineKeys::takesMachineKeys(QObject *watched) const
     const auto *widget = qobject_cast<const QWidget *>(watched);
     if (!widget || widget->window() != &window_ || !window_.isActiveWindow())
         return false;
-    // Typing goes to the field being edited, and so does a key sent to one.
+    // Typing goes to the field being edited, and so does a key sent to one. A list
+    // to choose from is no such field: the keys stay the machine's there too.
     const auto editField = [](const QObject *o) {
+        const auto *list = qobject_cast<const QComboBox *>(o);
         return qobject_cast<const QLineEdit *>(o) || qobject_cast<const QAbstractSpinBox *>(o) ||
-               qobject_cast<const QComboBox *>(o) || qobject_cast<const QTextEdit *>(o) ||
+               (list && list->isEditable()) || qobject_cast<const QTextEdit *>(o) ||
                qobject_cast<const QPlainTextEdit *>(o);
     };
     return !editField(widget) && !editField(QApplication::focusWidget());
