@@ -14,10 +14,9 @@ namespace {
 const char *const stepSizes[] = {"0.01", "0.1", "1", "10", "100"};
 constexpr int firstStepSize = 3;
 
-// The slider's middle; its offset runs from -40 to +40 positions.
+// The slider's middle; its offset runs from -40 to +40 positions, the ends one
+// step of the size chosen away, so that no drag moves Z further than a step.
 constexpr int sliderMiddle = 40;
-// One slider position is a millimetre, or a tenth of an inch.
-constexpr float positionsPerInch = 10.0f;
 
 // Boards that cannot cancel a jog step while the key is held, each step what the
 // jog rate covers in this time, so that the machine stops soon after the release.
@@ -25,6 +24,10 @@ constexpr double heldStepMinutes = 0.2 / 60;
 
 // The jog buttons as sources of a held jog: below every key code.
 constexpr int firstButtonSource = -1;
+
+// Decimals of a slider distance: millimetres, inches.
+constexpr int mmDecimals = 3;
+constexpr int inchDecimals = 4;
 
 int axisIndex(char axis)
 {
@@ -74,6 +77,9 @@ JogPanel::JogPanel(QWidget *parent)
     connect(ui->verticalSliderZJog, &QSlider::sliderPressed, this, &JogPanel::zSliderPressed);
     connect(ui->verticalSliderZJog, &QSlider::sliderReleased, this, &JogPanel::zSliderReleased);
     connect(ui->SpindleOn, &QCheckBox::toggled, this, &JogPanel::switchSpindle);
+    connect(ui->comboStep, &QComboBox::currentTextChanged, this, &JogPanel::describeZSlider);
+    describeZSlider();
+    ui->currentZJogSliderDelta->setText(distanceText(0, false));
 }
 
 JogPanel::~JogPanel()
@@ -99,6 +105,7 @@ void JogPanel::takeOptions(const ControlParams &options, const std::array<bool, 
 {
     options_ = options;
     inverted_ = inverted;
+    describeZSlider();
     // An explicit hide also keeps them hidden when the window is shown later.
     for (QWidget *w : {static_cast<QWidget *>(ui->IncCBtn), static_cast<QWidget *>(ui->DecCBtn),
                        static_cast<QWidget *>(ui->lblCJog)})
@@ -134,10 +141,35 @@ void JogPanel::switchSpindle(bool on)
 
 // ---- The Z slider ----
 
-float JogPanel::zSliderOffset(int pos) const
+double JogPanel::chosenStep() const
 {
-    const int d = pos - sliderMiddle;
-    return options_.useMMForManualCommands ? static_cast<float>(d) : d / positionsPerInch;
+    return ui->comboStep->currentText().toDouble();
+}
+
+QString JogPanel::distanceText(double distance, bool sign) const
+{
+    const bool mm = options_.useMMForManualCommands;
+    QString number = QString::number(distance, 'f', mm ? mmDecimals : inchDecimals);
+    if (sign && distance > 0)
+        number.prepend(QLatin1Char('+'));
+    return mm ? tr("%1 mm").arg(number) : tr("%1 in").arg(number);
+}
+
+void JogPanel::describeZSlider()
+{
+    ui->verticalSliderZJog->setToolTip(
+        tr("Drag up or down and let go: Z moves by the distance shown, at most one step "
+           "(%1). A click, the wheel or a key moves nothing.")
+            .arg(distanceText(chosenStep(), false)));
+}
+
+double JogPanel::zSliderOffset(int pos) const
+{
+    const double step = chosenStep();
+    const double decimals = options_.useMMForManualCommands ? mmDecimals : inchDecimals;
+    const double scale = std::pow(10.0, decimals);
+    const double distance = std::round((pos - sliderMiddle) * step / sliderMiddle * scale) / scale;
+    return std::clamp(distance, -step, step);
 }
 
 void JogPanel::zSliderPressed()
@@ -154,36 +186,20 @@ void JogPanel::zSliderPressed()
 
 void JogPanel::zSliderMoved(int pos)
 {
-    const int d = pos - sliderMiddle;
-    const float v = zSliderOffset(pos);
-    const bool mm = options_.useMMForManualCommands;
-
-    QString delta;
-    if (d > 0)
-        delta = mm ? QString::asprintf("+%d", d) : QString::asprintf("+%.1f", v);
-    else if (d == 0)
-        delta = QStringLiteral("0");
-    else
-        delta = mm ? QString::asprintf("%d", d) : QString::asprintf("%.1f", v);
-    ui->currentZJogSliderDelta->setText(delta);
-
-    const double predicted = zSliderBase_ + v;
+    const double v = zSliderOffset(pos);
     if (zSliderHeld_) {
+        // The distance the release will send, and the Z it reaches.
+        ui->currentZJogSliderDelta->setText(distanceText(v, true));
+        const double predicted = zSliderBase_ + v;
         ui->resultingZJogSliderPosition->setText(QString::asprintf("%.1f", predicted));
-        if (mm)
-            logInfo("Usr chg: pos=%d new=%d\n", d, static_cast<int>(predicted));
-        else
-            logInfo("Usr chg: pos=%.1f new=%.1f\n", v, predicted);
+        logInfo("Usr chg: pos=%g new=%.1f\n", v, predicted);
         return;
     }
 
     // Moved without a drag (keyboard, wheel, groove click): spring back, send nothing.
     ui->verticalSliderZJog->setValue(sliderMiddle);
-    ui->currentZJogSliderDelta->setText(QStringLiteral("0"));
-    if (mm)
-        logInfo("Usr chg no slider: %d\n", d);
-    else
-        logInfo("Usr chg no slider: %.1f\n", v);
+    ui->currentZJogSliderDelta->setText(distanceText(0, false));
+    logInfo("Usr chg no slider: %g\n", v);
 }
 
 void JogPanel::zSliderReleased()
@@ -194,13 +210,13 @@ void JogPanel::zSliderReleased()
     zSliderHeld_ = false;
     const int p = ui->verticalSliderZJog->value();
     ui->verticalSliderZJog->setValue(sliderMiddle);
-    ui->currentZJogSliderDelta->setText(QStringLiteral("0"));
-    if (p == sliderMiddle)
+    ui->currentZJogSliderDelta->setText(distanceText(0, false));
+    const double v = zSliderOffset(p);
+    if (v == 0)
         return;
-    const float v = zSliderOffset(p);
     zSliderBase_ += v;
     ++sliderZCount_;
-    requests_->send(&WorkerRequests::jogStep, 'Z', v, axisInverted('Z'), sliderZCount_);
+    requests_->send(&WorkerRequests::jogStep, 'Z', float(v), axisInverted('Z'), sliderZCount_);
 }
 
 // ---- Held jogs ----

@@ -16,8 +16,10 @@ class JogPanel;
 
 // The jog page of the window: step moves of one axis by the chosen step, the Z
 // slider, the jog that runs while a key or a jog button is held, and the spindle
-// switch. The slider predicts the Z it will reach and keeps that prediction in
-// step with the machine by numbering each Z move it sends. Jogs queue behind a
+// switch. The slider is dragged and let go: it shows the distance while dragged,
+// sends it at the release only, and reaches one chosen step at its ends. It
+// predicts the Z it will reach and keeps that prediction in step with the machine
+// by numbering each Z move it sends. Jogs queue behind a
 // running command on the worker, in order.
 // With "continuous" chosen a press starts a jog and its release stops it: a 1.1
 // board takes one long "$J=" jog that the release cancels; older boards take short
@@ -70,7 +72,13 @@ private:
     void startHeldJog(char axis, int direction, int source);
     void sendHeldStep(int serial);
 
-    float zSliderOffset(int pos) const; // in the manual-command units
+    double chosenStep() const; // in the manual-command units
+    // A distance in the manual-command units with its unit ("+2.500 mm").
+    QString distanceText(double distance, bool sign) const;
+    // The slider's tooltip names its bound, the step chosen.
+    void describeZSlider();
+    // The Z move a slider position stands for: at the ends one chosen step.
+    double zSliderOffset(int pos) const;
     void zSliderPressed();
     void zSliderMoved(int pos);
     void zSliderReleased();

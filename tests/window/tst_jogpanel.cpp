@@ -66,11 +66,12 @@ class TestJogPanel : public QObject
         QVERIFY(w->settle());
     }
 
-    // The Z the slider predicts for a drag starting now, one position up.
+    // The Z the slider predicts for a drag starting now, 1 mm up (the first step
+    // size, 10, over the slider's 40 positions each way).
     QString predictedFromHere()
     {
         slider()->setSliderDown(true);
-        slider()->setValue(41);
+        slider()->setValue(44);
         const QString text = predicted();
         slider()->setValue(40);
         slider()->setSliderDown(false);
@@ -162,39 +163,49 @@ private slots:
         QCOMPARE(predictedFromHere(), QString("-19.0"));
     }
 
+    // The slider's ends are one step of the size chosen away, in the units of the
+    // manual commands; the distance shows while dragging and goes at the release.
     void sliderDrag_data()
     {
         QTest::addColumn<bool>("mm");
+        QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("stopped");
         QTest::addColumn<int>("reportedCount");
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("deltaText");
         QTest::addColumn<QString>("predictedText");
-        QTest::addColumn<float>("sent"); // 0: nothing sent
+        QTest::addColumn<float>("sent");
         QTest::addColumn<QByteArray>("logged");
 
-        QTest::newRow("mm to the top") << true << true << 0 << 80 << "+40"
-                                       << "42.5" << 40.0f << QByteArray("Usr chg: pos=40 new=42");
-        QTest::newRow("inches to the top")
-            << false << true << 0 << 80 << "+4.0"
-            << "6.5" << 4.0f << QByteArray("Usr chg: pos=4.0 new=6.5");
-        QTest::newRow("inches down to 35")
-            << false << true << 0 << 35 << "-0.5"
+        QTest::newRow("mm to the top") << true << "10" << true << 0 << 80 << "+10.000 mm"
+                                       << "12.5" << 10.0f << QByteArray("Usr chg: pos=10 new=12.5");
+        QTest::newRow("inches to the top") << false << "1" << true << 0 << 80 << "+1.0000 in"
+                                           << "3.5" << 1.0f << QByteArray("Usr chg: pos=1 new=3.5");
+        QTest::newRow("inches down to 20")
+            << false << "1" << true << 0 << 20 << "-0.5000 in"
             << "2.0" << -0.5f << QByteArray("Usr chg: pos=-0.5 new=2.0");
-        QTest::newRow("mm down to 0")
-            << true << true << 0 << 0 << "-40"
-            << "-37.5" << -40.0f << QByteArray("Usr chg: pos=-40 new=-37");
+        QTest::newRow("mm down to the bottom")
+            << true << "10" << true << 0 << 0 << "-10.000 mm"
+            << "-7.5" << -10.0f << QByteArray("Usr chg: pos=-10 new=-7.5");
+        // A drag of 35 positions was a 35 mm jog: now a step of 1 mm at most.
+        QTest::newRow("long drag, step 1")
+            << true << "1" << true << 0 << 75 << "+0.875 mm"
+            << "3.4" << 0.875f << QByteArray("Usr chg: pos=0.875 new=3.4");
+        QTest::newRow("largest step to the bottom")
+            << true << "100" << true << 0 << 0 << "-100.000 mm"
+            << "-97.5" << -100.0f << QByteArray("Usr chg: pos=-100 new=-97.5");
         QTest::newRow("machine still running keeps the base")
-            << true << false << 0 << 50 << "+10"
-            << "10.0" << 10.0f << QByteArray("Pressed not stopped");
-        QTest::newRow("latest Z move not yet reported keeps the base")
-            << true << true << 7 << 45 << "+5"
+            << true << "10" << false << 0 << 60 << "+5.000 mm"
             << "5.0" << 5.0f << QByteArray("Pressed not stopped");
+        QTest::newRow("latest Z move not yet reported keeps the base")
+            << true << "10" << true << 7 << 44 << "+1.000 mm"
+            << "1.0" << 1.0f << QByteArray("Pressed not stopped");
     }
 
     void sliderDrag()
     {
         QFETCH(bool, mm);
+        QFETCH(QString, step);
         QFETCH(bool, stopped);
         QFETCH(int, reportedCount);
         QFETCH(int, position);
@@ -203,6 +214,8 @@ private slots:
         QFETCH(float, sent);
         QFETCH(QByteArray, logged);
         setOptions({{"useMMForManualCommands", mm ? "true" : "false"}, {"inverse.z", "true"}});
+        w->widget<QComboBox>("comboStep")->setCurrentText(step);
+        QVERIFY(slider()->toolTip().contains(step));
         machineAt(2.5f, stopped, reportedCount);
         QSignalSpy spy(&w->requests(), &WorkerRequests::jogStep);
 
@@ -214,7 +227,7 @@ private slots:
         slider()->setSliderDown(false);
 
         QCOMPARE(slider()->value(), 40);
-        QCOMPARE(delta(), QString("0"));
+        QCOMPARE(delta(), mm ? QString("0.000 mm") : QString("0.0000 in"));
         QCOMPARE(predicted(), predictedText); // kept until the next drag
         const QList<Jog> moves = jogs(spy);
         QCOMPARE(moves.size(), 1);
@@ -232,12 +245,12 @@ private slots:
         slider()->setValue(60);
         slider()->setSliderDown(false);
         // The board has not reported move 1 yet: the next drag adds to the prediction.
-        QCOMPARE(predictedFromHere(), QString("23.5"));
+        QCOMPARE(predictedFromHere(), QString("8.5"));
         slider()->setSliderDown(true);
         slider()->setValue(50);
-        QCOMPARE(predicted(), QString("32.5"));
+        QCOMPARE(predicted(), QString("10.0"));
         slider()->setSliderDown(false);
-        QCOMPARE(predictedFromHere(), QString("33.5"));
+        QCOMPARE(predictedFromHere(), QString("11.0"));
     }
 
     void releaseAtTheMiddleSendsNothing()
@@ -246,7 +259,7 @@ private slots:
         slider()->setSliderDown(true);
         slider()->setValue(70);
         slider()->setValue(40);
-        QCOMPARE(delta(), QString("0"));
+        QCOMPARE(delta(), QString("0.000 mm"));
         slider()->setSliderDown(false);
         QVERIFY(spy.isEmpty());
         // Let go: a move without a drag springs back, and the next Z move is the first.
@@ -263,11 +276,11 @@ private slots:
         // Keyboard, wheel or a click on the groove change the value without a press.
         slider()->setValue(55);
         QCOMPARE(slider()->value(), 40);
-        QCOMPARE(delta(), QString("0"));
+        QCOMPARE(delta(), QString("0.000 mm"));
         slider()->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(slider()->value(), 40);
         QVERIFY(spy.isEmpty());
-        QVERIFY(logTail.text().contains("Usr chg no slider: 15"));
+        QVERIFY(logTail.text().contains("Usr chg no slider: 3.75"));
     }
 
     // A slider move is a jog like the buttons': the jog controls stay, the rest waits
