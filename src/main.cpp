@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QSettings>
 #include <QTranslator>
 
 #include <cstdio>
@@ -27,7 +28,10 @@ int main(int argc, char *argv[])
     sim::installSimulatedPorts();
     auto *app = new QApplication(argc, argv);
 
-    const QString language = catalogueLanguage(QLocale::system().name());
+    // The language chosen in the options, or the system's.
+    MainWindow::nameSettingsStore();
+    const QString language = catalogueLanguage(
+        QLocale::system().name(), QSettings().value(languageChoiceKey).toString());
     // A run from the build folder finds the catalogues below the working
     // directory; an installed program finds them from its own folder.
     const QString workingDir = QDir::currentPath();

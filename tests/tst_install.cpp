@@ -63,6 +63,19 @@ private slots:
                                  << "qtbase_zh_CN.qm";
         QTest::newRow("english") << "en_US.UTF-8"
                                  << "Vantrel_en.qm" << QString();
+        // The default of many systems, and every language without a catalogue of
+        // its own, speaks English.
+        QTest::newRow("C.UTF-8") << "C.UTF-8"
+                                 << "Vantrel_en.qm" << QString();
+        QTest::newRow("german") << "de_DE.UTF-8"
+                                << "Vantrel_en.qm" << QString();
+        // The language chosen in the options wins over the system's.
+        QTest::newRow("Chinese chosen, C.UTF-8")
+            << "C.UTF-8|zh"
+            << "Vantrel_zh.qm"
+            << "qtbase_zh_CN.qm";
+        QTest::newRow("English chosen, zh_CN") << "zh_CN.UTF-8|en"
+                                               << "Vantrel_en.qm" << QString();
     }
 
     void installedProgramFindsItsCatalogues()
@@ -76,12 +89,19 @@ private slots:
             QSKIP("the toolkit's catalogues are not installed (qt6-translations-l10n)");
 
         QTemporaryDir elsewhere;
+        // "locale|choice": the language chosen in the settings store.
+        const QString choice = locale.section('|', 1);
+        locale = locale.section('|', 0, 0);
+        if (!choice.isEmpty())
+            QSettings(elsewhere.filePath(".config/Quenby/Vantrel.conf"), QSettings::IniFormat)
+                .setValue("language", choice);
         QProcess vantrel;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("LANG", locale);
         env.insert("LC_ALL", locale);
         env.insert("HOME", elsewhere.path());
+        env.remove("XDG_CONFIG_HOME");
         vantrel.setProcessEnvironment(env);
         vantrel.setWorkingDirectory(elsewhere.path());
         vantrel.start(installed("bin/vantrel"), {"--catalogues"});

@@ -5,9 +5,12 @@
 #include <QLocale>
 #include <QTranslator>
 
-QString catalogueLanguage(const QString &localeName)
+QString catalogueLanguage(const QString &localeName, const QString &choice)
 {
-    return localeName.section('_', 0, 0);
+    if (choice == QLatin1String("en") || choice == QLatin1String("zh"))
+        return choice;
+    return localeName.section('_', 0, 0) == QLatin1String("zh") ? QStringLiteral("zh")
+                                                                : QStringLiteral("en");
 }
 
 bool loadProgramCatalogue(QTranslator &translator, const QString &language,

@@ -8,9 +8,14 @@ class QTranslator;
 // found nowhere leaves its translator empty, and the window shows the forms'
 // Chinese captions and the English source texts.
 
-// The language part of a locale name: "zh_CN" gives "zh"; a name without an
-// underscore ("C") is used whole.
-QString catalogueLanguage(const QString &localeName);
+// The language the program speaks: the operator's choice when one is stored ("en",
+// "zh"), otherwise ("system", or nothing) Chinese for a Chinese locale ("zh_CN",
+// "zh_TW") and English for every other ("C", "de_DE", "en_US").
+QString catalogueLanguage(const QString &localeName, const QString &choice = QString());
+
+// The choices the options offer, as the store keeps them.
+inline constexpr const char *languageChoiceKey = "language";
+inline constexpr const char *languageChoices[] = {"system", "en", "zh"};
 
 // "Vantrel_<language>", from the first of these folders that has it:
 // <workingDir>/trlocale (a run from the build folder), <workingDir>/../Moravik/trlocale,

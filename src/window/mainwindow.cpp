@@ -67,9 +67,7 @@ MainWindow::MainWindow(std::unique_ptr<FileChooser> files, std::unique_ptr<Quest
     , workerThread_(new QThread)
 {
     // Identity of the settings store: every QSettings() below lands in it.
-    QCoreApplication::setOrganizationName(QStringLiteral("Quenby"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("quenby.org"));
-    QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
+    nameSettingsStore();
 
     // Records that travel through queued connections.
     registerSharedMetaTypes();

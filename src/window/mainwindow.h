@@ -47,6 +47,11 @@ public:
                QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // Names the settings store (organisation and application) that every
+    // QSettings() of the program reaches; the window does it at its start, and
+    // start-up before it reads the language chosen.
+    static void nameSettingsStore();
+
     // What the controls offer. Disconnected is the idle state of a closed port.
     enum class ControlState {
         Disconnected,

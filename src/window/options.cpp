@@ -5,11 +5,13 @@
 
 #include "common/controlparams.h"
 #include "link/grblprotocol.h"
+#include "window/catalogues.h"
 
 #include <QSettings>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 bool storedFlag(const QSettings &settings, const QString &key, const char *fallback)
 {
@@ -108,11 +110,18 @@ Options::Options(QWidget *parent)
     toggleLimitZRate(ui->chkLimitZRate->isChecked());
     toggleFourAxis(ui->checkBoxFourAxis->isChecked());
 
+    // The language list in the order of the choices kept; an unknown one is the system's.
+    const QString language = settings.value(languageChoiceKey).toString();
+    for (int n = 0; n < int(std::size(languageChoices)); ++n)
+        if (language == QLatin1String(languageChoices[n]))
+            ui->comboLanguage->setCurrentIndex(n);
+
     for (const FlagOption &o : flagOptions)
         loaded.insert(o.key, shownValue(o.key));
     for (const IntOption &o : intOptions)
         loaded.insert(o.key, shownValue(o.key));
     loaded.insert(responseWaitKey, shownValue(responseWaitKey));
+    loaded.insert(languageChoiceKey, shownValue(languageChoiceKey));
     for (const Rate &r : rates)
         loaded.insert(r.key, shownValue(r.key));
 }
@@ -135,6 +144,8 @@ QVariant Options::shownValue(const QString &key) const
             return r.box->value();
     if (key == QLatin1String(responseWaitKey))
         return ui->spinResponseWaitSec->value();
+    if (key == QLatin1String(languageChoiceKey))
+        return QString::fromLatin1(languageChoices[std::max(0, ui->comboLanguage->currentIndex())]);
     return {};
 }
 
@@ -158,6 +169,8 @@ void Options::accept()
             settings.setValue(responseWaitKey,
                               std::max(1, int(std::lround(double(ui->spinResponseWaitSec->value()) /
                                                           secondsPerWaitCount))));
+        if (changed(languageChoiceKey))
+            settings.setValue(languageChoiceKey, shownValue(languageChoiceKey));
         // New units make every rate new, converted from the unrounded value.
         const bool unitsChanged = changed(useMmKey);
         for (const Rate &r : rates)

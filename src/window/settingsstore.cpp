@@ -12,6 +12,7 @@
 #include "window/options.h"
 #include "window/workerrequests.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace {
@@ -20,6 +21,13 @@ const char *const firstRunPort = "sim:grbl-1.1h";
 const char *const firstRunBaud = "115200";
 
 } // namespace
+
+void MainWindow::nameSettingsStore()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Quenby"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("quenby.org"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
+}
 
 void MainWindow::readSettings()
 {

@@ -33,25 +33,30 @@ private slots:
             QSKIP("no compiled catalogue below the working directory");
     }
 
+    // Chinese for a Chinese locale, English for every other, unless the operator
+    // chose one: the window started in Chinese for C, de, fr, ru...
     void languageFromLocaleName_data()
     {
         QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("language");
-        QTest::newRow("country part dropped") << "zh_CN"
-                                              << "zh";
-        QTest::newRow("english") << "en_US"
-                                 << "en";
-        QTest::newRow("no underscore used whole") << "C"
-                                                  << "C";
-        QTest::newRow("language only") << "de"
-                                       << "de";
+        QTest::newRow("zh_CN") << "zh_CN" << "" << "zh";
+        QTest::newRow("zh_TW") << "zh_TW" << "system" << "zh";
+        QTest::newRow("en_US") << "en_US" << "" << "en";
+        QTest::newRow("C") << "C" << "" << "en";
+        QTest::newRow("de_DE") << "de_DE" << "system" << "en";
+        QTest::newRow("ru") << "ru" << "" << "en";
+        QTest::newRow("English chosen") << "zh_CN" << "en" << "en";
+        QTest::newRow("Chinese chosen") << "C" << "zh" << "zh";
+        QTest::newRow("unknown choice") << "fr_FR" << "fr" << "en";
     }
 
     void languageFromLocaleName()
     {
         QFETCH(QString, locale);
+        QFETCH(QString, choice);
         QFETCH(QString, language);
-        QCOMPARE(catalogueLanguage(locale), language);
+        QCOMPARE(catalogueLanguage(locale, choice), language);
     }
 
     // The folders in the order they are searched: a run from the build folder,

@@ -2,6 +2,7 @@
 #include "window/options.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QSettings>
 #include <QSignalSpy>
@@ -65,6 +66,28 @@ private slots:
         widget<QCheckBox>(dialog, "chkLimitZRate")->setChecked(true);
         QVERIFY(widget<QDoubleSpinBox>(dialog, "doubleSpinZRateLimit")->isEnabled());
         QVERIFY(widget<QDoubleSpinBox>(dialog, "doubleSpinXYRate")->isEnabled());
+    }
+
+    // The language list shows the choice stored and keeps a new one; the system's
+    // language is the choice of an empty store, and stays unwritten.
+    void languageChoice()
+    {
+        {
+            Options dialog(nullptr);
+            auto *language = widget<QComboBox>(dialog, "comboLanguage");
+            QCOMPARE(language->currentIndex(), 0);
+            QCOMPARE(language->count(), 3);
+            QCOMPARE(language->itemText(2), QString("中文"));
+            dialog.accept();
+            QVERIFY(!QSettings().contains("language"));
+        }
+        QSettings().setValue("language", "zh");
+        Options dialog(nullptr);
+        auto *language = widget<QComboBox>(dialog, "comboLanguage");
+        QCOMPARE(language->currentIndex(), 2);
+        language->setCurrentIndex(1);
+        dialog.accept();
+        QCOMPARE(QSettings().value("language").toString(), QString("en"));
     }
 
     // Rates follow the manual-command units. The boxes round to their decimals, but
