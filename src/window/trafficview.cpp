@@ -16,7 +16,19 @@ constexpr int trafficListLimit = 10000;
 
 TrafficView::TrafficView(QWidget *parent)
     : QListWidget(parent)
-{}
+{
+    // Following is the operator's choice: it ends when the slider leaves the end and
+    // comes back when it returns there. A list made smaller (a banner above it, a
+    // resized window) moves the end away from a slider that stayed: it follows on. A
+    // slider held never jumps.
+    QScrollBar *bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { following_ = value == bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (following_ && !bar->isSliderDown())
+            bar->setValue(maximum);
+    });
+}
 
 void TrafficView::addLine(const QString &line)
 {
@@ -48,15 +60,14 @@ void TrafficView::append(const QStringList &lines, const QString &prefix)
         emit refreshWanted();
 }
 
-// The batch goes in with one insertion; the view follows the newest line only if
-// it was showing the end and its slider is not held, and otherwise stays on the
-// lines the operator reads.
+// The batch goes in with one insertion; the view follows the newest line only while
+// following and its slider is not held, and otherwise stays on the lines the
+// operator reads.
 void TrafficView::flush()
 {
     if (pending_.isEmpty())
         return;
-    QScrollBar *bar = verticalScrollBar();
-    const bool follow = !bar->isSliderDown() && bar->value() == bar->maximum();
+    const bool follow = following_ && !verticalScrollBar()->isSliderDown();
     QListWidgetItem *top = follow ? nullptr : itemAt(0, 0);
     const int topRow = top ? row(top) : -1;
 

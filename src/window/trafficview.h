@@ -34,4 +34,6 @@ private:
     void append(const QStringList &lines, const QString &prefix);
 
     QStringList pending_;
+    // The view shows the newest line and keeps doing so as lines come.
+    bool following_ = true;
 };

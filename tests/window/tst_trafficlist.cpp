@@ -177,7 +177,7 @@ private slots:
         // The Z slider reads the latest position at once.
         auto *slider = w->widget<QSlider>("verticalSliderZJog");
         slider->setSliderDown(true);
-        slider->setValue(41);
+        slider->setValue(44); // 1 mm at the first step size, 10
         QCOMPARE(w->widget<QLabel>("resultingZJogSliderPosition")->text(), QString("101.0"));
         slider->setValue(40);
         slider->setSliderDown(false);
