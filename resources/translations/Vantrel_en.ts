@@ -756,6 +756,22 @@
         <source>Spindle Off.</source>
         <translation>Spindle Off.</translation>
     </message>
+    <message>
+        <source>拖动 Z</source>
+        <translation>Drag Z</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>%1 in</source>
+        <translation>%1 in</translation>
+    </message>
+    <message>
+        <source>Drag up or down and let go: Z moves by the distance shown, at most one step (%1). A click, the wheel or a key moves nothing.</source>
+        <translation>Drag up or down and let go: Z moves by the distance shown, at most one step (%1). A click, the wheel or a key moves nothing.</translation>
+    </message>
 </context>
 <context>
     <name>LinePreparation</name>
@@ -1286,6 +1302,14 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>每字节后暂停(毫秒)</source>
         <translation>Pause after each byte (ms)</translation>
+    </message>
+    <message>
+        <source>语言（重新启动后生效）</source>
+        <translation>Language (takes effect when Vantrel is restarted)</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>System</translation>
     </message>
 </context>
 <context>

@@ -756,6 +756,22 @@
         <source>Spindle Off.</source>
         <translation>主轴已关闭。</translation>
     </message>
+    <message>
+        <source>拖动 Z</source>
+        <translation>拖动 Z</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 毫米</translation>
+    </message>
+    <message>
+        <source>%1 in</source>
+        <translation>%1 英寸</translation>
+    </message>
+    <message>
+        <source>Drag up or down and let go: Z moves by the distance shown, at most one step (%1). A click, the wheel or a key moves nothing.</source>
+        <translation>上下拖动后松开：Z 轴移动所显示的距离，最多一个步长（%1）。单击、滚轮或按键都不会移动。</translation>
+    </message>
 </context>
 <context>
     <name>LinePreparation</name>
@@ -1286,6 +1302,14 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>每字节后暂停(毫秒)</source>
         <translation>每字节后暂停(毫秒)</translation>
+    </message>
+    <message>
+        <source>语言（重新启动后生效）</source>
+        <translation>语言（重新启动后生效）</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>跟随系统</translation>
     </message>
 </context>
 <context>
