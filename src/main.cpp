@@ -30,8 +30,8 @@ int main(int argc, char *argv[])
 
     // The language chosen in the options, or the system's.
     MainWindow::nameSettingsStore();
-    const QString language = catalogueLanguage(
-        QLocale::system().name(), QSettings().value(languageChoiceKey).toString());
+    const QString language = catalogueLanguage(QLocale::system().name(),
+                                               QSettings().value(languageChoiceKey).toString());
     // A run from the build folder finds the catalogues below the working
     // directory; an installed program finds them from its own folder.
     const QString workingDir = QDir::currentPath();

@@ -70,10 +70,9 @@ private slots:
         QTest::newRow("german") << "de_DE.UTF-8"
                                 << "Vantrel_en.qm" << QString();
         // The language chosen in the options wins over the system's.
-        QTest::newRow("Chinese chosen, C.UTF-8")
-            << "C.UTF-8|zh"
-            << "Vantrel_zh.qm"
-            << "qtbase_zh_CN.qm";
+        QTest::newRow("Chinese chosen, C.UTF-8") << "C.UTF-8|zh"
+                                                 << "Vantrel_zh.qm"
+                                                 << "qtbase_zh_CN.qm";
         QTest::newRow("English chosen, zh_CN") << "zh_CN.UTF-8|en"
                                                << "Vantrel_en.qm" << QString();
     }

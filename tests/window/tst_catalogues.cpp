@@ -40,15 +40,33 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("language");
-        QTest::newRow("zh_CN") << "zh_CN" << "" << "zh";
-        QTest::newRow("zh_TW") << "zh_TW" << "system" << "zh";
-        QTest::newRow("en_US") << "en_US" << "" << "en";
-        QTest::newRow("C") << "C" << "" << "en";
-        QTest::newRow("de_DE") << "de_DE" << "system" << "en";
-        QTest::newRow("ru") << "ru" << "" << "en";
-        QTest::newRow("English chosen") << "zh_CN" << "en" << "en";
-        QTest::newRow("Chinese chosen") << "C" << "zh" << "zh";
-        QTest::newRow("unknown choice") << "fr_FR" << "fr" << "en";
+        QTest::newRow("zh_CN") << "zh_CN"
+                               << ""
+                               << "zh";
+        QTest::newRow("zh_TW") << "zh_TW"
+                               << "system"
+                               << "zh";
+        QTest::newRow("en_US") << "en_US"
+                               << ""
+                               << "en";
+        QTest::newRow("C") << "C"
+                           << ""
+                           << "en";
+        QTest::newRow("de_DE") << "de_DE"
+                               << "system"
+                               << "en";
+        QTest::newRow("ru") << "ru"
+                            << ""
+                            << "en";
+        QTest::newRow("English chosen") << "zh_CN"
+                                        << "en"
+                                        << "en";
+        QTest::newRow("Chinese chosen") << "C"
+                                        << "zh"
+                                        << "zh";
+        QTest::newRow("unknown choice") << "fr_FR"
+                                        << "fr"
+                                        << "en";
     }
 
     void languageFromLocaleName()
