@@ -436,10 +436,6 @@
         <translation>%1 error(s):</translation>
     </message>
     <message>
-        <source>Code sent successfully with %1 error(s):</source>
-        <translation>Code sent successfully with %1 error(s):</translation>
-    </message>
-    <message>
         <source>Code sent successfully with no errors.</source>
         <translation>Code sent successfully with no errors.</translation>
     </message>
@@ -610,6 +606,10 @@
     <message>
         <source>The board is still running (%1): it carries on with the lines it holds. Hold it or reset it here if it should not.</source>
         <translation>The board is still running (%1): it carries on with the lines it holds. Hold it or reset it here if it should not.</translation>
+    </message>
+    <message>
+        <source>Job finished with %1 error(s); these lines did not run:</source>
+        <translation>Job finished with %1 error(s); these lines did not run:</translation>
     </message>
 </context>
 <context>
@@ -1207,6 +1207,14 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>The machine is held and reset before the port closes.</source>
         <translation>The machine is held and reset before the port closes.</translation>
+    </message>
+    <message>
+        <source>The stored baud rate &apos;%1&apos; is not one the port offers: %2 is chosen instead.</source>
+        <translation>The stored baud rate &apos;%1&apos; is not one the port offers: %2 is chosen instead.</translation>
+    </message>
+    <message>
+        <source>The stored option %1 is &apos;%2&apos;, not a number from %3 to %4: the default %5 is used.</source>
+        <translation>The stored option %1 is &apos;%2&apos;, not a number from %3 to %4: the default %5 is used.</translation>
     </message>
 </context>
 <context>

@@ -436,10 +436,6 @@
         <translation>%1 个错误：</translation>
     </message>
     <message>
-        <source>Code sent successfully with %1 error(s):</source>
-        <translation>代码发送成功，有 %1 个错误：</translation>
-    </message>
-    <message>
         <source>Code sent successfully with no errors.</source>
         <translation>代码发送成功，没有错误。</translation>
     </message>
@@ -610,6 +606,10 @@
     <message>
         <source>The board is still running (%1): it carries on with the lines it holds. Hold it or reset it here if it should not.</source>
         <translation>控制板仍在运行（%1）：它会继续执行缓存中的行。如不应继续，请在这里暂停或复位它。</translation>
+    </message>
+    <message>
+        <source>Job finished with %1 error(s); these lines did not run:</source>
+        <translation>作业结束，有 %1 个错误；以下各行没有执行：</translation>
     </message>
 </context>
 <context>
@@ -1207,6 +1207,14 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>The machine is held and reset before the port closes.</source>
         <translation>端口关闭之前，机器会先进给保持，再复位。</translation>
+    </message>
+    <message>
+        <source>The stored baud rate &apos;%1&apos; is not one the port offers: %2 is chosen instead.</source>
+        <translation>保存的波特率“%1”不是端口提供的速率：改用 %2。</translation>
+    </message>
+    <message>
+        <source>The stored option %1 is &apos;%2&apos;, not a number from %3 to %4: the default %5 is used.</source>
+        <translation>保存的选项 %1 为“%2”，不是 %3 到 %4 之间的数：使用默认值 %5。</translation>
     </message>
 </context>
 <context>

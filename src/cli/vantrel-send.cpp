@@ -7,11 +7,13 @@
 #include "common/coord3d.h"
 #include "common/jobresult.h"
 #include "common/metatypes.h"
+#include "common/optionranges.h"
 #include "common/platformtime.h"
 #include "common/traffictext.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
 #include "link/networkport.h"
+#include "link/seriallink.h"
 #include "sim/simcatalog.h"
 #include "sim/simports.h"
 #include "view/jobestimate.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -46,6 +49,20 @@ extern "C" void onInterrupt(int)
     static const char note[] = "\nvantrel-send: stopping the job and the machine\n";
     [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, note, sizeof note - 1);
     std::signal(SIGINT, SIG_DFL);
+}
+
+// What the options vantrel-send alone has may be: a time scale from none at all
+// (0: no pauses) to a million times faster, a count of lines, a pause in seconds.
+constexpr OptionRange timeScales{0, 1e6};
+constexpr OptionRange lineCounts{0, 1e9};
+constexpr OptionRange resumeSeconds{0, 1e6};
+
+QString baudRateList()
+{
+    QStringList rates;
+    for (const qint32 rate : SerialLink::baudRates())
+        rates << QString::number(rate);
+    return rates.join(QStringLiteral(", "));
 }
 
 // Where vantrel-sim serves its board: the slave side of a pseudo-terminal (the
@@ -449,54 +466,50 @@ int main(int argc, char *argv[])
         return exitSent;
     }
 
+    // Every number given is checked where it is read: a value out of its range
+    // (not finite, zero or negative where that makes no sense) ends the program here.
     ControlParams params;
-    bool ok = true;
-    const auto number = [&](const QCommandLineOption &opt, auto convert) {
+    QString refusal;
+    const auto number = [&](const QCommandLineOption &opt, const OptionRange &range, bool whole) {
         bool good = false;
-        const auto value = convert(parser.value(opt), &good);
-        if (!good) {
-            usage(QStringLiteral("--%1 needs a number").arg(opt.names().first()));
-            ok = false;
-        }
-        return value;
-    };
-    const auto toInt = [](const QString &s, bool *good) {
-        return s.toInt(good);
-    };
-    const auto toDouble = [](const QString &s, bool *good) {
-        return s.toDouble(good);
+        const double value = parser.value(opt).toDouble(&good);
+        if (good && range.holds(value) && (!whole || value == std::trunc(value)))
+            return value;
+        if (refusal.isEmpty())
+            refusal =
+                QStringLiteral("--%1 must be %2 from %3 to %4, not '%5'")
+                    .arg(opt.names().first(),
+                         whole ? QStringLiteral("a whole number") : QStringLiteral("a number"),
+                         QString::number(range.minimum), QString::number(range.maximum),
+                         parser.value(opt));
+        return range.minimum;
     };
     params.aggressivePreload = parser.isSet(preloadOpt);
     params.filterFileCommands = parser.isSet(filterOpt);
     params.reducePrecisionForLongLines = parser.isSet(reduceOpt);
-    params.grblLineBufferLen = number(bufferOpt, toInt);
+    params.grblLineBufferLen = int(number(bufferOpt, optionranges::lineBuffer, true));
     params.zRateLimit = parser.isSet(zLimitOpt);
-    params.zRateLimitAmount = number(zRateOpt, toDouble);
-    params.xyRateAmount = number(xyRateOpt, toDouble);
+    params.zRateLimitAmount = number(zRateOpt, optionranges::zRateLimit, false);
+    params.xyRateAmount = number(xyRateOpt, optionranges::xyRate, false);
     params.useMMForManualCommands = !parser.isSet(inchesOpt);
     params.fourAxis = parser.isSet(fourAxisOpt);
-    params.responseWaitTime = number(waitOpt, toInt);
-    params.bytePauseMs = number(bytePauseOpt, toInt);
-    const double timeScale = number(timeScaleOpt, toDouble);
-    if (!ok)
-        return exitUnreachable;
-    if (params.bytePauseMs < 0 || params.bytePauseMs > 20)
-        return usage(QStringLiteral("--byte-pause must be 0 to 20"));
+    params.responseWaitTime = int(number(waitOpt, optionranges::responseWait, true));
+    params.bytePauseMs = int(number(bytePauseOpt, optionranges::bytePauseMs, true));
+    const double timeScale = number(timeScaleOpt, timeScales, false);
     SendSession::HoldPlan hold;
     if (parser.isSet(holdAfterOpt))
-        hold.afterLines = number(holdAfterOpt, toInt);
+        hold.afterLines = int(number(holdAfterOpt, lineCounts, true));
     if (parser.isSet(resumeAfterOpt)) {
         if (!parser.isSet(holdAfterOpt))
             return usage(QStringLiteral("--resume-after goes with --hold-after"));
-        hold.resumeAfterS = number(resumeAfterOpt, toDouble);
+        // A wait that is not a finite time would never resume: the job would hang held.
+        hold.resumeAfterS = number(resumeAfterOpt, resumeSeconds, false);
     }
-    if (!ok)
-        return exitUnreachable;
-    if (parser.isSet(holdAfterOpt) && hold.afterLines < 0)
-        return usage(QStringLiteral("--hold-after must be 0 or more"));
-    // A negative wait would never resume: the job would hang held.
-    if (parser.isSet(resumeAfterOpt) && hold.resumeAfterS < 0)
-        return usage(QStringLiteral("--resume-after must be 0 or more"));
+    if (!SerialLink::baudRates().contains(parser.value(baudOpt).toInt()))
+        return usage(QStringLiteral("--baud must be one of %1, not '%2'")
+                         .arg(baudRateList(), parser.value(baudOpt)));
+    if (!refusal.isEmpty())
+        return usage(refusal);
 
     const QString port = parser.value(portOpt);
     if (timeScale != 1) {

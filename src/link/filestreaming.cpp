@@ -296,7 +296,8 @@ void GCode::announceJobResult(const JobResult &r)
                 announce(tr("Check finished: the board accepted every line."));
             }
         } else if (errors > 0) {
-            announce(tr("Code sent successfully with %1 error(s):").arg(errors));
+            // Refused and failed lines did not run: such a job is no success.
+            announce(tr("Job finished with %1 error(s); these lines did not run:").arg(errors));
             announceList(r.errors);
         } else {
             announce(tr("Code sent successfully with no errors."));

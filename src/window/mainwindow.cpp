@@ -285,7 +285,7 @@ void MainWindow::refreshPorts()
 void MainWindow::showFastSendingNotice()
 {
     QSettings settings;
-    controlParams_.aggressivePreload = storedFlag(settings, "aggressivePreload", "true");
+    controlParams_.aggressivePreload = storedFlag(settings, storedflags::aggressivePreload);
     if (!controlParams_.aggressivePreload && !promptedAggrPreload_) {
         Question notice;
         notice.text = tr(
@@ -299,7 +299,7 @@ void MainWindow::showFastSendingNotice()
             "the Options dialog and manually disable Aggressive Preload");
         questions_->ask(nullptr, notice);
         controlParams_.aggressivePreload = true;
-        settings.setValue("aggressivePreload", true);
+        settings.setValue(storedflags::aggressivePreload.key, true);
     }
     promptedAggrPreload_ = true;
 }

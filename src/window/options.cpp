@@ -13,9 +13,25 @@
 #include <cmath>
 #include <iterator>
 
-bool storedFlag(const QSettings &settings, const QString &key, const char *fallback)
+bool storedFlag(const QSettings &settings, const StoredFlag &flag)
 {
-    return settings.value(key, QString::fromLatin1(fallback)).toString() == QLatin1String("true");
+    const QLatin1String set("true");
+    return settings.value(flag.key, flag.fallback ? set : QLatin1String("false")).toString() == set;
+}
+
+double storedNumber(const QSettings &settings, const StoredNumber &option, double fallback,
+                    QString *refused)
+{
+    if (!settings.contains(option.key))
+        return fallback;
+    const QVariant stored = settings.value(option.key);
+    bool number = false;
+    const double value = stored.toDouble(&number);
+    if (number && option.range.holds(value) && (!option.whole || value == std::trunc(value)))
+        return value;
+    if (refused)
+        *refused = stored.toString();
+    return fallback;
 }
 
 namespace {
@@ -27,41 +43,40 @@ const ControlParams defaults;
 
 struct FlagOption
 {
-    const char *key;
+    const StoredFlag &flag;
     QCheckBox *Ui_Options::*box;
-    const char *fallback;
 };
 
 // The unit box comes before the rates it converts, so loading it converts nothing.
 const FlagOption flagOptions[] = {
-    {"inverse.x", &Ui_Options::chkInvX, "false"},
-    {"inverse.y", &Ui_Options::chkInvY, "false"},
-    {"inverse.z", &Ui_Options::chkInvZ, "false"},
-    {"inverse.c", &Ui_Options::chkInvC, "false"},
-    {"debugLog", &Ui_Options::checkBoxEnableDebugLog, "true"},
-    {"aggressivePreload", &Ui_Options::chkAggressivePreload, "true"},
-    {"useMMForManualCommands", &Ui_Options::checkBoxUseMmManualCmds, "true"},
-    {"fourAxis", &Ui_Options::checkBoxFourAxis, "false"},
-    {"zRateLimit", &Ui_Options::chkLimitZRate, "false"},
-    {"filterFileCommands", &Ui_Options::chkFilterFileCommands, "false"},
-    {"reducePrecisionForLongLines", &Ui_Options::checkBoxReducePrecForLongLines, "false"},
+    {storedflags::inverseX, &Ui_Options::chkInvX},
+    {storedflags::inverseY, &Ui_Options::chkInvY},
+    {storedflags::inverseZ, &Ui_Options::chkInvZ},
+    {storedflags::inverseC, &Ui_Options::chkInvC},
+    {storedflags::debugLog, &Ui_Options::checkBoxEnableDebugLog},
+    {storedflags::aggressivePreload, &Ui_Options::chkAggressivePreload},
+    {storedflags::useMm, &Ui_Options::checkBoxUseMmManualCmds},
+    {storedflags::fourAxis, &Ui_Options::checkBoxFourAxis},
+    {storedflags::zRateLimit, &Ui_Options::chkLimitZRate},
+    {storedflags::filterFileCommands, &Ui_Options::chkFilterFileCommands},
+    {storedflags::reducePrecision, &Ui_Options::checkBoxReducePrecForLongLines},
 };
 
 struct IntOption
 {
-    const char *key;
+    const StoredNumber &option;
     QSpinBox *Ui_Options::*box;
     int fallback;
 };
 
 const IntOption intOptions[] = {
-    {"grblLineBufferLen", &Ui_Options::spinBoxGrblLineBufferSize, defaults.grblLineBufferLen},
-    {"spindleSpeed", &Ui_Options::spinSpindleSpeed, int(defaults.spindleSpeed)},
-    {"bytePauseMs", &Ui_Options::spinBytePause, defaults.bytePauseMs},
+    {storednumbers::lineBuffer, &Ui_Options::spinBoxGrblLineBufferSize, defaults.grblLineBufferLen},
+    {storednumbers::spindleSpeed, &Ui_Options::spinSpindleSpeed, int(defaults.spindleSpeed)},
+    {storednumbers::bytePauseMs, &Ui_Options::spinBytePause, defaults.bytePauseMs},
 };
 
-const char *const responseWaitKey = "responseWaitTime";
-const char *const useMmKey = "useMMForManualCommands";
+const char *const responseWaitKey = storednumbers::responseWait.key;
+const char *const useMmKey = storedflags::useMm.key;
 
 } // namespace
 
@@ -77,28 +92,38 @@ Options::Options(QWidget *parent)
 
     QSettings settings;
     for (const FlagOption &o : flagOptions)
-        (ui->*o.box)->setChecked(storedFlag(settings, o.key, o.fallback));
-    for (const IntOption &o : intOptions)
-        (ui->*o.box)->setValue(settings.value(o.key, o.fallback).toInt());
+        (ui->*o.box)->setChecked(storedFlag(settings, o.flag));
+    // Each box offers its option's range; a stored value outside it shows the
+    // default, as the window then uses it.
+    for (const IntOption &o : intOptions) {
+        QSpinBox *box = ui->*o.box;
+        box->setRange(int(o.option.range.minimum), int(o.option.range.maximum));
+        box->setValue(int(storedNumber(settings, o.option, o.fallback)));
+    }
+    const OptionRange &wait = storednumbers::responseWait.range;
+    ui->spinResponseWaitSec->setRange(int(wait.minimum) * secondsPerWaitCount,
+                                      int(wait.maximum) * secondsPerWaitCount);
     ui->spinResponseWaitSec->setValue(
-        settings.value(responseWaitKey, defaults.responseWaitTime).toInt() * secondsPerWaitCount);
+        int(storedNumber(settings, storednumbers::responseWait, defaults.responseWaitTime)) *
+        secondsPerWaitCount);
 
     const bool mm = ui->checkBoxUseMmManualCmds->isChecked();
     const struct
     {
         QDoubleSpinBox *box;
-        const char *key;
+        const StoredNumber &option;
         double fallback;
     } rateOptions[] = {
-        {ui->doubleSpinZJogRate, "zJogRate", defaults.zJogRate},
-        {ui->doubleSpinJogRate, "jogRate", defaultJogRate(mm)},
-        {ui->doubleSpinZRateLimit, "zRateLimitAmount", defaults.zRateLimitAmount},
-        {ui->doubleSpinXYRate, "xyRateAmount", defaults.xyRateAmount},
+        {ui->doubleSpinZJogRate, storednumbers::zJogRate, defaults.zJogRate},
+        {ui->doubleSpinJogRate, storednumbers::jogRate, defaultJogRate(mm)},
+        {ui->doubleSpinZRateLimit, storednumbers::zRateLimit, defaults.zRateLimitAmount},
+        {ui->doubleSpinXYRate, storednumbers::xyRate, defaults.xyRateAmount},
     };
     for (const auto &o : rateOptions) {
-        const double value = settings.value(o.key, o.fallback).toDouble();
+        const double value = storedNumber(settings, o.option, o.fallback);
+        o.box->setRange(o.option.range.minimum, o.option.range.maximum);
         o.box->setValue(value);
-        rates.append({o.box, QString::fromLatin1(o.key), value});
+        rates.append({o.box, QString::fromLatin1(o.option.key), value});
         const int index = int(rates.size()) - 1;
         // An edit by the operator replaces the unrounded value.
         connect(o.box, &QDoubleSpinBox::valueChanged, this, [this, index](double v) {
@@ -117,9 +142,9 @@ Options::Options(QWidget *parent)
             ui->comboLanguage->setCurrentIndex(n);
 
     for (const FlagOption &o : flagOptions)
-        loaded.insert(o.key, shownValue(o.key));
+        loaded.insert(o.flag.key, shownValue(o.flag.key));
     for (const IntOption &o : intOptions)
-        loaded.insert(o.key, shownValue(o.key));
+        loaded.insert(o.option.key, shownValue(o.option.key));
     loaded.insert(responseWaitKey, shownValue(responseWaitKey));
     loaded.insert(languageChoiceKey, shownValue(languageChoiceKey));
     for (const Rate &r : rates)
@@ -134,10 +159,10 @@ Options::~Options()
 QVariant Options::shownValue(const QString &key) const
 {
     for (const FlagOption &o : flagOptions)
-        if (key == QLatin1String(o.key))
+        if (key == QLatin1String(o.flag.key))
             return (ui->*o.box)->isChecked();
     for (const IntOption &o : intOptions)
-        if (key == QLatin1String(o.key))
+        if (key == QLatin1String(o.option.key))
             return (ui->*o.box)->value();
     for (const Rate &r : rates)
         if (key == r.key)
@@ -160,11 +185,11 @@ void Options::accept()
             return shownValue(key) != loaded.value(key);
         };
         for (const FlagOption &o : flagOptions)
-            if (changed(o.key))
-                settings.setValue(o.key, (ui->*o.box)->isChecked());
+            if (changed(o.flag.key))
+                settings.setValue(o.flag.key, (ui->*o.box)->isChecked());
         for (const IntOption &o : intOptions)
-            if (changed(o.key))
-                settings.setValue(o.key, (ui->*o.box)->value());
+            if (changed(o.option.key))
+                settings.setValue(o.option.key, (ui->*o.box)->value());
         if (changed(responseWaitKey))
             settings.setValue(responseWaitKey,
                               std::max(1, int(std::lround(double(ui->spinResponseWaitSec->value()) /

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/optionranges.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -13,9 +15,58 @@ namespace Ui {
 class Options;
 }
 
+// A flag option of the settings store: its key and what a missing key stands for.
+// Every reader of the store takes the default from here.
+struct StoredFlag
+{
+    const char *key;
+    bool fallback;
+};
+
+namespace storedflags {
+inline constexpr StoredFlag inverseX{"inverse.x", false};
+inline constexpr StoredFlag inverseY{"inverse.y", false};
+inline constexpr StoredFlag inverseZ{"inverse.z", false};
+inline constexpr StoredFlag inverseC{"inverse.c", false};
+inline constexpr StoredFlag debugLog{"debugLog", true};
+// Fast sending (the character-counting preload) is the default.
+inline constexpr StoredFlag aggressivePreload{"aggressivePreload", true};
+inline constexpr StoredFlag useMm{"useMMForManualCommands", true};
+inline constexpr StoredFlag fourAxis{"fourAxis", false};
+inline constexpr StoredFlag zRateLimit{"zRateLimit", false};
+inline constexpr StoredFlag filterFileCommands{"filterFileCommands", false};
+inline constexpr StoredFlag reducePrecision{"reducePrecisionForLongLines", false};
+} // namespace storedflags
+
 // An option flag as the store keeps it: set only when stored as the exact text
-// "true" (fallback when the key is missing).
-bool storedFlag(const QSettings &settings, const QString &key, const char *fallback);
+// "true" (its fallback when the key is missing).
+bool storedFlag(const QSettings &settings, const StoredFlag &flag);
+
+// A numeric option of the settings store: its key, its range and whether it is a
+// whole number. Its default is ControlParams'.
+struct StoredNumber
+{
+    const char *key;
+    OptionRange range;
+    bool whole;
+};
+
+namespace storednumbers {
+inline constexpr StoredNumber responseWait{"responseWaitTime", optionranges::responseWait, true};
+inline constexpr StoredNumber zJogRate{"zJogRate", optionranges::zJogRate, false};
+inline constexpr StoredNumber jogRate{"jogRate", optionranges::jogRate, false};
+inline constexpr StoredNumber zRateLimit{"zRateLimitAmount", optionranges::zRateLimit, false};
+inline constexpr StoredNumber xyRate{"xyRateAmount", optionranges::xyRate, false};
+inline constexpr StoredNumber spindleSpeed{"spindleSpeed", optionranges::spindleSpeed, true};
+inline constexpr StoredNumber bytePauseMs{"bytePauseMs", optionranges::bytePauseMs, true};
+inline constexpr StoredNumber lineBuffer{"grblLineBufferLen", optionranges::lineBuffer, true};
+} // namespace storednumbers
+
+// A numeric option as the store keeps it: the fallback when the key is missing,
+// and also when what is stored is no number in the option's range (then refused,
+// when given, holds the stored text).
+double storedNumber(const QSettings &settings, const StoredNumber &option, double fallback,
+                    QString *refused = nullptr);
 
 // Shows the program's stored options, lets the operator change them and writes
 // back the ones that were changed; accepting tells the main window to re-apply

@@ -9,11 +9,13 @@
 #include "ui_mainwindow.h"
 
 #include "common/log.h"
+#include "link/seriallink.h"
 #include "window/options.h"
 #include "window/workerrequests.h"
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <QStringList>
 
 namespace {
 
@@ -35,6 +37,13 @@ void MainWindow::readSettings()
     // A first run offers the simulated board, so the program can be tried at once.
     lastOpenPort_ = settings.value("port", firstRunPort).toString();
     lastBaudRate_ = settings.value("baud", firstRunBaud).toString();
+    // A rate the port does not offer would open at another without a word.
+    if (!SerialLink::baudRates().contains(lastBaudRate_.toInt())) {
+        ui->statusList->addLine(
+            tr("The stored baud rate '%1' is not one the port offers: %2 is chosen instead.")
+                .arg(lastBaudRate_, QLatin1String(firstRunBaud)));
+        lastBaudRate_ = QLatin1String(firstRunBaud);
+    }
     promptedAggrPreload_ = settings.value("promptedAggrPreload", false).toBool();
     ui->commandField->readHistory(settings);
 
@@ -54,37 +63,52 @@ void MainWindow::applyOptionSettings(QSettings &settings)
 {
     // The switch follows every application; the log file is attached only the
     // first time in a run.
-    applyDiagnosticsSetting(settings.value("debugLog", "true").toString(), !diagnosticsApplied_);
+    applyDiagnosticsSetting(storedFlag(settings, storedflags::debugLog) ? "true" : "false",
+                            !diagnosticsApplied_);
     diagnosticsApplied_ = true;
 
+    // A stored number outside its option's range (edited by hand, written by an
+    // older release, or damaged) gives way to the default, and the traffic list says so.
     const ControlParams defaults;
+    QStringList notes;
+    const auto number = [&](const StoredNumber &option, double fallback) {
+        QString refused;
+        const double value = storedNumber(settings, option, fallback, &refused);
+        if (!refused.isNull())
+            notes << tr("The stored option %1 is '%2', not a number from %3 to %4: the "
+                        "default %5 is used.")
+                         .arg(QLatin1String(option.key), refused,
+                              QString::number(option.range.minimum),
+                              QString::number(option.range.maximum), QString::number(fallback));
+        return value;
+    };
     controlParams_.responseWaitTime =
-        settings.value("responseWaitTime", defaults.responseWaitTime).toInt();
-    controlParams_.zJogRate = settings.value("zJogRate", defaults.zJogRate).toDouble();
-    controlParams_.useMMForManualCommands = storedFlag(settings, "useMMForManualCommands", "true");
+        int(number(storednumbers::responseWait, defaults.responseWaitTime));
+    controlParams_.zJogRate = number(storednumbers::zJogRate, defaults.zJogRate);
+    controlParams_.useMMForManualCommands = storedFlag(settings, storedflags::useMm);
     controlParams_.jogRate =
-        settings.value("jogRate", defaultJogRate(controlParams_.useMMForManualCommands)).toDouble();
-    controlParams_.spindleSpeed = settings.value("spindleSpeed", defaults.spindleSpeed).toDouble();
-    controlParams_.bytePauseMs = settings.value("bytePauseMs", defaults.bytePauseMs).toInt();
-    controlParams_.aggressivePreload = storedFlag(settings, "aggressivePreload", "false");
+        number(storednumbers::jogRate, defaultJogRate(controlParams_.useMMForManualCommands));
+    controlParams_.spindleSpeed = number(storednumbers::spindleSpeed, defaults.spindleSpeed);
+    controlParams_.bytePauseMs = int(number(storednumbers::bytePauseMs, defaults.bytePauseMs));
+    controlParams_.aggressivePreload = storedFlag(settings, storedflags::aggressivePreload);
 
-    controlParams_.fourAxis = storedFlag(settings, "fourAxis", "false");
+    controlParams_.fourAxis = storedFlag(settings, storedflags::fourAxis);
     showCAxisControls(controlParams_.fourAxis);
 
-    controlParams_.zRateLimit = storedFlag(settings, "zRateLimit", "false");
-    controlParams_.filterFileCommands = storedFlag(settings, "filterFileCommands", "false");
-    controlParams_.reducePrecisionForLongLines =
-        storedFlag(settings, "reducePrecisionForLongLines", "false");
+    controlParams_.zRateLimit = storedFlag(settings, storedflags::zRateLimit);
+    controlParams_.filterFileCommands = storedFlag(settings, storedflags::filterFileCommands);
+    controlParams_.reducePrecisionForLongLines = storedFlag(settings, storedflags::reducePrecision);
     controlParams_.grblLineBufferLen =
-        settings.value("grblLineBufferLen", defaults.grblLineBufferLen).toInt();
-    controlParams_.zRateLimitAmount =
-        settings.value("zRateLimitAmount", defaults.zRateLimitAmount).toDouble();
-    controlParams_.xyRateAmount = settings.value("xyRateAmount", defaults.xyRateAmount).toDouble();
+        int(number(storednumbers::lineBuffer, defaults.grblLineBufferLen));
+    controlParams_.zRateLimitAmount = number(storednumbers::zRateLimit, defaults.zRateLimitAmount);
+    controlParams_.xyRateAmount = number(storednumbers::xyRate, defaults.xyRateAmount);
 
-    ui->tabAxis->takeOptions(controlParams_, {storedFlag(settings, "inverse.x", "false"),
-                                              storedFlag(settings, "inverse.y", "false"),
-                                              storedFlag(settings, "inverse.z", "false"),
-                                              storedFlag(settings, "inverse.c", "false")});
+    ui->tabAxis->takeOptions(controlParams_, {storedFlag(settings, storedflags::inverseX),
+                                              storedFlag(settings, storedflags::inverseY),
+                                              storedFlag(settings, storedflags::inverseZ),
+                                              storedFlag(settings, storedflags::inverseC)});
+    for (const QString &note : std::as_const(notes))
+        ui->statusList->addLine(note);
 }
 
 void MainWindow::writeSettings()

@@ -155,7 +155,7 @@ private slots:
         const QString path = writeJob("errors.gcode", {"G0 X1", "G99", "G0 X2"});
         const Result r = run({"--time-scale", "0", path});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.out.contains("Code sent successfully with 1 error(s):"),
+        QVERIFY2(r.out.contains("Job finished with 1 error(s); these lines did not run:"),
                  qPrintable(r.out.join('\n')));
         QVERIFY(r.out.contains("> G0 X2"));
     }
@@ -293,6 +293,39 @@ private slots:
         QCOMPARE(r.exitCode, 2);
         QVERIFY(!r.err.isEmpty());
         QVERIFY(!r.out.contains("> G0 X1"));
+    }
+
+    // A number that makes no sense for its option (not finite, zero or negative
+    // where that means nothing) is refused before any port opens, with the reason.
+    void outOfRangeValues_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("option");
+        const QStringList fast{"--time-scale", "0"};
+        QTest::newRow("endless time scale") << QStringList{"--time-scale", "inf"} << "--time-scale";
+        QTest::newRow("negative time scale") << QStringList{"--time-scale", "-2"} << "--time-scale";
+        QTest::newRow("resume after no number")
+            << fast + QStringList{"--hold-after", "1", "--resume-after", "nan"} << "--resume-after";
+        QTest::newRow("negative Z rate") << fast + QStringList{"--z-rate", "-1"} << "--z-rate";
+        QTest::newRow("endless Z rate") << fast + QStringList{"--z-rate", "inf"} << "--z-rate";
+        QTest::newRow("no XY rate") << fast + QStringList{"--xy-rate", "0"} << "--xy-rate";
+        QTest::newRow("no wait") << fast + QStringList{"--wait", "0"} << "--wait";
+        QTest::newRow("negative wait") << fast + QStringList{"--wait", "-1"} << "--wait";
+        QTest::newRow("part of a wait") << fast + QStringList{"--wait", "2.5"} << "--wait";
+        QTest::newRow("negative line buffer")
+            << fast + QStringList{"--line-buffer", "-5"} << "--line-buffer";
+        QTest::newRow("baud rate no port offers")
+            << fast + QStringList{"--baud", "abc"} << "--baud";
+    }
+
+    void outOfRangeValues()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, option);
+        const Result r = run(args << writeJob("ok.gcode", {"G0 X1"}));
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.startsWith("vantrel-send: " + option + " must be"), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
     }
 
     void throughVantrelSim_data()

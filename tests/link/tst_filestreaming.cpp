@@ -183,9 +183,10 @@ private slots:
         QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), jobfile::numberedMoves(10));
         QCOMPARE(s.g.job().errorCount(), 1);
         const QStringList shown = texts(list);
-        const int summary = int(shown.indexOf("Code sent successfully with 1 error(s):"));
+        const int summary =
+            int(shown.indexOf("Job finished with 1 error(s); these lines did not run:"));
         QVERIFY2(summary >= 0, qPrintable(shown.join('|')));
-        QVERIFY(!shown.contains("Code sent successfully with no errors."));
+        QVERIFY(shown.filter("successfully").isEmpty());
         // The error list is the first list emitted, in both modes: the line number,
         // the board's answer and the line.
         QVERIFY(!full.isEmpty());
@@ -435,7 +436,8 @@ private slots:
                                  "rest of the line would move the machine without it";
         const QStringList shown = texts(list);
         QVERIFY2(shown.contains(rejected), qPrintable(shown.join('|')));
-        const int summary = int(shown.indexOf("Code sent successfully with 1 error(s):"));
+        const int summary =
+            int(shown.indexOf("Job finished with 1 error(s); these lines did not run:"));
         QVERIFY2(summary >= 0, qPrintable(shown.join('|')));
         QCOMPARE(shown.value(summary + 1), QStringLiteral("Filtered 2 commands:"));
         QVERIFY(full.size() >= 2);

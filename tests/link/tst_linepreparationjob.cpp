@@ -102,7 +102,8 @@ private slots:
         QCOMPARE(r.errors, QStringList{entry});
         QVERIFY(!r.succeeded());
         const QStringList shown = texts(list);
-        QVERIFY2(shown.contains(entry) && shown.contains("Code sent successfully with 1 error(s):"),
+        QVERIFY2(shown.contains(entry) &&
+                     shown.contains("Job finished with 1 error(s); these lines did not run:"),
                  qPrintable(shown.join('|')));
         QVERIFY(!full.isEmpty());
         QCOMPARE(full.at(0).at(0).toStringList(), QStringList{entry});

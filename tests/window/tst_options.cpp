@@ -224,15 +224,16 @@ private slots:
     }
 
     // OK writes what the operator changed and nothing else: a value the dialog could
-    // not show exactly (beyond a box's range, more decimals than it has, a flag in
-    // another spelling) and every key the dialog does not show stay as they were.
+    // not show exactly (beyond its option's range, shown as the default the window
+    // then uses; more decimals than its box has; a flag in another spelling) and
+    // every key the dialog does not show stay as they were.
     void okKeepsWhatWasNotChanged()
     {
         const QVariantMap stored{
             {"inverse.x", "True"},      {"inverse.y", false},
             {"fourAxis", true},         {"responseWaitTime", 1500},
             {"zJogRate", 12.34567},     {"jogRate", 150000.0},
-            {"grblLineBufferLen", 120}, {"spindleSpeed", 500},
+            {"grblLineBufferLen", 300}, {"spindleSpeed", 500},
             {"bytePauseMs", 35},        {"absCoordForManualAfterAxisAdj", true},
             {"port", "COM3"},           {"commandHistory", QStringList{"G0 X1"}}};
         {
@@ -241,8 +242,9 @@ private slots:
                 settings.setValue(it.key(), it.value());
         }
         Options dialog(nullptr);
-        QCOMPARE(widget<QSpinBox>(dialog, "spinBoxGrblLineBufferSize")->value(), 99);
-        QCOMPARE(widget<QSpinBox>(dialog, "spinBytePause")->value(), 20);
+        QCOMPARE(widget<QSpinBox>(dialog, "spinBoxGrblLineBufferSize")->value(), 50);
+        QCOMPARE(widget<QSpinBox>(dialog, "spinBytePause")->value(), 0);
+        QCOMPARE(spinValue(dialog, "doubleSpinJogRate"), 1000.0);
         widget<QCheckBox>(dialog, "chkInvZ")->setChecked(true);
         widget<QSpinBox>(dialog, "spinSpindleSpeed")->setValue(800);
         dialog.accept();

@@ -50,7 +50,7 @@ private slots:
             s.setValue("inverse.y", true);
             s.setValue("inverse.z", "1");
             s.setValue("inverse.c", "true");
-            s.setValue("responseWaitTime", "abc"); // does not convert: 0
+            s.setValue("responseWaitTime", "abc"); // no number: the default
             s.setValue("zJogRate", 300.5);
             s.setValue("useMMForManualCommands", false);
             s.setValue("aggressivePreload", true);
@@ -95,7 +95,7 @@ private slots:
         QVERIFY(w->settle());
         QCOMPARE(handed.count(), 1);
         const auto p = qvariant_cast<ControlParams>(handed.at(0).at(0));
-        QCOMPARE(p.responseWaitTime, 0);
+        QCOMPARE(p.responseWaitTime, 100);
         QCOMPARE(p.zJogRate, 300.5);
         QVERIFY(!p.useMMForManualCommands);
         QVERIFY(p.aggressivePreload);
@@ -138,6 +138,69 @@ private slots:
         auto again = std::make_unique<MainWindowProbe>();
         QCOMPARE(again->size(), QSize(800, 600));
         QCOMPARE(again->widget<QComboBox>("comboBoxBaudRate")->currentText(), QString("19200"));
+    }
+
+    // A stored number outside its option's range (or no number at all) gives way to
+    // the default, and the traffic list says which and why; the store keeps it.
+    void outOfRangeOptionsTakeTheDefault_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<double>("used");
+        QTest::newRow("a pause that never lets a line out")
+            << "bytePauseMs" << QVariant(100000) << 0.0;
+        QTest::newRow("a negative wait") << "responseWaitTime" << QVariant(-5) << 100.0;
+        QTest::newRow("a wait of no time") << "responseWaitTime" << QVariant(0) << 100.0;
+        QTest::newRow("a Z limit that is no number")
+            << "zRateLimitAmount" << QVariant(qQNaN()) << 100.0;
+        QTest::newRow("an endless jog rate") << "jogRate" << QVariant("inf") << 1000.0;
+        QTest::newRow("a negative line buffer") << "grblLineBufferLen" << QVariant(-5) << 50.0;
+        QTest::newRow("a fraction of a millisecond") << "bytePauseMs" << QVariant(2.5) << 0.0;
+        QTest::newRow("a rate in range is kept") << "xyRateAmount" << QVariant(123.5) << 123.5;
+    }
+
+    void outOfRangeOptionsTakeTheDefault()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(double, used);
+        QSettings().setValue(key, stored);
+        QSettings().setValue("promptedAggrPreload", true);
+        auto w = std::make_unique<MainWindowProbe>();
+
+        const ControlParams &p = w->options();
+        const QHash<QString, double> inForce{{"bytePauseMs", p.bytePauseMs},
+                                             {"responseWaitTime", p.responseWaitTime},
+                                             {"zRateLimitAmount", p.zRateLimitAmount},
+                                             {"jogRate", p.jogRate},
+                                             {"grblLineBufferLen", p.grblLineBufferLen},
+                                             {"xyRateAmount", p.xyRateAmount}};
+        QCOMPARE(inForce.value(key), used);
+        const QStringList notes = w->listLines().filter("The stored option " + key);
+        QCOMPARE(notes.size(), used == stored.toDouble() ? 0 : 1);
+        if (!notes.isEmpty())
+            QVERIFY2(notes.first().endsWith(QString("the default %1 is used.").arg(used)),
+                     qPrintable(notes.first()));
+        QCOMPARE(QSettings().value(key).toString(), stored.toString());
+    }
+
+    // A baud rate the port does not offer is not opened at some other rate unsaid.
+    void unknownBaudRateIsReplacedAloud()
+    {
+        QSettings().setValue("baud", "abc");
+        auto w = std::make_unique<MainWindowProbe>();
+        QCOMPARE(w->widget<QComboBox>("comboBoxBaudRate")->currentText(), QString("115200"));
+        QCOMPARE(w->listLines().filter("The stored baud rate 'abc'").size(), 1);
+    }
+
+    // On an empty store fast sending is on, and applying the options again (as the
+    // Options dialog's OK does) keeps it on.
+    void fastSendingDefaultHoldsThroughReapplying()
+    {
+        auto w = std::make_unique<MainWindowProbe>();
+        QVERIFY(w->options().aggressivePreload);
+        w->setSettings();
+        QVERIFY(w->options().aggressivePreload);
     }
 
     // An unset jog rate is 1000 mm/min in the units of manual commands.
