@@ -596,10 +596,6 @@
         <translation>Lost the network connection to %1: the board closed it, or the network broke. The port is closed.</translation>
     </message>
     <message>
-        <source>longer than %1 bytes</source>
-        <translation>longer than %1 bytes</translation>
-    </message>
-    <message>
         <source>%1 answered without a banner; it was not reset.</source>
         <translation>%1 answered without a banner; it was not reset.</translation>
     </message>
@@ -610,6 +606,14 @@
     <message>
         <source>Job finished with %1 error(s); these lines did not run:</source>
         <translation>Job finished with %1 error(s); these lines did not run:</translation>
+    </message>
+    <message>
+        <source>Job stopped before line %1, which was not sent: %2</source>
+        <translation>Job stopped before line %1, which was not sent: %2</translation>
+    </message>
+    <message>
+        <source>longer than %1 bytes, which no board takes</source>
+        <translation>longer than %1 bytes, which no board takes</translation>
     </message>
 </context>
 <context>
@@ -826,6 +830,18 @@
     <message>
         <source>Z-Rate Limit: [%1]=&gt;[%2,%3]</source>
         <translation>Z-Rate Limit: [%1]=&gt;[%2,%3]</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; holds %2 characters once spaces and comments are left out; the board&apos;s line buffer holds %3</source>
+        <translation>&apos;%1&apos; holds %2 characters once spaces and comments are left out; the board&apos;s line buffer holds %3</translation>
+    </message>
+    <message>
+        <source>Removed program delimiter &apos;%1&apos;</source>
+        <translation>Removed program delimiter &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; would change the board&apos;s own settings or state; a job sends such a line only where the options allow settings lines in jobs</source>
+        <translation>&apos;%1&apos; would change the board&apos;s own settings or state; a job sends such a line only where the options allow settings lines in jobs</translation>
     </message>
 </context>
 <context>
@@ -1318,6 +1334,18 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>跟随系统</source>
         <translation>System</translation>
+    </message>
+    <message>
+        <source>作业</source>
+        <translation>Jobs</translation>
+    </message>
+    <message>
+        <source>不勾选时，作业遇到会更改控制板设置或状态的“$”行（如 $10=1、$RST=$）会在该行之前停止</source>
+        <translation>Unticked, a job stops before a &quot;$&quot; line that would change the board&apos;s settings or state (such as $10=1 or $RST=$)</translation>
+    </message>
+    <message>
+        <source>允许作业中的设置行（“$”命令）</source>
+        <translation>Allow settings lines in jobs (&quot;$&quot; commands)</translation>
     </message>
 </context>
 <context>

@@ -596,10 +596,6 @@
         <translation>与 %1 的网络连接已断开：控制板关闭了连接，或网络中断。端口已关闭。</translation>
     </message>
     <message>
-        <source>longer than %1 bytes</source>
-        <translation>超过 %1 字节</translation>
-    </message>
-    <message>
         <source>%1 answered without a banner; it was not reset.</source>
         <translation>%1 未发送启动信息就作了应答；没有复位它。</translation>
     </message>
@@ -610,6 +606,14 @@
     <message>
         <source>Job finished with %1 error(s); these lines did not run:</source>
         <translation>作业结束，有 %1 个错误；以下各行没有执行：</translation>
+    </message>
+    <message>
+        <source>Job stopped before line %1, which was not sent: %2</source>
+        <translation>作业在第 %1 行之前停止，该行未发送：%2</translation>
+    </message>
+    <message>
+        <source>longer than %1 bytes, which no board takes</source>
+        <translation>超过 %1 字节，没有任何控制板能接受</translation>
     </message>
 </context>
 <context>
@@ -826,6 +830,18 @@
     <message>
         <source>Z-Rate Limit: [%1]=&gt;[%2,%3]</source>
         <translation>Z 速率限制：[%1]=&gt;[%2,%3]</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; holds %2 characters once spaces and comments are left out; the board&apos;s line buffer holds %3</source>
+        <translation>“%1”去掉空格和注释后有 %2 个字符；控制板的行缓冲区只能容纳 %3 个</translation>
+    </message>
+    <message>
+        <source>Removed program delimiter &apos;%1&apos;</source>
+        <translation>已删除程序分隔符“%1”</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; would change the board&apos;s own settings or state; a job sends such a line only where the options allow settings lines in jobs</source>
+        <translation>“%1”会更改控制板自身的设置或状态；只有在选项允许作业中的设置行时，作业才会发送这样的行</translation>
     </message>
 </context>
 <context>
@@ -1318,6 +1334,18 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>跟随系统</source>
         <translation>跟随系统</translation>
+    </message>
+    <message>
+        <source>作业</source>
+        <translation>作业</translation>
+    </message>
+    <message>
+        <source>不勾选时，作业遇到会更改控制板设置或状态的“$”行（如 $10=1、$RST=$）会在该行之前停止</source>
+        <translation>不勾选时，作业遇到会更改控制板设置或状态的“$”行（如 $10=1、$RST=$）会在该行之前停止</translation>
+    </message>
+    <message>
+        <source>允许作业中的设置行（“$”命令）</source>
+        <translation>允许作业中的设置行（“$”命令）</translation>
     </message>
 </context>
 <context>

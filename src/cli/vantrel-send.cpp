@@ -375,6 +375,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption filterOpt(
         QStringLiteral("filter"),
         QStringLiteral("Remove comments and words the board does not support."));
+    const QCommandLineOption allowSettingsOpt(
+        QStringLiteral("allow-settings-lines"),
+        QStringLiteral("Send the job's \"$\" lines that change the board's settings or state "
+                       "(\"$10=1\", \"$RST=$\"); without it the job stops before such a line. "
+                       "Homing, unlocking, jogs and queries always go out."));
     const QCommandLineOption reduceOpt(
         QStringLiteral("reduce-precision"),
         QStringLiteral("Send lines without spaces and cut decimals from lines longer than "
@@ -433,9 +438,10 @@ int main(int argc, char *argv[])
         QStringLiteral("Open no board: print how long the job would take at the board's "
                        "factory settings (0.9), as \"ESTIMATE seconds=S lines=N\" with S to a "
                        "tenth of a second, and exit."));
-    parser.addOptions({settingsOpt, portOpt, baudOpt, preloadOpt, filterOpt, reduceOpt, bufferOpt,
-                       zLimitOpt, zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt, waitOpt,
-                       timeScaleOpt, bytePauseOpt, holdAfterOpt, resumeAfterOpt, estimateOpt});
+    parser.addOptions({settingsOpt, portOpt, baudOpt, preloadOpt, filterOpt, allowSettingsOpt,
+                       reduceOpt, bufferOpt, zLimitOpt, zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt,
+                       waitOpt, timeScaleOpt, bytePauseOpt, holdAfterOpt, resumeAfterOpt,
+                       estimateOpt});
 
     const auto usage = [](const QString &problem) {
         std::fprintf(stderr, "vantrel-send: %s\nTry 'vantrel-send --help'.\n", qPrintable(problem));
@@ -486,6 +492,7 @@ int main(int argc, char *argv[])
     };
     params.aggressivePreload = parser.isSet(preloadOpt);
     params.filterFileCommands = parser.isSet(filterOpt);
+    params.allowSettingsLines = parser.isSet(allowSettingsOpt);
     params.reducePrecisionForLongLines = parser.isSet(reduceOpt);
     params.grblLineBufferLen = int(number(bufferOpt, optionranges::lineBuffer, true));
     params.zRateLimit = parser.isSet(zLimitOpt);

@@ -18,6 +18,9 @@ struct ControlParams
     double xyRateAmount = 2000.0;    // XY feed rate restored after a limited Z move
     bool aggressivePreload = false;  // stream files with the character-counting preload
     bool filterFileCommands = false; // remove unsupported words from file lines
+    // Send a job's "$" lines that change the board's settings or state ("$10=1",
+    // "$RST=$", "$C"); without it the job stops before such a line.
+    bool allowSettingsLines = false;
     bool reducePrecisionForLongLines = false; // shorten long file lines by cutting decimals
     int grblLineBufferLen = 50;               // longest file line the board accepts
     bool fourAxis = false;                    // the machine has a fourth (C) axis

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaType>
+#include <QString>
 #include <QStringList>
 
 // How a file job ended, as the worker counted it. The window's summary and
@@ -16,13 +17,18 @@ struct JobResult
     };
 
     Outcome outcome = Outcome::Completed;
-    bool checkOnly = false;  // run in the board's check mode: parsed, nothing moved
-    int fileLines = 0;       // lines in the file
-    int lastLineTaken = 0;   // the last file line taken for sending (0: none)
-    int lastLineSent = 0;    // the last file line written whole: a resume starts after it
-    int linesSent = 0;       // file lines whose commands were all written
-    int errorReplies = 0;    // error answers to the job's commands
-    int rejectedLines = 0;   // file lines not sent because of what they hold
+    bool checkOnly = false; // run in the board's check mode: parsed, nothing moved
+    int fileLines = 0;      // lines in the file
+    int lastLineTaken = 0;  // the last file line taken for sending (0: none)
+    int lastLineSent = 0;   // the last file line written whole: a resume starts after it
+    int linesSent = 0;      // file lines whose commands were all written
+    int errorReplies = 0;   // error answers to the job's commands
+    int rejectedLines = 0;  // file lines not sent because of what they hold
+    // The line the job stopped before because it would not send it, and why (0:
+    // none). The lines before it went out; the job may start again from it once
+    // its cause is mended.
+    int refusedLine = 0;
+    QString refusal;
     int unanswered = 0;      // file lines written but never acknowledged
     int firstUnanswered = 0; // the first and last of them (line numbers)
     int lastUnanswered = 0;

@@ -213,8 +213,6 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure, QSt
         }
         if (line != QLatin1String(grbl::replyOk))
             shown << shownReply(line);
-        if (kind == ReplyKind::Error)
-            job.errorAnswered();
         if (kind == ReplyKind::Alarm) {
             alarm = true;
             noteAlarm(line);

@@ -427,11 +427,11 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
         }
         if (kind == ReplyKind::Error) {
             const QString shownError = shownReply(text);
+            // Only the job's own lines count: an error to the units check after it
+            // (a board still busy refuses "$$") is no error of the job.
             if (job.running())
                 job.errorAnswered(
                     tr("Line %1: %2 [for %3]").arg(how.lineNumber).arg(shownError, command));
-            else
-                job.errorAnswered();
             shown << shownError;
             answered = true;
             break;

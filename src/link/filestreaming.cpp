@@ -79,18 +79,24 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
         // A line longer than any board takes came without its bytes: refused.
         PreparedLine prepared;
         if (in.overLong())
-            prepared.rejection =
-                tr("longer than %1 bytes").arg(qsizetype(GCodeLines::maxLineBytes));
+            prepared.rejection = tr("longer than %1 bytes, which no board takes")
+                                     .arg(qsizetype(GCodeLines::maxLineBytes));
         else
             prepared = prepareJobLine(fileLine);
         // A line that preparation refuses is not sent: it is an error of the job,
-        // reported with its number, and the job goes on with the next line.
+        // reported with its number. Nothing after it may go out either, since the
+        // lines after it count on what it would have done: the job stops before it.
+        // A check moves nothing, so it lists the line and reads on.
         if (!prepared.rejection.isEmpty()) {
             const QString entry =
                 tr("Line %1 not sent: %2").arg(lineNumber).arg(prepared.rejection);
             logError("%s", qPrintable(entry));
             job.lineRejected(entry);
             emit trafficLine(entry);
+            if (!job.result().checkOnly) {
+                job.stopBefore(lineNumber, prepared.rejection);
+                break;
+            }
         }
         bool sent = true;
         for (const QString &l : prepared.lines) {
@@ -129,7 +135,8 @@ void GCode::endJob(bool preload, bool failed)
         return link == LinkState::Lost;
     };
     bool resetAsked = resetRequested || resetFlag.isSet();
-    bool stopped = abortFlag.isSet() && !portLost();
+    // A line the job would not send stops it as the operator's Stop does.
+    bool stopped = (abortFlag.isSet() || job.result().refusedLine > 0) && !portLost();
     // A reset or close asked for while the queue drains or the machine runs out its
     // lines ends those waits: the job ends there, stopped, like one asked for while
     // lines were still going out.
@@ -137,7 +144,7 @@ void GCode::endJob(bool preload, bool failed)
         if (resetAsked || !(resetRequested || resetFlag.isSet()))
             return;
         resetAsked = true;
-        stopped = abortFlag.isSet() && !portLost();
+        stopped = (abortFlag.isSet() || job.result().refusedLine > 0) && !portLost();
     };
     if (preload && !failed && !stopped && !resetAsked && !portLost()) {
         switch (drainQueue(controlParams.responseWaitTime)) {
@@ -199,6 +206,7 @@ PreparedLine GCode::prepareJobLine(const QString &fileLine)
     board.generation = facts.generation;
     board.workZ = reported.work.z;
     board.machineZ = reported.machine.z;
+    board.lineChars = grbl::lineBufferChars(facts.firmware);
     const PreparedLine prepared =
         lineprep::prepareFileLine(fileLine, controlParams, board, job.lineMemory());
     for (const QString &note : prepared.shownNotes)
@@ -270,8 +278,16 @@ void GCode::announceJobResult(const JobResult &r)
     switch (r.outcome) {
     case JobResult::Outcome::Stopped:
     case JobResult::Outcome::Lost:
-        announce(tr("Process interrupted."));
+        if (r.refusedLine > 0 && r.outcome == JobResult::Outcome::Stopped)
+            announce(tr("Job stopped before line %1, which was not sent: %2")
+                         .arg(grouped(r.refusedLine), r.refusal));
+        else
+            announce(tr("Process interrupted."));
         announce(jobProgressText(r));
+        if (errors > 0) {
+            announce(tr("%1 error(s):").arg(errors));
+            announceList(r.errors);
+        }
         return;
     case JobResult::Outcome::Incomplete:
         // Lines the board never answered may never have run: not a success. A job

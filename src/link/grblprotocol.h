@@ -207,6 +207,15 @@ inline constexpr int minReportedReceiveBuffer = 64;
 inline constexpr int maxReportedReceiveBuffer = 65536;
 // Longest command, carriage return included, that the program sends.
 inline constexpr int maxCommandLength = 299;
+// Characters of one line the board's line buffer holds, counted as the firmware
+// stores them: spaces and comments are left out as the line arrives. Grbl keeps
+// the last of its 80 bytes free; grblHAL and FluidNC hold 256. A longer line is
+// refused: 1.1 with error:11 and none of it run, 0.8 and 0.9 with "Line overflow"
+// at once, after which the rest of the line runs as a line of its own.
+constexpr int lineBufferChars(Firmware firmware)
+{
+    return firmware == Firmware::Grbl ? 79 : 255;
+}
 // Bytes taken from the serial line per read; a line longer than this is split.
 inline constexpr int readChunk = 300;
 
@@ -349,6 +358,16 @@ inline constexpr char boardWordLetters[] = "XYZABCIJKFPLRST";
 inline constexpr char motionWordLetters[] = "XYZABCIJK";
 // Line numbers: the board ignores them, so the filter drops them without a report.
 inline constexpr char lineNumberLetter = 'N';
+// A line holding only this marks where a program starts or ends; no board runs it
+// (0.8 and 0.9 answer "Expected command letter", 1.1 error:1).
+inline constexpr char programDelimiter = '%';
+// The board's own commands start with this ("$H", "$J=...", "$10=1").
+inline constexpr char systemCommandPrefix = '$';
+// "$" commands a job may hold without touching the board's settings or memory:
+// homing, unlocking, a jog, and the queries of the parser state, the offsets, the
+// build information and the settings. Matched as the board reads them (spaces and
+// comments left out, letters in upper case); "$J=" starts a jog line.
+inline constexpr const char *harmlessSystemCommands[] = {"$H", "$X", "$G", "$#", "$I", "$$"};
 
 // Bytes the board acts on wherever they arrive in a line, comments included, and
 // never passes to its parser: status report, cycle start, feed hold, soft reset.

@@ -68,6 +68,12 @@ void JobLedger::lineRejected(const QString &entry)
     errors_.append(entry);
 }
 
+void JobLedger::stopBefore(int lineNumber, const QString &reason)
+{
+    result_.refusedLine = lineNumber;
+    result_.refusal = reason;
+}
+
 void JobLedger::lineSent(int lineNumber, bool written)
 {
     if (!written && result_.lastUnanswered != lineNumber)

@@ -53,6 +53,8 @@ public:
     // The job's lines: taken from the file, refused, written whole.
     void lineTaken(int lineNumber) { result_.lastLineTaken = lineNumber; }
     void lineRejected(const QString &entry);
+    // The job stops before this line, which it would not send, for this reason.
+    void stopBefore(int lineNumber, const QString &reason);
     // A line whose commands were all written, or whose answer never came (it was
     // written all the same).
     void lineSent(int lineNumber, bool written);
@@ -72,10 +74,8 @@ public:
     // line after which every answer was in, its answers do not say where.
     void answersLostSinceCheckpoint();
 
-    // An error answer counts towards the job's errors; with an entry it is listed.
-    // Both go into the result when the books close: answers that come later (to
-    // the check of the units after the job, say) leave a finished result alone.
-    void errorAnswered() { ++errorCount_; }
+    // An error answer to one of the job's lines counts towards its errors and is
+    // listed. Both go into the result when the books close.
     void errorAnswered(const QString &entry);
     // Error answers and refused lines so far, and the entries listed for them.
     int errorCount() const { return errorCount_; }

@@ -119,6 +119,23 @@ QString withoutComments(const QString &line)
     return out;
 }
 
+// The line without spaces and tabs.
+QString withoutBlanks(const QString &line)
+{
+    QString out;
+    out.reserve(line.size());
+    for (const QChar ch : line)
+        if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t'))
+            out += ch;
+    return out;
+}
+
+// "%" alone on its line, comments aside: where a program starts or ends.
+bool isProgramDelimiter(const QString &line)
+{
+    return withoutBlanks(withoutComments(line)) == QLatin1Char(grbl::programDelimiter);
+}
+
 bool isMotionGWord(double value)
 {
     return value == 0 || value == 1 || value == 2 || value == 3;
@@ -182,11 +199,38 @@ void FilterNotes::clear()
 
 namespace lineprep {
 
-void truncateAtChar(QString &line, QChar c)
+SystemLine classifySystemLine(const QString &line)
 {
-    const qsizetype at = line.indexOf(c);
-    if (at >= 0)
-        line.truncate(at);
+    const QString read = withoutBlanks(withoutComments(line)).toUpper();
+    if (!read.startsWith(QLatin1Char(grbl::systemCommandPrefix)))
+        return SystemLine::NotSystem;
+    if (read.startsWith(QLatin1String(grbl::jogCommandPrefix)))
+        return SystemLine::Harmless;
+    for (const char *harmless : grbl::harmlessSystemCommands)
+        if (read == QLatin1String(harmless))
+            return SystemLine::Harmless;
+    return SystemLine::ChangesBoard;
+}
+
+int lineBufferUse(const QString &line, grbl::Generation generation)
+{
+    // ';' comments came with 0.9; the earlier boards keep the ';' and what follows.
+    const bool semicolonComments =
+        generation == grbl::Generation::V09 || generation == grbl::Generation::V11;
+    int used = 0;
+    bool inParenthesis = false;
+    for (const QChar ch : line) {
+        if (inParenthesis) {
+            inParenthesis = ch != QLatin1Char(')');
+        } else if (ch == QLatin1Char('(')) {
+            inParenthesis = true;
+        } else if (ch == QLatin1Char(';') && semicolonComments) {
+            break;
+        } else if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t')) {
+            ++used;
+        }
+    }
+    return used;
 }
 
 // A word the board does not read is removed with a note. An unsupported G code that
@@ -559,10 +603,54 @@ QStringList limitZRate(const QString &line, const ControlParams &options, const 
     return lines;
 }
 
+// Each line as the board can hold it. A line longer than the board's line buffer
+// goes without its comments (the board would leave them out too, but the line
+// would overrun the buffer on its way in); one whose words alone do not fit is not
+// sent at all, rather than cut by the board, which on 0.8 and 0.9 then runs the
+// rest as a line of its own. A line that was nothing but a comment goes away.
+static void fitLineBuffer(PreparedLine &out, const LineBoard &board)
+{
+    QStringList fitted;
+    for (const QString &prepared : std::as_const(out.lines)) {
+        QString line = prepared;
+        if (line.size() > board.lineChars)
+            line = withoutComments(line).trimmed();
+        const int used = lineBufferUse(line, board.generation);
+        if (used > board.lineChars) {
+            out.lines.clear();
+            out.rejection =
+                QCoreApplication::translate(
+                    "LinePreparation", "'%1' holds %2 characters once spaces and comments are left "
+                                       "out; the board's line buffer holds %3")
+                    .arg(line)
+                    .arg(used)
+                    .arg(board.lineChars);
+            return;
+        }
+        if (!line.isEmpty())
+            fitted << line;
+    }
+    out.lines = fitted;
+}
+
+// The filter's note on something it removed, counted in the job's memory; shown
+// and logged while it is one of the job's first notes.
+static void noteRemoval(PreparedLine &out, LineMemory &memory, const QString &note)
+{
+    out.filterNotes << note;
+    if (memory.filterNotes.add(note)) {
+        logWarn("%s", qPrintable(note));
+        out.shownNotes << note;
+    }
+}
+
 // The line-text rule comes first, so that no filter setting lets a real-time or
-// control byte through. Z-rate limiting runs before compaction and precision
-// reduction, so that compaction applies to each line it produces: the lines that
-// go out both respect the Z rate and fit the board's line buffer.
+// control byte through. The board's own "$" commands are never read as G-code:
+// the filter and the limiter leave them as written, and one that would change the
+// board's settings or state goes out only where the options allow it. Z-rate
+// limiting runs before compaction and precision reduction, so that compaction
+// applies to each line it produces, and the fit to the board's line buffer comes
+// last: the lines that go out respect the Z rate and fit the board.
 PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &options,
                              const LineBoard &board, LineMemory &memory)
 {
@@ -573,16 +661,36 @@ PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &optio
         return out;
     }
     QString line = QString::fromLatin1(safe.bytes);
+    // No board runs a program delimiter; sent, it would only be refused.
+    if (isProgramDelimiter(line)) {
+        if (options.filterFileCommands)
+            noteRemoval(
+                out, memory,
+                QCoreApplication::translate("LinePreparation", "Removed program delimiter '%1'")
+                    .arg(QLatin1Char(grbl::programDelimiter)));
+        return out;
+    }
+
+    const SystemLine system = classifySystemLine(line);
+    if (system == SystemLine::ChangesBoard && !options.allowSettingsLines) {
+        out.rejection = QCoreApplication::translate(
+                            "LinePreparation",
+                            "'%1' would change the board's own settings or state; a job sends "
+                            "such a line only where the options allow settings lines in jobs")
+                            .arg(line.trimmed());
+        return out;
+    }
+    if (system != SystemLine::NotSystem) {
+        out.lines =
+            QStringList{(options.filterFileCommands ? withoutComments(line) : line).trimmed()};
+        fitLineBuffer(out, board);
+        return out;
+    }
+
     if (options.filterFileCommands) {
-        truncateAtChar(line, '%');
         const FilteredLine filtered = filterLineCommands(withoutComments(line), board.generation);
-        out.filterNotes = filtered.notes;
-        for (const QString &note : filtered.notes) {
-            if (memory.filterNotes.add(note)) {
-                logWarn("%s", qPrintable(note));
-                out.shownNotes << note;
-            }
-        }
+        for (const QString &note : filtered.notes)
+            noteRemoval(out, memory, note);
         if (!filtered.rejection.isEmpty()) {
             out.rejection = filtered.rejection;
             return out;
@@ -604,6 +712,7 @@ PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &optio
                 out.precisionReports << report;
         }
     }
+    fitLineBuffer(out, board);
     return out;
 }
 

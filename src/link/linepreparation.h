@@ -80,14 +80,17 @@ struct LineBoard
     grbl::Generation generation = grbl::Generation::Early;
     double workZ = 0;
     double machineZ = 0;
+    // Characters of a line the board's line buffer holds (grbl::lineBufferChars).
+    int lineChars = grbl::lineBufferChars(grbl::Firmware::Grbl);
 };
 
 // One job-file line prepared for the board.
 struct PreparedLine
 {
-    QStringList lines;       // to send in its place, in order; none when nothing is left
-    QString zRateMessage;    // the Z-rate limiter's report, when it rewrote the line
-    QString rejection;       // why the line is not sent; the job counts it as an error
+    QStringList lines;    // to send in its place, in order; none when nothing is left
+    QString zRateMessage; // the Z-rate limiter's report, when it rewrote the line
+    // Why the line is not sent: the job stops before it and counts it as an error.
+    QString rejection;
     QStringList filterNotes; // what the filter removed from it
     QStringList shownNotes;  // of those, the ones to show as they happen (the job's first)
     // What shortening a line to the board's line buffer did, one report per line
@@ -105,8 +108,13 @@ namespace lineprep {
 PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &options,
                              const LineBoard &board, LineMemory &memory);
 
-// The line cut off at the first c.
-void truncateAtChar(QString &line, QChar c);
+// What a line starting with "$" does to the board: nothing lasting (homing,
+// unlocking, a jog, a query), or a change to its settings, memory or mode.
+enum class SystemLine { NotSystem, Harmless, ChangesBoard };
+SystemLine classifySystemLine(const QString &line);
+// The characters of the line that take room in the board's line buffer: what is
+// left once spaces, tabs and comments are left out, as the generation reads them.
+int lineBufferUse(const QString &line, grbl::Generation generation);
 // The words of the line the board executes, for the board's generation; a line
 // whose meaning would change without a removed word is rejected instead.
 FilteredLine filterLineCommands(const QString &line, grbl::Generation generation);

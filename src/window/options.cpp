@@ -60,6 +60,7 @@ const FlagOption flagOptions[] = {
     {storedflags::zRateLimit, &Ui_Options::chkLimitZRate},
     {storedflags::filterFileCommands, &Ui_Options::chkFilterFileCommands},
     {storedflags::reducePrecision, &Ui_Options::checkBoxReducePrecForLongLines},
+    {storedflags::allowSettingsLines, &Ui_Options::chkAllowSettingsLines},
 };
 
 struct IntOption

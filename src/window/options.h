@@ -36,6 +36,7 @@ inline constexpr StoredFlag fourAxis{"fourAxis", false};
 inline constexpr StoredFlag zRateLimit{"zRateLimit", false};
 inline constexpr StoredFlag filterFileCommands{"filterFileCommands", false};
 inline constexpr StoredFlag reducePrecision{"reducePrecisionForLongLines", false};
+inline constexpr StoredFlag allowSettingsLines{"allowSettingsLines", false};
 } // namespace storedflags
 
 // An option flag as the store keeps it: set only when stored as the exact text

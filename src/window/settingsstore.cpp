@@ -97,6 +97,7 @@ void MainWindow::applyOptionSettings(QSettings &settings)
 
     controlParams_.zRateLimit = storedFlag(settings, storedflags::zRateLimit);
     controlParams_.filterFileCommands = storedFlag(settings, storedflags::filterFileCommands);
+    controlParams_.allowSettingsLines = storedFlag(settings, storedflags::allowSettingsLines);
     controlParams_.reducePrecisionForLongLines = storedFlag(settings, storedflags::reducePrecision);
     controlParams_.grblLineBufferLen =
         int(number(storednumbers::lineBuffer, defaults.grblLineBufferLen));

@@ -145,9 +145,35 @@ private slots:
         const int summary = int(r.out.indexOf("Code sent successfully with no errors."));
         QVERIFY2(summary >= 0, qPrintable(r.out.join('\n')));
         QCOMPARE(r.out.mid(summary + 1, 3),
-                 QStringList({"Filtered 2 commands:", "Removed unsupported M command 'M6'",
-                              "Removed unsupported command 'Q7'"}));
+                 QStringList({"Filtered 4 commands:", "Removed program delimiter '%' (2 times)",
+                              "Removed unsupported M command 'M6'"}));
         QVERIFY(r.out.last().startsWith("State: Idle  Work: X 2.000"));
+    }
+
+    // A "$" line that changes the board stops the job before it, unless allowed.
+    void settingsLines_data()
+    {
+        QTest::addColumn<bool>("allow");
+        QTest::newRow("refused") << false;
+        QTest::newRow("allowed") << true;
+    }
+
+    void settingsLines()
+    {
+        QFETCH(bool, allow);
+        const QString path = writeJob("settings.gcode", {"G21", "$10=0", "G0 X2"});
+        QStringList args{"--time-scale", "0", path};
+        if (allow)
+            args.prepend("--allow-settings-lines");
+        const Result r = run(args);
+
+        QCOMPARE(r.exitCode, allow ? 0 : 1);
+        QCOMPARE(r.out.contains("> $10=0"), allow);
+        QCOMPARE(r.out.contains("> G0 X2"), allow);
+        QCOMPARE(r.out.contains("Job stopped before line 2, which was not sent: '$10=0' would "
+                                "change the board's own settings or state; a job sends such a "
+                                "line only where the options allow settings lines in jobs"),
+                 !allow);
     }
 
     void errorReplies()

@@ -1,7 +1,8 @@
 // The preparation of job-file lines on arbitrary files, under every combination
 // of the options and board generations: whatever the file says, what goes to the
 // board is plain text without real-time characters, a refused line sends nothing,
-// and the filter leaves the file's feeds as they were.
+// every line sent fits the board's line buffer, and the filter leaves the file's
+// feeds as they were.
 
 #include "fuzzcheck.h"
 #include "link/linepreparation.h"
@@ -24,11 +25,10 @@ bool isTextForBoard(QChar c)
     return u == char16_t(grbl::textTab) || (u >= grbl::firstTextChar && u <= grbl::highestTextChar);
 }
 
-// The values of the F words the board would read: outside comments, after the
-// first "%" dropped, blanks removed as the board removes them.
-QList<double> feeds(QString line)
+// The values of the F words the board would read: outside comments, blanks
+// removed as the board removes them.
+QList<double> feeds(const QString &line)
 {
-    lineprep::truncateAtChar(line, u'%');
     QString text;
     bool inParenthesis = false;
     for (QChar c : line) {
@@ -69,16 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     // The first byte chooses the options and the board; the rest is the file. The
-    // seeds give that byte a line of its own: every option on for 0.8c ("W"), 0.9
-    // ("'") and 1.1 ("7") in millimetres, and for 0.9 in inches ("/").
+    // seeds give that byte a line of its own: every option on for 0.8c ("W", settings
+    // lines allowed), 0.9 ("'") and 1.1 ("7") in millimetres, and for 0.9 in inches
+    // ("/"); the top bit picks the larger line buffer of grblHAL and FluidNC.
     const std::uint8_t choice = data[0];
     ControlParams params;
     params.filterFileCommands = choice & 1;
     params.zRateLimit = choice & 2;
     params.reducePrecisionForLongLines = choice & 4;
     params.useMMForManualCommands = !(choice & 8);
+    params.allowSettingsLines = choice & 64;
     LineBoard board;
     board.generation = static_cast<grbl::Generation>((choice >> 4) % 4);
+    board.lineChars =
+        grbl::lineBufferChars(choice & 128 ? grbl::Firmware::GrblHAL : grbl::Firmware::Grbl);
 
     const QString file =
         QString::fromLatin1(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
@@ -92,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         for (const QString &line : prepared.lines) {
             FUZZ_CHECK(!line.isEmpty());
+            FUZZ_CHECK(lineprep::lineBufferUse(line, board.generation) <= board.lineChars);
             for (QChar c : line)
                 FUZZ_CHECK(isTextForBoard(c));
         }

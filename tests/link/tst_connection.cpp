@@ -401,22 +401,20 @@ private slots:
     {
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QStringList>("shown");
-        QTest::addColumn<int>("errors");
         QTest::addColumn<bool>("found");
-        QTest::newRow("ok is not shown") << QByteArray("G21\r") << QStringList() << 0 << false;
-        QTest::newRow("error counted")
-            << QByteArray("G99\r") << QStringList{"error: Unsupported command"} << 1 << false;
+        QTest::newRow("ok is not shown") << QByteArray("G21\r") << QStringList() << false;
+        QTest::newRow("error shown")
+            << QByteArray("G99\r") << QStringList{"error: Unsupported command"} << false;
         QTest::newRow("banner") << QByteArray("\x18") << QStringList{"Grbl 0.9j ['$' for help]"}
-                                << 0 << true;
+                                << true;
     }
 
     // The first non-empty line ends the wait; what it was decides the outcome and
-    // what the window shows.
+    // what the window shows. An error there answers no line of a job: none counts.
     void waitOutcome()
     {
         QFETCH(QByteArray, sent);
         QFETCH(QStringList, shown);
-        QFETCH(int, errors);
         QFETCH(bool, found);
         GCodeProbe probe;
         QVERIFY(simfixture::connect(probe));
@@ -425,7 +423,7 @@ private slots:
         QString result;
         QCOMPARE(probe.awaitBanner(result, 2, false), found);
         QCOMPARE(texts(t.list), shown);
-        QCOMPARE(probe.job().errorCount(), errors);
+        QCOMPARE(probe.job().errorCount(), 0);
         QVERIFY(probe.port().isOpen());
     }
 

@@ -128,7 +128,8 @@ private slots:
         QCOMPARE(g.job().errorCount(), 0);
     }
 
-    // An error answer completes the exchange and is counted once.
+    // An error answer completes the exchange and is shown; outside a job it counts
+    // towards no job's errors.
     void errorAnswer()
     {
         GCodeProbe g;
@@ -137,9 +138,9 @@ private slots:
         QSignalSpy list(&g, &GCode::trafficLine);
 
         QVERIFY(g.transmitCommand("G99", false, 2, false, 0));
-        QCOMPARE(g.job().errorCount(), 1);
         QCOMPARE(texts(list), QStringList{"error: Unsupported command"});
-        QVERIFY(g.job().errors().isEmpty()); // kept for a running job only
+        QCOMPARE(g.job().errorCount(), 0);
+        QVERIFY(g.job().errors().isEmpty());
     }
 
     // A silent board: wait count 2 gives up after two units of silence, asking for

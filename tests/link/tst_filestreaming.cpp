@@ -95,7 +95,7 @@ private slots:
         QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g,
                          [&] { statusRequestsAtLine << int(s.board->receivedBytes().count('?')); });
 
-        s.g.sendFile(writeJob({"(first)", "; second", "% third"}));
+        s.g.sendFile(writeJob({"(first)", "; second", "% (third)"}));
 
         QCOMPARE(ints(vis), QList<int>({1, 2, 3}));
         QCOMPARE(ints(progress), QList<int>({0, 100}));
@@ -192,6 +192,29 @@ private slots:
         QVERIFY(!full.isEmpty());
         const QStringList entries = full.at(0).at(0).toStringList();
         QCOMPARE(entries, QStringList{"Line 7: error: Unsupported command [for G1 X7 F1000]"});
+    }
+
+    // The units check after a job is no line of the job: a board that refuses its
+    // "$$" (a 0.9 board still busy with the last move) adds no error to the job, and
+    // every error the summary counts is one it lists.
+    void errorToTheUnitsCheckIsNotTheJobs_data() { addModes(); }
+    void errorToTheUnitsCheckIsNotTheJobs()
+    {
+        QFETCH(bool, preload);
+        Session s;
+        QVERIFY(connect(s, preload));
+        s.board->setErrorRule([](int, const QByteArray &line) { return line == "$$"; });
+        QSignalSpy list(&s.g, &GCode::trafficLine);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+
+        s.g.sendFile(writeJob(jobfile::numberedMoves(3)));
+
+        QVERIFY(s.board->linesRun().mid(s.linesBefore).contains("$$"));
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QCOMPARE(r.errorReplies, 0);
+        QVERIFY(r.succeeded());
+        QVERIFY2(texts(list).contains("Code sent successfully with no errors."),
+                 qPrintable(texts(list).join('|')));
     }
 
     // A numbered error comes with the program's explanation, in the traffic list and
@@ -417,8 +440,8 @@ private slots:
         QCOMPARE(finished.count(), 0);
     }
 
-    // The filter removes what the board does not execute, rejects a line whose
-    // meaning would change without its removed word, and lists its notes.
+    // The filter removes what the board does not execute, the program delimiters
+    // among it, and lists its notes with their counts.
     void filteredJobSummary()
     {
         Session s;
@@ -428,23 +451,19 @@ private slots:
         QSignalSpy full(&s.g, &GCode::trafficLines);
 
         s.g.sendFile(writeJob({"%", "N10 G21 G90", "N20 T1 M6", "N30 G0 X2 (corner)",
-                               "N40 G43 H1 Z5", "N50 G1 X3 F500 Q7", "N60 M30", "%"}));
+                               "N50 G1 X3 F500 Q7", "N60 M30", "%"}));
 
         QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore),
                  QStringList({"G21 G90", "T1", "G0 X2", "G1 X3 F500", "M30"}));
-        const QString rejected = "Line 5 not sent: the board does not support 'G43', and the "
-                                 "rest of the line would move the machine without it";
         const QStringList shown = texts(list);
-        QVERIFY2(shown.contains(rejected), qPrintable(shown.join('|')));
-        const int summary =
-            int(shown.indexOf("Job finished with 1 error(s); these lines did not run:"));
+        const int summary = int(shown.indexOf("Code sent successfully with no errors."));
         QVERIFY2(summary >= 0, qPrintable(shown.join('|')));
-        QCOMPARE(shown.value(summary + 1), QStringLiteral("Filtered 2 commands:"));
-        QVERIFY(full.size() >= 2);
-        QCOMPARE(full.at(0).at(0).toStringList(), QStringList{rejected});
-        QCOMPARE(full.at(1).at(0).toStringList(),
-                 QStringList(
-                     {"Removed unsupported M command 'M6'", "Removed unsupported command 'Q7'"}));
+        QCOMPARE(shown.value(summary + 1), QStringLiteral("Filtered 4 commands:"));
+        QVERIFY(!full.isEmpty());
+        QCOMPARE(full.at(0).at(0).toStringList(),
+                 QStringList({"Removed program delimiter '%' (2 times)",
+                              "Removed unsupported M command 'M6'",
+                              "Removed unsupported command 'Q7'"}));
     }
 
     // The character count keeps the board's 128-byte buffer from overflowing, and
@@ -525,9 +544,9 @@ private slots:
         QCOMPARE(finished.at(1).at(0).value<JobResult>().linesSent, 0);
     }
 
-    // A line longer than the preload room (here a long comment, which the board
-    // drops as it reads) goes once everything before it is answered, as it would
-    // in wait-for-ok mode, instead of waiting for room that never comes.
+    // A line longer than the preload room (here padded with spaces, which the
+    // board leaves out as it reads) goes once everything before it is answered, as
+    // it would in wait-for-ok mode, instead of waiting for room that never comes.
     void lineLongerThanTheRoom_data() { addModes(); }
     void lineLongerThanTheRoom()
     {
@@ -536,7 +555,7 @@ private slots:
         s.g.options().responseWaitTime = 1;
         QVERIFY(connect(s, preload));
         QStringList lines = jobfile::numberedMoves(6);
-        lines.insert(3, "G1 X9 F1000 (" + QString(140, 'c') + ")");
+        lines.insert(3, "G1 X9" + QString(140, ' ') + "F1000");
         QSignalSpy finished(&s.g, &GCode::jobFinished);
 
         s.g.sendFile(writeJob(lines));
@@ -555,14 +574,15 @@ private slots:
         s.g.options().responseWaitTime = 1;
         QVERIFY(connect(s, true));
         QStringList lines = jobfile::numberedMoves(5);
-        lines.insert(2, "G1 X9 F1000 (" + QString(300, 'c') + ")");
+        lines.insert(2, "G1 X9." + QString(90, '0') + " F1000");
         QSignalSpy finished(&s.g, &GCode::jobFinished);
         const qsizetype before = s.board->receivedBytes().size();
 
         s.g.sendFile(writeJob(lines));
 
         const JobResult r = finished.at(0).at(0).value<JobResult>();
-        QCOMPARE(r.outcome, JobResult::Outcome::Incomplete);
+        QCOMPARE(r.outcome, JobResult::Outcome::Stopped);
+        QCOMPARE(r.refusedLine, 3);
         QCOMPARE(r.linesSent, 2);
         const QByteArray duringJob = s.board->receivedBytes().mid(before);
         QVERIFY(duringJob.contains("G1 X1 F1000\rG1 X2 F1000\r"));
@@ -571,23 +591,25 @@ private slots:
         QCOMPARE(s.board->receivedBytes().mid(afterJob).replace("?", ""), QByteArray("G0 Y7\r"));
     }
 
-    // A job that fails with every line it wrote answered (a line too long for the
-    // board, in wait-for-ok mode) says it is incomplete and where it stopped, with
+    // A job that fails with every line it wrote answered (the port takes nothing
+    // more, in wait-for-ok mode) says it is incomplete and where it stopped, with
     // no count of lines never acknowledged.
     void failedWithEveryLineAnswered()
     {
         Session s;
         QVERIFY(connect(s, false));
-        QStringList lines = jobfile::numberedMoves(5);
-        lines.insert(2, "G1 X9 F1000 (" + QString(300, 'c') + ")");
+        QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g, [&](int line) {
+            if (line == 3)
+                s.board->setWritesRefused(true);
+        });
         QSignalSpy list(&s.g, &GCode::trafficLine);
 
-        s.g.sendFile(writeJob(lines));
+        s.g.sendFile(writeJob(jobfile::numberedMoves(6)));
 
         const QStringList shown = texts(list);
-        QCOMPARE(shown.mid(shown.indexOf("Buffer size too small")),
+        QCOMPARE(shown.mid(shown.indexOf("Sending to port failed")),
                  QStringList(
-                     {"Buffer size too small", "Job incomplete.", "Stopped after line 2 of 6."}));
+                     {"Sending to port failed", "Job incomplete.", "Stopped after line 2 of 6."}));
     }
 
     // Long moves: the board keeps reporting that it runs, so waits that span

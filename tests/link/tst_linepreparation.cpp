@@ -53,15 +53,6 @@ class TestLinePreparation : public QObject
     }
 
 private slots:
-    void truncateAtChar()
-    {
-        QString line = QStringLiteral("G1 X1 (a) ; b");
-        lineprep::truncateAtChar(line, ';');
-        QCOMPARE(line, QStringLiteral("G1 X1 (a) "));
-        lineprep::truncateAtChar(line, '%');
-        QCOMPARE(line, QStringLiteral("G1 X1 (a) "));
-    }
-
     void lineText_data()
     {
         QTest::addColumn<QString>("line");
@@ -265,8 +256,16 @@ private slots:
                                                     << "G1 X10 Y5" << QStringList{} << "";
         QTest::newRow("semicolon comment") << G::V09 << "G0 Z5 ; lift"
                                            << "G0 Z5" << QStringList{} << "";
+        const QString delimiter = QStringLiteral("Removed program delimiter '%'");
         QTest::newRow("percent line") << G::V09 << "%"
-                                      << "" << QStringList{} << "";
+                                      << "" << QStringList{delimiter} << "";
+        QTest::newRow("percent line with a comment") << G::V09 << " % (start)"
+                                                     << "" << QStringList{delimiter} << "";
+        QTest::newRow("percent in a comment") << G::V09 << "G1 X5 (50% stepover) Y5"
+                                              << "G1 X5 Y5" << QStringList{} << "";
+        QTest::newRow("percent before words is no delimiter")
+            << G::V09 << "%G1 X5"
+            << "G1 X5" << QStringList{other.arg("%")} << "";
         QTest::newRow("lone G counts as G0") << G::V09 << "G"
                                              << "G" << QStringList{} << "";
         QTest::newRow("comment only") << G::V09 << "  (roughing pass)  "
@@ -321,6 +320,113 @@ private slots:
         QCOMPARE(g.prepare(QStringLiteral("  g1 x1 (note) T1  ")).lines,
                  QStringList{"g1 x1 (note) T1"});
         QCOMPARE(g.prepare(QStringLiteral(" \t ")).lines, QStringList{});
+    }
+
+    // The board's own "$" commands are never read as G-code: the filter leaves them
+    // as written (comments aside), and one that would change the board's settings or
+    // state stops the job unless the options allow settings lines.
+    void systemLines_data()
+    {
+        QTest::addColumn<bool>("filter");
+        QTest::addColumn<bool>("allow");
+        QTest::addColumn<QString>("fileLine");
+        QTest::addColumn<QString>("sent");
+        const QString refused;
+        QTest::newRow("startup line, filtered, allowed") << true << true << "$N0=G1X5F100"
+                                                         << "$N0=G1X5F100";
+        QTest::newRow("startup line refused") << true << false << "$N0=G1X5F100" << refused;
+        QTest::newRow("jog kept whole by the filter") << true << false << "$J=G91 X5 F100 (nudge)"
+                                                      << "$J=G91 X5 F100";
+        QTest::newRow("jog as written") << false << false << "$J=G91 X5 F100"
+                                        << "$J=G91 X5 F100";
+        QTest::newRow("homing") << true << false << "$H"
+                                << "$H";
+        QTest::newRow("unlock, lower case and spaced") << false << false << " $ x "
+                                                       << "$ x";
+        QTest::newRow("queries") << true << false << "$#"
+                                 << "$#";
+        QTest::newRow("settings listing") << false << false << "$$"
+                                          << "$$";
+        QTest::newRow("settings wipe refused") << false << false << "$RST=$" << refused;
+        QTest::newRow("settings wipe refused, filtered") << true << false << "$RST=*" << refused;
+        QTest::newRow("setting write refused") << false << false << "$10=0" << refused;
+        QTest::newRow("setting write allowed") << false << true << "$10=0"
+                                               << "$10=0";
+        QTest::newRow("check mode refused") << false << false << "$C" << refused;
+        QTest::newRow("behind a comment still the board's")
+            << true << false << "(setup) $130=10" << refused;
+    }
+
+    void systemLines()
+    {
+        QFETCH(bool, filter);
+        QFETCH(bool, allow);
+        QFETCH(QString, fileLine);
+        QFETCH(QString, sent);
+        Job g;
+        g.board.generation = grbl::Generation::V11;
+        g.options.filterFileCommands = filter;
+        g.options.allowSettingsLines = allow;
+        g.options.zRateLimit = true;
+        g.options.reducePrecisionForLongLines = true;
+        const PreparedLine prepared = g.prepare(fileLine);
+        QCOMPARE(prepared.lines, sent.isEmpty() ? QStringList{} : QStringList{sent});
+        if (sent.isEmpty())
+            QVERIFY2(prepared.rejection.startsWith(
+                         QStringLiteral("'%1' would change the board's").arg(fileLine.trimmed())),
+                     qPrintable(prepared.rejection));
+        else
+            QCOMPARE(prepared.rejection, QString());
+        QCOMPARE(prepared.filterNotes, QStringList{});
+    }
+
+    // What goes out fits the board's line buffer as the firmware counts it (spaces
+    // and comments left out): a long line loses its comments, a comment line goes
+    // away, and a line whose words alone do not fit is refused instead of cut.
+    void lineBuffer_data()
+    {
+        QTest::addColumn<int>("lineChars");
+        QTest::addColumn<QString>("fileLine");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<int>("used"); // of a refused line: its characters
+        const QString comment = "(" + QString(300, 'c') + ")";
+        const QString words = "G1 X10.0000 Y10.0000 F1000" + QString(" Z-5.000000000").repeated(5);
+        QTest::newRow("short line as written") << 79 << "G1 X1 (note)"
+                                               << "G1 X1 (note)" << 0;
+        QTest::newRow("long comment cut from a move") << 79 << "G1 X1 " + comment << "G1 X1" << 0;
+        QTest::newRow("long comment line goes away") << 79 << comment << "" << 0;
+        QTest::newRow("long ';' comment line goes away")
+            << 79 << "; " + QString(300, 'c') << "" << 0;
+        QTest::newRow("spaces do not count") << 79 << "G1" + QString(100, ' ') + "X1"
+                                             << "G1" + QString(100, ' ') + "X1" << 0;
+        QTest::newRow("words too long refused") << 79 << words << "" << 88;
+        QTest::newRow("the same fits grblHAL") << 255 << words << words << 0;
+        QTest::newRow("exactly full")
+            << 79 << "G1X" + QString(76, '1') << "G1X" + QString(76, '1') << 0;
+        QTest::newRow("one over") << 79 << "G1X" + QString(76, '1') + " (c)" + "2"
+                                  << "" << 80;
+    }
+
+    void lineBuffer()
+    {
+        QFETCH(int, lineChars);
+        QFETCH(QString, fileLine);
+        QFETCH(QString, sent);
+        QFETCH(int, used);
+        Job g;
+        g.board.generation = grbl::Generation::V09;
+        g.board.lineChars = lineChars;
+        const PreparedLine prepared = g.prepare(fileLine);
+        QCOMPARE(prepared.lines, sent.isEmpty() ? QStringList{} : QStringList{sent});
+        if (used == 0)
+            QCOMPARE(prepared.rejection, QString());
+        else
+            QVERIFY2(prepared.rejection.endsWith(
+                         QStringLiteral("holds %1 characters once spaces and comments are left "
+                                        "out; the board's line buffer holds %2")
+                             .arg(used)
+                             .arg(lineChars)),
+                     qPrintable(prepared.rejection));
     }
 
     void precision_data()

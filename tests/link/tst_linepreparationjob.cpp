@@ -77,51 +77,105 @@ private slots:
                  qPrintable(texts(list).join('|')));
     }
 
-    // A real-time byte outside a comment: the line is not sent, the job reports it by
-    // its number as an error, and goes on with the next line.
-    void lineWithRealTimeByteIsAnErrorOfTheJob_data() { addModes(); }
-    void lineWithRealTimeByteIsAnErrorOfTheJob()
+    // A line the program will not send stops the job before it: nothing after it
+    // reaches the board (in preload mode neither), the machine is halted, and the
+    // summary names the line and why, as the job's result does for a restart.
+    void unsendableLineStopsTheJob_data()
     {
-        QFETCH(bool, preload);
-        Session s;
-        QVERIFY(connect(s, preload));
-        QSignalSpy list(&s.g, &GCode::trafficLine);
-        QSignalSpy full(&s.g, &GCode::trafficLines);
-        QSignalSpy finished(&s.g, &GCode::jobFinished);
-
-        s.g.sendFile(writeJob({"G1 X1 F1000", "G1 X2 F1000 !", "G1 X3 F1000"}));
-
-        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore),
-                 QStringList({"G1 X1 F1000", "G1 X3 F1000"}));
-        QVERIFY(!s.board->receivedBytes().mid(s.bytesBefore).contains('!'));
-        const QString entry =
-            "Line 2 not sent: contains the real-time character '!' outside a comment";
-        QCOMPARE(finished.count(), 1);
-        const JobResult r = finished.at(0).at(0).value<JobResult>();
-        QCOMPARE(r.rejectedLines, 1);
-        QCOMPARE(r.errors, QStringList{entry});
-        QVERIFY(!r.succeeded());
-        const QStringList shown = texts(list);
-        QVERIFY2(shown.contains(entry) &&
-                     shown.contains("Job finished with 1 error(s); these lines did not run:"),
-                 qPrintable(shown.join('|')));
-        QVERIFY(!full.isEmpty());
-        QCOMPARE(full.at(0).at(0).toStringList(), QStringList{entry});
+        QTest::addColumn<bool>("preload");
+        QTest::addColumn<bool>("filter");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("reason");
+        // On 0.9 the tail beyond the line buffer would run as a line of its own: a
+        // plunge to Z-5.
+        const QString tooLong = "G1 X2 Y2." + QString(73, '0') + " Z-5";
+        for (const bool preload : {false, true}) {
+            const char *mode = preload ? "preload" : "wait-for-ok";
+            QTest::addRow("real-time byte, %s", mode)
+                << preload << false << "G1 X2 F1000 !"
+                << "contains the real-time character '!' outside a comment";
+            QTest::addRow("tool offset the board lacks, %s", mode)
+                << preload << true << "G43 H1 Z10"
+                << "the board does not support 'G43', and the rest of the line would move the "
+                   "machine without it";
+            QTest::addRow("settings wipe, %s", mode)
+                << preload << false << "$RST=$"
+                << "'$RST=$' would change the board's own settings or state; a job sends such a "
+                   "line only where the options allow settings lines in jobs";
+            QTest::addRow("longer than a line is read, %s", mode)
+                << preload << false << "G1 X2 (" + QString(2000, 'c') + ") Z-5"
+                << "longer than 1024 bytes, which no board takes";
+            QTest::addRow("longer than the line buffer, %s", mode)
+                << preload << false << tooLong
+                << "'" + tooLong +
+                       "' holds 83 characters once spaces and comments are left out; the "
+                       "board's line buffer holds 79";
+        }
     }
 
-    // A line longer than any board takes is refused by its number, never sent
-    // in part, and the job goes on with the next line.
-    void overLongLineIsAnErrorOfTheJob()
+    void unsendableLineStopsTheJob()
+    {
+        QFETCH(bool, preload);
+        QFETCH(bool, filter);
+        QFETCH(QString, line);
+        QFETCH(QString, reason);
+        Session s;
+        s.g.options().filterFileCommands = filter;
+        QVERIFY(connect(s, preload));
+        QSignalSpy list(&s.g, &GCode::trafficLine);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+
+        s.g.sendFile(writeJob({"G1 X1 F1000", line, "G1 X3 F1000", "G1 X4 F1000"}));
+
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), QStringList{"G1 X1 F1000"});
+        const QByteArray received = s.board->receivedBytes().mid(s.bytesBefore);
+        for (const char *text : {"X2", "X3", "X4", "RST"})
+            QVERIFY2(!received.contains(text), text);
+        QCOMPARE(s.board->status().work[2], 0.0);
+        QCOMPARE(finished.count(), 1);
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QCOMPARE(r.outcome, JobResult::Outcome::Stopped);
+        QCOMPARE(r.refusedLine, 2);
+        QCOMPARE(r.refusal, reason);
+        QCOMPARE(r.errors, QStringList{"Line 2 not sent: " + reason});
+        QVERIFY(!r.succeeded());
+        const QStringList shown = texts(list);
+        QVERIFY2(shown.contains("Job stopped before line 2, which was not sent: " + reason),
+                 qPrintable(shown.join('|')));
+    }
+
+    // Allowed, a settings line goes out as written, and the job runs on.
+    void settingsLineAllowed()
     {
         Session s;
+        s.g.options().allowSettingsLines = true;
+        s.g.options().filterFileCommands = true;
         QVERIFY(connect(s, false));
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
 
-        s.g.sendFile(
-            writeJob({"G1 X1 F1000", "G1 X2 (" + QString(2000, u'c') + ") Z-5", "G1 X3 F1000"}));
+        s.g.sendFile(writeJob({"$11=0.02", "G1 X1 F1000"}));
+
+        QVERIFY(s.board->linesRun().mid(s.linesBefore).contains("$11=0.02"));
+        QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore), QStringList{"G1 X1 F1000"});
+        QVERIFY(finished.at(0).at(0).value<JobResult>().succeeded());
+    }
+
+    // A comment line longer than any line buffer is legal: it is left out, and a
+    // move with a long comment goes without it, on a board whose line buffer the
+    // raw line would overrun.
+    void longCommentsNeverEndTheJob()
+    {
+        Session s;
+        QVERIFY(connect(s, true));
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+        const QString comment = "(" + QString(400, 'c') + ")";
+
+        s.g.sendFile(writeJob({"G1 X1 F1000", comment, "G1 X2 F1000 " + comment}));
 
         QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore),
-                 QStringList({"G1 X1 F1000", "G1 X3 F1000"}));
-        QCOMPARE(s.g.job().result().errors, QStringList{"Line 2 not sent: longer than 1024 bytes"});
+                 QStringList({"G1 X1 F1000", "G1 X2 F1000"}));
+        QVERIFY(!s.board->overflowed());
+        QVERIFY(finished.at(0).at(0).value<JobResult>().succeeded());
     }
 
     // The limiter's memory runs through the job: after a limited Z move the next

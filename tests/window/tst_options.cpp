@@ -212,7 +212,8 @@ private slots:
                                  {"fourAxis", "checkBoxFourAxis"},
                                  {"zRateLimit", "chkLimitZRate"},
                                  {"filterFileCommands", "chkFilterFileCommands"},
-                                 {"reducePrecisionForLongLines", "checkBoxReducePrecForLongLines"}};
+                                 {"reducePrecisionForLongLines", "checkBoxReducePrecForLongLines"},
+                                 {"allowSettingsLines", "chkAllowSettingsLines"}};
         {
             QSettings settings;
             for (const auto &key : keys)
@@ -327,6 +328,7 @@ private slots:
                                  {"xyRateAmount", 321.25},
                                  {"filterFileCommands", true},
                                  {"reducePrecisionForLongLines", true},
+                                 {"allowSettingsLines", true},
                                  {"grblLineBufferLen", 70},
                                  {"jogRate", 321.5},
                                  {"spindleSpeed", 24000},

@@ -58,6 +58,7 @@ private slots:
             s.setValue("absCoordForManualAfterAxisAdj", true);
             s.setValue("zRateLimit", true);
             s.setValue("filterFileCommands", "true");
+            s.setValue("allowSettingsLines", "true");
             s.setValue("reducePrecisionForLongLines", "TRUE");
             s.setValue("grblLineBufferLen", 120); // beyond the dialog's box, kept here
             s.setValue("zRateLimitAmount", 12.5);
@@ -102,6 +103,7 @@ private slots:
         QVERIFY(p.fourAxis);
         QVERIFY(p.zRateLimit);
         QVERIFY(p.filterFileCommands);
+        QVERIFY(p.allowSettingsLines);
         QVERIFY(!p.reducePrecisionForLongLines);
         QCOMPARE(p.grblLineBufferLen, 120);
         QCOMPARE(p.zRateLimitAmount, 12.5);
