@@ -1,6 +1,7 @@
 #include "common/gcodelexer.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -56,20 +57,14 @@ bool isDigit(char c)
     return unsigned(static_cast<unsigned char>(c)) - unsigned('0') <= 9;
 }
 
-// The number's value from its digits (mantissa, of which the last `fraction`
-// follow the point), or through the full conversion of its text from start to
-// end when there are too many digits to be exact the quick way.
-bool numberValue(unsigned long long mantissa, int digits, int fraction, bool negative,
-                 Scanner start, const char *end, double &value)
+// The board's numbers are single floats: a value beyond their range is no number
+// it can use, and keeping it out keeps every sum of positions finite.
+constexpr double largestNumber = 3.4e38;
+
+// A number with too many digits for the quick way: its text, without
+// blanks, through the full conversion.
+bool readLongNumber(bool negative, Scanner start, const char *end, double &value)
 {
-    if (digits == 0)
-        return false;
-    if (digits <= mantissaDigits && mantissa <= exactMantissa && fraction <= mostExactPower) {
-        value = fraction ? double(mantissa) / exactPowers[fraction] : double(mantissa);
-        if (negative)
-            value = -value;
-        return true;
-    }
     std::string text;
     while (start.p < end) {
         if (start.skip() && start.p < end) {
@@ -93,6 +88,25 @@ bool numberValue(unsigned long long mantissa, int digits, int fraction, bool neg
     }
     value = converted;
     return true;
+}
+
+// The number's value from its digits (mantissa, of which the last `fraction`
+// follow the point), or from its text from start to end when there are too many
+// digits to be exact that way.
+bool numberValue(unsigned long long mantissa, int digits, int fraction, bool negative,
+                 Scanner start, const char *end, double &value)
+{
+    if (digits == 0)
+        return false;
+    if (digits <= mantissaDigits && mantissa <= exactMantissa && fraction <= mostExactPower) {
+        value = fraction ? double(mantissa) / exactPowers[fraction] : double(mantissa);
+        if (negative)
+            value = -value;
+        return true;
+    }
+    if (!readLongNumber(negative, start, end, value))
+        return false;
+    return std::fabs(value) < largestNumber;
 }
 
 // A number whose sign, digits and point are parted by blanks or comments, which

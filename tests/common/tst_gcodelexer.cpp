@@ -79,6 +79,10 @@ private slots:
             << QByteArray("X1 \xc3\xa9") << "block X1 expected-letter@3";
         QTest::newRow("too large for a double")
             << QByteArray("X" + QByteArray(400, '9')) << "block bad-number@0";
+        QTest::newRow("beyond the board's single floats")
+            << QByteArray("X-4" + QByteArray(38, '0')) << "block bad-number@0";
+        QTest::newRow("within them")
+            << QByteArray("X3" + QByteArray(38, '0') + ".5") << "block X3e+38";
         QTest::newRow("too small for a double is zero")
             << QByteArray("X0." + QByteArray(400, '0') + "1") << "block X0";
         QTest::newRow("homing") << QByteArray("$H") << "system home";
