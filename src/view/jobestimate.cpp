@@ -41,6 +41,7 @@ JobEstimate::Builder::Builder(JobEstimate &estimate, const motion::Settings &set
     : estimate_(estimate)
     , settings_(settings)
     , timeline_(settings)
+    , queue_(queuedBatches)
 {
     estimate_.clear(QString());
     filling_.reserve(batchSteps);
@@ -50,11 +51,7 @@ JobEstimate::Builder::Builder(JobEstimate &estimate, const motion::Settings &set
 JobEstimate::Builder::~Builder()
 {
     if (timing_.joinable()) {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            lastHandedOver_ = true;
-        }
-        changed_.notify_all();
+        queue_.close();
         timing_.join();
     }
 }
@@ -86,46 +83,20 @@ void JobEstimate::Builder::take(int lineNumber, const LineOutcome &line, const S
         }
         std::copy(m.to.begin(), m.to.end(), step.to);
     }
-    if (filling_.size() >= batchSteps)
-        handOver();
-}
-
-void JobEstimate::Builder::handOver()
-{
-    Batch next;
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return queued_.size() < queuedBatches; });
-        queued_.push_back(std::move(filling_));
-        if (!spare_.empty()) {
-            next = std::move(spare_.back());
-            spare_.pop_back();
-        }
+    if (filling_.size() >= batchSteps) {
+        filling_ = queue_.handOver(std::move(filling_));
+        filling_.reserve(batchSteps);
     }
-    changed_.notify_all();
-    next.clear();
-    next.reserve(batchSteps);
-    filling_ = std::move(next);
 }
 
 void JobEstimate::Builder::timeBatches()
 {
-    for (;;) {
-        Batch batch;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [this] { return !queued_.empty() || lastHandedOver_; });
-            if (queued_.empty())
-                return;
-            batch = std::move(queued_.front());
-            queued_.pop_front();
-        }
-        changed_.notify_all();
+    BatchQueue<Step>::Batch batch;
+    while (queue_.take(batch)) {
         for (const Step &step : batch)
             time(step);
         record();
-        const std::lock_guard<std::mutex> lock(mutex_);
-        spare_.push_back(std::move(batch));
+        queue_.giveBack(std::move(batch));
     }
 }
 
@@ -180,12 +151,8 @@ void JobEstimate::Builder::record()
 void JobEstimate::Builder::finish(int lines)
 {
     if (!filling_.empty())
-        handOver();
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        lastHandedOver_ = true;
-    }
-    changed_.notify_all();
+        filling_ = queue_.handOver(std::move(filling_));
+    queue_.close();
     timing_.join();
     timeline_.finish();
     record();

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "common/batchqueue.h"
 #include "common/gcodereading.h"
 #include "motion/motiontime.h"
 
 #include <QString>
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -75,11 +73,7 @@ public:
             double centre[2]; // an arc's centre less its start, in its plane
             double to[gcode::axisCount];
         };
-        using Batch = std::vector<Step>;
 
-        // Hands the batch being filled to the timing thread, waiting while as
-        // many are queued as may be.
-        void handOver();
         // The timing thread: times batch after batch until the last.
         void timeBatches();
         void time(const Step &step);
@@ -93,12 +87,8 @@ public:
         // Where the last step timed ended.
         double position_[gcode::axisCount] = {};
 
-        Batch filling_;
-        std::mutex mutex_;
-        std::condition_variable changed_;
-        std::deque<Batch> queued_;
-        std::vector<Batch> spare_; // batches timed, to be filled again
-        bool lastHandedOver_ = false;
+        BatchQueue<Step> queue_;
+        BatchQueue<Step>::Batch filling_;
         std::thread timing_;
     };
 
