@@ -180,6 +180,8 @@ const char *outcomeName(JobResult::Outcome o)
         return "stopped";
     case JobResult::Outcome::Incomplete:
         return "incomplete";
+    case JobResult::Outcome::Alarm:
+        return "alarm";
     case JobResult::Outcome::Lost:
         return "lost";
     case JobResult::Outcome::FileError:

@@ -552,10 +552,6 @@
         <translation>Lines %1-%2 were sent but not confirmed.</translation>
     </message>
     <message>
-        <source>Stopped: feed hold, then reset. The lines still in the board were dropped; the machine position is kept.</source>
-        <translation>Stopped: feed hold, then reset. The lines still in the board were dropped; the machine position is kept.</translation>
-    </message>
-    <message>
         <source>Line %1 not sent: %2</source>
         <translation>Line %1 not sent: %2</translation>
     </message>
@@ -614,6 +610,54 @@
     <message>
         <source>longer than %1 bytes, which no board takes</source>
         <translation>longer than %1 bytes, which no board takes</translation>
+    </message>
+    <message>
+        <source>The tool was on line %1 when the board was last heard; that line was in the board and may still run.</source>
+        <translation>The tool was on line %1 when the board was last heard; that line was in the board and may still run.</translation>
+    </message>
+    <message>
+        <source>The tool was on line %1 when the board was last heard; lines %1-%2 were in the board and may still run.</source>
+        <translation>The tool was on line %1 when the board was last heard; lines %1-%2 were in the board and may still run.</translation>
+    </message>
+    <message>
+        <source>The tool was on line %1, the last line in the board, and did not finish it.</source>
+        <translation>The tool was on line %1, the last line in the board, and did not finish it.</translation>
+    </message>
+    <message>
+        <source>The tool was on line %1; lines %1-%2 were in the board and did not run to their end.</source>
+        <translation>The tool was on line %1; lines %1-%2 were in the board and did not run to their end.</translation>
+    </message>
+    <message>
+        <source>Job failed: the board raised an alarm: %1</source>
+        <translation>Job failed: the board raised an alarm: %1</translation>
+    </message>
+    <message>
+        <source>The board refused %1 line(s) because of the alarm.</source>
+        <translation>The board refused %1 line(s) because of the alarm.</translation>
+    </message>
+    <message>
+        <source>The board was halted: the feed was held until the machine came to rest, then the board was reset. The lines still in it were dropped; the machine position is kept.</source>
+        <translation>The board was halted: the feed was held until the machine came to rest, then the board was reset. The lines still in it were dropped; the machine position is kept.</translation>
+    </message>
+    <message>
+        <source>The board was halted, but the machine still moved when it was reset: its position may be lost. Home the machine (or set the work zero again) before going on.</source>
+        <translation>The board was halted, but the machine still moved when it was reset: its position may be lost. Home the machine (or set the work zero again) before going on.</translation>
+    </message>
+    <message>
+        <source>Homing was ended by a reset (a feed hold does not stop it): home the machine again before going on.</source>
+        <translation>Homing was ended by a reset (a feed hold does not stop it): home the machine again before going on.</translation>
+    </message>
+    <message>
+        <source>The board was reset at your request; the lines still in it were dropped.</source>
+        <translation>The board was reset at your request; the lines still in it were dropped.</translation>
+    </message>
+    <message>
+        <source>A feed hold and a reset were sent, but the board did not answer afterwards: make sure the machine has stopped.</source>
+        <translation>A feed hold and a reset were sent, but the board did not answer afterwards: make sure the machine has stopped.</translation>
+    </message>
+    <message>
+        <source>Nothing could be sent to the board to stop the machine: it may still run what the board holds. Stop it at the machine.</source>
+        <translation>Nothing could be sent to the board to stop the machine: it may still run what the board holds. Stop it at the machine.</translation>
     </message>
 </context>
 <context>

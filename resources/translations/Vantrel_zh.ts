@@ -552,10 +552,6 @@
         <translation>第 %1-%2 行已发送但未得到确认。</translation>
     </message>
     <message>
-        <source>Stopped: feed hold, then reset. The lines still in the board were dropped; the machine position is kept.</source>
-        <translation>已停止：先进给保持，再复位。控制板中剩余的行已丢弃；机床位置保持不变。</translation>
-    </message>
-    <message>
         <source>Line %1 not sent: %2</source>
         <translation>第 %1 行未发送：%2</translation>
     </message>
@@ -614,6 +610,54 @@
     <message>
         <source>longer than %1 bytes, which no board takes</source>
         <translation>超过 %1 字节，没有任何控制板能接受</translation>
+    </message>
+    <message>
+        <source>The tool was on line %1 when the board was last heard; that line was in the board and may still run.</source>
+        <translation>最后一次收到控制板消息时，刀具在第 %1 行；该行仍在控制板中，可能还会运行。</translation>
+    </message>
+    <message>
+        <source>The tool was on line %1 when the board was last heard; lines %1-%2 were in the board and may still run.</source>
+        <translation>最后一次收到控制板消息时，刀具在第 %1 行；第 %1-%2 行仍在控制板中，可能还会运行。</translation>
+    </message>
+    <message>
+        <source>The tool was on line %1, the last line in the board, and did not finish it.</source>
+        <translation>刀具在第 %1 行（控制板中的最后一行），该行未运行完。</translation>
+    </message>
+    <message>
+        <source>The tool was on line %1; lines %1-%2 were in the board and did not run to their end.</source>
+        <translation>刀具在第 %1 行；第 %1-%2 行当时在控制板中，未运行完。</translation>
+    </message>
+    <message>
+        <source>Job failed: the board raised an alarm: %1</source>
+        <translation>作业失败：控制板发出报警：%1</translation>
+    </message>
+    <message>
+        <source>The board refused %1 line(s) because of the alarm.</source>
+        <translation>由于报警，控制板拒绝了 %1 行。</translation>
+    </message>
+    <message>
+        <source>The board was halted: the feed was held until the machine came to rest, then the board was reset. The lines still in it were dropped; the machine position is kept.</source>
+        <translation>控制板已停止：先暂停进给直到机床静止，然后复位控制板。其中尚未执行的行已丢弃；机床位置保持不变。</translation>
+    </message>
+    <message>
+        <source>The board was halted, but the machine still moved when it was reset: its position may be lost. Home the machine (or set the work zero again) before going on.</source>
+        <translation>控制板已停止，但复位时机床仍在移动：位置可能已丢失。继续之前请先回原点（或重新设置工件零点）。</translation>
+    </message>
+    <message>
+        <source>Homing was ended by a reset (a feed hold does not stop it): home the machine again before going on.</source>
+        <translation>回原点被复位中止（暂停进给无法停止回原点）：继续之前请重新回原点。</translation>
+    </message>
+    <message>
+        <source>The board was reset at your request; the lines still in it were dropped.</source>
+        <translation>已按您的要求复位控制板；其中尚未执行的行已丢弃。</translation>
+    </message>
+    <message>
+        <source>A feed hold and a reset were sent, but the board did not answer afterwards: make sure the machine has stopped.</source>
+        <translation>已发送暂停进给和复位，但控制板之后没有应答：请确认机床已经停止。</translation>
+    </message>
+    <message>
+        <source>Nothing could be sent to the board to stop the machine: it may still run what the board holds. Stop it at the machine.</source>
+        <translation>无法向控制板发送任何停止命令：机床可能仍在运行控制板中的内容。请在机床上停止它。</translation>
     </message>
 </context>
 <context>

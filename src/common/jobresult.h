@@ -12,15 +12,28 @@ struct JobResult
         Completed,  // every line taken, sent and answered
         Stopped,    // the operator stopped it, or asked for a reset or a close
         Incomplete, // the board fell silent, reset itself, or left lines unanswered
+        Alarm,      // the board raised an alarm during the job
         Lost,       // the device vanished under the job
         FileError,  // the file could not be read
     };
+    // What was done to the machine as the job ended before its end, so that the
+    // lines still in the board do not run on.
+    enum class Halt {
+        None,          // nothing was needed: no line had gone out, or every one had run
+        AtRest,        // held until it came to rest, then reset: the machine position is kept
+        WhileMoving,   // reset while still moving after the longest wait: the position may be lost
+        WhileHoming,   // reset during homing, which a hold does not stop: the board wants homing
+        OperatorReset, // the operator's soft reset went out at once, without a hold
+        NoAnswer,      // held and reset, but the board said nothing afterwards
+        NothingSent,   // the link to the board was lost: nothing could be sent
+    };
 
     Outcome outcome = Outcome::Completed;
+    Halt halt = Halt::None;
     bool checkOnly = false; // run in the board's check mode: parsed, nothing moved
     int fileLines = 0;      // lines in the file
     int lastLineTaken = 0;  // the last file line taken for sending (0: none)
-    int lastLineSent = 0;   // the last file line written whole: a resume starts after it
+    int lastLineSent = 0;   // the last file line written (whole, or waiting for its answer)
     int linesSent = 0;      // file lines whose commands were all written
     int errorReplies = 0;   // error answers to the job's commands
     int rejectedLines = 0;  // file lines not sent because of what they hold
@@ -37,16 +50,29 @@ struct JobResult
     // which (in preload mode answers carry no line number).
     bool unansweredExact = true;
     int unansweredQueries = 0; // status requests never answered (not file lines)
-    QStringList errors;        // one entry per error answer or rejected line
-    QStringList filterNotes;   // what the filter removed, listed per kind with counts
-    int filteredCount = 0;     // every note the filter made
-    qint64 runMs = 0;          // from the first line to the machine at rest
+    // Where the machine was when the job ended: the last line it had finished, as
+    // the tool tracker followed the reported position, and the lines after it that
+    // were in the board (sent, answered or not; 0: none), which a halt's reset
+    // dropped. A job resumed after an interruption starts at resumeLine().
+    int lastLineFinished = 0;
+    int firstInBoard = 0;
+    int lastInBoard = 0;
+    // The alarm that ended the job, as shown with its explanation, and the lines
+    // the board refused because of it (its lock), which are not the job's errors.
+    QString alarm;
+    int refusedInAlarm = 0;
+    QStringList errors;      // one entry per error answer or rejected line
+    QStringList filterNotes; // what the filter removed, listed per kind with counts
+    int filteredCount = 0;   // every note the filter made
+    qint64 runMs = 0;        // from the first line to the machine at rest
 
     // Sent whole and answered, with no error answer and no line left out.
     bool succeeded() const
     {
         return outcome == Outcome::Completed && errorReplies == 0 && rejectedLines == 0;
     }
+    // The first line the machine had not finished.
+    int resumeLine() const { return lastLineFinished + 1; }
 };
 
 Q_DECLARE_METATYPE(JobResult)

@@ -8,12 +8,10 @@
 
 void GCode::runHoming()
 {
-    pollUntilIdle(false);
-    // Homing reports "Home" while it runs, which keeps the wait from giving up.
-    if (sendCommand(QLatin1String(grbl::homingCycle))) {
+    // Homing reports "Home" while it runs, which keeps the wait from giving up. A
+    // stop resets the board at once (a hold does not stop homing).
+    if (runManual(QLatin1String(grbl::homingCycle)) == Manual::Done)
         workZero.maxZ = 0;
-        pollUntilIdle(false);
-    }
 }
 
 void GCode::checkFile(QString path)
@@ -55,15 +53,19 @@ void GCode::jogContinuous(char axis, int direction, double stepMm)
                              : grbl::continuousJogMm / units::mmPerInch;
     // As runJog, with the release looked at on both sides of the line: a cancel that
     // reached the board before the jog did cancelled nothing.
+    if (haltIfAsked())
+        return;
     pollUntilIdle(false);
-    if (jogReleaseFlag.isSet())
+    if (jogReleaseFlag.isSet() || haltIfAsked())
         return;
     if (sendCommand(jogLines(axis, sign * farMm, rate).move)) {
         if (jogReleaseFlag.isSet())
             requestRealtime(grbl::jogCancel);
         // The machine comes to rest when the operator's jog cancel has stopped it.
-        pollUntilIdle(false);
+        if (!haltIfAsked())
+            pollUntilIdle(false);
     }
+    haltIfAsked();
 }
 
 void GCode::releaseJog()
@@ -83,5 +85,8 @@ void GCode::announceFeatures()
 
 void GCode::noteAlarm(const QString &line)
 {
-    emit alarmRaised(shownReply(line));
+    const QString shown = shownReply(line);
+    // During a job the alarm ends it: the first one is the job's.
+    job.alarmRaised(shown);
+    emit alarmRaised(shown);
 }

@@ -1,6 +1,7 @@
 #include "link/boardfacts.h"
 
 #include "link/boardreplies.h"
+#include "link/motionsettings.h"
 #include "link/settingslisting.h"
 
 #include <cstring>
@@ -36,6 +37,7 @@ void BoardFacts::forgetIdentity()
     description.clear();
     version.clear();
     buildInfoRead = false;
+    features = BoardFeatures();
 }
 
 void BoardFacts::takeBanner(const BannerInfo &banner)
@@ -46,6 +48,7 @@ void BoardFacts::takeBanner(const BannerInfo &banner)
         preloadRoom = grbl::preloadRoom;
         version.clear();
         buildInfoRead = false;
+        motion = motion::defaultSettings(generation);
     }
     description = banner.description;
 }
@@ -73,6 +76,8 @@ void BoardFacts::takeReportForm(grbl::Generation reported)
 
 void BoardFacts::takeListing(const QList<BoardSetting> &listing)
 {
+    if (!listing.isEmpty())
+        motion = motion::settingsFrom(listing, generation);
     const int homingSetting = grbl::homingEnableSetting(generation);
     for (const BoardSetting &setting : listing) {
         if (setting.number == homingSetting)

@@ -3,6 +3,7 @@
 #include "common/boardfeatures.h"
 #include "common/boardsetting.h"
 #include "link/grblprotocol.h"
+#include "motion/motiontime.h"
 
 #include <QList>
 #include <QString>
@@ -26,6 +27,9 @@ struct BoardFacts
     bool homingEnabled = false; // from the last settings listing
     // Each axis's maximum rate (mm/min) from the last listing, X Y Z C; 0 unknown.
     double maxRates[4] = {0, 0, 0, 0};
+    // The rates and accelerations of the last listing (the generation's factory
+    // values for what it did not list, or until one came): how long a hold takes.
+    motion::Settings motion;
     // Axes of the machine: as the options say, until a report shows otherwise.
     int axes = 3;
     BoardFeatures features; // as last told to the window
@@ -42,7 +46,8 @@ struct BoardFacts
     // What the window may offer on this board; known: a board has been recognised.
     BoardFeatures featuresNow(bool known) const;
 
-    // Whatever answers next is identified afresh: its buffer, version and description.
+    // Whatever answers next is identified afresh: its buffer, version, description
+    // and the features told, which the window forgets with the port.
     void forgetIdentity();
     // A parsed banner: the generation and firmware; another board than before has its
     // receive buffer and version forgotten until it tells them.
@@ -52,6 +57,7 @@ struct BoardFacts
     void takeBuildInfo(const BuildInfo &info);
     // A board known only by the form of its status report, until its "$I" names it.
     void takeReportForm(grbl::Generation reported);
-    // The homing switch and the axes' maximum rates from a settings listing.
+    // The homing switch, the axes' maximum rates and the motion limits from a
+    // settings listing.
     void takeListing(const QList<BoardSetting> &listing);
 };

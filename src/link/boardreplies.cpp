@@ -41,6 +41,13 @@ QString bracketInside(QStringView line, qsizetype prefixLength)
 
 } // namespace
 
+bool isAlarmLock(const BoardReply &reply)
+{
+    return reply.kind == ReplyKind::Error &&
+           (reply.code == grbl::alarmLockErrorCode ||
+            (reply.code == 0 && reply.text == QLatin1String(grbl::alarmLockErrorText)));
+}
+
 BoardReply classifyReply(QStringView line)
 {
     const QStringView t = line.trimmed();

@@ -34,6 +34,10 @@ struct BoardReply
 // Classifies one line (its line end may still be on it). Total on any text.
 BoardReply classifyReply(QStringView line);
 
+// An error that refuses a line because the board is in alarm: "error:9" (1.1),
+// "error: Alarm lock" (older boards).
+bool isAlarmLock(const BoardReply &reply);
+
 // The line as the operator sees it: a numbered error or alarm with the program's
 // explanation beside the code ("error:20 — unsupported G-code command"), a board
 // message as such ("Board: Caution: Unlocked"); any other line, the text errors of

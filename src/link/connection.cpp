@@ -39,7 +39,7 @@ void GCode::closePort(bool reopen)
     // A machine still moving is held and reset first, so that nothing runs on
     // after the port is gone.
     if (port.isOpen() && link == LinkState::Recognised && machineAtWork())
-        haltMachine();
+        emit trafficLine(haltText(haltMachine()));
     port.close();
     link = LinkState::Closed;
     abortFlag.set(0);
@@ -117,6 +117,7 @@ void GCode::checkPresence()
             reportFailure(tr("Sending to port failed"));
         return;
     }
+    bannerDue = true;
     logDiag("SENDING: 0x%02X (CTRL-X) to check presence of Grbl\n", grbl::resetByte);
     emit trafficSent(realtimeEcho(grbl::resetByte));
 
@@ -156,7 +157,8 @@ bool GCode::takeBoardWithoutBanner(const QString &report)
     return true;
 }
 
-bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure, QString *report)
+bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure, QString *report,
+                        bool *alarmed)
 {
     result.clear();
     QStringList shown;
@@ -211,7 +213,7 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure, QSt
             *report = line;
             break;
         }
-        if (line != QLatin1String(grbl::replyOk))
+        if (kind != ReplyKind::Ok && kind != ReplyKind::Status)
             shown << shownReply(line);
         if (kind == ReplyKind::Alarm) {
             alarm = true;
@@ -219,10 +221,10 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure, QSt
             noteLife();
             continue;
         }
-        // While it is asked, a board that prints no banner may say other things
-        // first: a message, an answer to a line sent before.
-        if (report && (kind == ReplyKind::Message || kind == ReplyKind::Feedback ||
-                       kind == ReplyKind::Ok || kind == ReplyKind::Error))
+        // What comes before the banner does not end the wait: a message, the
+        // answer a reset gives the line it aborted, an answer to a line sent before.
+        if (kind == ReplyKind::Message || kind == ReplyKind::Feedback || kind == ReplyKind::Ok ||
+            kind == ReplyKind::Error || kind == ReplyKind::Status)
             continue;
         if (checkGrblVersion(line)) {
             emit boardRecognised();
@@ -243,7 +245,9 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure, QSt
         emit trafficLine(msg);
     }
     emitLines(shown);
-    if (ok && alarm && !resetFlag.isSet())
+    if (alarmed)
+        *alarmed = alarm;
+    else if (ok && alarm && !resetFlag.isSet())
         reportFailure(tr("The board was moving when it was reset and is now in alarm: unlock it "
                          "($X) or home it ($H) before moving it."),
                       Severity::Warning);
@@ -262,6 +266,7 @@ bool GCode::checkGrblVersion(const QString &text)
         return false;
     if (link != LinkState::Lost)
         link = LinkState::Recognised;
+    bannerDue = false;
     pollClock.restart();
     if (!banner->parsed)
         return true;

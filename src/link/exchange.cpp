@@ -206,8 +206,8 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
         return !job.lastIsM9() || awaitRoom(how, true);
 
     if (!awaitAnswer(result, QString::fromLatin1(bytes).trimmed(), how, unitsQuery)) {
-        if (job.running() && how.lineNumber > 0 && !abortFlag.isSet() && !resetFlag.isSet() &&
-            !shutdownFlag.isSet())
+        // Written and not answered, whatever ended the wait: the line may have run.
+        if (job.running() && how.lineNumber > 0)
             job.lineUnanswered(how.lineNumber);
         return failedWait(how);
     }
@@ -305,7 +305,7 @@ bool GCode::failedWait(const Exchange &how)
 {
     logDiag("WAITFOROK FAILED\n");
     if (shutdownFlag.isSet() || how.expectBanner || resetFlag.isSet() || link == LinkState::Lost ||
-        abortFlag.isSet())
+        jobEnding() || haltPending())
         return false;
     reportFailure(tr("Wait for ok failed"));
     return false;
@@ -348,6 +348,10 @@ void GCode::flushRealtime()
             return;
         }
         logDiag("SENDING: 0x%02X (real-time)\n", static_cast<unsigned char>(byte));
+        if (byte == grbl::resetByte) {
+            bannerDue = true;
+            job.boardResetting();
+        }
         emit trafficSent(realtimeEcho(byte));
     }
 }
@@ -399,7 +403,8 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
     noteLife();
 
     for (;;) {
-        if (resetFlag.isSet() || shutdownFlag.isSet() || (how.stoppable && abortFlag.isSet()))
+        if (resetFlag.isSet() || shutdownFlag.isSet() || (how.stoppable && jobEnding()) ||
+            haltPending())
             break;
         // A board that resets answers no status request until its banner is out.
         QString line;
@@ -431,7 +436,8 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
             // (a board still busy refuses "$$") is no error of the job.
             if (job.running())
                 job.errorAnswered(
-                    tr("Line %1: %2 [for %3]").arg(how.lineNumber).arg(shownError, command));
+                    tr("Line %1: %2 [for %3]").arg(how.lineNumber).arg(shownError, command),
+                    isAlarmLock(classifyReply(text)));
             shown << shownError;
             answered = true;
             break;
@@ -487,7 +493,7 @@ bool GCode::awaitRoom(const Exchange &how, bool written)
         // them, so a command longer than the room goes as in wait-for-ok mode.
         if (job.mayWrite(facts.preloadRoom, written))
             return true;
-        if (resetFlag.isSet() || shutdownFlag.isSet() || (how.stoppable && abortFlag.isSet()) ||
+        if (resetFlag.isSet() || shutdownFlag.isSet() || (how.stoppable && jobEnding()) ||
             job.boardResetSeen())
             return false;
         if (silentFor(how.waitCount))
@@ -506,7 +512,7 @@ GCode::Drain GCode::drainQueue(int waitCount)
     while (!job.queue().isEmpty()) {
         if (shutdownFlag.isSet() || resetFlag.isSet() || link == LinkState::Lost)
             return Drain::Interrupted;
-        if (abortFlag.isSet())
+        if (jobEnding())
             return Drain::Stopped;
         if (job.boardResetSeen() || silentFor(waitCount))
             return Drain::Silent;
@@ -550,7 +556,7 @@ void GCode::takeQueuedReply(const QString &received)
                 done && done->lineNumber > 0
                     ? tr("Line %1: %2 [for %3]").arg(done->lineNumber).arg(shownError, command)
                     : tr("%1 [for %2]").arg(shownError, command);
-            job.errorAnswered(entry);
+            job.errorAnswered(entry, isAlarmLock(classifyReply(text)));
             emit trafficLine(entry);
         }
         return;

@@ -70,7 +70,7 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
     bool failed = false;
     QString fileLine;
     for (int lineNumber = 1; !in.atEnd(); ++lineNumber) {
-        if (abortFlag.isSet() || resetFlag.isSet() || shutdownFlag.isSet())
+        if (jobEnding() || resetFlag.isSet() || shutdownFlag.isSet())
             break;
         in.next(fileLine);
         emit setVisCurrLine(lineNumber);
@@ -111,7 +111,7 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
         if (!prepared.lines.isEmpty())
             job.lineSent(lineNumber, sent);
         if (!sent || job.boardResetSeen()) {
-            failed = !abortFlag.isSet() && !resetFlag.isSet() && !resetRequested;
+            failed = !jobEnding() && !resetFlag.isSet() && !resetRequested;
             break;
         }
         if (preload && lineNumber % checkpointLines == 0) {
@@ -146,7 +146,7 @@ void GCode::endJob(bool preload, bool failed)
         resetAsked = true;
         stopped = (abortFlag.isSet() || job.result().refusedLine > 0) && !portLost();
     };
-    if (preload && !failed && !stopped && !resetAsked && !portLost()) {
+    if (preload && !failed && !stopped && !resetAsked && !portLost() && !job.alarmed()) {
         switch (drainQueue(controlParams.responseWaitTime)) {
         case Drain::Done:
         case Drain::Interrupted:
@@ -155,7 +155,7 @@ void GCode::endJob(bool preload, bool failed)
             failed = true;
             break;
         case Drain::Stopped:
-            stopped = true;
+            stopped = abortFlag.isSet();
             break;
         }
     }
@@ -167,17 +167,34 @@ void GCode::endJob(bool preload, bool failed)
     // is next in the queue and must not wait until the machine has run out its
     // lines. A board that fell silent is not waited for either.
     bool boardAnswers = !resetAsked && !portLost() && !failed;
-    if (boardAnswers && !stopped && waitForRest(true) == Rest::Stopped)
-        stopped = true;
+    if (boardAnswers && !stopped && !job.alarmed() && waitForRest(true) == Rest::Stopped)
+        stopped = abortFlag.isSet();
     takeLateReset();
     boardAnswers = boardAnswers && !resetAsked;
     if (stopped)
         job.takeStops(abortFlag.get());
-    // Stop stops the machine too: the lines the board holds would otherwise run on.
-    if (stopped && !resetAsked && job.result().linesSent > 0)
-        haltMachine();
+
+    // Whatever ended the job early (a stop, an alarm, a silent board, a lost
+    // answer), what the board still holds must not run on: it is held and reset.
+    // Not after the operator's own reset or a board that reset itself, nor in
+    // check mode, where nothing moves (and a reset would end it); on a lost link
+    // nothing can be sent.
+    const bool early = stopped || failed || job.alarmed() || haltPending();
+    if (early && job.anyWritten() && !job.boardResetSeen() && !job.result().checkOnly &&
+        (!resetAsked || portLost())) {
+        if (haltFlag.isSet())
+            halted = true;
+        const JobResult::Halt halt = haltMachine();
+        job.setHalt(halt);
+        boardAnswers = halt != JobResult::Halt::NoAnswer && halt != JobResult::Halt::NothingSent;
+    }
 
     job.forgetUnwrittenLines();
+    // A stopped job's lines still queued went with the reset (the summary names
+    // them as lines that were in the board); a job that failed has them unanswered.
+    if (!failed && job.result().halt != JobResult::Halt::None &&
+        job.result().halt != JobResult::Halt::NothingSent)
+        job.dropQueue();
     job.giveUpQueue();
     // A board that fell silent or vanished took the lines still queued with it. One
     // that kept talking has lost answers (or lines) somewhere after the last moment
@@ -192,10 +209,11 @@ void GCode::endJob(bool preload, bool failed)
     if (shutdownFlag.isSet())
         return;
 
-    // The units check comes first, so the summary is the last thing the job shows.
-    if (boardAnswers)
-        pollUntilIdle(true);
+    // The books close before the units check, whose answers are not the job's; the
+    // check reads the state the halt left, and the summary is the last thing shown.
     job.closeBooks();
+    if (boardAnswers && !portLost())
+        pollUntilIdle(true);
     announceJobResult(job.result());
     finishJob();
 }
@@ -231,6 +249,7 @@ void GCode::finishJob()
 QString GCode::jobProgressText(const JobResult &r)
 {
     const bool partial = r.lastLineSent < r.fileLines || r.outcome == JobResult::Outcome::Stopped ||
+                         r.outcome == JobResult::Outcome::Alarm ||
                          r.outcome == JobResult::Outcome::Lost;
     const QString last = grouped(r.lastLineSent);
     const QString all = grouped(r.fileLines);
@@ -260,6 +279,28 @@ QString GCode::jobProgressText(const JobResult &r)
                    : tr("Lines %1-%2 were sent but not confirmed.").arg(first, lastUnconfirmed);
 }
 
+QString GCode::stopPointText(const JobResult &r)
+{
+    if (r.firstInBoard <= 0)
+        return QString();
+    const QString first = grouped(r.firstInBoard);
+    const QString last = grouped(r.lastInBoard);
+    if (r.halt == JobResult::Halt::NothingSent || r.halt == JobResult::Halt::None)
+        return r.firstInBoard == r.lastInBoard
+                   ? tr("The tool was on line %1 when the board was last heard; that line was "
+                        "in the board and may still run.")
+                         .arg(first)
+                   : tr("The tool was on line %1 when the board was last heard; lines %1-%2 "
+                        "were in the board and may still run.")
+                         .arg(first, last);
+    return r.firstInBoard == r.lastInBoard
+               ? tr("The tool was on line %1, the last line in the board, and did not finish it.")
+                     .arg(first)
+               : tr("The tool was on line %1; lines %1-%2 were in the board and did not run to "
+                    "their end.")
+                     .arg(first, last);
+}
+
 void GCode::announceJobResult(const JobResult &r)
 {
     const auto announce = [this](const QString &message) {
@@ -275,6 +316,13 @@ void GCode::announceJobResult(const JobResult &r)
     };
     const int errors = r.errorReplies + r.rejectedLines;
 
+    // Why the job ended, what was done to the board, how far it got and where the
+    // tool was.
+    const auto announceEnd = [&] {
+        announce(haltText(r.halt));
+        announce(jobProgressText(r));
+        announce(stopPointText(r));
+    };
     switch (r.outcome) {
     case JobResult::Outcome::Stopped:
     case JobResult::Outcome::Lost:
@@ -283,12 +331,23 @@ void GCode::announceJobResult(const JobResult &r)
                          .arg(grouped(r.refusedLine), r.refusal));
         else
             announce(tr("Process interrupted."));
-        announce(jobProgressText(r));
+        announceEnd();
         if (errors > 0) {
             announce(tr("%1 error(s):").arg(errors));
             announceList(r.errors);
         }
         return;
+    case JobResult::Outcome::Alarm:
+        announce(tr("Job failed: the board raised an alarm: %1").arg(r.alarm));
+        announceEnd();
+        if (r.refusedInAlarm > 0)
+            announce(
+                tr("The board refused %1 line(s) because of the alarm.").arg(r.refusedInAlarm));
+        if (errors > 0) {
+            announce(tr("%1 error(s):").arg(errors));
+            announceList(r.errors);
+        }
+        break;
     case JobResult::Outcome::Incomplete:
         // Lines the board never answered may never have run: not a success. A job
         // that failed with every line answered says so without a count of none.
@@ -296,7 +355,7 @@ void GCode::announceJobResult(const JobResult &r)
                      ? tr("Job incomplete: %1 line(s) were never acknowledged by the board.")
                            .arg(r.unanswered)
                      : tr("Job incomplete."));
-        announce(jobProgressText(r));
+        announceEnd();
         if (errors > 0) {
             announce(tr("%1 error(s):").arg(errors));
             announceList(r.errors);

@@ -60,6 +60,13 @@ public:
     void raiseAbort() { abortFlag.add(); }
     void raiseReset() { resetFlag.set(1); }
     void raiseShutdown() { shutdownFlag.set(1); }
+    // Stop outside a job: the wait of whatever runs ends, the machine is held until
+    // it has come to rest and then reset, once, and every request the worker was
+    // given before the endHalt that follows is dropped. The count goes to endHalt.
+    int raiseHalt() { return haltFlag.add(); }
+    // Soft reset: CTRL-X goes out at once as a real-time byte, then as raiseHalt,
+    // without the hold.
+    int raiseSoftReset();
     // Safe from any thread: a real-time byte (feed hold, resume, overrides...) goes
     // out at once, between the bytes of a line if need be, even while the worker is
     // inside a job or a wait. It never counts against the preload room.
@@ -138,6 +145,10 @@ public slots:
     void setWorkZero();
     void sendGrblReset();
     void sendGrblUnlock();
+    // After raiseHalt or raiseSoftReset, queued behind what was asked before it:
+    // the halt carried out if nothing did it yet, then requests are taken again
+    // (unless another halt was raised since).
+    void endHalt(int raised);
     // Back to the work zero at a safe height, when anything moved since it was set.
     void goToWorkZero();
     void zeroAxis(char axis);
@@ -162,11 +173,13 @@ private:
 
     // Connection and identification (connection.cpp).
     void checkPresence(); // sendGcode with an empty line
-    // The wait for the banner after an open or a reset. With report, a board whose
-    // banner is late is asked for its status, and the wait ends at its report too,
-    // which is put there.
-    bool awaitBanner(QString &result, int waitCount, bool closeOnFailure,
-                     QString *report = nullptr);
+    // The wait for the banner after an open or a reset; answers of aborted lines
+    // and messages before it do not end it. With report, a board whose banner is
+    // late is asked for its status, and the wait ends at its report too, which is
+    // put there. With alarmed, an alarm before the banner (a reset while the
+    // machine moved) is put there for the caller to tell.
+    bool awaitBanner(QString &result, int waitCount, bool closeOnFailure, QString *report = nullptr,
+                     bool *alarmed = nullptr);
     // A board that answered the presence check with a status report instead of a
     // banner: a 1.1 board, or any board still running, is taken as it is, named by
     // its "$I", and not reset; false for an older board at rest, which is reset.
@@ -279,15 +292,33 @@ private:
     // During a job: the done line and the progress follow the reported tool.
     void followTool();
     // Polls until the machine has come to rest (no longer at work); with stoppable,
-    // a stop request ends the wait.
+    // a stop request ends the wait. A halt asked for ends it in any case.
     enum class Rest { AtRest, Stopped, Failed };
     Rest waitForRest(bool stoppable);
     void pollUntilIdle(bool checkUnits);
     // Reads and handles what the board sends for ms, polling its status.
     void pauseReading(int ms);
-    // Stop: a feed hold, the wait for the machine to come to rest (a second at most),
-    // then a soft reset, so that the lines in the board's buffer do not run on.
-    void haltMachine();
+    // Stop: a feed hold, the wait until the board reports the machine at rest (as
+    // long as its deceleration needs, within a cap), then a soft reset, so that the
+    // lines in the board's buffer do not run on; then the wait for the board to come
+    // back. Homing is reset at once (a hold does not stop it), and a soft reset the
+    // operator asked for is only waited for. How it went, for the caller to tell.
+    JobResult::Halt haltMachine();
+    // After the feed hold: at rest once the board reports it; moving when the
+    // deceleration should long have ended and it still moves (or the board says
+    // nothing); homing, which a hold does not stop.
+    enum class HoldEnd { AtRest, Moving, Homing };
+    HoldEnd awaitHoldRest(std::int64_t heldAtMs);
+    // The running job is to end: the operator stopped it, or the board raised an alarm.
+    bool jobEnding() const { return abortFlag.isSet() || job.alarmed(); }
+    // True while a halt asked for (raiseHalt) has not been carried out.
+    bool haltPending() const { return haltFlag.isSet() && !halted; }
+    // The halt asked for carried out once and told in the traffic list; true from
+    // then until its endHalt: the request under way stops, and those queued before
+    // endHalt are dropped.
+    bool haltIfAsked();
+    // What a halt did, as the traffic list and the job's summary say it.
+    static QString haltText(JobResult::Halt halt);
 
     // Board settings and units (unitsettings.cpp).
     // Reports in mm or inches (setting 13), with the parser's units too on withModal.
@@ -307,6 +338,13 @@ private:
     };
     JogLines jogLines(char axis, double distance, double rate) const;
     bool runJog(const JogLines &lines);
+    // A command the operator asked for: sent once the machine is at rest, and
+    // done once it is at rest again; refused by the board (or not sent), or ended
+    // by a stop, which halts the machine wherever it comes.
+    enum class Manual { Done, Refused, Halted };
+    Manual runManual(const QString &command);
+    // The same, a refusal shown as a bad command.
+    Manual manualCommand(const QString &command);
 
     // Board features and alarms (boardcommands.cpp).
     // Tells the window what the board can do, when that has changed.
@@ -328,6 +366,9 @@ private:
     void announceJobResult(const JobResult &r);
     // How far a job got, for its summary; empty for a job that ran whole.
     static QString jobProgressText(const JobResult &r);
+    // Where the tool was as the job ended early and what was in the board then;
+    // empty when every line sent had run.
+    static QString stopPointText(const JobResult &r);
 
     // One job-file line prepared with the job's memory, what preparation shows as it
     // happens shown.
@@ -346,8 +387,12 @@ private:
         QString state; // as the board wrote it, sub-state included: "Idle", "Hold:0"
         Coord3D machine;
         Coord3D work;
-        bool moved = false;   // the last report's position differed from the one before
-        int sliderZCount = 0; // the window's number of the latest Z jog carried out
+        bool moved = false; // the last report's position differed from the one before
+        // The tool's speed at the last report, mm/min: the reported feed, or the
+        // position's change since the report before where that is more.
+        double speedMmPerMin = 0;
+        std::int64_t positionAtMs = -1; // when the last report with a position came
+        int sliderZCount = 0;           // the window's number of the latest Z jog carried out
         // What 1.1 status reports carry from one to the next (work offset, overrides).
         StatusMemory memory;
     };
@@ -373,6 +418,10 @@ private:
     AtomicFlag resetFlag;      // interrupt every wait
     AtomicFlag shutdownFlag;   // the application is closing
     AtomicFlag jogReleaseFlag; // the operator has let go of the held jog
+    AtomicFlag haltFlag;       // stop the machine (outside a job), counted
+    AtomicFlag softResetFlag;  // the halt is the operator's soft reset, gone out at once
+    bool halted = false;       // the raised halt has been carried out
+    bool bannerDue = false;    // a CTRL-X went out and its banner has not been recognised yet
     ControlParams controlParams;
     BoardFacts facts; // what the board on the port has told of itself
     ReportedMachine reported;

@@ -171,6 +171,9 @@ inline constexpr const char *statesAtWork[] = {"Run", "Jog", "Home", "Hold", "Do
 // States of a machine held by the operator (feed hold, safety door): a job's clock
 // stands still while it is in one.
 inline constexpr const char *statesHeld[] = {"Hold", "Door", "Queue"};
+// 1.1: a hold that has brought the machine to rest (a door closed or still open,
+// the motion stopped): a reset now keeps the position.
+inline constexpr const char *statesHeldAtRest11[] = {"Hold:0", "Door:0", "Door:1"};
 // Error and alarm lines carry a code after this on 1.1 boards ("error:20", "ALARM:3"),
 // a text on older ones ("error: Bad number format", "ALARM: Abort during cycle").
 inline constexpr char16_t replyCodeSeparator = u':';
@@ -259,8 +262,16 @@ inline constexpr int statusPollIntervalMs = 200;
 // already up (a pseudo-terminal, a native USB port); one that is silent this long
 // after the opening is asked for its status rather than waited for.
 inline constexpr int bannerGraceMs = 300;
-// A held machine reports the hold within this time, or it is reset all the same.
-inline constexpr int holdSettleMs = 1000;
+// Stop: a feed hold is given half as long again as its deceleration should take
+// (its speed over the slowest acceleration), and a second more for the reports to
+// show it, but never more than the cap: then the machine is reset while it moves.
+inline constexpr double holdMargin = 1.5;
+inline constexpr int holdSlackMs = 1000;
+inline constexpr int holdCapMs = 30000;
+// 1.1: a line refused because the board is in alarm ("error:9"); older boards
+// write "error: Alarm lock".
+inline constexpr int alarmLockErrorCode = 9;
+inline constexpr char alarmLockErrorText[] = "Alarm lock";
 
 // --- Boards on the network ---
 

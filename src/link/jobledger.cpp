@@ -22,6 +22,7 @@ void JobLedger::start(int fileLines, double x, double y, double z, bool reportsI
 
 void JobLedger::stop()
 {
+    takeStopPoint();
     running_ = false;
     // The run time counts the machine at work, not the time it stood held.
     clock_.stop();
@@ -84,8 +85,10 @@ void JobLedger::lineSent(int lineNumber, bool written)
 
 void JobLedger::commandWritten(const QString &command, int lineNumber)
 {
-    if (running_ && lineNumber > 0)
+    if (running_ && lineNumber > 0) {
+        written_ = true;
         tracker_.commandSent(command, lineNumber);
+    }
 }
 
 void JobLedger::lineAnswered(int lineNumber)
@@ -144,14 +147,44 @@ void JobLedger::answersLostSinceCheckpoint()
     result_.lastUnanswered = result_.lastLineSent;
 }
 
-void JobLedger::errorAnswered(const QString &entry)
+void JobLedger::errorAnswered(const QString &entry, bool alarmLock)
 {
+    if (alarmLock && alarmed()) {
+        ++result_.refusedInAlarm;
+        return;
+    }
     ++errorCount_;
     errors_.append(entry);
 }
 
+void JobLedger::alarmRaised(const QString &shown)
+{
+    if (running_ && !resetGone_ && !alarmed())
+        result_.alarm = shown;
+}
+
+void JobLedger::boardResetting()
+{
+    if (!running_ || resetGone_)
+        return;
+    result_.lastLineFinished = tracker_.finishedLine();
+    resetGone_ = true;
+}
+
+void JobLedger::takeStopPoint()
+{
+    if (!resetGone_)
+        result_.lastLineFinished = tracker_.finishedLine();
+    const bool held = result_.lastLineFinished < result_.lastLineSent;
+    result_.firstInBoard = held ? result_.lastLineFinished + 1 : 0;
+    result_.lastInBoard = held ? result_.lastLineSent : 0;
+}
+
 std::optional<int> JobLedger::toolAt(double x, double y, double z, bool machineIdle)
 {
+    // The reset machine reports where it stopped, idle: not lines it finished.
+    if (resetGone_)
+        return std::nullopt;
     const int before = tracker_.finishedLine();
     const int done = tracker_.positionReported(x, y, z, machineIdle);
     if (done == before)
@@ -171,6 +204,8 @@ void JobLedger::settleOutcome(bool lost, bool stopped, bool failed)
 {
     if (lost)
         result_.outcome = JobResult::Outcome::Lost;
+    else if (alarmed())
+        result_.outcome = JobResult::Outcome::Alarm;
     else if (stopped)
         result_.outcome = JobResult::Outcome::Stopped;
     else if (failed || boardReset_ || result_.unanswered > 0)

@@ -46,7 +46,11 @@ public:
     // written behind the queue's back).
     std::optional<QueuedCommand> takeAnswered();
     // The board reset itself while commands were queued: they are gone.
-    void boardReset() { boardReset_ = true; }
+    void boardReset()
+    {
+        boardResetting();
+        boardReset_ = true;
+    }
     bool boardResetSeen() const { return boardReset_; }
     void dropQueue() { queue_.clear(); }
 
@@ -75,8 +79,10 @@ public:
     void answersLostSinceCheckpoint();
 
     // An error answer to one of the job's lines counts towards its errors and is
-    // listed. Both go into the result when the books close.
-    void errorAnswered(const QString &entry);
+    // listed. Both go into the result when the books close. A line the board
+    // refused for its alarm lock, once the job's alarm came, is counted apart: the
+    // alarm is the job's fault, not the line's.
+    void errorAnswered(const QString &entry, bool alarmLock = false);
     // Error answers and refused lines so far, and the entries listed for them.
     int errorCount() const { return errorCount_; }
     const QStringList &errors() const { return errors_; }
@@ -87,13 +93,25 @@ public:
     // The machine held or running again: true when that changed the job's clock.
     bool holdChanged(bool held);
 
+    // The board raised an alarm while the job's lines went out (the first one, as
+    // shown, is the job's); it ends the job.
+    void alarmRaised(const QString &shown);
+    bool alarmed() const { return !result_.alarm.isEmpty(); }
+    // A command of a job line has gone out to the board.
+    bool anyWritten() const { return written_; }
+    // A reset goes out to the board (or the board reset itself): the lines it held
+    // are gone. Where the tool was is kept from here on, and the reports of the
+    // reset machine are no longer the job's (nor its alarm).
+    void boardResetting();
+    void setHalt(JobResult::Halt halt) { result_.halt = halt; }
+
     // The stop requests the job acted on (the request count as it ended).
     void takeStops(int count) { stopsTaken_ = count; }
     int stopsTaken() const { return stopsTaken_; }
 
-    // How the job ended: lost with the device, stopped (or reset), failed (the
-    // board fell silent), otherwise complete unless the board reset itself or left
-    // lines unanswered.
+    // How the job ended: lost with the device, ended by an alarm, stopped (or
+    // reset), failed (the board fell silent), otherwise complete unless the board
+    // reset itself or left lines unanswered.
     void settleOutcome(bool lost, bool stopped, bool failed);
     void setOutcome(JobResult::Outcome outcome) { result_.outcome = outcome; }
     // The errors and the filter's notes into the result, once the job has ended.
@@ -105,9 +123,15 @@ private:
     LineMemory lineMemory_;
     ToolTracker tracker_;
     JobClock clock_;
+    // Where the tool is as the job ends: the last line finished (as it was when a
+    // reset went out, if one did), and the lines sent after it.
+    void takeStopPoint();
+
     bool running_ = false;
     bool boardReset_ = false;
-    int errorCount_ = 0; // error answers and refused lines
+    bool written_ = false;
+    bool resetGone_ = false; // a reset went out: the tracker and alarms are no longer followed
+    int errorCount_ = 0;     // error answers and refused lines
     QStringList errors_;
     int stopsTaken_ = 0;
     int lastAllAnswered_ = 0; // the last job line after whose answer nothing was left

@@ -42,32 +42,56 @@ void GCode::jogStep(char axis, float step, bool inverted, int sliderZCount)
 
 // The jog goes out once the machine is at rest, the parser is put back at once
 // (whether or not the board took the move), and the slot returns once the board
-// has come to rest again.
+// has come to rest again. A stop halts it; the reset puts the parser back.
 bool GCode::runJog(const JogLines &lines)
 {
+    if (haltIfAsked())
+        return false;
     pollUntilIdle(false);
+    if (haltIfAsked())
+        return false;
     const bool moved = sendCommand(lines.move);
+    if (haltIfAsked())
+        return false;
     if (!lines.restore.isEmpty())
         sendCommand(lines.restore);
     if (moved)
         pollUntilIdle(false);
+    haltIfAsked();
     return moved;
+}
+
+GCode::Manual GCode::runManual(const QString &command)
+{
+    if (haltIfAsked())
+        return Manual::Halted;
+    pollUntilIdle(false);
+    if (haltIfAsked())
+        return Manual::Halted;
+    const bool sent = sendCommand(command);
+    if (sent && !haltIfAsked())
+        pollUntilIdle(false);
+    if (haltIfAsked())
+        return Manual::Halted;
+    return sent ? Manual::Done : Manual::Refused;
+}
+
+GCode::Manual GCode::manualCommand(const QString &command)
+{
+    const Manual done = runManual(command);
+    if (done == Manual::Refused) {
+        const QString report = tr("Bad command: %1").arg(command);
+        logWarn("%s", qPrintable(report));
+        emit trafficLine(report);
+    }
+    return done;
 }
 
 void GCode::sendManualCommand(QString line)
 {
     // The exchange ends every line it sends; a line end that came with the text is
     // not sent as a second, empty line.
-    const QString command = withoutLineEnd(line);
-
-    pollUntilIdle(false);
-    if (sendCommand(command)) {
-        pollUntilIdle(false);
-    } else {
-        const QString report = tr("Bad command: %1").arg(command);
-        logWarn("%s", qPrintable(report));
-        emit trafficLine(report);
-    }
+    manualCommand(withoutLineEnd(line));
 }
 
 void GCode::setWorkZero()
@@ -101,14 +125,14 @@ void GCode::goToWorkZero()
                             : grbl::safeLiftMm;
     const double safeZ = workZero.maxZ + lift;
     // A jog that failed half-way may have left the board incremental; these are
-    // positions, not distances.
-    pollUntilIdle(false);
-    sendCommand(QLatin1String(grbl::modalAbsolute));
-    sendManualCommand(QLatin1String(grbl::liftPrefix) + gcodeNumber(safeZ));
-    sendManualCommand(
-        QLatin1String(facts.axes == 4 ? grbl::acrossToOrigin4 : grbl::acrossToOrigin3));
-    sendManualCommand(QLatin1String(grbl::lowerToOrigin) + QLatin1String(grbl::feedWord) +
-                      gcodeNumber(controlParams.zJogRate));
+    // positions, not distances. A stop on the way ends the whole of it.
+    if (runManual(QLatin1String(grbl::modalAbsolute)) == Manual::Halted ||
+        manualCommand(QLatin1String(grbl::liftPrefix) + gcodeNumber(safeZ)) == Manual::Halted ||
+        manualCommand(QLatin1String(facts.axes == 4 ? grbl::acrossToOrigin4
+                                                    : grbl::acrossToOrigin3)) == Manual::Halted ||
+        manualCommand(QLatin1String(grbl::lowerToOrigin) + QLatin1String(grbl::feedWord) +
+                      gcodeNumber(controlParams.zJogRate)) == Manual::Halted)
+        return;
     // Status decoding raised the highest Z to safeZ during the lift; this brings it
     // back to 0.
     workZero.maxZ -= safeZ;

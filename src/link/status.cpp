@@ -1,5 +1,6 @@
 #include "common/log.h"
 #include "common/platformtime.h"
+#include "common/units.h"
 #include "link/boardreplies.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
@@ -7,6 +8,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -25,6 +27,21 @@ void takeCoords(const AxisValues &from, int axes, Coord3D &into)
     into.z = static_cast<float>(from.values[2]);
     if (axes == 4)
         into.c = static_cast<float>(from.values[3]);
+}
+
+double distance(const Coord3D &a, const Coord3D &b)
+{
+    return std::sqrt(double(a.x - b.x) * (a.x - b.x) + double(a.y - b.y) * (a.y - b.y) +
+                     double(a.z - b.z) * (a.z - b.z) + double(a.c - b.c) * (a.c - b.c));
+}
+
+// How long a hold from this speed may take at this acceleration, margin included.
+std::int64_t holdAllowanceMs(double speedMmPerMin, double accelMmPerSec2)
+{
+    if (!(accelMmPerSec2 > 0))
+        return grbl::holdCapMs;
+    const double seconds = speedMmPerMin / 60.0 / accelMmPerSec2;
+    return std::int64_t(grbl::holdMargin * seconds * 1000.0) + grbl::holdSlackMs;
 }
 
 } // namespace
@@ -47,6 +64,7 @@ void GCode::decodeStatusReport(const QString &line)
     // board has sent its work offset. Until then the positions stay as they were
     // rather than showing a work position that may be far off.
     const bool positioned = report.machine && report.work;
+    const Coord3D before = reported.machine;
     if (positioned) {
         const int axes = report.machine->count > 3 ? 4 : 3;
         if (facts.axes > 3 && axes == 3)
@@ -60,6 +78,17 @@ void GCode::decodeStatusReport(const QString &line)
         facts.axes = axes;
         takeCoords(*report.machine, axes, reported.machine);
         takeCoords(*report.work, axes, reported.work);
+        // The speed: the feed the board reports, or how far the tool went since the
+        // last report where that says more, in millimetres.
+        const double mm =
+            facts.newerProtocol() && !controlParams.useMMForManualCommands ? units::mmPerInch : 1.0;
+        const std::int64_t now = platform::nowMs();
+        double speed = report.details.feed.value_or(0) * mm;
+        if (reported.positionAtMs >= 0 && now > reported.positionAtMs)
+            speed = std::max(speed, distance(before, reported.machine) * mm * 60000.0 /
+                                        double(now - reported.positionAtMs));
+        reported.speedMmPerMin = speed;
+        reported.positionAtMs = now;
     }
 
     reported.work.stopped = state != QLatin1String(grbl::stateRun);
@@ -144,7 +173,7 @@ GCode::Rest GCode::waitForRest(bool stoppable)
         }
         if (shutdownFlag.isSet() || resetFlag.isSet())
             return Rest::Failed;
-        if (stoppable && abortFlag.isSet())
+        if ((stoppable && abortFlag.isSet()) || haltPending())
             return Rest::Stopped;
         pauseReading(grbl::statusPollIntervalMs);
     }
@@ -170,7 +199,7 @@ void GCode::pauseReading(int ms)
     const std::int64_t until = platform::nowMs() + ms;
     for (;;) {
         const std::int64_t left = until - platform::nowMs();
-        if (left <= 0 || shutdownFlag.isSet() || resetFlag.isSet())
+        if (left <= 0 || shutdownFlag.isSet() || resetFlag.isSet() || haltPending())
             return;
         QString line;
         const PortRead got = nextLine(line, int(left), false);
@@ -181,59 +210,174 @@ void GCode::pauseReading(int ms)
     }
 }
 
-void GCode::haltMachine()
+int GCode::raiseSoftReset()
 {
-    flushWrites();
-    flushRealtime();
-    const char hold = grbl::feedHold;
-    if (!port.write(&hold, 1)) {
-        noticeLostPort();
-        return;
-    }
-    logDiag("SENDING: ! (feed hold before the reset)\n");
+    softResetFlag.set(1);
+    requestRealtime(grbl::resetByte);
+    return raiseHalt();
+}
 
-    // The hold takes the machine to rest at its deceleration; a reset after that
-    // keeps the machine position. Answers that still come belong to queued lines.
-    const std::int64_t until = platform::nowMs() + grbl::holdSettleMs;
-    pollClock = Stopwatch();
-    bool reportSeen = false;
+void GCode::endHalt(int raised)
+{
+    haltIfAsked();
+    if (haltFlag.clearIf(raised))
+        halted = false;
+}
+
+bool GCode::haltIfAsked()
+{
+    if (!haltFlag.isSet())
+        return false;
+    if (!halted) {
+        halted = true;
+        const QString text = haltText(haltMachine());
+        logInfo("%s", qPrintable(text));
+        emit trafficLine(text);
+        if (link == LinkState::Recognised)
+            pollUntilIdle(false);
+    }
+    return true;
+}
+
+JobResult::Halt GCode::haltMachine()
+{
+    using Halt = JobResult::Halt;
+    flushWrites();
+    if (!port.isOpen() || link == LinkState::Lost)
+        return Halt::NothingSent;
+    flushRealtime();
+
+    Halt halt = Halt::AtRest;
+    if (softResetFlag.set(0) != 0) {
+        // The operator's reset went out as it was asked for; only its banner is due.
+        halt = Halt::OperatorReset;
+    } else {
+        // A hold does not stop homing: the reset does, and the board wants homing again.
+        HoldEnd held = HoldEnd::Homing;
+        if (!reported.state.startsWith(QLatin1String(grbl::stateHome))) {
+            const char hold = grbl::feedHold;
+            if (!port.write(&hold, 1)) {
+                noticeLostPort();
+                return Halt::NothingSent;
+            }
+            logDiag("SENDING: ! (feed hold before the reset)\n");
+            emit trafficSent(realtimeEcho(grbl::feedHold));
+            held = awaitHoldRest(platform::nowMs());
+            if (link == LinkState::Lost)
+                return Halt::NothingSent;
+        }
+        if (held != HoldEnd::AtRest)
+            halt = held == HoldEnd::Homing ? Halt::WhileHoming : Halt::WhileMoving;
+        const char reset = grbl::resetByte;
+        job.boardResetting();
+        if (!port.write(&reset, 1)) {
+            noticeLostPort();
+            return Halt::NothingSent;
+        }
+        bannerDue = true;
+        logDiag("SENDING: 0x%02X (CTRL-X) to halt the machine\n", grbl::resetByte);
+        emit trafficSent(realtimeEcho(grbl::resetByte));
+    }
+
+    // The reset answers the line it aborted with "ok": the wait is for the banner,
+    // or a status report of a board whose banner was lost in the reboot.
+    bool alarm = false;
+    takeResetRequest(); // a reset asked for meanwhile is the one just made
+    if (bannerDue) {
+        QString banner;
+        QString report;
+        if (!awaitBanner(banner, 2, false, &report, &alarm)) {
+            if (report.isEmpty())
+                return link == LinkState::Lost ? Halt::NothingSent : Halt::NoAnswer;
+            takeStatusReport(report);
+        }
+    }
+    // An alarm before the banner: the board itself says the position was lost.
+    if (alarm && halt == Halt::AtRest)
+        halt = Halt::WhileMoving;
+    return halt;
+}
+
+GCode::HoldEnd GCode::awaitHoldRest(std::int64_t heldAtMs)
+{
+    const int axes = std::clamp(facts.axes, 3, 4);
+    const double *accel = facts.motion.accelMmPerSec2;
+    const double slowest = *std::min_element(accel, accel + axes);
+    const std::int64_t cap = heldAtMs + grbl::holdCapMs;
+    std::int64_t deadline = heldAtMs + holdAllowanceMs(reported.speedMmPerMin, slowest);
+    double lastSpeed = reported.speedMmPerMin;
+    int reports = 0;
+    pollClock = Stopwatch(); // the first status request at once
     for (;;) {
-        const std::int64_t left = until - platform::nowMs();
+        const std::int64_t left = std::min(deadline, cap) - platform::nowMs();
         if (left <= 0 || shutdownFlag.isSet())
-            break;
+            return HoldEnd::Moving;
+        // The reset comes anyway; a request for one must not end each read at once.
+        takeResetRequest();
         QString line;
         const PortRead got = nextLine(line, int(left));
         if (got == PortRead::Lost)
-            return;
+            return HoldEnd::Moving;
         if (got != PortRead::Received)
             continue;
-        const QString text = withoutLineEnd(line);
-        const bool status = classifyReply(text).kind == ReplyKind::Status;
+        // Answers that still come belong to queued lines.
+        const bool status = classifyReply(withoutLineEnd(line)).kind == ReplyKind::Status;
         if (job.queue().isEmpty() || status)
             takeStrayLine(line);
         else
             takeQueuedReply(line);
-        // At rest: a second report without motion, or a state that is not motion.
-        if (status) {
-            if (reportSeen && !reported.moved &&
-                !reported.state.startsWith(QLatin1String(grbl::stateHoldStopping)))
-                break;
-            reportSeen = true;
+        if (!status)
+            continue;
+        ++reports;
+        const QString word = reported.state.section(QLatin1Char(grbl::subStateSeparator), 0, 0);
+        if (word == QLatin1String(grbl::stateHome))
+            return HoldEnd::Homing;
+        if (facts.generation == grbl::Generation::V11) {
+            if (stateIsOneOf(reported.state, grbl::statesHeldAtRest11) || !machineAtWork())
+                return HoldEnd::AtRest;
+        } else if (reports >= 2 && !reported.moved && word != QLatin1String(grbl::stateRun) &&
+                   word != QLatin1String(grbl::stateJog)) {
+            // 0.9 says "Hold" while it slows and after, 0.8c "Queue" once it is still,
+            // and the earliest boards no state at all: the position tells.
+            return HoldEnd::AtRest;
         }
+        // Slowing down still: the wait follows the deceleration while it goes on.
+        const bool slowing = reported.state.startsWith(QLatin1String(grbl::stateHoldStopping)) ||
+                             (reported.moved && reported.speedMmPerMin < lastSpeed);
+        if (slowing)
+            deadline = std::max(deadline, platform::nowMs() +
+                                              holdAllowanceMs(reported.speedMmPerMin, slowest));
+        lastSpeed = reported.speedMmPerMin;
     }
+}
 
-    const char reset = grbl::resetByte;
-    if (!port.write(&reset, 1)) {
-        noticeLostPort();
-        return;
+QString GCode::haltText(JobResult::Halt halt)
+{
+    using Halt = JobResult::Halt;
+    switch (halt) {
+    case Halt::None:
+        break;
+    case Halt::AtRest:
+        return tr("The board was halted: the feed was held until the machine came to rest, then "
+                  "the board was reset. The lines still in it were dropped; the machine position "
+                  "is kept.");
+    case Halt::WhileMoving:
+        return tr("The board was halted, but the machine still moved when it was reset: its "
+                  "position may be lost. Home the machine (or set the work zero again) before "
+                  "going on.");
+    case Halt::WhileHoming:
+        return tr("Homing was ended by a reset (a feed hold does not stop it): home the machine "
+                  "again before going on.");
+    case Halt::OperatorReset:
+        return tr("The board was reset at your request; the lines still in it were dropped.");
+    case Halt::NoAnswer:
+        return tr("A feed hold and a reset were sent, but the board did not answer afterwards: "
+                  "make sure the machine has stopped.");
+    case Halt::NothingSent:
+        return tr("Nothing could be sent to the board to stop the machine: it may still run what "
+                  "the board holds. Stop it at the machine.");
     }
-    logDiag("SENDING: 0x%02X (CTRL-X) after the feed hold\n", grbl::resetByte);
-    job.dropQueue();
-    emit trafficLine(
-        tr("Stopped: feed hold, then reset. The lines still in the board were dropped; "
-           "the machine position is kept."));
-    QString banner;
-    awaitBanner(banner, 2, false);
+    return QString();
 }
 
 void GCode::timerEvent(QTimerEvent *event)

@@ -407,10 +407,14 @@ private slots:
             << QByteArray("G99\r") << QStringList{"error: Unsupported command"} << false;
         QTest::newRow("banner") << QByteArray("\x18") << QStringList{"Grbl 0.9j ['$' for help]"}
                                 << true;
+        QTest::newRow("an answer before the banner")
+            << QByteArray("G99\r\x18")
+            << QStringList{"error: Unsupported command", "Grbl 0.9j ['$' for help]"} << true;
     }
 
-    // The first non-empty line ends the wait; what it was decides the outcome and
-    // what the window shows. An error there answers no line of a job: none counts.
+    // Answers (an aborted line's, say) do not end the wait: the banner does, or the
+    // silence; what came decides the outcome and what the window shows. An error
+    // there answers no line of a job: none counts.
     void waitOutcome()
     {
         QFETCH(QByteArray, sent);
@@ -422,7 +426,10 @@ private slots:
         QCOMPARE(probe.port().write(sent.constData(), sent.size()), 1);
         QString result;
         QCOMPARE(probe.awaitBanner(result, 2, false), found);
-        QCOMPARE(texts(t.list), shown);
+        QStringList lines = texts(t.list);
+        for (const QList<QVariant> &args : std::as_const(t.full))
+            lines += args.at(0).toStringList();
+        QCOMPARE(lines, shown);
         QCOMPARE(probe.job().errorCount(), 0);
         QVERIFY(probe.port().isOpen());
     }

@@ -22,6 +22,10 @@ class TestFileStreaming : public QObject
 {
     Q_OBJECT
 
+    static constexpr char nothingSent[] =
+        "Nothing could be sent to the board to stop the machine: it may still run what the "
+        "board holds. Stop it at the machine.";
+
     QTemporaryDir dir;
 
     QString writeJob(const QStringList &lines) { return jobfile::writeNew(dir.path(), lines); }
@@ -526,7 +530,7 @@ private slots:
         });
         bool secondStop = false;
         QObject::connect(&s.g, &GCode::trafficLine, &s.g, [&](const QString &line) {
-            if (!secondStop && line.startsWith(QLatin1String("Stopped: feed hold"))) {
+            if (!secondStop && line.startsWith(QLatin1String("The board was halted"))) {
                 secondStop = true;
                 s.g.raiseAbort();
             }
@@ -592,8 +596,8 @@ private slots:
     }
 
     // A job that fails with every line it wrote answered (the port takes nothing
-    // more, in wait-for-ok mode) says it is incomplete and where it stopped, with
-    // no count of lines never acknowledged.
+    // more, in wait-for-ok mode) says it is incomplete, that nothing could halt the
+    // board, and where it stopped, with no count of lines never acknowledged.
     void failedWithEveryLineAnswered()
     {
         Session s;
@@ -608,8 +612,10 @@ private slots:
 
         const QStringList shown = texts(list);
         QCOMPARE(shown.mid(shown.indexOf("Sending to port failed")),
-                 QStringList(
-                     {"Sending to port failed", "Job incomplete.", "Stopped after line 2 of 6."}));
+                 QStringList({"Sending to port failed", "Job incomplete.", nothingSent,
+                              "Stopped after line 2 of 6.",
+                              "The tool was on line 1 when the board was last heard; lines 1-2 "
+                              "were in the board and may still run."}));
     }
 
     // Long moves: the board keeps reporting that it runs, so waits that span
@@ -661,7 +667,12 @@ private slots:
 
         s.g.sendFile(writeJob(jobfile::numberedMoves(60)));
 
-        QVERIFY2(endedAt - mutedAt <= 2000, qPrintable(QString::number(endedAt - mutedAt)));
+        // Then the machine is halted: its feed held for as long as it could need to
+        // stop (no report says it has), then reset; the mute board's banner is not
+        // waited for long.
+        QVERIFY2(endedAt - mutedAt <= 2000 + 6000, qPrintable(QString::number(endedAt - mutedAt)));
+        QVERIFY(s.board->resetCount() > 0);
+        QVERIFY(!s.board->moving());
         const JobResult r = finished.at(0).at(0).value<JobResult>();
         QCOMPARE(r.outcome, JobResult::Outcome::Incomplete);
         QVERIFY(r.unanswered >= 1);
@@ -904,12 +915,13 @@ private slots:
         s.board->setMute(true);
         QSignalSpy list(&s.g, &GCode::trafficLine);
         QSignalSpy progress(&s.g, &GCode::setProgress);
-        // The drain's budget on the virtual clock: from the last line to the clock's stop.
+        // The drain's budget on the virtual clock: from the last line to the feed hold
+        // that halts the silent board.
         std::int64_t lastLineAt = 0, stoppedAt = 0;
         QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g,
                          [&] { lastLineAt = platform::nowMs(); });
-        QObject::connect(&s.g, &GCode::resetTimer, &s.g, [&](bool on) {
-            if (!on)
+        QObject::connect(&s.g, &GCode::trafficSent, &s.g, [&](const QString &sent) {
+            if (sent == "(feed hold)" && stoppedAt == 0)
                 stoppedAt = platform::nowMs();
         });
 
@@ -918,7 +930,7 @@ private slots:
         s.g.sendFile(writeJob(jobfile::numberedMoves(9)));
 
         // The drain ends on the board's silence for the response wait, and the
-        // machine is not waited for afterwards.
+        // machine is not waited for afterwards: it is halted.
         QCOMPARE(stoppedAt - lastLineAt, std::int64_t(2000));
 
         const QStringList shown = texts(list);

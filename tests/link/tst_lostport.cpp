@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 QString lostMessage(const QString &portName)
@@ -181,11 +183,19 @@ private slots:
         QVERIFY(received <= 3);
         if (!preload)
             QCOMPARE(received, 3);
-        QCOMPARE(list.at(list.size() - 2), QString("Process interrupted."));
+        const qsizetype summary = list.indexOf("Process interrupted.");
+        QVERIFY(summary > 0);
         const QString reached = received == 0
                                     ? QString("Stopped before line 1 of 10.")
                                     : QString("Stopped after line %1 of 10").arg(received);
-        QVERIFY2(list.last().startsWith(reached), qPrintable(list.last()));
+        QVERIFY2(std::any_of(list.begin() + summary, list.end(),
+                             [&](const QString &l) { return l.startsWith(reached); }),
+                 qPrintable(list.join('|')));
+        // Nothing can be sent on the lost link to halt what the board holds: said so.
+        if (received > 0)
+            QCOMPARE(list.at(summary + 1),
+                     QString("Nothing could be sent to the board to stop the machine: it may "
+                             "still run what the board holds. Stop it at the machine."));
         for (const QString &line : list) {
             QVERIFY2(!line.startsWith("Code sent successfully"), qPrintable(line));
             QVERIFY2(!line.startsWith("Job incomplete"), qPrintable(line));

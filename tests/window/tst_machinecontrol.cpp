@@ -251,7 +251,8 @@ private slots:
         if (action == "stop") {
             const QStringList lines = w.listLines();
             QVERIFY(lines.contains("Process interrupted."));
-            QVERIFY(lines.contains("Stopped: feed hold, then reset. The lines still in the board "
+            QVERIFY(lines.contains("The board was halted: the feed was held until the machine "
+                                   "came to rest, then the board was reset. The lines still in it "
                                    "were dropped; the machine position is kept."));
             QVERIFY(w.portConnected());
         }
