@@ -659,6 +659,14 @@
         <source>Nothing could be sent to the board to stop the machine: it may still run what the board holds. Stop it at the machine.</source>
         <translation>Nothing could be sent to the board to stop the machine: it may still run what the board holds. Stop it at the machine.</translation>
     </message>
+    <message>
+        <source>Job held at the board&apos;s error on line %1: %2. Resume, or stop the job.</source>
+        <translation>Job held at the board&apos;s error on line %1: %2. Resume, or stop the job.</translation>
+    </message>
+    <message>
+        <source>Job stopped at the board&apos;s error on line %1: %2</source>
+        <translation>Job stopped at the board&apos;s error on line %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

@@ -659,6 +659,14 @@
         <source>Nothing could be sent to the board to stop the machine: it may still run what the board holds. Stop it at the machine.</source>
         <translation>无法向控制板发送任何停止命令：机床可能仍在运行控制板中的内容。请在机床上停止它。</translation>
     </message>
+    <message>
+        <source>Job held at the board&apos;s error on line %1: %2. Resume, or stop the job.</source>
+        <translation>作业在第 %1 行的控制板错误处暂停：%2。请继续或停止作业。</translation>
+    </message>
+    <message>
+        <source>Job stopped at the board&apos;s error on line %1: %2</source>
+        <translation>作业在第 %1 行的控制板错误处停止：%2</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

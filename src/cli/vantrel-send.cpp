@@ -5,6 +5,7 @@
 #include "common/boardsetting.h"
 #include "common/controlparams.h"
 #include "common/coord3d.h"
+#include "common/jobpause.h"
 #include "common/jobresult.h"
 #include "common/metatypes.h"
 #include "common/optionranges.h"
@@ -22,8 +23,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QThread>
 
+#include <array>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -75,6 +78,66 @@ bool mayBeSimulatorPort(const QString &port)
 
 } // namespace
 
+// The operator's answers to a paused job, read from standard input without
+// blocking the event loop: a line (Enter at a terminal) resumes the job, the end
+// of the input stops it. Lines typed ahead answer the pauses to come.
+class OperatorAnswers : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The next answer is wanted: resume or stop follows once it is there.
+    void ask()
+    {
+        if (answered())
+            return;
+        if (!notifier_) {
+            notifier_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+            connect(notifier_, &QSocketNotifier::activated, this, &OperatorAnswers::readSome);
+        }
+        notifier_->setEnabled(true);
+    }
+
+signals:
+    void resume();
+    void stop();
+
+private:
+    void readSome()
+    {
+        char bytes[256];
+        const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (n > 0)
+            pending_.append(bytes, qsizetype(n));
+        else
+            ended_ = true;
+        if (answered())
+            notifier_->setEnabled(false);
+    }
+
+    // Emits the answer waiting, if there is one.
+    bool answered()
+    {
+        const qsizetype lineEnd = pending_.indexOf('\n');
+        if (lineEnd >= 0) {
+            pending_.remove(0, lineEnd + 1);
+            emit resume();
+            return true;
+        }
+        if (ended_) {
+            emit stop();
+            return true;
+        }
+        return false;
+    }
+
+    QSocketNotifier *notifier_ = nullptr;
+    QByteArray pending_;
+    bool ended_ = false;
+};
+
 // Drives one run: connect, check for the board, then stream the file and report,
 // or list the board's settings.
 class SendSession : public QObject
@@ -121,6 +184,12 @@ public:
                     resumeWhenDue();
                 });
         connect(gcode, &GCode::setVisCurrLine, this, &SendSession::holdWhenDue);
+        connect(gcode, &GCode::jobPaused, this, &SendSession::jobPaused);
+        connect(&answers_, &OperatorAnswers::resume, this, [this] { gcode_->resumeJob(); });
+        connect(&answers_, &OperatorAnswers::stop, this, [this] {
+            print(QStringLiteral("vantrel-send: end of input: stopping the job"));
+            gcode_->raiseAbort();
+        });
         connect(gcode, &GCode::statusDetails, this,
                 [this](const MachineStatus &status) { details_ = status; });
         // Session -> worker (queued).
@@ -228,6 +297,25 @@ private:
 
     void quit() { QCoreApplication::exit(exitCode_); }
 
+    // The job waits for the operator: say what for, and read the answer.
+    void jobPaused(const JobPause &pause)
+    {
+        const QString how =
+            QStringLiteral("press Enter to resume, or end the input (Ctrl-D) to stop the job");
+        if (pause.reason == JobPause::Reason::ToolChange) {
+            QString tool = pause.tool >= 0 ? QStringLiteral("tool T%1").arg(pause.tool)
+                                           : QStringLiteral("the next tool");
+            if (!pause.toolName.isEmpty())
+                tool += QStringLiteral(" (%1)").arg(pause.toolName);
+            print(QStringLiteral("vantrel-send: change to %1, then %2").arg(tool, how));
+        } else {
+            print(QStringLiteral("vantrel-send: held at the error on line %1: %2")
+                      .arg(pause.lineNumber)
+                      .arg(how));
+        }
+        answers_.ask();
+    }
+
     void holdWhenDue(int lineBeingSent)
     {
         if (hold_.afterLines < 0 || heldAtMs_ >= 0 || lineBeingSent <= hold_.afterLines)
@@ -308,6 +396,7 @@ private:
     QString path_;
     bool progressBar_;
     HoldPlan hold_;
+    OperatorAnswers answers_;
     std::int64_t heldAtMs_ = -1;
     bool resumed_ = false;
 
@@ -380,6 +469,13 @@ int main(int argc, char *argv[])
         QStringLiteral("Send the job's \"$\" lines that change the board's settings or state "
                        "(\"$10=1\", \"$RST=$\"); without it the job stops before such a line. "
                        "Homing, unlocking, jogs and queries always go out."));
+    const QCommandLineOption onErrorOpt = valueOption(
+        QStringLiteral("on-error"),
+        QStringLiteral("What the job does when the board answers one of its lines with an "
+                       "error: pause (the machine held; Enter on standard input resumes, the end "
+                       "of the input stops the job), stop, or continue with the next line "
+                       "(default %1)."),
+        QStringLiteral("MODE"), QStringLiteral("stop"));
     const QCommandLineOption reduceOpt(
         QStringLiteral("reduce-precision"),
         QStringLiteral("Send lines without spaces and cut decimals from lines longer than "
@@ -438,10 +534,10 @@ int main(int argc, char *argv[])
         QStringLiteral("Open no board: print how long the job would take at the board's "
                        "factory settings (0.9), as \"ESTIMATE seconds=S lines=N\" with S to a "
                        "tenth of a second, and exit."));
-    parser.addOptions({settingsOpt, portOpt, baudOpt, preloadOpt, filterOpt, allowSettingsOpt,
-                       reduceOpt, bufferOpt, zLimitOpt, zRateOpt, xyRateOpt, inchesOpt, fourAxisOpt,
-                       waitOpt, timeScaleOpt, bytePauseOpt, holdAfterOpt, resumeAfterOpt,
-                       estimateOpt});
+    parser.addOptions({settingsOpt,      portOpt,      baudOpt,      preloadOpt,     filterOpt,
+                       allowSettingsOpt, onErrorOpt,   reduceOpt,    bufferOpt,      zLimitOpt,
+                       zRateOpt,         xyRateOpt,    inchesOpt,    fourAxisOpt,    waitOpt,
+                       timeScaleOpt,     bytePauseOpt, holdAfterOpt, resumeAfterOpt, estimateOpt});
 
     const auto usage = [](const QString &problem) {
         std::fprintf(stderr, "vantrel-send: %s\nTry 'vantrel-send --help'.\n", qPrintable(problem));
@@ -493,6 +589,21 @@ int main(int argc, char *argv[])
     params.aggressivePreload = parser.isSet(preloadOpt);
     params.filterFileCommands = parser.isSet(filterOpt);
     params.allowSettingsLines = parser.isSet(allowSettingsOpt);
+    // A choice among named values: its place in the list, or the first with a refusal.
+    const auto choice = [&](const QCommandLineOption &opt, const QStringList &values) {
+        const qsizetype at = values.indexOf(parser.value(opt).toLower());
+        if (at >= 0)
+            return int(at);
+        if (refusal.isEmpty())
+            refusal =
+                QStringLiteral("--%1 must be one of %2, not '%3'")
+                    .arg(opt.names().first(), values.join(QStringLiteral(", ")), parser.value(opt));
+        return 0;
+    };
+    using OnError = ControlParams::OnError;
+    params.onError = std::array{OnError::Hold, OnError::Stop, OnError::Continue}[std::size_t(
+        choice(onErrorOpt,
+               {QStringLiteral("pause"), QStringLiteral("stop"), QStringLiteral("continue")}))];
     params.reducePrecisionForLongLines = parser.isSet(reduceOpt);
     params.grblLineBufferLen = int(number(bufferOpt, optionranges::lineBuffer, true));
     params.zRateLimit = parser.isSet(zLimitOpt);

@@ -21,6 +21,19 @@ struct ControlParams
     // Send a job's "$" lines that change the board's settings or state ("$10=1",
     // "$RST=$", "$C"); without it the job stops before such a line.
     bool allowSettingsLines = false;
+    // What a job does when the board answers one of its lines with an error: holds
+    // the machine at once and waits for the operator to resume or stop it, stops,
+    // or goes on with the next line (the error listed in its summary).
+    enum class OnError { Hold, Stop, Continue };
+    OnError onError = OnError::Hold;
+    // A tool change (M6) pauses the job for the operator; without it the job sends
+    // neither the M6 nor a pause, as for a dry run in the air.
+    bool pauseForToolChange = true;
+    // Where the machine goes for a tool change: it stays where it is, goes to the
+    // position the board stores for G28 or G30, or to toolChangePoint.
+    enum class ToolChangeAt { Here, G28, G30, Point };
+    ToolChangeAt toolChangeAt = ToolChangeAt::Here;
+    double toolChangePoint[3] = {0, 0, 0};    // X, Y, Z in machine coordinates, millimetres
     bool reducePrecisionForLongLines = false; // shorten long file lines by cutting decimals
     int grblLineBufferLen = 50;               // longest file line the board accepts
     bool fourAxis = false;                    // the machine has a fourth (C) axis

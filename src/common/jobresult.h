@@ -42,6 +42,10 @@ struct JobResult
     // its cause is mended.
     int refusedLine = 0;
     QString refusal;
+    // The line whose error answer stopped the job, as the options ask, and the
+    // answer (0: none). The line did not run; the lines before it may have.
+    int errorStopLine = 0;
+    QString errorStop;
     int unanswered = 0;      // file lines written but never acknowledged
     int firstUnanswered = 0; // the first and last of them (line numbers)
     int lastUnanswered = 0;

@@ -4,6 +4,7 @@
 #include "common/boardsetting.h"
 #include "common/controlparams.h"
 #include "common/coord3d.h"
+#include "common/jobpause.h"
 #include "common/jobresult.h"
 #include "common/machinestatus.h"
 #include "common/positem.h"
@@ -17,5 +18,6 @@ void registerSharedMetaTypes()
     qRegisterMetaType<BoardSetting>("BoardSetting");
     qRegisterMetaType<QList<BoardSetting>>("QList<BoardSetting>");
     qRegisterMetaType<JobResult>("JobResult");
+    qRegisterMetaType<JobPause>("JobPause");
     qRegisterMetaType<BoardFeatures>("BoardFeatures");
 }

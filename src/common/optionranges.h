@@ -34,5 +34,7 @@ inline constexpr OptionRange bytePauseMs{0, 20};
 // The longest line for the precision cut: from a line with a few words to the 255
 // characters of the longest line buffer a board has (grblHAL, FluidNC).
 inline constexpr OptionRange lineBuffer{10, 255};
+// A tool-change point in machine coordinates, millimetres.
+inline constexpr OptionRange toolChangeCoordinate{-10000, 10000};
 
 } // namespace optionranges

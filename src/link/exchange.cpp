@@ -305,7 +305,7 @@ bool GCode::failedWait(const Exchange &how)
 {
     logDiag("WAITFOROK FAILED\n");
     if (shutdownFlag.isSet() || how.expectBanner || resetFlag.isSet() || link == LinkState::Lost ||
-        jobEnding() || haltPending())
+        jobEnding() || haltPending() || (how.stoppable && job.errorHoldPending()))
         return false;
     reportFailure(tr("Wait for ok failed"));
     return false;
@@ -434,10 +434,12 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
             const QString shownError = shownReply(text);
             // Only the job's own lines count: an error to the units check after it
             // (a board still busy refuses "$$") is no error of the job.
-            if (job.running())
+            if (job.running()) {
                 job.errorAnswered(
                     tr("Line %1: %2 [for %3]").arg(how.lineNumber).arg(shownError, command),
                     isAlarmLock(classifyReply(text)));
+                holdOnError(how.lineNumber, command, shownError);
+            }
             shown << shownError;
             answered = true;
             break;
@@ -494,7 +496,7 @@ bool GCode::awaitRoom(const Exchange &how, bool written)
         if (job.mayWrite(facts.preloadRoom, written))
             return true;
         if (resetFlag.isSet() || shutdownFlag.isSet() || (how.stoppable && jobEnding()) ||
-            job.boardResetSeen())
+            job.boardResetSeen() || (how.stoppable && job.errorHoldPending()))
             return false;
         if (silentFor(how.waitCount))
             return false;
@@ -514,6 +516,8 @@ GCode::Drain GCode::drainQueue(int waitCount)
             return Drain::Interrupted;
         if (jobEnding())
             return Drain::Stopped;
+        if (job.errorHoldPending())
+            return Drain::Held;
         if (job.boardResetSeen() || silentFor(waitCount))
             return Drain::Silent;
         QString line;
@@ -558,6 +562,8 @@ void GCode::takeQueuedReply(const QString &received)
                     : tr("%1 [for %2]").arg(shownError, command);
             job.errorAnswered(entry, isAlarmLock(classifyReply(text)));
             emit trafficLine(entry);
+            if (done && done->lineNumber > 0)
+                holdOnError(done->lineNumber, command, shownError);
         }
         return;
     }

@@ -3,6 +3,7 @@
 #include "common/gcodelines.h"
 #include "common/log.h"
 #include "common/platformtime.h"
+#include "link/boardreplies.h"
 #include "link/grblprotocol.h"
 
 #include <QLocale>
@@ -17,6 +18,10 @@ namespace {
 // found there, and pinned to the lines since the last such point. The line stays
 // busy all the while; the board's buffer is refilled within a line's time.
 constexpr int checkpointLines = 200;
+
+// How long a pause for the operator waits on the board between looks at the
+// operator's answer.
+constexpr int operatorPollMs = 20;
 
 // Line numbers as the summary writes them: "20,000".
 QString grouped(int n)
@@ -100,7 +105,12 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
         }
         bool sent = true;
         for (const QString &l : prepared.lines) {
-            if (!sendJobLine(l, lineNumber)) {
+            bool written = sendJobLine(l, lineNumber);
+            // Held by an error answer while it waited for room, the command went
+            // nowhere: it goes once the operator resumes.
+            while (!written && job.errorHoldPending() && settleErrorHold())
+                written = sendJobLine(l, lineNumber);
+            if (!written) {
                 sent = false;
                 break;
             }
@@ -111,11 +121,13 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
         if (!prepared.lines.isEmpty())
             job.lineSent(lineNumber, sent);
         if (!sent || job.boardResetSeen()) {
-            failed = !jobEnding() && !resetFlag.isSet() && !resetRequested;
+            failed = !jobEnding() && !resetFlag.isSet() && !resetRequested && !job.endsEarly();
             break;
         }
+        if (!settleErrorHold())
+            break;
         if (preload && lineNumber % checkpointLines == 0) {
-            const Drain drained = drainQueue(controlParams.responseWaitTime);
+            const Drain drained = drainUnlessStopped();
             if (drained == Drain::Silent)
                 failed = true;
             if (drained != Drain::Done)
@@ -123,6 +135,80 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
         }
     }
     return failed;
+}
+
+GCode::Drain GCode::drainUnlessStopped()
+{
+    Drain drained;
+    while ((drained = drainQueue(controlParams.responseWaitTime)) == Drain::Held &&
+           settleErrorHold()) {}
+    return drained;
+}
+
+void GCode::holdOnError(int lineNumber, const QString &command, const QString &error)
+{
+    if (!job.running() || job.result().checkOnly || jobEnding() || job.endsEarly() ||
+        controlParams.onError == ControlParams::OnError::Continue || job.errorHoldPending())
+        return;
+    JobPause pause;
+    pause.reason = JobPause::Reason::ErrorReply;
+    pause.lineNumber = lineNumber;
+    pause.line = command;
+    pause.error = error;
+    job.errorHeld(pause);
+    // Before anything else: the board runs on with what it holds, an error or not.
+    requestRealtime(grbl::feedHold);
+    flushRealtime();
+}
+
+bool GCode::settleErrorHold()
+{
+    if (!job.errorHoldPending())
+        return true;
+    const JobPause pause = job.takeErrorHold();
+    if (controlParams.onError == ControlParams::OnError::Stop) {
+        job.stopOnError(pause.lineNumber, pause.error);
+        return false;
+    }
+    emit trafficLine(tr("Job held at the board's error on line %1: %2. Resume, or stop the job.")
+                         .arg(grouped(pause.lineNumber), pause.error));
+    if (!awaitOperator(pause))
+        return false;
+    requestRealtime(grbl::cycleStart);
+    flushRealtime();
+    return true;
+}
+
+bool GCode::awaitOperator(const JobPause &pause)
+{
+    resumeFlag.set(0);
+    if (job.pauseChanged(true))
+        emit pauseTimer(true);
+    emit jobPaused(pause);
+    bool resumed = false;
+    while (!shutdownFlag.isSet() && !resetFlag.isSet() && !jobEnding() && link != LinkState::Lost) {
+        if (resumeFlag.set(0) != 0) {
+            resumed = true;
+            break;
+        }
+        // The board goes on answering the lines it holds and reporting its state.
+        QString line;
+        const PortRead got = nextLine(line, operatorPollMs);
+        if (got == PortRead::Lost)
+            break;
+        if (got != PortRead::Received)
+            continue;
+        const bool status = classifyReply(withoutLineEnd(line)).kind == ReplyKind::Status;
+        if (job.queue().isEmpty() || status)
+            takeStrayLine(line);
+        else
+            takeQueuedReply(line);
+    }
+    if (job.pauseChanged(false))
+        emit pauseTimer(false);
+    if (resumed)
+        emit jobResumed();
+    return resumed;
 }
 
 void GCode::endJob(bool preload, bool failed)
@@ -135,8 +221,9 @@ void GCode::endJob(bool preload, bool failed)
         return link == LinkState::Lost;
     };
     bool resetAsked = resetRequested || resetFlag.isSet();
-    // A line the job would not send stops it as the operator's Stop does.
-    bool stopped = (abortFlag.isSet() || job.result().refusedLine > 0) && !portLost();
+    // A line the job would not send, or an error answer with the options' stop, ends
+    // it as the operator's Stop does.
+    bool stopped = (abortFlag.isSet() || job.endsEarly()) && !portLost();
     // A reset or close asked for while the queue drains or the machine runs out its
     // lines ends those waits: the job ends there, stopped, like one asked for while
     // lines were still going out.
@@ -144,10 +231,10 @@ void GCode::endJob(bool preload, bool failed)
         if (resetAsked || !(resetRequested || resetFlag.isSet()))
             return;
         resetAsked = true;
-        stopped = (abortFlag.isSet() || job.result().refusedLine > 0) && !portLost();
+        stopped = (abortFlag.isSet() || job.endsEarly()) && !portLost();
     };
     if (preload && !failed && !stopped && !resetAsked && !portLost() && !job.alarmed()) {
-        switch (drainQueue(controlParams.responseWaitTime)) {
+        switch (drainUnlessStopped()) {
         case Drain::Done:
         case Drain::Interrupted:
             break;
@@ -156,6 +243,9 @@ void GCode::endJob(bool preload, bool failed)
             break;
         case Drain::Stopped:
             stopped = abortFlag.isSet();
+            break;
+        case Drain::Held:
+            stopped = abortFlag.isSet() || job.endsEarly();
             break;
         }
     }
@@ -329,6 +419,9 @@ void GCode::announceJobResult(const JobResult &r)
         if (r.refusedLine > 0 && r.outcome == JobResult::Outcome::Stopped)
             announce(tr("Job stopped before line %1, which was not sent: %2")
                          .arg(grouped(r.refusedLine), r.refusal));
+        else if (r.errorStopLine > 0 && r.outcome == JobResult::Outcome::Stopped)
+            announce(tr("Job stopped at the board's error on line %1: %2")
+                         .arg(grouped(r.errorStopLine), r.errorStop));
         else
             announce(tr("Process interrupted."));
         announceEnd();

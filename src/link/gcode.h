@@ -5,6 +5,7 @@
 #include "common/boardsetting.h"
 #include "common/controlparams.h"
 #include "common/coord3d.h"
+#include "common/jobpause.h"
 #include "common/jobresult.h"
 #include "common/machinestatus.h"
 #include "common/stopwatch.h"
@@ -67,6 +68,8 @@ public:
     // Soft reset: CTRL-X goes out at once as a real-time byte, then as raiseHalt,
     // without the hold.
     int raiseSoftReset();
+    // The operator resumes a job paused for him (jobPaused); Stop (raiseAbort) ends it.
+    void resumeJob() { resumeFlag.set(1); }
     // Safe from any thread: a real-time byte (feed hold, resume, overrides...) goes
     // out at once, between the bytes of a line if need be, even while the worker is
     // inside a job or a wait. It never counts against the preload room.
@@ -112,6 +115,11 @@ signals:
     void motionSettingsKnown(motion::Settings settings);
     // A file job has ended (however it ended), with what the worker counted.
     void jobFinished(JobResult result);
+    // A running job waits for the operator (an error answer held it, or the file
+    // changes tools) until resumeJob, or raiseAbort ends it; jobResumed follows a
+    // resume, jobFinished a stop.
+    void jobPaused(JobPause pause);
+    void jobResumed();
     // With every decoded status report, after the state: feed, speed, overrides,
     // pins, buffers, line number and accessories as far as the board reported them.
     void statusDetails(MachineStatus status);
@@ -242,7 +250,8 @@ private:
     // out again unwritten.
     bool queueForRoom(const QByteArray &bytes, bool isReset, const Exchange &how);
     // Preload: waits for the answers to everything still queued (end of a job).
-    enum class Drain { Done, Silent, Stopped, Interrupted };
+    // Held: an error answer held the job (see holdOnError), which waits for the operator.
+    enum class Drain { Done, Silent, Stopped, Interrupted, Held };
     Drain drainQueue(int waitCount);
     // One answer or report read while commands are queued (preload).
     void takeQueuedReply(const QString &received);
@@ -374,6 +383,22 @@ private:
     // happens shown.
     PreparedLine prepareJobLine(const QString &fileLine);
 
+    // The mid-job pause (filestreaming.cpp).
+    // An error answer to a job line: unless the options say to go on, the machine
+    // is held at once and the job loop waits for the operator (or stops) as soon as
+    // the wait it is in returns.
+    void holdOnError(int lineNumber, const QString &command, const QString &error);
+    // The error hold the job loop has come to: with the options' hold, the operator
+    // resumes (the machine runs on) or stops; with their stop the job ends. True
+    // when the job goes on (also when nothing was held).
+    bool settleErrorHold();
+    // Tells the window and waits, reading the board, until the operator resumes
+    // (true) or a stop, reset, shutdown or a lost port ends the wait.
+    bool awaitOperator(const JobPause &pause);
+    // Preload: drains the queue, waiting for the operator as often as an error
+    // answer holds the job; Held when the job is to end there.
+    Drain drainUnlessStopped();
+
     // The port and the board behind it, as far as the worker knows.
     enum class LinkState {
         Closed,     // no port open
@@ -422,6 +447,7 @@ private:
     AtomicFlag softResetFlag;  // the halt is the operator's soft reset, gone out at once
     bool halted = false;       // the raised halt has been carried out
     bool bannerDue = false;    // a CTRL-X went out and its banner has not been recognised yet
+    AtomicFlag resumeFlag;     // the operator resumes the paused job
     ControlParams controlParams;
     BoardFacts facts; // what the board on the port has told of itself
     ReportedMachine reported;

@@ -75,6 +75,25 @@ void JobLedger::stopBefore(int lineNumber, const QString &reason)
     result_.refusal = reason;
 }
 
+void JobLedger::errorHeld(const JobPause &pause)
+{
+    if (!errorHold_)
+        errorHold_ = pause;
+}
+
+JobPause JobLedger::takeErrorHold()
+{
+    const JobPause pause = errorHold_.value_or(JobPause());
+    errorHold_.reset();
+    return pause;
+}
+
+void JobLedger::stopOnError(int lineNumber, const QString &error)
+{
+    result_.errorStopLine = lineNumber;
+    result_.errorStop = error;
+}
+
 void JobLedger::lineSent(int lineNumber, bool written)
 {
     if (!written && result_.lastUnanswered != lineNumber)
@@ -194,10 +213,18 @@ std::optional<int> JobLedger::toolAt(double x, double y, double z, bool machineI
 
 bool JobLedger::holdChanged(bool held)
 {
-    if (!running_ || held == clock_.held())
+    held_ = held;
+    const bool standing = held_ || paused_;
+    if (!running_ || standing == clock_.held())
         return false;
-    clock_.hold(held);
+    clock_.hold(standing);
     return true;
+}
+
+bool JobLedger::pauseChanged(bool paused)
+{
+    paused_ = paused;
+    return holdChanged(held_);
 }
 
 void JobLedger::settleOutcome(bool lost, bool stopped, bool failed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/jobclock.h"
+#include "common/jobpause.h"
 #include "common/jobresult.h"
 #include "common/queuedcommand.h"
 #include "link/linepreparation.h"
@@ -59,6 +60,16 @@ public:
     void lineRejected(const QString &entry);
     // The job stops before this line, which it would not send, for this reason.
     void stopBefore(int lineNumber, const QString &reason);
+    // An error answer held the machine: the job waits for the operator once the
+    // wait it is in returns. The first one counts until it is taken.
+    void errorHeld(const JobPause &pause);
+    bool errorHoldPending() const { return errorHold_.has_value(); }
+    JobPause takeErrorHold();
+    // The job stops at the error answer to this line, as the options ask.
+    void stopOnError(int lineNumber, const QString &error);
+    // The job ends before its end for what a line holds or was answered: a
+    // refused line, or an error answer with the options' stop.
+    bool endsEarly() const { return result_.refusedLine > 0 || result_.errorStopLine > 0; }
     // A line whose commands were all written, or whose answer never came (it was
     // written all the same).
     void lineSent(int lineNumber, bool written);
@@ -90,8 +101,10 @@ public:
     // A reported work position: the newly finished line, when the tool moved on to
     // one; machineIdle when nothing moves and nothing waits in the board.
     std::optional<int> toolAt(double x, double y, double z, bool machineIdle);
-    // The machine held or running again: true when that changed the job's clock.
+    // The machine held or running again, and the job waiting for the operator or
+    // going on: the clock stands still while either holds. True when that changed it.
     bool holdChanged(bool held);
+    bool pauseChanged(bool paused);
 
     // The board raised an alarm while the job's lines went out (the first one, as
     // shown, is the job's); it ends the job.
@@ -131,7 +144,10 @@ private:
     bool boardReset_ = false;
     bool written_ = false;
     bool resetGone_ = false; // a reset went out: the tracker and alarms are no longer followed
-    int errorCount_ = 0;     // error answers and refused lines
+    bool held_ = false;      // the board reports a hold
+    bool paused_ = false;    // the job waits for the operator
+    std::optional<JobPause> errorHold_;
+    int errorCount_ = 0; // error answers and refused lines
     QStringList errors_;
     int stopsTaken_ = 0;
     int lastAllAnswered_ = 0; // the last job line after whose answer nothing was left

@@ -47,10 +47,15 @@ class TestVantrelSend : public QObject
         QString err;
     };
 
-    static Result run(const QStringList &args)
+    // Runs the program with input on its standard input, which then ends.
+    static Result run(const QStringList &args, const QByteArray &input = QByteArray())
     {
         QProcess p;
         p.start(program(), args);
+        if (!input.isNull()) {
+            p.write(input);
+            p.closeWriteChannel();
+        }
         return finish(p);
     }
 
@@ -176,14 +181,64 @@ private slots:
                  !allow);
     }
 
+    // An error answer stops the job by default; --on-error continue goes on, and
+    // --on-error pause holds the machine until a line on standard input resumes it
+    // or the end of the input stops it. Every run names the error and exits 1.
+    void errorReplies_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("ranOn");
+        QTest::addColumn<QString>("summary");
+        const QString finished = "Job finished with 1 error(s); these lines did not run:";
+        QTest::newRow("stop by default")
+            << QStringList() << QByteArray() << false
+            << "Job stopped at the board's error on line 2: error:20 \u2014 unsupported G-code "
+               "command";
+        QTest::newRow("continue") << QStringList{"--on-error", "continue"} << QByteArray() << true
+                                  << finished;
+        QTest::newRow("pause, Enter resumes")
+            << QStringList{"--on-error", "pause"} << QByteArray("\n") << true << finished;
+        QTest::newRow("pause, the end of the input stops")
+            << QStringList{"--on-error", "pause"} << QByteArray("") << false
+            << "Process interrupted.";
+    }
+
     void errorReplies()
     {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, input);
+        QFETCH(bool, ranOn);
+        QFETCH(QString, summary);
         const QString path = writeJob("errors.gcode", {"G0 X1", "G99", "G0 X2"});
-        const Result r = run({"--time-scale", "0", path});
+        const Result r = run(options + QStringList{"--time-scale", "0", path}, input);
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.out.contains("Job finished with 1 error(s); these lines did not run:"),
-                 qPrintable(r.out.join('\n')));
-        QVERIFY(r.out.contains("> G0 X2"));
+        QVERIFY2(r.out.contains(summary), qPrintable(r.out.join('\n')));
+        QVERIFY(r.out.contains("Line 2: error:20 \u2014 unsupported G-code command [for G99]"));
+        QCOMPARE(r.out.contains("> G0 X2"), ranOn);
+        const bool paused = options.contains("pause");
+        QCOMPARE(r.out.contains("vantrel-send: held at the error on line 2: press Enter to "
+                                "resume, or end the input (Ctrl-D) to stop the job"),
+                 paused);
+        QCOMPARE(r.out.contains("> (resume)"), paused && ranOn);
+    }
+
+    // The choices of --on-error are checked before any port opens.
+    void choiceOptions_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("on-error") << QStringList{"--on-error", "skip"}
+                                  << "--on-error must be one of pause, stop, continue, not 'skip'";
+    }
+
+    void choiceOptions()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, refusal);
+        const Result r = run(options + QStringList{"--port", "sim:none", "job.gcode"});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("vantrel-send: " + refusal), qPrintable(r.err));
     }
 
     // --byte-pause takes 0 to 20 ms; anything else is refused before any port opens.

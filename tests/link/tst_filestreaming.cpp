@@ -172,11 +172,13 @@ private slots:
         QCOMPARE(percents.count(100), 1);
     }
 
+    // With the options' "continue" an error answer is listed and the job goes on.
     void errorReplyOnLine7_data() { addModes(); }
     void errorReplyOnLine7()
     {
         QFETCH(bool, preload);
         Session s;
+        s.g.options().onError = ControlParams::OnError::Continue;
         QVERIFY(connect(s, preload));
         s.board->setErrorRule([](int, const QByteArray &line) { return line.contains("X7 "); });
         QSignalSpy list(&s.g, &GCode::trafficLine);
@@ -196,6 +198,89 @@ private slots:
         QVERIFY(!full.isEmpty());
         const QStringList entries = full.at(0).at(0).toStringList();
         QCOMPARE(entries, QStringList{"Line 7: error: Unsupported command [for G1 X7 F1000]"});
+    }
+
+    // An error answer holds the machine at once (a feed hold before any later line
+    // goes out in wait-for-ok mode), and the job waits for the operator: Resume runs
+    // it on from the next line, Stop ends it there. With the options' "stop" it ends
+    // at once. Every error counted is listed.
+    void errorReplyHoldsTheJob_data()
+    {
+        QTest::addColumn<bool>("preload");
+        QTest::addColumn<QString>("answer"); // resume, stop, or the option's stop
+        for (const bool preload : {false, true}) {
+            const char *mode = preload ? "preload" : "wait-for-ok";
+            for (const char *answer : {"resume", "stop", "option"})
+                QTest::addRow("%s, %s", mode, answer) << preload << QString(answer);
+        }
+    }
+
+    void errorReplyHoldsTheJob()
+    {
+        QFETCH(bool, preload);
+        QFETCH(QString, answer);
+        Session s;
+        if (answer == "option")
+            s.g.options().onError = ControlParams::OnError::Stop;
+        QVERIFY(connect(s, preload));
+        s.board->setErrorRule([](int, const QByteArray &line) { return line.contains("X7 "); });
+        const qsizetype before = s.board->receivedBytes().size();
+        QList<JobPause> pauses;
+        QByteArray receivedAtPause;
+        QByteArray stateAtPause;
+        QObject::connect(&s.g, &GCode::jobPaused, &s.g, [&](const JobPause &pause) {
+            pauses << pause;
+            receivedAtPause = s.board->receivedBytes().mid(before);
+            stateAtPause = s.board->status().state;
+            if (answer == "resume")
+                s.g.resumeJob();
+            else
+                s.g.raiseAbort();
+        });
+        QSignalSpy resumed(&s.g, &GCode::jobResumed);
+        QSignalSpy list(&s.g, &GCode::trafficLine);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+
+        s.g.sendFile(writeJob(jobfile::numberedMoves(12)));
+
+        const QByteArray received = s.board->receivedBytes().mid(before);
+        const qsizetype errorLine = received.indexOf("G1 X7 F1000");
+        QVERIFY(errorLine >= 0);
+        const QString error = "error: Unsupported command";
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QCOMPARE(r.errors, QStringList{"Line 7: " + error + " [for G1 X7 F1000]"});
+        QVERIFY(!r.succeeded());
+        if (answer == "option") {
+            QVERIFY(pauses.isEmpty());
+            QCOMPARE(r.outcome, JobResult::Outcome::Stopped);
+            QCOMPARE(r.errorStopLine, 7);
+            QVERIFY2(texts(list).contains("Job stopped at the board's error on line 7: " + error),
+                     qPrintable(texts(list).join('|')));
+        } else {
+            QCOMPARE(pauses.size(), 1);
+            QCOMPARE(pauses[0].reason, JobPause::Reason::ErrorReply);
+            QCOMPARE(pauses[0].lineNumber, 7);
+            QCOMPARE(pauses[0].line, QStringLiteral("G1 X7 F1000"));
+            QCOMPARE(pauses[0].error, error);
+            QVERIFY2(stateAtPause.startsWith("Hold"), stateAtPause.constData());
+            QVERIFY(receivedAtPause.indexOf('!', errorLine) > errorLine);
+            QCOMPARE(resumed.count(), answer == "resume" ? 1 : 0);
+        }
+        // Held at once: in wait-for-ok mode no line after the error went out before
+        // the operator answered.
+        if (!preload && !pauses.isEmpty())
+            QVERIFY(!receivedAtPause.contains("X8 "));
+        const QStringList run = simfixture::linesRunSince(*s.board, s.linesBefore);
+        if (answer == "resume") {
+            QCOMPARE(run, jobfile::numberedMoves(12));
+            QVERIFY(received.indexOf('~') > received.indexOf('!'));
+            QCOMPARE(r.outcome, JobResult::Outcome::Completed);
+        } else {
+            QCOMPARE(r.outcome, JobResult::Outcome::Stopped);
+            QVERIFY(!run.contains("G1 X12 F1000"));
+            if (!preload)
+                QCOMPARE(run, jobfile::numberedMoves(7));
+        }
     }
 
     // The units check after a job is no line of the job: a board that refuses its
@@ -226,6 +311,7 @@ private slots:
     void errorExplainedOn11()
     {
         Session s;
+        s.g.options().onError = ControlParams::OnError::Continue;
         QVERIFY(connect(s, true, QStringLiteral("sim:grbl-1.1h")));
         QSignalSpy list(&s.g, &GCode::trafficLine);
         QSignalSpy finished(&s.g, &GCode::jobFinished);
