@@ -49,8 +49,11 @@ private slots:
         QVERIFY(probe.facts().newerProtocol());
         QCOMPARE(probe.port().lineEnding(), QString("\r\n"));
 
+        // The units check, with the idle status polls among it: how many polls go
+        // out depends on how long the check took.
         const QByteArray presence = board->receivedBytes();
-        QCOMPARE(presence, QByteArray("?\r$G\r$$\r")); // idle poll and units check
+        QVERIFY(presence.startsWith('?'));
+        QCOMPARE(QByteArray(presence).replace('?', QByteArray()), QByteArray("\r$G\r$$\r"));
         QCOMPARE(probe.port().write("?\r", 2), 1);
         QCOMPARE(simfixture::readLine(probe.port()),
                  QByteArray("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>\r\n"));
