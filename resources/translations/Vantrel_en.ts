@@ -667,6 +667,10 @@
         <source>Job stopped at the board&apos;s error on line %1: %2</source>
         <translation>Job stopped at the board&apos;s error on line %1: %2</translation>
     </message>
+    <message>
+        <source>The network link to %1 stopped answering: nothing came for %2 seconds. The port is closed.</source>
+        <translation>The network link to %1 stopped answering: nothing came for %2 seconds. The port is closed.</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

@@ -667,6 +667,10 @@
         <source>Job stopped at the board&apos;s error on line %1: %2</source>
         <translation>作业在第 %1 行的控制板错误处停止：%2</translation>
     </message>
+    <message>
+        <source>The network link to %1 stopped answering: nothing came for %2 seconds. The port is closed.</source>
+        <translation>与 %1 的网络连接不再应答：%2 秒内没有收到任何数据。端口已关闭。</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>

@@ -12,6 +12,7 @@ void GCode::openPort(QString commPortStr, QString baudRate)
     workZero.maxZ = 0;
     workZero.sentSince = false;
     link = LinkState::Closed;
+    unansweredPollSinceMs = -1;
     // A stop asked for before this connection has nothing left to stop.
     abortFlag.set(0);
     port.setBytePause(controlParams.bytePauseMs);
@@ -50,25 +51,39 @@ bool GCode::noticeLostPort()
 {
     if (link == LinkState::Lost)
         return true;
-    if (!port.lost())
+    const bool silent = networkLinkSilent();
+    if (!port.lost() && !silent)
         return false;
     link = LinkState::Lost;
-    reportFailure(port.onNetwork()
-                      ? tr("Lost the network connection to %1: the board closed it, or the "
-                           "network broke. The port is closed.")
-                            .arg(port.portName())
-                      : tr("Lost the connection to COM port %1 (device unplugged?). The port is "
-                           "closed.")
-                            .arg(port.portName()));
+    if (silent)
+        reportFailure(tr("The network link to %1 stopped answering: nothing came for %2 seconds. "
+                         "The port is closed.")
+                          .arg(port.portName())
+                          .arg(grbl::networkSilenceMs / 1000));
+    else if (port.onNetwork())
+        reportFailure(tr("Lost the network connection to %1: the board closed it, or the "
+                         "network broke. The port is closed.")
+                          .arg(port.portName()));
+    else
+        reportFailure(
+            tr("Lost the connection to COM port %1 (device unplugged?). The port is closed.")
+                .arg(port.portName()));
     port.close();
     emit portIsClosed(false);
     return true;
 }
 
-GCode::PortRead GCode::readFromPort(QString &received)
+bool GCode::networkLinkSilent() const
+{
+    return port.onNetwork() && port.isOpen() && unansweredPollSinceMs >= 0 &&
+           platform::nowMs() - unansweredPollSinceMs >= grbl::networkSilenceMs;
+}
+
+GCode::PortRead GCode::readFromPort(QString &received, bool heldOnly)
 {
     char buffer[grbl::readChunk];
-    const int n = port.readLine(buffer, grbl::readChunk);
+    const int n = heldOnly ? port.readHeldLine(buffer, grbl::readChunk)
+                           : port.readLine(buffer, grbl::readChunk);
     if (n < 0)
         logError("Error reading data from COM port\n");
     if (n <= 0 && noticeLostPort())
@@ -79,6 +94,7 @@ GCode::PortRead GCode::readFromPort(QString &received)
         return PortRead::Nothing;
     received = QString::fromLatin1(buffer, n);
     heardAnythingAtMs = platform::nowMs();
+    unansweredPollSinceMs = -1;
     return PortRead::Received;
 }
 

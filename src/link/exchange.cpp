@@ -18,6 +18,14 @@ namespace {
 // the board says nothing; a byte from the board ends the wait at once.
 constexpr int waitSliceMs = 20;
 
+// A line from the board for the diagnostic log, its text converted only when the
+// log takes it: this runs for every answer of a job.
+void logReceived(const char *label, const QString &text)
+{
+    if (diagnosticsOn())
+        logDiag("%s:%s\n", label, qPrintable(text));
+}
+
 // "M" followed by a number that reads as 9: coolant off.
 bool isM9Command(const QByteArray &bytes)
 {
@@ -252,7 +260,10 @@ bool GCode::writeCommand(const QByteArray &bytes, const QString &echo, const Exc
     // each write on its own. Paced writes go byte by byte anyway.
     if (how.preload && controlParams.bytePauseMs == 0) {
         writeBatch.append({bytes, echo, how});
-        return true;
+        // A board with nothing written outstanding has run dry: the line goes out
+        // now rather than at the next wait, so that it does not wait for the lines
+        // behind it to be prepared.
+        return job.queue().size() > writeBatch.size() || flushWrites();
     }
     if (!flushWrites())
         return false;
@@ -365,8 +376,11 @@ void GCode::sendDueRequests(bool poll)
     // A bare "?" is taken out of the stream as it arrives: its report comes back
     // without an "ok" and takes no room in the board's buffer.
     const char request = grbl::statusRequest[0];
-    if (port.write(&request, 1))
+    if (port.write(&request, 1)) {
         logDiag("SENDING: ? (status poll)\n");
+        if (unansweredPollSinceMs < 0)
+            unansweredPollSinceMs = platform::nowMs();
+    }
     pollClock.restart();
 }
 
@@ -378,19 +392,19 @@ GCode::PortRead GCode::nextLine(QString &received, int waitMs, bool poll)
     const std::int64_t until = platform::nowMs() + std::max(0, waitMs);
     for (;;) {
         sendDueRequests(poll);
-        const PortRead got = readFromPort(received);
-        if (got != PortRead::Nothing)
-            return got;
-        if (resetFlag.isSet() || shutdownFlag.isSet())
-            return PortRead::Nothing;
+        // The wait returns at once for a line that is there.
         const std::int64_t left = until - platform::nowMs();
-        if (left <= 0)
-            return PortRead::Nothing;
-        std::int64_t slice = std::min<std::int64_t>(left, waitSliceMs);
+        std::int64_t slice = std::clamp<std::int64_t>(left, 0, waitSliceMs);
         if (poll && link == LinkState::Recognised)
             slice = std::min<std::int64_t>(
                 slice, std::max<std::int64_t>(1, grbl::statusPollIntervalMs - pollClock.elapsed()));
+        // The wait has asked the device: the read takes what the link now holds.
         port.waitForLine(int(slice), grbl::readChunk);
+        const PortRead got = readFromPort(received, true);
+        if (got != PortRead::Nothing)
+            return got;
+        if (resetFlag.isSet() || shutdownFlag.isSet() || platform::nowMs() >= until)
+            return PortRead::Nothing;
     }
 }
 
@@ -418,7 +432,7 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
         }
 
         const QString text = withoutLineEnd(line);
-        logDiag("GOT:%s\n", text.toUtf8().constData());
+        logReceived("GOT", text);
         const ReplyKind kind = classifyReply(text).kind;
         if (kind == ReplyKind::Status) {
             takeStatusReport(text);
@@ -484,11 +498,25 @@ bool GCode::awaitRoom(const Exchange &how, bool written)
     noteLife();
 
     for (;;) {
-        // Every answer already there is taken first, so the counts are current.
+        // Every answer the link holds is taken first; the device is asked for more
+        // only by the wait for room, which also writes what was batched, so that
+        // a board that keeps up costs no call to the system per line. Counts a
+        // little behind the board are on the safe side: they leave less room,
+        // never more.
+        sendDueRequests(true);
         QString line;
         PortRead got;
-        while ((got = nextLine(line, 0)) == PortRead::Received)
+        bool answered = false;
+        while ((got = readFromPort(line, true)) == PortRead::Received) {
             takeQueuedReply(line);
+            answered = true;
+        }
+        // A board found with nothing written outstanding (and none of it just
+        // answered) may have sent answers to lines written behind the queue's back:
+        // they are taken now, before the new line goes out, and matched to none.
+        if (!written && !answered && job.queue().size() <= 1)
+            while (got != PortRead::Lost && (got = nextLine(line, 0)) == PortRead::Received)
+                takeQueuedReply(line);
         if (got == PortRead::Lost)
             return false;
         // With nothing before it outstanding the board is taking bytes as it reads
@@ -535,7 +563,7 @@ void GCode::takeQueuedReply(const QString &received)
     const QString text = withoutLineEnd(received);
     const ReplyKind kind = classifyReply(text).kind;
     if (kind == ReplyKind::Status) {
-        logDiag("GOT:%s\n", text.toUtf8().constData());
+        logReceived("GOT", text);
         takeStatusReport(text);
         return;
     }
@@ -548,10 +576,10 @@ void GCode::takeQueuedReply(const QString &received)
         const std::optional<QueuedCommand> done = job.takeAnswered();
         if (!done) {
             logError("Unexpected: list is empty (%s)!", ok ? "o" : "e");
-            logDiag("GOT:%s\n", text.toUtf8().constData());
-        } else {
-            logDiag("GOT[%d]:%s for %s\n", done->lineNumber, text.toUtf8().constData(),
-                    done->text.toUtf8().constData());
+            logReceived("GOT", text);
+        } else if (diagnosticsOn()) {
+            logDiag("GOT[%d]:%s for %s\n", done->lineNumber, qPrintable(text),
+                    qPrintable(done->text));
         }
         if (error) {
             const QString command = done ? done->text.trimmed() : tr("no command");
@@ -567,7 +595,7 @@ void GCode::takeQueuedReply(const QString &received)
         }
         return;
     }
-    logDiag("GOT:%s\n", text.toUtf8().constData());
+    logReceived("GOT", text);
     if (kind == ReplyKind::Alarm)
         noteAlarm(text);
     if (kind == ReplyKind::Banner) {
@@ -582,7 +610,7 @@ void GCode::takeQueuedReply(const QString &received)
 void GCode::takeStrayLine(const QString &received)
 {
     const QString text = withoutLineEnd(received);
-    logDiag("GOT-TE:%s\n", text.toUtf8().constData());
+    logReceived("GOT-TE", text);
     const ReplyKind kind = classifyReply(text).kind;
     if (kind == ReplyKind::Status) {
         takeStatusReport(text);

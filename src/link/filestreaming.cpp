@@ -265,11 +265,11 @@ void GCode::endJob(bool preload, bool failed)
         job.takeStops(abortFlag.get());
 
     // Whatever ended the job early (a stop, an alarm, a silent board, a lost
-    // answer), what the board still holds must not run on: it is held and reset.
-    // Not after the operator's own reset or a board that reset itself, nor in
-    // check mode, where nothing moves (and a reset would end it); on a lost link
-    // nothing can be sent.
-    const bool early = stopped || failed || job.alarmed() || haltPending();
+    // answer, a lost link), what the board still holds must not run on: it is held
+    // and reset. Not after the operator's own reset or a board that reset itself,
+    // nor in check mode, where nothing moves (and a reset would end it); on a lost
+    // link nothing can be sent, and the operator is told so.
+    const bool early = stopped || failed || job.alarmed() || haltPending() || portLost();
     if (early && job.anyWritten() && !job.boardResetSeen() && !job.result().checkOnly &&
         (!resetAsked || portLost())) {
         if (haltFlag.isSet())

@@ -201,11 +201,15 @@ private:
     // closed, a running job stopped and the window told. True while that loss
     // stands, until the next open or close; the exchanges then fail quietly.
     bool noticeLostPort();
+    // A network link over which the status polls have gone unanswered for the
+    // link's silence: the board is cut off (a WiFi link gone without a word).
+    bool networkLinkSilent() const;
     // One read from the port, as both waits do it: a piece of received text (a line
     // with its line end, or a part of one longer than a read), nothing yet, a read
-    // that failed, or a lost port (already reported by noticeLostPort).
+    // that failed, or a lost port (already reported by noticeLostPort). With
+    // heldOnly, only a line the link holds already, the device not asked.
     enum class PortRead { Received, Nothing, Failed, Lost };
-    PortRead readFromPort(QString &received);
+    PortRead readFromPort(QString &received, bool heldOnly = false);
     // The text without the carriage returns and line feeds it ends in.
     QString withoutLineEnd(const QString &received) const;
 
@@ -458,7 +462,9 @@ private:
     JobLedger job;
     std::int64_t heardAtMs = 0;         // start of the current silence count
     std::int64_t heardAnythingAtMs = 0; // when the board last sent a line of any kind
-    Stopwatch pollClock;                // since the last status request
+    // Since when status polls have gone out with nothing received since; -1: none.
+    std::int64_t unansweredPollSinceMs = -1;
+    Stopwatch pollClock; // since the last status request
     // Real-time bytes asked for from other threads, not sent yet.
     std::mutex realtimeMutex;
     QByteArray realtimePending;

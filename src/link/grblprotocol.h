@@ -262,6 +262,10 @@ inline constexpr int statusPollIntervalMs = 200;
 // already up (a pseudo-terminal, a native USB port); one that is silent this long
 // after the opening is asked for its status rather than waited for.
 inline constexpr int bannerGraceMs = 300;
+// A board answers a status request at once, whatever it is doing. On a network
+// link, requests that go unanswered this long mean the link is gone (a WiFi link
+// lost without a word, which no error tells), and it is closed as a lost port.
+inline constexpr int networkSilenceMs = 5000;
 // Stop: a feed hold is given half as long again as its deceleration should take
 // (its speed over the slowest acceleration), and a second more for the reports to
 // show it, but never more than the cap: then the machine is reset while it moves.

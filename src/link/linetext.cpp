@@ -56,6 +56,15 @@ QString reasonFor(char32_t code)
 BoardLine forBoard(const QString &line)
 {
     BoardLine out;
+    // The common line, printable ASCII without a real-time character, goes as it
+    // is: this runs twice for every line of a job.
+    if (std::all_of(line.cbegin(), line.cend(), [](QChar c) {
+            return c.unicode() >= grbl::firstTextChar && c.unicode() <= grbl::highestTextChar &&
+                   !isRealTime(c.unicode());
+        })) {
+        out.bytes = line.toLatin1();
+        return out;
+    }
     out.bytes.reserve(line.size());
     // Where the board would be while reading the line: in its text, in a
     // parenthesised comment (ended by the first ')'), or in a ';' comment, which

@@ -71,7 +71,9 @@ bool PortDevice::noteFailure()
 
 void PortDevice::pull()
 {
-    if (!port_.isOpen() || failed_)
+    // What the port holds already is read first: the system is asked again once it
+    // is gone, a call less for every line.
+    if (!port_.isOpen() || failed_ || port_.bytesAvailable() > 0)
         return;
     if (!port_.waitForReadyRead(0))
         noteFailure();
@@ -118,8 +120,12 @@ qint64 PortDevice::write(const char *data, qint64 count)
     }
     if (written == 0)
         return 0;
-    // A timeout leaves the bytes queued; the next wait pushes them out.
-    if (!port_.waitForBytesWritten(writeTimeoutMs) && noteFailure())
+    // The bytes go to the driver at once, without a wait for the port to take them;
+    // only what it could not take yet is waited for, and a timeout leaves that
+    // queued for the next wait to push out.
+    if (!port_.flush() && noteFailure())
+        return -1;
+    if (port_.bytesToWrite() > 0 && !port_.waitForBytesWritten(writeTimeoutMs) && noteFailure())
         return -1;
     return written;
 }

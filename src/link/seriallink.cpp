@@ -235,9 +235,20 @@ int SerialLink::readLine(char *buffer, int maxCount)
 {
     if (!isOpen())
         return 0;
+    if (maxCount <= 0)
+        return pull() ? 0 : -1;
+    // A line the link holds already is handed over without asking the device.
+    const int held = readHeldLine(buffer, maxCount);
+    if (held > 0)
+        return held;
     if (!pull())
         return -1;
-    if (maxCount <= 0)
+    return readHeldLine(buffer, maxCount);
+}
+
+int SerialLink::readHeldLine(char *buffer, int maxCount)
+{
+    if (!isOpen() || maxCount <= 0)
         return 0;
     const int length = completeLineLength(maxCount);
     if (length == 0)
@@ -253,13 +264,15 @@ bool SerialLink::waitForLine(int ms, int maxCount)
         return false;
     const std::int64_t until = platform::nowMs() + std::max(0, ms);
     for (;;) {
-        if (!pull())
-            return false;
         if (completeLineLength(maxCount) > 0)
             return true;
+        // The device's wait returns at once for bytes it holds or that arrived: no
+        // look at the system before it.
         const std::int64_t left = until - platform::nowMs();
-        if (left <= 0 || !device_->waitForReadyRead(int(left)))
+        if (!device_->waitForReadyRead(int(std::max<std::int64_t>(0, left))) || !pull())
             return false;
+        if (left <= 0)
+            return completeLineLength(maxCount) > 0;
     }
 }
 

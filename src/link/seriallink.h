@@ -64,6 +64,9 @@ public:
     // One complete line, terminator included; 0 when none is complete; negative on
     // a device error. A line longer than maxCount comes in pieces of maxCount.
     int readLine(char *buffer, int maxCount);
+    // A complete line the link holds already, as readLine gives it, without asking
+    // the device for more; 0 when it holds none.
+    int readHeldLine(char *buffer, int maxCount);
     // Waits up to ms on the program's clock for a complete line (or a piece of
     // maxCount bytes) to read; returns as soon as one is there.
     bool waitForLine(int ms, int maxCount);

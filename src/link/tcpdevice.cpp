@@ -43,7 +43,9 @@ bool TcpDevice::open(const QString &host, quint16 port)
 {
     ended_ = false;
     openFailure_ = PortOpenFailure();
-    socket_.connectToHost(host, port);
+    // Unbuffered: writes go straight to the network stack and reads come straight
+    // from it, without the socket's own buffers and the event notices they raise.
+    socket_.connectToHost(host, port, QIODevice::ReadWrite | QIODevice::Unbuffered);
     if (!socket_.waitForConnected(connectWaitMs)) {
         openFailure_.kind = failureKind(socket_.error());
         openFailure_.detail = socket_.errorString();
@@ -103,10 +105,14 @@ void TcpDevice::pull()
         noteEnd();
 }
 
+// Unbuffered, every look at what is available asks the system: each is made once.
 qint64 TcpDevice::bytesAvailable()
 {
+    qint64 waiting = socket_.bytesAvailable();
+    if (waiting > 0)
+        return waiting;
     pull();
-    const qint64 waiting = socket_.bytesAvailable();
+    waiting = socket_.bytesAvailable();
     return waiting == 0 && ended_ ? -1 : waiting;
 }
 
@@ -119,19 +125,18 @@ qint64 TcpDevice::read(char *data, qint64 maxCount)
 
 bool TcpDevice::waitForReadyRead(int ms)
 {
-    if (socket_.bytesAvailable() > 0)
-        return true;
     if (ended_)
-        return false;
+        return socket_.bytesAvailable() > 0;
     // A faster program clock (a simulated board serving at a time scale) shortens
-    // the wait in real time as it shortens every pause.
+    // the wait in real time as it shortens every pause. The wait returns at once
+    // for bytes already there.
     const double scale = platform::timeScale();
     const int realMs = scale > 0 ? std::max(0, int(ms / scale)) : 0;
     if (!socket_.waitForReadyRead(realMs)) {
         noteEnd();
         return false;
     }
-    return socket_.bytesAvailable() > 0;
+    return true;
 }
 
 qint64 TcpDevice::write(const char *data, qint64 count)
@@ -143,9 +148,11 @@ qint64 TcpDevice::write(const char *data, qint64 count)
         noteEnd();
         return -1;
     }
-    // A time-out leaves the bytes queued (the network is slow to take them); the
-    // next wait pushes them out.
-    if (!socket_.waitForBytesWritten(writeTimeoutMs))
-        noteEnd();
+    // As on the serial port: straight to the network stack, and only what it could
+    // not take yet waited for; a time-out leaves that queued for the next wait.
+    socket_.flush();
+    if (socket_.bytesToWrite() > 0)
+        socket_.waitForBytesWritten(writeTimeoutMs);
+    noteEnd();
     return ended_ ? -1 : written;
 }

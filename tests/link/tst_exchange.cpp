@@ -155,7 +155,8 @@ private slots:
         QCOMPARE(platform::nowMs() - start, 2 * 2000);
         const QByteArray sent = s.rig.newBytes();
         QVERIFY(sent.startsWith("G0 X1\r"));
-        QCOMPARE(sent.count('?'), 4000 / 200);
+        // One a poll interval after another, the last before the wait gives up.
+        QCOMPARE(sent.count('?'), 4000 / 200 - 1);
         QCOMPARE(texts(s.list), QStringList{"Wait for ok failed"});
         QCOMPARE(texts(msg), QStringList({"", "Wait for ok failed"}));
     }

@@ -115,14 +115,16 @@ private slots:
                  QStringList({commentOf(40, 'a'), commentOf(40, 'b'), commentOf(40, 'c')}));
     }
 
-    // The operator resets while a command is held back for room (the board's
-    // planner is full of slow moves): it is dropped unsent.
+    // The operator resets while a command is held back for room (the answers to
+    // the slow moves before it never come): it is dropped unsent.
     void resetWhileHeldBack()
     {
         GCodeProbe g;
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
-        for (int line = 1; g.job().queue().size() < 8; ++line)
+        rig.board->setDropAnswerRule(
+            [](int, const QByteArray &line) { return line.startsWith("G1"); });
+        for (int line = 1; line <= 8; ++line)
             QVERIFY(g.transmitCommand(QString("G1 X%1 F10").arg(line), false, -1, true, line));
         rig.newBytes();
         QSignalSpy list(&g, &GCode::trafficLine);

@@ -66,7 +66,9 @@ private slots:
                               "GOT:<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>",
                               "Decoded: State:Idle MPos: 0.000000,0.000000,0.000000 WPos: "
                               "0.000000,0.000000,0.000000",
-                              "GOT:ok", "SENDING[5]: G91", "GOT[5]:ok for G91", "SENDING[6]: G99",
+                              // Preload writes while there is room, and reads the
+                              // answers when it next waits.
+                              "GOT:ok", "SENDING[5]: G91", "SENDING[6]: G99", "GOT[5]:ok for G91",
                               "GOT[6]:error: Unsupported command for G99", "NOT SENT[7]: G0 X1",
                               "SENDING[0]: 0x18 (CTRL-X)", "WAITFOROK FAILED"}));
     }

@@ -1,0 +1,277 @@
+#include "common/jobresult.h"
+#include "common/metatypes.h"
+#include "common/platformtime.h"
+#include "link/grblprotocol.h"
+#include "sim/grblboard.h"
+#include "sim/networkserver.h"
+#include "support/gcodeprobe.h"
+#include "support/jobfile.h"
+#include "support/simfixture.h"
+#include "support/spyargs.h"
+#include "support/workerspies.h"
+
+#include <QHostAddress>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using LinkDrop = sim::GrblBoard::LinkDrop;
+
+// The clock of these tests: the board is served on a thread of its own, in real
+// time made ten times faster.
+constexpr double timeScale = 10;
+
+// A simulated board served on a TCP port of loopback, as vantrel-sim --listen
+// serves one.
+struct ServedBoard
+{
+    explicit ServedBoard(const QString &version)
+    {
+        sim::GrblBoard::Options options;
+        options.version = version;
+        options.bootDelayMs = 0;
+        board = sim::GrblBoard::create(options);
+        board->setTap(true);
+        server = std::make_unique<sim::NetworkServer>(board);
+        if (server->start(QHostAddress::LocalHost, 0))
+            port = QStringLiteral("tcp://127.0.0.1:%1").arg(server->port());
+    }
+
+    std::shared_ptr<sim::GrblBoard> board;
+    std::unique_ptr<sim::NetworkServer> server;
+    QString port; // empty when the server could not listen
+};
+
+// Opens the port and runs the presence check, as the window does; true when the
+// board was recognised.
+bool connectTo(GCodeProbe &probe, const QString &port)
+{
+    QSignalSpy recognised(&probe, &GCode::boardRecognised);
+    probe.openPort(port, QStringLiteral("115200"));
+    probe.sendGcode(QString());
+    return recognised.count() == 1 && probe.port().isOpen();
+}
+
+JobResult lastResult(const QSignalSpy &finished)
+{
+    return finished.isEmpty() ? JobResult() : finished.last().at(0).value<JobResult>();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(sim::GrblBoard::LinkDrop)
+
+// A board on the network, through the program's own TCP device to the simulated
+// board listening on loopback: found as on a serial port, jobs in both modes, a
+// hold, a link that drops under a job, and a board found still running.
+class TestNetworkLink : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString writeJob(const QStringList &lines) { return jobfile::writeNew(dir.path(), lines); }
+
+private slots:
+    void initTestCase()
+    {
+        registerSharedMetaTypes();
+        QVERIFY(dir.isValid());
+    }
+
+    void init() { platform::setTimeScale(timeScale); }
+    void cleanupTestCase() { simfixture::useVirtualClock(); }
+
+    void connection_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("shown");
+        // A board that resets when a client connects prints its banner; FluidNC
+        // prints none, is asked, and is not reset.
+        QTest::newRow("1.1h") << "1.1h"
+                              << "Grbl 1.1h (1.1h.20190825)"
+                              << "Grbl 1.1h ['$' for help]";
+        QTest::newRow("FluidNC") << "fluidnc"
+                                 << "FluidNC 3.7.10 (3.7 FluidNC v3.7.10)"
+                                 << "FluidNC 3.7.10 (3.7 FluidNC v3.7.10) answered without a "
+                                    "banner; it was not reset.";
+    }
+
+    void connection()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, description);
+        QFETCH(QString, shown);
+        ServedBoard served(version);
+        QVERIFY(!served.port.isEmpty());
+        GCodeProbe probe;
+        WorkerSpies w(probe);
+        QSignalSpy identified(&probe, &GCode::boardIdentified);
+        QVERIFY(connectTo(probe, served.port));
+        QVERIFY(probe.port().onNetwork());
+        QCOMPARE(texts(identified), QStringList{description});
+        QVERIFY2(texts(w.list).contains(shown), qPrintable(texts(w.list).join('|')));
+        QCOMPARE(probe.facts().generation, grbl::Generation::V11);
+        QCOMPARE(served.board->resetCount(), 0);
+        QVERIFY(probe.sendCommand("G1 X2 F6000"));
+        QVERIFY(simfixture::linesRunSince(*served.board, 0).contains("G1 X2 F6000"));
+        probe.closePort(false);
+        QVERIFY(!probe.port().isOpen());
+    }
+
+    void jobModes_data()
+    {
+        QTest::addColumn<bool>("preload");
+        QTest::newRow("wait-for-ok") << false;
+        QTest::newRow("preload") << true;
+    }
+
+    // Every line reaches the board once, in order, and the job ends well.
+    void jobModes()
+    {
+        QFETCH(bool, preload);
+        ServedBoard served("grblhal");
+        QVERIFY(!served.port.isEmpty());
+        GCodeProbe probe;
+        probe.options().aggressivePreload = preload;
+        QVERIFY(connectTo(probe, served.port));
+        QCOMPARE(probe.facts().preloadRoom, 1022);
+        // Motion that never sets the pace: the job is the link's.
+        QVERIFY(probe.sendCommand("$110=1000000"));
+        QVERIFY(probe.sendCommand("$120=1000000"));
+        const int from = served.board->linesRun().size();
+        QSignalSpy finished(&probe, &GCode::jobFinished);
+        QStringList lines;
+        for (int n = 1; n <= 60; ++n)
+            lines << QStringLiteral("G1 X%1 F600000").arg(n);
+        probe.sendFile(writeJob(lines));
+        QVERIFY(lastResult(finished).succeeded());
+        QCOMPARE(simfixture::linesRunSince(*served.board, from), lines);
+    }
+
+    // A feed hold and a resume during a job go out at once over the network: the
+    // machine holds, runs on, and the job ends well.
+    void holdAndResume()
+    {
+        ServedBoard served("fluidnc");
+        QVERIFY(!served.port.isEmpty());
+        GCodeProbe probe;
+        probe.options().aggressivePreload = true;
+        QVERIFY(connectTo(probe, served.port));
+        QSignalSpy finished(&probe, &GCode::jobFinished);
+        bool held = false;
+        bool resumed = false;
+        connect(&probe, &GCode::setLastState, &probe, [&](const QString &state) {
+            if (!held && state.startsWith("Run")) {
+                probe.requestRealtime(grbl::feedHold);
+                held = true;
+            } else if (held && !resumed && state == "Hold:0") {
+                probe.requestRealtime(grbl::cycleStart);
+                resumed = true;
+            }
+        });
+        probe.sendFile(writeJob({"G21 G90", "G1 X4 F600", "G1 X0"}));
+        QVERIFY(resumed);
+        QVERIFY(lastResult(finished).succeeded());
+        QCOMPARE(served.board->status().state, QByteArray("Idle"));
+        QCOMPARE(served.board->status().machine[0], 0.0);
+    }
+
+    void droppedLink_data()
+    {
+        QTest::addColumn<bool>("preload");
+        QTest::addColumn<LinkDrop>("how");
+        QTest::addColumn<QString>("lost");
+        const QString closed = "Lost the network connection to %1: the board closed it, or the "
+                               "network broke. The port is closed.";
+        const QString silent = "The network link to %1 stopped answering: nothing came for 5 "
+                               "seconds. The port is closed.";
+        QTest::newRow("closed, wait-for-ok") << false << LinkDrop::Close << closed;
+        QTest::newRow("closed, preload") << true << LinkDrop::Close << closed;
+        QTest::newRow("stalled, wait-for-ok") << false << LinkDrop::Stall << silent;
+        QTest::newRow("stalled, preload") << true << LinkDrop::Stall << silent;
+    }
+
+    // The link drops as the board takes line 5 of 20: the job ends as a lost port,
+    // where it stopped (never after the last line answered), nothing is sent once
+    // the loss is known, and the operator is told once.
+    void droppedLink()
+    {
+        QFETCH(bool, preload);
+        QFETCH(LinkDrop, how);
+        QFETCH(QString, lost);
+        ServedBoard served("1.1h");
+        QVERIFY(!served.port.isEmpty());
+        GCodeProbe probe;
+        probe.options().aggressivePreload = preload;
+        QVERIFY(connectTo(probe, served.port));
+        const QStringList lines = jobfile::numberedMoves(20);
+        served.board->setDropLinkRule(
+            [&](int, const QByteArray &line) { return line == lines.at(4).toLatin1(); }, how);
+        WorkerSpies w(probe);
+        QSignalSpy finished(&probe, &GCode::jobFinished);
+        int sentAfterLoss = 0;
+        bool lostShown = false;
+        connect(&probe, &GCode::trafficLine, &probe, [&](const QString &line) {
+            lostShown = lostShown || line == lost.arg(served.port);
+        });
+        connect(&probe, &GCode::trafficSent, &probe, [&] { sentAfterLoss += lostShown ? 1 : 0; });
+
+        probe.sendFile(writeJob(lines));
+
+        const JobResult result = lastResult(finished);
+        QCOMPARE(result.outcome, JobResult::Outcome::Lost);
+        QVERIFY2(result.lastLineSent >= 4 || preload,
+                 qPrintable(QString::number(result.lastLineSent)));
+        QCOMPARE(texts(w.list).count(lost.arg(served.port)), 1);
+        QVERIFY(texts(w.list).contains("Process interrupted."));
+        QCOMPARE(sentAfterLoss, 0);
+        QVERIFY(w.closedOnce());
+        QVERIFY(!probe.port().isOpen());
+    }
+
+    // The link drops in the middle of a job on a FluidNC board, which runs on with
+    // what it holds. Connecting again finds it running: it is not reset, the
+    // operator is told, and its state shows; it goes on to finish its lines.
+    void reconnectToRunningBoard()
+    {
+        ServedBoard served("fluidnc");
+        QVERIFY(!served.port.isEmpty());
+        GCodeProbe probe;
+        probe.options().aggressivePreload = true;
+        QVERIFY(connectTo(probe, served.port));
+        const QStringList lines = {"G21 G90", "G1 X5 F300", "G1 X10", "G1 X15", "G1 X0"};
+        served.board->setDropLinkRule([](int, const QByteArray &line) { return line == "G1 X0"; },
+                                      LinkDrop::Close);
+        QSignalSpy finished(&probe, &GCode::jobFinished);
+        probe.sendFile(writeJob(lines));
+        QCOMPARE(lastResult(finished).outcome, JobResult::Outcome::Lost);
+        QVERIFY(served.board->moving());
+
+        GCodeProbe again;
+        WorkerSpies w(again);
+        QSignalSpy state(&again, &GCode::setLastState);
+        QVERIFY(connectTo(again, served.port));
+        QVERIFY(served.board->moving());
+        QCOMPARE(served.board->resetCount(), 0);
+        QCOMPARE(texts(state).value(0), QString("Run"));
+        QVERIFY(texts(w.list).contains("The board is still running (Run): it carries on with the "
+                                       "lines it holds. Hold it or reset it here if it should "
+                                       "not."));
+        // The idle worker keeps showing the machine until it has run out its lines.
+        for (int i = 0; i < 4000 && texts(state).last() != "Idle"; ++i) {
+            again.tick();
+            platform::sleepMs(10);
+        }
+        QCOMPARE(texts(state).last(), QString("Idle"));
+        QCOMPARE(served.board->status().machine[0], 0.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetworkLink)
+#include "tst_networklink.moc"
