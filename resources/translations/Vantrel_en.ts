@@ -720,6 +720,41 @@
     </message>
 </context>
 <context>
+    <name>JobPausePanel</name>
+    <message>
+        <source>作业从下一行继续</source>
+        <translation>The job goes on with the next line</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>结束作业：保持进给直到机器静止，然后复位控制板</source>
+        <translation>Ends the job: the feed is held until the machine comes to rest, then the board is reset</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Held at line %1: the board answered &apos;%2&apos; with %3. Resume goes on with the next line; Stop ends the job.</source>
+        <translation>Held at line %1: the board answered &apos;%2&apos; with %3. Resume goes on with the next line; Stop ends the job.</translation>
+    </message>
+    <message>
+        <source>Change the tool, then Resume</source>
+        <translation>Change the tool, then Resume</translation>
+    </message>
+    <message>
+        <source>Change to tool T%1, then Resume</source>
+        <translation>Change to tool T%1, then Resume</translation>
+    </message>
+    <message>
+        <source>Change to tool T%1 (%2), then Resume</source>
+        <translation>Change to tool T%1 (%2), then Resume</translation>
+    </message>
+</context>
+<context>
     <name>JobTimeDisplay</name>
     <message>
         <source>运行时间:</source>
@@ -1402,6 +1437,26 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>允许作业中的设置行（“$”命令）</source>
         <translation>Allow settings lines in jobs (&quot;$&quot; commands)</translation>
+    </message>
+    <message>
+        <source>控制板报错时</source>
+        <translation>On an error answer</translation>
+    </message>
+    <message>
+        <source>暂停：立即保持进给，由操作员选择继续或停止；停止：立即结束作业；继续：记录错误并发送下一行</source>
+        <translation>Hold: the feed is held at once and you choose Resume or Stop; stop: the job ends at once; go on: the error is listed and the next line is sent</translation>
+    </message>
+    <message>
+        <source>暂停，等待操作员</source>
+        <translation>Hold and ask me</translation>
+    </message>
+    <message>
+        <source>停止作业</source>
+        <translation>Stop the job</translation>
+    </message>
+    <message>
+        <source>继续下一行</source>
+        <translation>Go on with the next line</translation>
     </message>
 </context>
 <context>

@@ -720,6 +720,41 @@
     </message>
 </context>
 <context>
+    <name>JobPausePanel</name>
+    <message>
+        <source>作业从下一行继续</source>
+        <translation>作业从下一行继续</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>结束作业：保持进给直到机器静止，然后复位控制板</source>
+        <translation>结束作业：保持进给直到机器静止，然后复位控制板</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Held at line %1: the board answered &apos;%2&apos; with %3. Resume goes on with the next line; Stop ends the job.</source>
+        <translation>已在第 %1 行暂停：控制板对“%2”的应答是 %3。继续则从下一行接着执行；停止则结束作业。</translation>
+    </message>
+    <message>
+        <source>Change the tool, then Resume</source>
+        <translation>请换刀，然后点击继续</translation>
+    </message>
+    <message>
+        <source>Change to tool T%1, then Resume</source>
+        <translation>请换上刀具 T%1，然后点击继续</translation>
+    </message>
+    <message>
+        <source>Change to tool T%1 (%2), then Resume</source>
+        <translation>请换上刀具 T%1（%2），然后点击继续</translation>
+    </message>
+</context>
+<context>
     <name>JobTimeDisplay</name>
     <message>
         <source>运行时间:</source>
@@ -1402,6 +1437,26 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>允许作业中的设置行（“$”命令）</source>
         <translation>允许作业中的设置行（“$”命令）</translation>
+    </message>
+    <message>
+        <source>控制板报错时</source>
+        <translation>控制板报错时</translation>
+    </message>
+    <message>
+        <source>暂停：立即保持进给，由操作员选择继续或停止；停止：立即结束作业；继续：记录错误并发送下一行</source>
+        <translation>暂停：立即保持进给，由操作员选择继续或停止；停止：立即结束作业；继续：记录错误并发送下一行</translation>
+    </message>
+    <message>
+        <source>暂停，等待操作员</source>
+        <translation>暂停，等待操作员</translation>
+    </message>
+    <message>
+        <source>停止作业</source>
+        <translation>停止作业</translation>
+    </message>
+    <message>
+        <source>继续下一行</source>
+        <translation>继续下一行</translation>
     </message>
 </context>
 <context>

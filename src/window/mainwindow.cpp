@@ -180,6 +180,8 @@ void MainWindow::makeConnections()
     connect(ui->machineControl, &MachineControlBar::alarmChanged, this,
             &MainWindow::applyControlState);
     connect(ui->tabAxis, &JogPanel::notice, ui->statusList, &TrafficView::addLine);
+    connect(ui->jobPause, &JobPausePanel::resumeAsked, requests_, &WorkerRequests::resumeJob);
+    connect(ui->jobPause, &JobPausePanel::stopAsked, this, &MainWindow::stop);
     connect(ui->statusList, &TrafficView::refreshWanted, this, &MainWindow::scheduleRefresh);
     connect(ui->jobTime, &JobTimeDisplay::refreshWanted, this, &MainWindow::scheduleRefresh);
     connect(this, &MainWindow::toolpathLoaded, ui->wgtVisualizer, &RenderArea::setItems);
@@ -230,6 +232,12 @@ void MainWindow::connectWorkerReports()
     connect(g, &GCode::motionSettingsKnown, time, &JobTimeDisplay::takeMotionSettings);
     connect(g, &GCode::setDoneLine, time, &JobTimeDisplay::takeDoneLine);
     connect(g, &GCode::setDoneLine, ui->wgtVisualizer, &RenderArea::setVisCurrLine);
+
+    // A job that waits for the operator: the banner, until the job goes on or ends.
+    JobPausePanel *pause = ui->jobPause;
+    connect(g, &GCode::jobPaused, pause, &JobPausePanel::showPause);
+    connect(g, &GCode::jobResumed, pause, &JobPausePanel::clear);
+    connect(g, &GCode::jobFinished, pause, &JobPausePanel::clear);
 }
 
 QStringList MainWindow::systemPortNames() const

@@ -34,6 +34,15 @@ double storedNumber(const QSettings &settings, const StoredNumber &option, doubl
     return fallback;
 }
 
+int storedChoice(const QSettings &settings, const StoredChoice &choice)
+{
+    const QString word = settings.value(choice.key).toString();
+    for (int n = 0; n < choice.count; ++n)
+        if (word == QLatin1String(choice.words[n]))
+            return n;
+    return 0;
+}
+
 namespace {
 
 // The store counts a response wait in units of about two seconds of silence.
@@ -74,6 +83,17 @@ const IntOption intOptions[] = {
     {storednumbers::lineBuffer, &Ui_Options::spinBoxGrblLineBufferSize, defaults.grblLineBufferLen},
     {storednumbers::spindleSpeed, &Ui_Options::spinSpindleSpeed, int(defaults.spindleSpeed)},
     {storednumbers::bytePauseMs, &Ui_Options::spinBytePause, defaults.bytePauseMs},
+};
+
+struct ChoiceOption
+{
+    const StoredChoice &choice;
+    QComboBox *Ui_Options::*box;
+};
+
+// Each box lists its choice's words in their order.
+const ChoiceOption choiceOptions[] = {
+    {storedchoices::onError, &Ui_Options::comboOnError},
 };
 
 const char *const responseWaitKey = storednumbers::responseWait.key;
@@ -133,6 +153,9 @@ Options::Options(QWidget *parent)
         });
     }
 
+    for (const ChoiceOption &o : choiceOptions)
+        (ui->*o.box)->setCurrentIndex(storedChoice(settings, o.choice));
+
     toggleLimitZRate(ui->chkLimitZRate->isChecked());
     toggleFourAxis(ui->checkBoxFourAxis->isChecked());
 
@@ -146,6 +169,8 @@ Options::Options(QWidget *parent)
         loaded.insert(o.flag.key, shownValue(o.flag.key));
     for (const IntOption &o : intOptions)
         loaded.insert(o.option.key, shownValue(o.option.key));
+    for (const ChoiceOption &o : choiceOptions)
+        loaded.insert(o.choice.key, shownValue(o.choice.key));
     loaded.insert(responseWaitKey, shownValue(responseWaitKey));
     loaded.insert(languageChoiceKey, shownValue(languageChoiceKey));
     for (const Rate &r : rates)
@@ -168,6 +193,9 @@ QVariant Options::shownValue(const QString &key) const
     for (const Rate &r : rates)
         if (key == r.key)
             return r.box->value();
+    for (const ChoiceOption &o : choiceOptions)
+        if (key == QLatin1String(o.choice.key))
+            return QString::fromLatin1(o.choice.words[std::max(0, (ui->*o.box)->currentIndex())]);
     if (key == QLatin1String(responseWaitKey))
         return ui->spinResponseWaitSec->value();
     if (key == QLatin1String(languageChoiceKey))
@@ -191,6 +219,9 @@ void Options::accept()
         for (const IntOption &o : intOptions)
             if (changed(o.option.key))
                 settings.setValue(o.option.key, (ui->*o.box)->value());
+        for (const ChoiceOption &o : choiceOptions)
+            if (changed(o.choice.key))
+                settings.setValue(o.choice.key, shownValue(o.choice.key));
         if (changed(responseWaitKey))
             settings.setValue(responseWaitKey,
                               std::max(1, int(std::lround(double(ui->spinResponseWaitSec->value()) /

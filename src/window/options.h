@@ -43,6 +43,24 @@ inline constexpr StoredFlag allowSettingsLines{"allowSettingsLines", false};
 // "true" (its fallback when the key is missing).
 bool storedFlag(const QSettings &settings, const StoredFlag &flag);
 
+// An option chosen from a list, kept in the settings store as one of its words;
+// a missing key or an unknown word stands for the first.
+struct StoredChoice
+{
+    const char *key;
+    const char *const *words;
+    int count;
+};
+
+namespace storedchoices {
+// In the order of ControlParams::OnError.
+inline constexpr const char *onErrorWords[] = {"hold", "stop", "continue"};
+inline constexpr StoredChoice onError{"onError", onErrorWords, 3};
+} // namespace storedchoices
+
+// The place of the stored word in the choice's list.
+int storedChoice(const QSettings &settings, const StoredChoice &choice);
+
 // A numeric option of the settings store: its key, its range and whether it is a
 // whole number. Its default is ControlParams'.
 struct StoredNumber

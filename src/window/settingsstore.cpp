@@ -98,6 +98,8 @@ void MainWindow::applyOptionSettings(QSettings &settings)
     controlParams_.zRateLimit = storedFlag(settings, storedflags::zRateLimit);
     controlParams_.filterFileCommands = storedFlag(settings, storedflags::filterFileCommands);
     controlParams_.allowSettingsLines = storedFlag(settings, storedflags::allowSettingsLines);
+    controlParams_.onError =
+        static_cast<ControlParams::OnError>(storedChoice(settings, storedchoices::onError));
     controlParams_.reducePrecisionForLongLines = storedFlag(settings, storedflags::reducePrecision);
     controlParams_.grblLineBufferLen =
         int(number(storednumbers::lineBuffer, defaults.grblLineBufferLen));

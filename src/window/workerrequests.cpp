@@ -67,6 +67,12 @@ void WorkerRequests::stopJob()
     emit changed();
 }
 
+void WorkerRequests::resumeJob()
+{
+    if (jobActive_)
+        worker_->resumeJob();
+}
+
 void WorkerRequests::raiseReset()
 {
     worker_->raiseReset();

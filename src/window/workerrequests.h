@@ -56,6 +56,8 @@ public:
     // stop for the job it was meant for, even one that has not begun yet; with no
     // job asked for, a stop raised would end the next job before its first line.
     void stopJob();
+    // The job paused for the operator goes on (GCode::jobPaused).
+    void resumeJob();
     // Ends whatever wait the worker is in with a reset of the board.
     void raiseReset();
     // A real-time byte (hold, resume, an override) for the board at once.

@@ -90,6 +90,43 @@ private slots:
         QCOMPARE(QSettings().value("language").toString(), QString("en"));
     }
 
+    // A choice kept as a word: an empty store or an unknown word shows the first
+    // entry and writes nothing; a new choice is written as its word.
+    void choiceOptions_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("on error") << "comboOnError"
+                                  << "onError" << QStringList{"hold", "stop", "continue"};
+    }
+
+    void choiceOptions()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, key);
+        QFETCH(QStringList, words);
+        for (const QVariant &stored : {QVariant(), QVariant("sometimes")}) {
+            if (stored.isValid())
+                QSettings().setValue(key, stored);
+            Options dialog(nullptr);
+            auto *combo = widget<QComboBox>(dialog, qPrintable(box));
+            QCOMPARE(combo->count(), int(words.size()));
+            QCOMPARE(combo->currentIndex(), 0);
+            dialog.accept();
+            QCOMPARE(QSettings().value(key), stored);
+        }
+        for (int n = int(words.size()) - 1; n >= 0; --n) {
+            QSettings().setValue(key, words.at(n == 0 ? 1 : n));
+            Options dialog(nullptr);
+            auto *combo = widget<QComboBox>(dialog, qPrintable(box));
+            QCOMPARE(combo->currentIndex(), n == 0 ? 1 : n);
+            combo->setCurrentIndex(n);
+            dialog.accept();
+            QCOMPARE(QSettings().value(key).toString(), words.at(n));
+        }
+    }
+
     // Rates follow the manual-command units. The boxes round to their decimals, but
     // the conversion starts from the unrounded value, so switching back gives back
     // what was there, and an OK after it writes nothing.

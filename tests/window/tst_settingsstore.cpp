@@ -59,6 +59,7 @@ private slots:
             s.setValue("zRateLimit", true);
             s.setValue("filterFileCommands", "true");
             s.setValue("allowSettingsLines", "true");
+            s.setValue("onError", "continue");
             s.setValue("reducePrecisionForLongLines", "TRUE");
             s.setValue("grblLineBufferLen", 120); // beyond the dialog's box, kept here
             s.setValue("zRateLimitAmount", 12.5);
@@ -104,6 +105,7 @@ private slots:
         QVERIFY(p.zRateLimit);
         QVERIFY(p.filterFileCommands);
         QVERIFY(p.allowSettingsLines);
+        QCOMPARE(p.onError, ControlParams::OnError::Continue);
         QVERIFY(!p.reducePrecisionForLongLines);
         QCOMPARE(p.grblLineBufferLen, 120);
         QCOMPARE(p.zRateLimitAmount, 12.5);
