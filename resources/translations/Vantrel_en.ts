@@ -484,14 +484,6 @@
         <translation>Options specify use inches but Grbl parser set for mm. Fixing.</translation>
     </message>
     <message>
-        <source>Options specify use mm but Grbl reporting set for inches. Fixing.</source>
-        <translation>Options specify use mm but Grbl reporting set for inches. Fixing.</translation>
-    </message>
-    <message>
-        <source>Options specify use inches but Grbl reporting set for mm. Fixing.</source>
-        <translation>Options specify use inches but Grbl reporting set for mm. Fixing.</translation>
-    </message>
-    <message>
         <source>Expecting Grbl version string. Unable to parse response.</source>
         <translation>Expecting Grbl version string. Unable to parse response.</translation>
     </message>
@@ -670,6 +662,18 @@
     <message>
         <source>The network link to %1 stopped answering: nothing came for %2 seconds. The port is closed.</source>
         <translation>The network link to %1 stopped answering: nothing came for %2 seconds. The port is closed.</translation>
+    </message>
+    <message>
+        <source>A G92 offset is in force too: the board clears it at its next reset, which moves the work zero by it. Clear G92 to keep the zero where it is.</source>
+        <translation>A G92 offset is in force too: the board clears it at its next reset, which moves the work zero by it. Clear G92 to keep the zero where it is.</translation>
+    </message>
+    <message>
+        <source>The board&apos;s reset cleared the G92 offset (%1): the work position has moved by it.</source>
+        <translation>The board&apos;s reset cleared the G92 offset (%1): the work position has moved by it.</translation>
+    </message>
+    <message>
+        <source>The board&apos;s reset made G54 the work coordinate system again (it was %1).</source>
+        <translation>The board&apos;s reset made G54 the work coordinate system again (it was %1).</translation>
     </message>
 </context>
 <context>
@@ -1323,6 +1327,18 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>The stored option %1 is &apos;%2&apos;, not a number from %3 to %4: the default %5 is used.</source>
         <translation>The stored option %1 is &apos;%2&apos;, not a number from %3 to %4: the default %5 is used.</translation>
     </message>
+    <message>
+        <source>The board reports positions in inches ($13=1), the options use millimetres. Switch the board&apos;s reports to millimetres ($13=0)?</source>
+        <translation>The board reports positions in inches ($13=1), the options use millimetres. Switch the board&apos;s reports to millimetres ($13=0)?</translation>
+    </message>
+    <message>
+        <source>The board reports positions in millimetres ($13=0), the options use inches. Switch the board&apos;s reports to inches ($13=1)?</source>
+        <translation>The board reports positions in millimetres ($13=0), the options use inches. Switch the board&apos;s reports to inches ($13=1)?</translation>
+    </message>
+    <message>
+        <source>The setting is kept in the board&apos;s memory. No keeps it as it is: the displays show the board&apos;s units. Yes to All switches it from now on without asking.</source>
+        <translation>The setting is kept in the board&apos;s memory. No keeps it as it is: the displays show the board&apos;s units. Yes to All switches it from now on without asking.</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
@@ -1574,6 +1590,33 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>Notes on %1 more lines are left out.</source>
         <translation>Notes on %1 more lines are left out.</translation>
+    </message>
+</context>
+<context>
+    <name>WorkSystemBox</name>
+    <message>
+        <source>坐标系</source>
+        <translation>Work system</translation>
+    </message>
+    <message>
+        <source>当前的工作坐标系：清零和设为零点写入其中，板子复位后仍然保留</source>
+        <translation>The active work coordinate system: Zero X/Y/Z and Set zero write into it, and the board keeps it across resets</translation>
+    </message>
+    <message>
+        <source>G92 偏移生效中：板子复位时会清除它，工作零点随之移动</source>
+        <translation>A G92 offset is in force: the board clears it at a reset, and the work zero moves with it</translation>
+    </message>
+    <message>
+        <source>清除 G92 偏移（G92.1），使零点只由工作坐标系决定</source>
+        <translation>Clears the G92 offset (G92.1), so that the zero is the work coordinate system&apos;s alone</translation>
+    </message>
+    <message>
+        <source>清除 G92</source>
+        <translation>Clear G92</translation>
+    </message>
+    <message>
+        <source>G92 X%1 Y%2 Z%3</source>
+        <translation>G92 X%1 Y%2 Z%3</translation>
     </message>
 </context>
 </TS>

@@ -484,14 +484,6 @@
         <translation>选项指定使用英寸，但 Grbl 解析器设为毫米。正在修正。</translation>
     </message>
     <message>
-        <source>Options specify use mm but Grbl reporting set for inches. Fixing.</source>
-        <translation>选项指定使用毫米，但 Grbl 报告设为英寸。正在修正。</translation>
-    </message>
-    <message>
-        <source>Options specify use inches but Grbl reporting set for mm. Fixing.</source>
-        <translation>选项指定使用英寸，但 Grbl 报告设为毫米。正在修正。</translation>
-    </message>
-    <message>
         <source>Expecting Grbl version string. Unable to parse response.</source>
         <translation>应收到 Grbl 版本信息。无法解析应答。</translation>
     </message>
@@ -670,6 +662,18 @@
     <message>
         <source>The network link to %1 stopped answering: nothing came for %2 seconds. The port is closed.</source>
         <translation>与 %1 的网络连接不再应答：%2 秒内没有收到任何数据。端口已关闭。</translation>
+    </message>
+    <message>
+        <source>A G92 offset is in force too: the board clears it at its next reset, which moves the work zero by it. Clear G92 to keep the zero where it is.</source>
+        <translation>G92 偏移也在生效：板子下次复位时会清除它，工作零点随之移动。清除 G92 可让零点保持在原处。</translation>
+    </message>
+    <message>
+        <source>The board&apos;s reset cleared the G92 offset (%1): the work position has moved by it.</source>
+        <translation>板子复位清除了 G92 偏移（%1）：工作位置随之移动了。</translation>
+    </message>
+    <message>
+        <source>The board&apos;s reset made G54 the work coordinate system again (it was %1).</source>
+        <translation>板子复位后工作坐标系重新变为 G54（原为 %1）。</translation>
     </message>
 </context>
 <context>
@@ -1323,6 +1327,18 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>The stored option %1 is &apos;%2&apos;, not a number from %3 to %4: the default %5 is used.</source>
         <translation>保存的选项 %1 为“%2”，不是 %3 到 %4 之间的数：使用默认值 %5。</translation>
     </message>
+    <message>
+        <source>The board reports positions in inches ($13=1), the options use millimetres. Switch the board&apos;s reports to millimetres ($13=0)?</source>
+        <translation>板子以英寸报告位置（$13=1），选项使用毫米。是否把板子的报告改为毫米（$13=0）？</translation>
+    </message>
+    <message>
+        <source>The board reports positions in millimetres ($13=0), the options use inches. Switch the board&apos;s reports to inches ($13=1)?</source>
+        <translation>板子以毫米报告位置（$13=0），选项使用英寸。是否把板子的报告改为英寸（$13=1）？</translation>
+    </message>
+    <message>
+        <source>The setting is kept in the board&apos;s memory. No keeps it as it is: the displays show the board&apos;s units. Yes to All switches it from now on without asking.</source>
+        <translation>该设置保存在板子的存储器中。选择“否”则保持不变：显示采用板子的单位。选择“全部是”则以后不再询问，直接修改。</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
@@ -1574,6 +1590,33 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>Notes on %1 more lines are left out.</source>
         <translation>另有 %1 行的提示未列出。</translation>
+    </message>
+</context>
+<context>
+    <name>WorkSystemBox</name>
+    <message>
+        <source>坐标系</source>
+        <translation>坐标系</translation>
+    </message>
+    <message>
+        <source>当前的工作坐标系：清零和设为零点写入其中，板子复位后仍然保留</source>
+        <translation>当前的工作坐标系：清零和设为零点写入其中，板子复位后仍然保留</translation>
+    </message>
+    <message>
+        <source>G92 偏移生效中：板子复位时会清除它，工作零点随之移动</source>
+        <translation>G92 偏移生效中：板子复位时会清除它，工作零点随之移动</translation>
+    </message>
+    <message>
+        <source>清除 G92 偏移（G92.1），使零点只由工作坐标系决定</source>
+        <translation>清除 G92 偏移（G92.1），使零点只由工作坐标系决定</translation>
+    </message>
+    <message>
+        <source>清除 G92</source>
+        <translation>清除 G92</translation>
+    </message>
+    <message>
+        <source>G92 X%1 Y%2 Z%3</source>
+        <translation>G92 X%1 Y%2 Z%3</translation>
     </message>
 </context>
 </TS>

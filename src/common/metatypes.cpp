@@ -8,6 +8,7 @@
 #include "common/jobresult.h"
 #include "common/machinestatus.h"
 #include "common/positem.h"
+#include "common/workoffsets.h"
 
 void registerSharedMetaTypes()
 {
@@ -20,4 +21,5 @@ void registerSharedMetaTypes()
     qRegisterMetaType<JobResult>("JobResult");
     qRegisterMetaType<JobPause>("JobPause");
     qRegisterMetaType<BoardFeatures>("BoardFeatures");
+    qRegisterMetaType<WorkOffsets>("WorkOffsets");
 }

@@ -38,6 +38,7 @@ void BoardFacts::forgetIdentity()
     version.clear();
     buildInfoRead = false;
     features = BoardFeatures();
+    reportsInches = false;
 }
 
 void BoardFacts::takeBanner(const BannerInfo &banner)
@@ -82,6 +83,9 @@ void BoardFacts::takeListing(const QList<BoardSetting> &listing)
     for (const BoardSetting &setting : listing) {
         if (setting.number == homingSetting)
             homingEnabled = settingIsOn(setting.value);
+        // The earliest boards number their settings otherwise.
+        if (setting.number == grbl::reportUnitsSetting && newerProtocol())
+            reportsInches = settingIsOn(setting.value);
         bool numeric = false;
         const double value = setting.value.toDouble(&numeric);
         const int rateIndex = setting.number - grbl::maxRateSettingX;

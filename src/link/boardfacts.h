@@ -25,6 +25,8 @@ struct BoardFacts
     // ("$I") less the reserve; the classic board's room until a board says otherwise.
     int preloadRoom = grbl::preloadRoom;
     bool homingEnabled = false; // from the last settings listing
+    // Positions come in inches (setting 13), from the last listing or a setting written.
+    bool reportsInches = false;
     // Each axis's maximum rate (mm/min) from the last listing, X Y Z C; 0 unknown.
     double maxRates[4] = {0, 0, 0, 0};
     // The rates and accelerations of the last listing (the generation's factory
@@ -57,7 +59,7 @@ struct BoardFacts
     void takeBuildInfo(const BuildInfo &info);
     // A board known only by the form of its status report, until its "$I" names it.
     void takeReportForm(grbl::Generation reported);
-    // The homing switch, the axes' maximum rates and the motion limits from a
+    // The homing switch, the report units, the axes' maximum rates and the motion limits from a
     // settings listing.
     void takeListing(const QList<BoardSetting> &listing);
 };

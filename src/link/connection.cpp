@@ -19,6 +19,8 @@ void GCode::openPort(QString commPortStr, QString baudRate)
     // Whatever answers on this port is identified afresh.
     facts.forgetIdentity();
     reported.memory = StatusMemory();
+    unitsMismatch = UnitsMismatch();
+    workSystems = WorkSystems();
 
     if (port.open(commPortStr, baudRate)) {
         link = LinkState::Open;
@@ -290,6 +292,7 @@ bool GCode::checkGrblVersion(const QString &text)
     facts.takeBanner(*banner);
     // A board that has just reset sends its work offset again in its first report.
     reported.memory = StatusMemory();
+    noteOffsetsReset();
     logDiag("Got Grbl Version (Parsed:) %s, generation %d ($$=%d)\n",
             qPrintable(banner->description), static_cast<int>(facts.generation),
             facts.newerProtocol() ? 1 : 0);
@@ -327,4 +330,5 @@ void GCode::announceUnits(bool mm)
     const QString label = mm ? tr("(mm)") : tr("(in)");
     emit setUnitsWork(label);
     emit setUnitsMachine(label);
+    emit reportUnitsKnown(mm);
 }

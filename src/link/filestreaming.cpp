@@ -61,8 +61,7 @@ void GCode::runJob(const QString &path, bool checking)
     const int fileLines = std::max(0, in.countLines());
 
     const bool preload = controlParams.aggressivePreload;
-    job.start(fileLines, reported.work.x, reported.work.y, reported.work.z,
-              facts.newerProtocol() && !controlParams.useMMForManualCommands);
+    job.start(fileLines, reported.work.x, reported.work.y, reported.work.z, facts.reportsInches);
     emit resetTimer(true);
     const bool failed = streamLines(in, preload);
     if (shutdownFlag.isSet())
@@ -315,6 +314,7 @@ PreparedLine GCode::prepareJobLine(const QString &fileLine)
     board.workZ = reported.work.z;
     board.machineZ = reported.machine.z;
     board.lineChars = grbl::lineBufferChars(facts.firmware);
+    board.reportsInches = facts.reportsInches;
     const PreparedLine prepared =
         lineprep::prepareFileLine(fileLine, controlParams, board, job.lineMemory());
     for (const QString &note : prepared.shownNotes)

@@ -9,6 +9,7 @@
 #include "common/jobresult.h"
 #include "common/machinestatus.h"
 #include "common/stopwatch.h"
+#include "common/workoffsets.h"
 #include "link/boardfacts.h"
 #include "link/grblprotocol.h"
 #include "link/jobledger.h"
@@ -24,6 +25,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 class GCodeLines;
 class QTimerEvent;
@@ -132,6 +134,19 @@ signals:
     // Answer to writeSetting: accepted, or why not (the board's error line explained,
     // or the program's reason when nothing reached the board).
     void settingWritten(int number, QString value, bool accepted, QString message);
+    // The board's work offsets as it listed them ("$#"): at connecting, after each
+    // job, after zeroing, after a typed command that changes them, on
+    // readWorkOffsets, and with the G92 offset gone after a reset.
+    void workOffsetsRead(WorkOffsets offsets);
+    // The active work coordinate system, 0 (G54) to 5 (G59), from the parser state
+    // (and G54 after a reset).
+    void workSystemKnown(int system);
+    // The units the board reports positions in (setting 13 on 0.8c and later), for
+    // the displays and their labels.
+    void reportUnitsKnown(bool mm);
+    // The board reports in other units than the options use: the window asks the
+    // operator before writing setting 13 (writeSetting). Once per connection.
+    void reportUnitsDiffer(bool boardInInches);
 
 public slots:
     void openPort(QString commPortStr, QString baudRate);
@@ -149,7 +164,8 @@ public slots:
     void jogStep(char axis, float step, bool inverted, int sliderZCount);
     // Every option the worker uses, as the window's settings give them.
     void setOptions(ControlParams controlParams);
-    // The work zero (origin) at the tool's position: "G92" on every axis.
+    // The work zero (origin) at the tool's position, written into the active work
+    // coordinate system ("G10 L20"), which the board keeps across resets.
     void setWorkZero();
     void sendGrblReset();
     void sendGrblUnlock();
@@ -161,6 +177,13 @@ public slots:
     void goToWorkZero();
     void zeroAxis(char axis);
     void setSpindle(bool on);
+    // Work coordinate systems (workoffsets.cpp).
+    // Reads the parser state and "$#", answered by workSystemKnown and workOffsetsRead.
+    void readWorkOffsets();
+    // Makes a work coordinate system active: 0 (G54) to 5 (G59).
+    void selectWorkSystem(int system);
+    // Clears the G92 offset ("G92.1").
+    void clearG92Offset();
     // Board commands (boardcommands.cpp).
     // The homing cycle: a long wait on the board, not a failure, while it homes.
     void runHoming();
@@ -334,10 +357,13 @@ private:
     static QString haltText(JobResult::Halt halt);
 
     // Board settings and units (unitsettings.cpp).
-    // Reports in mm or inches (setting 13), with the parser's units too on withModal.
-    void setReportUnits(bool mm, bool withModal);
     void sendUnitsModal();
     void checkAndFixUnits();
+    // A typed "$13=..." the board took: the displays follow the new units.
+    void noteSettingWritten(const QString &command);
+    // The units the board reports in, after its listing or a write of setting 13;
+    // asks the window once a connection when they differ from the options'.
+    void takeReportUnits();
     void scanSettingsReply(const QString &result);
     void scanParserState(const QString &line);
 
@@ -358,6 +384,19 @@ private:
     Manual runManual(const QString &command);
     // The same, a refusal shown as a bad command.
     Manual manualCommand(const QString &command);
+    // The current position made 0 on the axes given ("XYZ") in the active system.
+    void zeroInActiveSystem(const QString &axes);
+
+    // Work coordinate systems (workoffsets.cpp).
+    // Reads the parser state (unless just read) and "$#" quietly, and tells the window.
+    void refreshWorkOffsets(bool readParserState = true);
+    // The active system named by a parser state reply.
+    void noteWorkSystem(const QStringList &parserState);
+    // The board has reset: its G92 offset and the choice of system are gone; the
+    // traffic list says so where that moved the work zero.
+    void noteOffsetsReset();
+    // A typed command that changes which offsets are in force or what they hold.
+    static bool changesOffsets(const QString &command);
 
     // Board features and alarms (boardcommands.cpp).
     // Tells the window what the board can do, when that has changed.
@@ -433,11 +472,18 @@ private:
         bool sentSince = false;
     };
     // The units check found the board's parser or its reports in other units than
-    // the options'.
+    // the options'; the operator has been asked about the reports on this connection.
     struct UnitsMismatch
     {
         bool parser = false;
-        bool report = false;
+        bool asked = false;
+    };
+    // The board's work coordinate systems as last read: which is active, and the
+    // offsets "$#" listed.
+    struct WorkSystems
+    {
+        std::optional<int> active;
+        std::optional<WorkOffsets> offsets;
     };
 
     // Worker state; everything but the flags is touched on the worker thread only.
@@ -457,6 +503,7 @@ private:
     ReportedMachine reported;
     WorkZeroMemory workZero;
     UnitsMismatch unitsMismatch;
+    WorkSystems workSystems;
     // The books of the job being streamed (and the preload queue); its counts grow
     // as answers come.
     JobLedger job;

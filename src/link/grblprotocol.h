@@ -404,11 +404,39 @@ inline constexpr char textTab = '\t';
 inline constexpr char jogPrefix[] = "G91 G1 ";
 // The feed-rate word of a move, in the parser's units per minute.
 inline constexpr char feedWord[] = " F";
-// Makes the current position the work origin: of every axis, or of one ("G92 X0").
-inline constexpr char setWorkZero3[] = "G92 x0 y0 z0";
-inline constexpr char setWorkZero4[] = "G92 x0 y0 z0 c0";
-inline constexpr char zeroAxisPrefix[] = "G92 ";
+// Makes the current position the work origin of the axes that follow, each given
+// as 0 ("G10 L20 P0 X0 Y0 Z0"), in the active work coordinate system, which the
+// board keeps across resets and power cycles (a G92 offset it would clear). 1.1
+// takes P0 for the active system; older releases want its number, P1 (G54) to P6.
+inline constexpr char zeroInSystemPrefix[] = "G10 L20 P";
 inline constexpr char zeroAxisValue[] = "0";
+constexpr bool activeSystemIsP0(Generation g)
+{
+    return g == Generation::V11;
+}
+
+// --- Work coordinate systems ---
+
+// Lists the offsets: "[G54:x,y,z]" to "[G59:…]", "[G28:…]", "[G30:…]", "[G92:…]",
+// then (0.9 and later) "[TLO:z]" and "[PRB:x,y,z:ok]", then "ok"; machine
+// coordinates in the report units.
+inline constexpr char offsetsQuery[] = "$#";
+// G54 to G59 choose the work coordinate system; "G54" is the first, a reset's.
+inline constexpr int firstWorkSystem = 54;
+inline constexpr int workSystemCount = 6;
+inline constexpr char workSystemPrefix[] = "G";
+// The offsets' lines and the parser state name them so.
+inline constexpr char g28Name[] = "G28";
+inline constexpr char g30Name[] = "G30";
+inline constexpr char g92Name[] = "G92";
+inline constexpr char toolLengthName[] = "TLO";
+// Clears the G92 offset (the work systems stay).
+inline constexpr char clearG92[] = "G92.1";
+// G-code numbers of the commands that change which offsets are in force or what
+// they hold (G10, G43.1, G49, G54 to G59, G92, G92.1), in tenths: after a typed
+// command with one of them the program reads the offsets again.
+inline constexpr int offsetCommandTenths[] = {100, 431, 490, 540, 550, 560,
+                                              570, 580, 590, 920, 921};
 // Going to the work origin: a rapid lift to the safe height, a rapid move across to
 // X0 Y0 (C0) at that height, then a feed move down to Z0 at the Z jog rate.
 inline constexpr char liftPrefix[] = "G0 z";

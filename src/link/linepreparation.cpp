@@ -538,7 +538,7 @@ QStringList limitZRate(const QString &line, const ControlParams &options, const 
     bool down = z->value < 0;
     if (!memory.relative) {
         double from = machineFrame ? board.machineZ : board.workZ;
-        const bool reportInches = !options.useMMForManualCommands;
+        const bool reportInches = board.reportsInches;
         if (memory.fileInches && *memory.fileInches != reportInches)
             from = *memory.fileInches ? from / units::mmPerInch : from * units::mmPerInch;
         down = z->value < (knownStart ? startZ : from);

@@ -82,6 +82,7 @@ struct LineBoard
     double machineZ = 0;
     // Characters of a line the board's line buffer holds (grbl::lineBufferChars).
     int lineChars = grbl::lineBufferChars(grbl::Firmware::Grbl);
+    bool reportsInches = false; // the units of workZ and machineZ (setting 13)
 };
 
 // One job-file line prepared for the board.

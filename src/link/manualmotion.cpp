@@ -73,7 +73,13 @@ GCode::Manual GCode::runManual(const QString &command)
         pollUntilIdle(false);
     if (haltIfAsked())
         return Manual::Halted;
-    return sent ? Manual::Done : Manual::Refused;
+    if (!sent)
+        return Manual::Refused;
+    // What the command changed of the board's units or offsets is read back.
+    noteSettingWritten(command);
+    if (changesOffsets(command))
+        refreshWorkOffsets();
+    return Manual::Done;
 }
 
 GCode::Manual GCode::manualCommand(const QString &command)
@@ -98,19 +104,40 @@ void GCode::setWorkZero()
 {
     workZero.maxZ = 0;
     workZero.sentSince = false;
-    sendManualCommand(QLatin1String(facts.axes == 4 ? grbl::setWorkZero4 : grbl::setWorkZero3));
-    // The idle wait before the G92 reported the tool in the old work frame; the
+    zeroInActiveSystem(facts.axes == 4 ? QStringLiteral("XYZC") : QStringLiteral("XYZ"));
+    // The idle wait before the zeroing reported the tool in the old work frame; the
     // highest point since the new zero is where the tool is now.
     workZero.maxZ = reported.work.z;
 }
 
 void GCode::zeroAxis(char axis)
 {
-    sendManualCommand(QLatin1String(grbl::zeroAxisPrefix) + QLatin1Char(axis) +
-                      QLatin1String(grbl::zeroAxisValue));
+    zeroInActiveSystem(QString(QLatin1Char(axis)));
     // As for setting the work zero: the safe height is measured from the new Z zero.
     if (axis == 'Z')
         workZero.maxZ = reported.work.z;
+}
+
+// The zero goes into the active work coordinate system, which a reset keeps. 1.1
+// names it P0; older boards want its number, read from the parser state at rest.
+void GCode::zeroInActiveSystem(const QString &axes)
+{
+    int p = 0;
+    if (!grbl::activeSystemIsP0(facts.generation)) {
+        pollUntilIdle(false);
+        if (facts.newerProtocol())
+            sendQuietly(QLatin1String(grbl::parserStateQuery));
+        p = workSystems.active.value_or(0) + 1;
+    }
+    QString command = QLatin1String(grbl::zeroInSystemPrefix) + QString::number(p);
+    for (const QChar axis : axes)
+        command += QLatin1Char(' ') + axis + QLatin1String(grbl::zeroAxisValue);
+    sendManualCommand(command);
+    // A G92 offset still adds to the new zero, until the next reset clears it.
+    if (workSystems.offsets && workSystems.offsets->g92InForce())
+        emit trafficLine(tr("A G92 offset is in force too: the board clears it at its next "
+                            "reset, which moves the work zero by it. Clear G92 to keep the "
+                            "zero where it is."));
 }
 
 // Straight up to a safe height above the highest point the tool has been at, across
@@ -120,14 +147,19 @@ void GCode::goToWorkZero()
 {
     if (!workZero.sentSince)
         return;
-    const double lift = facts.newerProtocol() && !controlParams.useMMForManualCommands
-                            ? grbl::safeLiftInches
-                            : grbl::safeLiftMm;
-    const double safeZ = workZero.maxZ + lift;
+    // The highest Z is in the units the board reports in; the lift goes out in the
+    // units of manual commands.
+    const bool reportInches = facts.reportsInches;
+    const double safeZ = workZero.maxZ + (reportInches ? grbl::safeLiftInches : grbl::safeLiftMm);
+    const bool manualInches = !controlParams.useMMForManualCommands;
+    const double toManual = reportInches == manualInches ? 1.0
+                            : reportInches               ? units::mmPerInch
+                                                         : 1.0 / units::mmPerInch;
     // A jog that failed half-way may have left the board incremental; these are
     // positions, not distances. A stop on the way ends the whole of it.
     if (runManual(QLatin1String(grbl::modalAbsolute)) == Manual::Halted ||
-        manualCommand(QLatin1String(grbl::liftPrefix) + gcodeNumber(safeZ)) == Manual::Halted ||
+        manualCommand(QLatin1String(grbl::liftPrefix) + gcodeNumber(safeZ * toManual)) ==
+            Manual::Halted ||
         manualCommand(QLatin1String(facts.axes == 4 ? grbl::acrossToOrigin4
                                                     : grbl::acrossToOrigin3)) == Manual::Halted ||
         manualCommand(QLatin1String(grbl::lowerToOrigin) + QLatin1String(grbl::feedWord) +

@@ -5,6 +5,7 @@
 #include "link/grblprotocol.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -113,6 +114,65 @@ std::optional<QStringList> readParserState(QStringView line)
     if (words.isEmpty())
         return std::nullopt;
     return words;
+}
+
+std::optional<int> activeWorkSystem(const QStringList &parserState)
+{
+    for (const QString &word : parserState)
+        for (int n = 0; n < grbl::workSystemCount; ++n)
+            if (word ==
+                QLatin1String(grbl::workSystemPrefix) + QString::number(grbl::firstWorkSystem + n))
+                return n;
+    return std::nullopt;
+}
+
+std::optional<WorkOffsets> readOffsetsListing(QStringView reply)
+{
+    WorkOffsets offsets;
+    bool anySystem = false;
+    for (QStringView line : reply.split(u'\n')) {
+        line = line.trimmed();
+        if (!line.startsWith(u'[') || !line.endsWith(u']'))
+            continue;
+        const QStringView inside = line.mid(1, line.size() - 2);
+        const qsizetype colon = inside.indexOf(u':');
+        if (colon < 0)
+            continue;
+        const QStringView name = inside.left(colon);
+        WorkOffsets::Axes values{};
+        const QList<QStringView> numbers = inside.mid(colon + 1).split(u',');
+        if (numbers.size() > int(values.size()))
+            continue;
+        bool readable = true;
+        for (qsizetype n = 0; n < numbers.size() && readable; ++n) {
+            values[std::size_t(n)] = numbers[n].toDouble(&readable);
+            readable = readable && std::isfinite(values[std::size_t(n)]);
+        }
+        if (!readable)
+            continue;
+        if (name == QLatin1String(grbl::toolLengthName)) {
+            offsets.toolLength = values[0];
+            continue;
+        }
+        WorkOffsets::Axes *target = nullptr;
+        if (name == QLatin1String(grbl::g28Name))
+            target = &offsets.g28;
+        else if (name == QLatin1String(grbl::g30Name))
+            target = &offsets.g30;
+        else if (name == QLatin1String(grbl::g92Name))
+            target = &offsets.g92;
+        for (int n = 0; n < grbl::workSystemCount && !target; ++n)
+            if (name == QLatin1String(grbl::workSystemPrefix) +
+                            QString::number(grbl::firstWorkSystem + n)) {
+                target = &offsets.systems[std::size_t(n)];
+                anySystem = true;
+            }
+        if (target)
+            *target = values;
+    }
+    if (!anySystem)
+        return std::nullopt;
+    return offsets;
 }
 
 bool settingValueIsSafe(QStringView value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/boardsetting.h"
+#include "common/workoffsets.h"
 
 #include <QList>
 #include <QString>
@@ -26,6 +27,15 @@ QList<BoardSetting> readSettingsListing(QStringView reply);
 // (1.1) or "[G0 G54 G17 G21 G90 G94 M0 M5 M9 T0 F0. S0.]" (older), in order; empty
 // when the line is no parser state. Total on any text.
 std::optional<QStringList> readParserState(QStringView line);
+
+// The active work coordinate system among the parser state's words: 0 for G54 to
+// 5 for G59; empty when none is named.
+std::optional<int> activeWorkSystem(const QStringList &parserState);
+
+// The offsets of a "$#" reply; a line it does not know (PRB, noise) is skipped, an
+// axis it does not list reads 0. Empty when the reply names none of G54 to G59.
+// Total on any text.
+std::optional<WorkOffsets> readOffsetsListing(QStringView reply);
 
 // The value suits the kind: 0 or 1; a whole number from 0 to 255; a decimal number;
 // for text, anything the board can take as a value (see settingValueIsSafe).

@@ -110,7 +110,7 @@ void GCode::decodeStatusReport(const QString &line)
         if (reported.work.z > workZero.maxZ)
             workZero.maxZ = reported.work.z;
         emit updateCoordinates(reported.machine, reported.work);
-        emit setLivePoint(reported.work.x, reported.work.y, controlParams.useMMForManualCommands);
+        emit setLivePoint(reported.work.x, reported.work.y, !facts.reportsInches);
     }
     emit setLastState(state);
     reported.state = state;
@@ -191,6 +191,8 @@ void GCode::pollUntilIdle(bool checkUnits)
             checkAndFixUnits();
         else
             sendUnitsModal();
+        // The units check has just read the parser state.
+        refreshWorkOffsets(false);
     }
 }
 

@@ -17,21 +17,16 @@ void GCode::setOptions(ControlParams params)
     const bool wasMm = controlParams.useMMForManualCommands;
     controlParams = params;
 
-    if (controlParams.useMMForManualCommands != wasMm && port.isOpen() && facts.newerProtocol())
-        setReportUnits(controlParams.useMMForManualCommands, true);
+    // The parser takes the new units of manual commands at once. The board's report
+    // units are its own setting: the operator is asked again whether to match them.
+    if (controlParams.useMMForManualCommands != wasMm && port.isOpen() && facts.newerProtocol()) {
+        sendUnitsModal();
+        unitsMismatch.asked = false;
+        takeReportUnits();
+    }
 
     facts.axes = controlParams.fourAxis ? 4 : 3;
-    announceUnits(controlParams.useMMForManualCommands);
-}
-
-void GCode::setReportUnits(bool mm, bool withModal)
-{
-    // The kept work offset is in the old units; the board sends it again.
-    reported.memory.workOffset.reset();
-    sendQuietly(QLatin1String(mm ? grbl::reportInMm : grbl::reportInInches));
-    if (withModal)
-        sendQuietly(QLatin1String(mm ? grbl::modalMm : grbl::modalInches));
-    sendStatusRequest();
+    announceUnits(!facts.reportsInches);
 }
 
 void GCode::sendUnitsModal()
@@ -40,32 +35,48 @@ void GCode::sendUnitsModal()
     sendQuietly(QLatin1String(modal));
 }
 
+// The parser's units are the program's to set (manual commands are written in the
+// options' units, and a reset sets millimetres again); the report units are a
+// setting in the board's memory, read here and written only by the operator's
+// choice.
 void GCode::checkAndFixUnits()
 {
-    const bool mm = controlParams.useMMForManualCommands;
-
     // The parser-state scan sets the mismatch while the reply is read.
     sendQuietly(QLatin1String(grbl::parserStateQuery));
-
     if (unitsMismatch.parser) {
-        // Fixing the parser sets the report units along with it.
-        emit trafficLine(mm ? tr("Options specify use mm but Grbl parser set for inches. Fixing.")
-                            : tr("Options specify use inches but Grbl parser set for mm. Fixing."));
-        setReportUnits(mm, true);
+        emit trafficLine(controlParams.useMMForManualCommands
+                             ? tr("Options specify use mm but Grbl parser set for inches. Fixing.")
+                             : tr("Options specify use inches but Grbl parser set for mm. "
+                                  "Fixing."));
+        sendUnitsModal();
         unitsMismatch.parser = false;
-        sendStatusRequest();
-        return;
     }
 
     // Written as "$$" to a newer board and scanned for setting 13 by the exchange.
     sendQuietly(QLatin1String(grbl::settingsQueryOlder));
-    if (unitsMismatch.report) {
-        emit trafficLine(
-            mm ? tr("Options specify use mm but Grbl reporting set for inches. Fixing.")
-               : tr("Options specify use inches but Grbl reporting set for mm. Fixing."));
-        setReportUnits(mm, false);
-    }
-    unitsMismatch.report = false;
+    takeReportUnits();
+}
+
+void GCode::takeReportUnits()
+{
+    const bool boardMm = !facts.reportsInches;
+    announceUnits(boardMm);
+    if (!facts.newerProtocol() || boardMm == controlParams.useMMForManualCommands ||
+        unitsMismatch.asked)
+        return;
+    unitsMismatch.asked = true;
+    emit reportUnitsDiffer(!boardMm);
+}
+
+void GCode::noteSettingWritten(const QString &command)
+{
+    const std::optional<BoardSetting> setting = readSettingLine(command);
+    if (!setting || setting->number != grbl::reportUnitsSetting || !facts.newerProtocol())
+        return;
+    // The kept work offset is in the old units; the board sends it again.
+    reported.memory.workOffset.reset();
+    facts.reportsInches = settingIsOn(setting->value);
+    announceUnits(!facts.reportsInches);
 }
 
 void GCode::scanParserState(const QString &line)
@@ -81,6 +92,7 @@ void GCode::scanParserState(const QString &line)
         unitsMismatch.parser = !mm;
     else
         unitsMismatch.parser = true;
+    noteWorkSystem(*words);
 }
 
 void GCode::scanSettingsReply(const QString &result)
@@ -89,10 +101,6 @@ void GCode::scanSettingsReply(const QString &result)
     if (!listing.isEmpty())
         emit motionSettingsKnown(motion::settingsFrom(listing, facts.generation));
     facts.takeListing(listing);
-    for (const BoardSetting &setting : listing)
-        if (setting.number == grbl::reportUnitsSetting &&
-            settingIsOn(setting.value) == controlParams.useMMForManualCommands)
-            unitsMismatch.report = true;
     announceFeatures();
 }
 
@@ -136,8 +144,7 @@ void GCode::writeSetting(int number, QString value)
             return;
         }
     }
-    if (number == grbl::reportUnitsSetting)
-        reported.memory.workOffset.reset();
+    noteSettingWritten(command);
     // Homing switched on or off in the settings dialog: the window's Home follows.
     if (number == grbl::homingEnableSetting(facts.generation)) {
         facts.homingEnabled = settingIsOn(value);

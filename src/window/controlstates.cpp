@@ -116,6 +116,7 @@ void MainWindow::applyControlState()
     ui->commandField->applyControls(row.command);
     ui->tabAxis->applyControls(row.jog);
     ui->machineControl->applyControls(row.machine, boardFeatures_);
+    ui->workSystem->applyControls({row.zero});
     ui->jobTime->applyControls(row.time);
 
     // The port list looks for boards only while it can be used.

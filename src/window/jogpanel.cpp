@@ -3,6 +3,7 @@
 #include "ui_jogpanel.h"
 
 #include "common/log.h"
+#include "common/units.h"
 #include "window/workerrequests.h"
 
 #include <algorithm>
@@ -178,7 +179,11 @@ void JogPanel::zSliderPressed()
     if (work_.stopped && work_.sliderZCount == sliderZCount_) {
         // The board has carried out the latest Z move and stands still.
         logInfo("Pressed and stopped\n");
-        zSliderBase_ = work_.z;
+        // In the units of manual commands, which the slider's moves are.
+        const bool manualMm = options_.useMMForManualCommands;
+        zSliderBase_ = reportsMm_ == manualMm ? work_.z
+                       : reportsMm_           ? work_.z / units::mmPerInch
+                                              : work_.z * units::mmPerInch;
     } else {
         logInfo("Pressed not stopped\n");
     }

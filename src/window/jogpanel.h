@@ -47,8 +47,10 @@ public:
     void takeOptions(const ControlParams &options, const std::array<bool, 4> &inverted);
     // Whether the board cancels a jog at the release ("$J=" jogs, 1.1).
     void takeJogCancel(bool cancellable);
-    // The latest work position, for the slider's start.
+    // The latest work position, for the slider's start, and the units the board
+    // reports it in.
     void takeWorkPosition(const Coord3D &work) { work_ = work; }
+    void takeReportUnits(bool mm) { reportsMm_ = mm; }
 
     // A jog key (direction +1 or -1) pressed: a held jog or a step of the chosen
     // size. The key is the source of a held jog.
@@ -90,6 +92,7 @@ private:
     std::array<bool, 4> inverted_{};
     bool jogCancel_ = false;
     Coord3D work_;
+    bool reportsMm_ = true;
 
     // Z moves sent, numbered; the slider held, and the Z it started from.
     int sliderZCount_ = 0;

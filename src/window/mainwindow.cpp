@@ -49,6 +49,9 @@ const int baudRates[] = {9600, 19200, 38400, 57600, 115200};
 constexpr int mmDecimals = 3;
 constexpr int inchDecimals = 4;
 
+// The operator's answer to switching the board's report units: "always", or none.
+const char *const reportUnitsAnswerKey = "reportUnitsAnswer";
+
 const char *const connectedButtonStyle = "* { background-color: rgb(255,125,100) }";
 
 } // namespace
@@ -79,6 +82,7 @@ MainWindow::MainWindow(std::unique_ptr<FileChooser> files, std::unique_ptr<Quest
     ui->tabAxis->connectTo(*requests_);
     ui->machineControl->connectTo(*requests_);
     ui->commandField->connectTo(*requests_, *statusBar());
+    ui->workSystem->connectTo(*requests_);
     readSettings();
 
     logInfo("%s has started", productName);
@@ -221,6 +225,13 @@ void MainWindow::connectWorkerReports()
     connect(g, &GCode::updateCoordinates, this, &MainWindow::updateCoordinates);
     connect(g, &GCode::setUnitsWork, ui->outputUnitsWork, &QLabel::setText);
     connect(g, &GCode::setUnitsMachine, ui->outputUnitsMachine, &QLabel::setText);
+    connect(g, &GCode::reportUnitsKnown, this, &MainWindow::takeReportUnits);
+    connect(g, &GCode::reportUnitsDiffer, this, &MainWindow::askReportUnits);
+
+    // The work coordinate systems.
+    WorkSystemBox *systems = ui->workSystem;
+    connect(g, &GCode::workSystemKnown, systems, &WorkSystemBox::showWorkSystem);
+    connect(g, &GCode::workOffsetsRead, systems, &WorkSystemBox::showOffsets);
     connect(g, &GCode::setLivePoint, this, &MainWindow::showLivePoint);
 
     // The job: its progress, its time, and the done part of the drawing, which
@@ -464,6 +475,7 @@ void MainWindow::showBoardIdentity(const QString &description)
 void MainWindow::restoreBoardDisplays()
 {
     ui->machineControl->clearBoard();
+    ui->workSystem->clearBoard();
     boardFeatures_ = BoardFeatures();
     ui->tabAxis->takeJogCancel(false);
     showBoardIdentity(QString());
@@ -693,7 +705,47 @@ void MainWindow::refreshDisplays()
 
 int MainWindow::positionDecimals() const
 {
-    return controlParams_.useMMForManualCommands ? mmDecimals : inchDecimals;
+    return reportsMm_ ? mmDecimals : inchDecimals;
+}
+
+void MainWindow::takeReportUnits(bool mm)
+{
+    reportsMm_ = mm;
+    ui->tabAxis->takeReportUnits(mm);
+    coordinatesPending_ = true;
+    scheduleRefresh();
+}
+
+// Setting 13 is the board's: it is written only when the operator agrees, or has
+// said to always do so.
+void MainWindow::askReportUnits(bool boardInInches)
+{
+    const bool optionMm = controlParams_.useMMForManualCommands;
+    QSettings settings;
+    bool write = settings.value(reportUnitsAnswerKey).toString() == QLatin1String("always");
+    if (!write) {
+        Question question;
+        question.icon = QMessageBox::Question;
+        question.text = boardInInches ? tr("The board reports positions in inches ($13=1), the "
+                                           "options use millimetres. Switch the board's "
+                                           "reports to millimetres ($13=0)?")
+                                      : tr("The board reports positions in millimetres "
+                                           "($13=0), the options use inches. Switch the "
+                                           "board's reports to inches ($13=1)?");
+        question.detail = tr("The setting is kept in the board's memory. No keeps it as it is: "
+                             "the displays show the board's units. Yes to All switches it "
+                             "from now on without asking.");
+        question.buttons = QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No;
+        question.defaultButton = QMessageBox::No;
+        question.escapeButton = QMessageBox::No;
+        const QMessageBox::StandardButton answer = questions_->ask(this, question);
+        if (answer == QMessageBox::YesToAll)
+            settings.setValue(reportUnitsAnswerKey, QStringLiteral("always"));
+        write = answer == QMessageBox::Yes || answer == QMessageBox::YesToAll;
+    }
+    if (write && portConnected_)
+        requests_->send(&WorkerRequests::writeSetting, int(grbl::reportUnitsSetting),
+                        QString::fromLatin1(optionMm ? "0" : "1"));
 }
 
 void MainWindow::showPosition(QLCDNumber *lcd, double value) const

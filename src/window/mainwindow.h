@@ -148,6 +148,10 @@ private:
     void showLivePoint(double x, double y, bool isMM);
     void showPosition(QLCDNumber *lcd, double value) const;
     int positionDecimals() const;
+    // The units the board reports positions in: the displays follow them.
+    void takeReportUnits(bool mm);
+    // The board reports in other units than the options: asks whether to change it.
+    void askReportUnits(bool boardInInches);
 
     // Settings store (settingsstore.cpp).
     void readSettings();
@@ -191,6 +195,7 @@ private:
     // The latest position, shown on the next tick; what else waits for it.
     Coord3D machineCoord_;
     Coord3D workCoord_;
+    bool reportsMm_ = true; // the units of those positions
     bool coordinatesPending_ = false;
     int pendingProgress_ = -1;
     struct LivePoint

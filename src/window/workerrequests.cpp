@@ -25,6 +25,9 @@ WorkerRequests::WorkerRequests(GCode *worker, QObject *parent)
     connect(this, &WorkerRequests::runHoming, worker, &GCode::runHoming);
     connect(this, &WorkerRequests::listSettings, worker, &GCode::listSettings);
     connect(this, &WorkerRequests::writeSetting, worker, &GCode::writeSetting);
+    connect(this, &WorkerRequests::readWorkOffsets, worker, &GCode::readWorkOffsets);
+    connect(this, &WorkerRequests::selectWorkSystem, worker, &GCode::selectWorkSystem);
+    connect(this, &WorkerRequests::clearG92Offset, worker, &GCode::clearG92Offset);
 }
 
 void WorkerRequests::track(bool job)

@@ -87,6 +87,9 @@ signals:
     void runHoming();
     void listSettings();
     void writeSetting(int number, QString value);
+    void readWorkOffsets();
+    void selectWorkSystem(int system);
+    void clearG92Offset();
 
     // A request went out or came back, or the job ended: the controls follow.
     void changed();

@@ -1,11 +1,13 @@
-// The readers of the settings listing and of the parser state on arbitrary board
-// replies, and the check that guards a value before it is written back.
+// The readers of the settings listing, the parser state and the offsets listing on
+// arbitrary board replies, and the check that guards a value before it is written
+// back.
 
 #include "fuzzcheck.h"
 #include "link/settingslisting.h"
 
 #include <QString>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -41,10 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (const std::optional<QStringList> words = readParserState(line)) {
             for (const QString &word : *words)
                 FUZZ_CHECK(!word.isEmpty() && !word.contains(u' ') && !word.contains(u']'));
+            const std::optional<int> system = activeWorkSystem(*words);
+            FUZZ_CHECK(!system || (*system >= 0 && *system < 6));
         }
         // Any text as an edited value: what passes the check is safe to write.
         if (settingValueIsSafe(line))
             FUZZ_CHECK(safeByDefinition(line));
+    }
+    // Offsets are finite numbers, whatever the reply.
+    if (const std::optional<WorkOffsets> offsets = readOffsetsListing(text)) {
+        for (const WorkOffsets::Axes &axes : offsets->systems)
+            for (double v : axes)
+                FUZZ_CHECK(std::isfinite(v));
+        for (double v : offsets->g92)
+            FUZZ_CHECK(std::isfinite(v));
+        FUZZ_CHECK(std::isfinite(offsets->toolLength));
     }
     return 0;
 }

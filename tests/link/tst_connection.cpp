@@ -93,8 +93,9 @@ private slots:
         QVERIFY(probe.facts().newerProtocol());
         QCOMPARE(texts(t.list).first(), QString("Grbl 0.9j ['$' for help]"));
         QCOMPARE(t.out.count(), 0); // the units check ("$G", "$$") is not shown
-        QCOMPARE(SimRig::withoutPolls(board->receivedBytes()), QByteArray("?\r$G\r$$\r"));
-        QCOMPARE(t.unitsWork.count(), 0);
+        QCOMPARE(SimRig::withoutPolls(board->receivedBytes()), QByteArray("?\r$G\r$$\r$#\r"));
+        // The labels say the units the board's listing gives.
+        QCOMPARE(texts(t.unitsWork), QStringList{"(mm)"});
         QVERIFY(probe.port().isOpen());
     }
 
@@ -117,7 +118,7 @@ private slots:
         const std::int64_t waited = resetAt - start;
         QVERIFY2(waited >= 4000 && waited < 5000, qPrintable(QString::number(waited)));
         QCOMPARE(texts(t.out), QStringList{"(CTRL-X)"});
-        QCOMPARE(SimRig::withoutPolls(board->receivedBytes()), QByteArray("\x18?\r$G\r$$\r"));
+        QCOMPARE(SimRig::withoutPolls(board->receivedBytes()), QByteArray("\x18?\r$G\r$$\r$#\r"));
         QCOMPARE(board->resetCount(), 1);
         QCOMPARE(t.recognised.count(), 1);
         QCOMPARE(texts(t.list).first(), QString("Grbl 0.8c ['$' for help]"));
@@ -131,15 +132,15 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QByteArray>("sent"); // after the status requests that asked
         QTest::newRow("FluidNC") << "fluidnc" << false << "FluidNC 3.7.10 (3.7 FluidNC v3.7.10)"
-                                 << QByteArray("$I\r?\r$G\r$$\r");
-        QTest::newRow("grblHAL, native USB")
-            << "grblhal" << true << "GrblHAL 1.1f (1.1f.20230610)" << QByteArray("$I\r?\r$G\r$$\r");
+                                 << QByteArray("$I\r?\r$G\r$$\r$#\r");
+        QTest::newRow("grblHAL, native USB") << "grblhal" << true << "GrblHAL 1.1f (1.1f.20230610)"
+                                             << QByteArray("$I\r?\r$G\r$$\r$#\r");
         QTest::newRow("1.1h, reset line cut")
-            << "1.1h" << true << "Grbl 1.1h (1.1h.20190825)" << QByteArray("$I\r?\r$G\r$$\r");
+            << "1.1h" << true << "Grbl 1.1h (1.1h.20190825)" << QByteArray("$I\r?\r$G\r$$\r$#\r");
         // An older board names itself only in its banner: reset, which loses nothing
         // at rest.
         QTest::newRow("0.9j, reset line cut")
-            << "0.9j" << true << "Grbl 0.9j" << QByteArray("\x18?\r$G\r$$\r");
+            << "0.9j" << true << "Grbl 0.9j" << QByteArray("\x18?\r$G\r$$\r$#\r");
     }
 
     // A board that prints no banner on opening is asked for its status once the
@@ -224,14 +225,15 @@ private slots:
                                    "[VER:3.7 FluidNC v3.7.10:]\r\n[OPT:PHS]\r\nok\r\n"
                                    "<Idle|MPos:0.000,0.000,0.000|FS:0,0>\r\nok\r\n"
                                    "[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]\r\nok\r\n"
-                                   "$10=1\r\n$13=0\r\nok\r\n";
+                                   "$10=1\r\n$13=0\r\nok\r\n"
+                                   "[G54:0.000,0.000,0.000]\r\nok\r\n";
         QVERIFY(pty.send(replies));
         for (int i = 0; i < 2000 && probe.port().bytesAvailable() < replies.size(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         QCOMPARE(probe.port().bytesAvailable(), int(replies.size()));
 
         probe.sendGcode(QString());
-        QCOMPARE(pty.receive(11), QByteArray("$I\r?\r$G\r$$\r"));
+        QCOMPARE(pty.receive(14), QByteArray("$I\r?\r$G\r$$\r$#\r"));
         QCOMPARE(probe.facts().generation, grbl::Generation::V11);
         QCOMPARE(probe.facts().firmware, grbl::Firmware::FluidNC);
         QCOMPARE(texts(identified), QStringList{"FluidNC 3.7.10 (3.7 FluidNC v3.7.10)"});
@@ -504,8 +506,9 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<int>("room");
         // Only a 1.1-protocol board is asked for its build information.
-        QTest::newRow("0.9j") << "sim:grbl-0.9j" << QByteArray("?\r$G\r$$\r") << "Grbl 0.9j" << 126;
-        QTest::newRow("1.1h") << "sim:grbl-1.1h" << QByteArray("$I\r?\r$G\r$$\r")
+        QTest::newRow("0.9j") << "sim:grbl-0.9j" << QByteArray("?\r$G\r$$\r$#\r") << "Grbl 0.9j"
+                              << 126;
+        QTest::newRow("1.1h") << "sim:grbl-1.1h" << QByteArray("$I\r?\r$G\r$$\r$#\r")
                               << "Grbl 1.1h (1.1h.20190825)" << 126;
     }
 
@@ -551,7 +554,8 @@ private slots:
                                    "[VER:1.1f.20210608:]\r\n[OPT:VNMHS,35,1024,3,0]\r\nok\r\n"
                                    "<Idle|MPos:0.000,0.000,0.000|Bf:35,1023|FS:0,0|H:0>\r\nok\r\n"
                                    "[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]\r\nok\r\n"
-                                   "$10=1\r\n$13=0\r\nok\r\n";
+                                   "$10=1\r\n$13=0\r\nok\r\n"
+                                   "[G54:0.000,0.000,0.000]\r\nok\r\n";
         QVERIFY(pty.send(replies));
         // Every answer waits on the line before the worker asks its first question.
         for (int i = 0; i < 2000 && probe.port().bytesAvailable() < replies.size(); ++i)
@@ -559,14 +563,14 @@ private slots:
         QCOMPARE(probe.port().bytesAvailable(), int(replies.size()));
 
         probe.sendGcode(QString());
-        QCOMPARE(pty.receive(11), QByteArray("$I\r?\r$G\r$$\r"));
+        QCOMPARE(pty.receive(14), QByteArray("$I\r?\r$G\r$$\r$#\r"));
         QCOMPARE(probe.facts().generation, grbl::Generation::V11);
         QCOMPARE(probe.facts().firmware, grbl::Firmware::GrblHAL);
         QCOMPARE(probe.facts().preloadRoom, 1022);
         QCOMPARE(texts(identified), QStringList{"GrblHAL 1.1f (1.1f.20210608)"});
     }
 
-    // The options' units label both positions, whether or not a board is there.
+    // The board's report units label both positions, whatever the options say.
     void announceUnits()
     {
         GCodeProbe probe;
@@ -576,8 +580,8 @@ private slots:
         probe.setOptions(options);
         options.useMMForManualCommands = true;
         probe.setOptions(options);
-        QCOMPARE(texts(t.unitsWork), QStringList({"(in)", "(mm)"}));
-        QCOMPARE(texts(t.unitsMachine), QStringList({"(in)", "(mm)"}));
+        QCOMPARE(texts(t.unitsWork), QStringList({"(mm)", "(mm)"}));
+        QCOMPARE(texts(t.unitsMachine), QStringList({"(mm)", "(mm)"}));
     }
 };
 

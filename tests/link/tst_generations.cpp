@@ -241,7 +241,8 @@ private slots:
 
         const QByteArray sent = board->receivedBytes().mid(sentBefore);
         QVERIFY2(sent.contains(jog), sent.constData());
-        QCOMPARE(board->status().machine[1], 1.0); // reported in the chosen units too
+        // The board reports in its own units (millimetres) whatever the option.
+        QCOMPARE(board->status().machine[1], mm ? 1.0 : 25.4);
     }
 
     // Homing: refused while homing is disabled, then a cycle that takes its time

@@ -3,6 +3,8 @@
 #include "support/simrig.h"
 #include "support/spyargs.h"
 
+#include "common/workoffsets.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -119,9 +121,10 @@ private slots:
         QTest::newRow("lift to just above zero")
             << "sim:grbl-0.9j" << false << true << -4.99999
             << QStringList{"G90", "G0 z0.00001", "G0 X0 Y0", "G1 Z0 F260"} << true;
-        QTest::newRow("older board lifts 5 whatever the units")
+        // It reports in millimetres: the lift of 5 goes out in the inches of the parser.
+        QTest::newRow("older board reporting mm, inches chosen")
             << "sim:grbl-0.8a" << false << false << 0.0
-            << QStringList{"G90", "G0 z5", "G0 X0 Y0", "G1 Z0 F260"} << false;
+            << QStringList{"G90", "G0 z0.19685", "G0 X0 Y0", "G1 Z0 F260"} << false;
     }
 
     void goToWorkZero()
@@ -182,33 +185,123 @@ private slots:
         QCOMPARE(board->receivedBytes().size(), before);
     }
 
+    // Setting the work zero writes the active work coordinate system: 1.1 names it
+    // P0, older boards its number from the parser state (G55 is P2).
     void setWorkZero_data()
     {
         QTest::addColumn<QString>("port");
         QTest::addColumn<bool>("fourAxis");
+        QTest::addColumn<QString>("system"); // typed first; empty: none
         QTest::addColumn<QString>("sent");
-        QTest::newRow("three axes") << "sim:grbl-0.9j" << false << "G92 x0 y0 z0";
-        QTest::newRow("four axes") << "sim:grbl-0.9j-4axis" << true << "G92 x0 y0 z0 c0";
+        QTest::newRow("0.9j, G54") << "sim:grbl-0.9j" << false << ""
+                                   << "G10 L20 P1 X0 Y0 Z0";
+        QTest::newRow("0.9j, G55") << "sim:grbl-0.9j" << false << "G55"
+                                   << "G10 L20 P2 X0 Y0 Z0";
+        QTest::newRow("0.9j, four axes") << "sim:grbl-0.9j-4axis" << true << ""
+                                         << "G10 L20 P1 X0 Y0 Z0 C0";
+        QTest::newRow("0.8c, G59") << "sim:grbl-0.8c" << false << "G59"
+                                   << "G10 L20 P6 X0 Y0 Z0";
+        QTest::newRow("1.1h, G56") << "sim:grbl-1.1h" << false << "G56"
+                                   << "G10 L20 P0 X0 Y0 Z0";
     }
 
     void setWorkZero()
     {
         QFETCH(QString, port);
         QFETCH(bool, fourAxis);
+        QFETCH(QString, system);
         QFETCH(QString, sent);
 
         GCodeProbe g;
         g.options().fourAxis = fourAxis;
         auto board = simfixture::connect(g, port);
         QVERIFY(board);
+        g.sendManualCommand("G0 X1 Y2 Z3");
+        if (!system.isEmpty())
+            g.sendManualCommand(system);
         g.workZero().maxZ = 3;
         const int from = int(board->linesRun().size());
 
         g.setWorkZero();
 
         QCOMPARE(simfixture::linesRunSince(*board, from), QStringList{sent});
+        const sim::StatusSnapshot at = board->status();
+        QCOMPARE(QList<double>({at.work[0], at.work[1], at.work[2]}), QList<double>({0, 0, 0}));
         QCOMPARE(g.workZero().maxZ, 0.0);
-        QVERIFY(g.workZero().sentSince); // the G92 itself counts as sent
+        QVERIFY(g.workZero().sentSince); // the zeroing itself counts as sent
+    }
+
+    // The zero survives a reset, as G92 did not (the job ran again 35/10/5 mm away):
+    // the work position and the offset "$#" lists back are the same after it.
+    void zeroSurvivesAReset_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("0.9j") << "sim:grbl-0.9j";
+        QTest::newRow("1.1h") << "sim:grbl-1.1h";
+    }
+
+    void zeroSurvivesAReset()
+    {
+        QFETCH(QString, port);
+        GCodeProbe g;
+        auto board = simfixture::connect(g, port);
+        QVERIFY(board);
+        g.sendManualCommand("G0 X35 Y10 Z5");
+        QSignalSpy offsets(&g, &GCode::workOffsetsRead);
+        g.setWorkZero();
+        QVERIFY(!offsets.isEmpty());
+        const WorkOffsets before = offsets.last().at(0).value<WorkOffsets>();
+        QCOMPARE(before.systems[0], (WorkOffsets::Axes{35, 10, 5, 0}));
+        QVERIFY(!before.g92InForce());
+
+        g.sendGrblReset();
+        g.pollUntilIdle(false);
+        offsets.clear();
+        g.readWorkOffsets();
+        QCOMPARE(offsets.size(), 1);
+        QCOMPARE(offsets.at(0).at(0).value<WorkOffsets>(), before);
+        const sim::StatusSnapshot at = board->status();
+        QCOMPARE(QList<double>({at.work[0], at.work[1], at.work[2]}), QList<double>({0, 0, 0}));
+    }
+
+    // A G92 offset typed (or run from a file) is read from "$#"; the reset that
+    // clears it, and the return to G54, are said in the traffic list; G92.1 clears
+    // it on request, and a system chosen is made active.
+    void g92AndTheActiveSystem()
+    {
+        GCodeProbe g;
+        auto board = simfixture::connect(g, "sim:grbl-1.1h");
+        QVERIFY(board);
+        QSignalSpy offsets(&g, &GCode::workOffsetsRead);
+        QSignalSpy systems(&g, &GCode::workSystemKnown);
+        QSignalSpy list(&g, &GCode::trafficLine);
+
+        g.sendManualCommand("G0 X4");
+        g.sendManualCommand("G92 X1");
+        QVERIFY(!offsets.isEmpty());
+        QCOMPARE(offsets.last().at(0).value<WorkOffsets>().g92, (WorkOffsets::Axes{3, 0, 0, 0}));
+        g.selectWorkSystem(2);
+        QCOMPARE(systems.last().at(0).toInt(), 2);
+        QVERIFY(board->linesRun().contains("G56"));
+
+        // Zeroing with a G92 offset in force says what a reset will do.
+        g.setWorkZero();
+        QVERIFY(texts(list).join('|').contains("A G92 offset is in force too"));
+
+        list.clear();
+        g.sendGrblReset();
+        const QString said = texts(list).join('|');
+        QVERIFY2(said.contains("reset cleared the G92 offset (X3.000 Y0.000 Z0.000)"),
+                 qPrintable(said));
+        QVERIFY(said.contains("made G54 the work coordinate system again (it was G56)"));
+        QCOMPARE(systems.last().at(0).toInt(), 0);
+        QVERIFY(!offsets.last().at(0).value<WorkOffsets>().g92InForce());
+
+        g.sendManualCommand("G92 Y2");
+        QVERIFY(offsets.last().at(0).value<WorkOffsets>().g92InForce());
+        g.clearG92Offset();
+        QVERIFY(board->linesRun().contains("G92.1"));
+        QVERIFY(!offsets.last().at(0).value<WorkOffsets>().g92InForce());
     }
 
     // The tool was high in the old work frame: the next go to work zero lifts 5 above the
@@ -236,9 +329,9 @@ private slots:
         QTest::addColumn<QString>("sent");
         QTest::addColumn<QList<double>>("work");
         QTest::addColumn<double>("maxZ");
-        QTest::newRow("X") << 'X' << "G92 X0" << QList<double>{0, 2, 30} << 30.0;
-        QTest::newRow("Y") << 'Y' << "G92 Y0" << QList<double>{1, 0, 30} << 30.0;
-        QTest::newRow("Z") << 'Z' << "G92 Z0" << QList<double>{1, 2, 0} << 0.0;
+        QTest::newRow("X") << 'X' << "G10 L20 P1 X0" << QList<double>{0, 2, 30} << 30.0;
+        QTest::newRow("Y") << 'Y' << "G10 L20 P1 Y0" << QList<double>{1, 0, 30} << 30.0;
+        QTest::newRow("Z") << 'Z' << "G10 L20 P1 Z0" << QList<double>{1, 2, 0} << 0.0;
     }
 
     void zeroOneAxis()

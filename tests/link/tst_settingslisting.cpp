@@ -146,6 +146,45 @@ private slots:
         if (got)
             QCOMPARE(*got, words);
     }
+
+    // The active system among the parser state's words; the offsets of "$#" as each
+    // release lists them (0.8c without TLO and PRB, four axes on a 4-axis board).
+    void workSystems()
+    {
+        QCOMPARE(activeWorkSystem({"G0", "G57", "G17"}), std::optional<int>(3));
+        QCOMPARE(activeWorkSystem({"G0", "G17", "G21"}), std::nullopt);
+        QCOMPARE(activeWorkSystem({"G540", "G5"}), std::nullopt);
+
+        const QString v11 = "[G54:1.000,2.000,3.000]\r\n[G55:0.000,0.000,0.000]\r\n"
+                            "[G59:-4.500,0.000,0.000]\r\n[G28:0.000,0.000,0.000]\r\n"
+                            "[G30:9.000,0.000,0.000]\r\n[G92:0.000,0.250,0.000]\r\n"
+                            "[TLO:1.500]\r\n[PRB:0.000,0.000,0.000:0]\r\nok\r\n";
+        const std::optional<WorkOffsets> o = readOffsetsListing(v11);
+        QVERIFY(o);
+        QCOMPARE(o->systems[0], (WorkOffsets::Axes{1, 2, 3, 0}));
+        QCOMPARE(o->systems[5], (WorkOffsets::Axes{-4.5, 0, 0, 0}));
+        QCOMPARE(o->g30, (WorkOffsets::Axes{9, 0, 0, 0}));
+        QCOMPARE(o->g92, (WorkOffsets::Axes{0, 0.25, 0, 0}));
+        QVERIFY(o->g92InForce());
+        QCOMPARE(o->toolLength, 1.5);
+
+        const std::optional<WorkOffsets> four = readOffsetsListing(
+            QStringLiteral("[G54:1.000,2.000,3.000,4.000]\n[G92:0.000,0.000,0.000,0.000]\n"));
+        QVERIFY(four);
+        QCOMPARE(four->systems[0], (WorkOffsets::Axes{1, 2, 3, 4}));
+        QVERIFY(!four->g92InForce());
+
+        // Nothing of G54 to G59: no offsets at all; a line not readable is passed by.
+        QVERIFY(!readOffsetsListing(QStringLiteral("[G92:1.000,0.000,0.000]\nok\n")));
+        QVERIFY(!readOffsetsListing(QStringLiteral("[MSG:Caution: Unlocked]\nok\n")));
+        const std::optional<WorkOffsets> odd = readOffsetsListing(
+            QStringLiteral("[G54:x,0,0]\n[G55:5,nan,0]\n[G56:1,2,3,4,5]\n[G57:7]\n"));
+        QVERIFY(odd);
+        QCOMPARE(odd->systems[0], (WorkOffsets::Axes{}));
+        QCOMPARE(odd->systems[1], (WorkOffsets::Axes{}));
+        QCOMPARE(odd->systems[2], (WorkOffsets::Axes{}));
+        QCOMPARE(odd->systems[3], (WorkOffsets::Axes{7, 0, 0, 0}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSettingsListing)

@@ -61,7 +61,8 @@ private slots:
         }
     }
 
-    // A machine that never becomes idle: 10000 requests, then the units step.
+    // A machine that never becomes idle: 10000 requests, then the units step and the
+    // offsets.
     void givesUpAfterTenThousandPolls()
     {
         GCodeProbe g;
@@ -72,7 +73,7 @@ private slots:
         g.pollUntilIdle(true);
         const QByteArray sent = rig.newLineBytes();
         QCOMPARE(sent.count("?\r"), 10000);
-        QVERIFY(sent.endsWith("?\r$G\r$$\r"));
+        QVERIFY(sent.endsWith("?\r$G\r$$\r$#\r"));
         QVERIFY(rig.board->moving());
     }
 
@@ -83,7 +84,7 @@ private slots:
         QTest::addColumn<bool>("mm");
         QTest::addColumn<bool>("mute");
         QTest::addColumn<QByteArray>("sent");
-        QTest::newRow("newer") << "0.9j" << true << false << QByteArray("?\r$G\r$$\r");
+        QTest::newRow("newer") << "0.9j" << true << false << QByteArray("?\r$G\r$$\r$#\r");
         // Older boards: two reports with the same position show a machine at rest.
         QTest::newRow("older, mm") << "0.8a" << true << false << QByteArray("?\r?\rG21\r");
         QTest::newRow("older, inches") << "0.8a" << false << false << QByteArray("?\r?\rG20\r");

@@ -86,7 +86,7 @@ private slots:
         g.facts().axes = axes; // no axis message here
         g.reported().state = "Stale";
         g.reported().sliderZCount = 7;
-        g.options().useMMForManualCommands = false;
+        g.facts().reportsInches = true;
         QSignalSpy coords(&g, &GCode::updateCoordinates);
         QSignalSpy live(&g, &GCode::setLivePoint);
         QSignalSpy states(&g, &GCode::setLastState);

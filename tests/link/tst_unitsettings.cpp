@@ -61,50 +61,48 @@ private slots:
         QCOMPARE(g.unitsMismatch().parser, mismatch);
     }
 
+    // The report units come from setting 13 of a listing of 0.8c and later.
     void settingsReply_data()
     {
         QTest::addColumn<QString>("reply");
-        QTest::addColumn<bool>("optionMm");
-        QTest::addColumn<bool>("mismatch");
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<bool>("inches");
 
         const QString listing09 = "$11=0.010 (junction deviation, mm)\r\n$12=0.002 (arc tolerance, "
                                   "mm)\r\n$13=%1 (report inches, bool)\r\n$130=200.000 (x max "
                                   "travel, mm)\r\nok\r\n";
-        QTest::newRow("mm reports, option mm") << listing09.arg(0) << true << false;
-        QTest::newRow("inch reports, option mm") << listing09.arg(1) << true << true;
-        QTest::newRow("mm reports, option inches") << listing09.arg(0) << false << true;
-        QTest::newRow("inch reports, option inches") << listing09.arg(1) << false << false;
+        QTest::newRow("mm reports") << listing09.arg(0) << true << false;
+        QTest::newRow("inch reports") << listing09.arg(1) << false << true;
         QTest::newRow("older listing") << "$12=3 (n-decimals, int)\r\n$13=1 (report inches, "
                                           "bool)\r\n$14=1 (auto start, bool)\r\nok\r\n"
-                                       << true << true;
+                                       << false << true;
         // 1.1 boards list bare values.
-        QTest::newRow("bare listing") << "$12=0.002\r\n$13=1\r\n$20=0\r\nok\r\n" << true << true;
-        QTest::newRow("bare listing, agreeing") << "$13=0\r\nok\r\n" << true << false;
-        QTest::newRow("partial listing without 13") << "$10=1\n$30=1000\nok\n" << false << false;
+        QTest::newRow("bare listing") << "$12=0.002\r\n$13=1\r\n$20=0\r\nok\r\n" << false << true;
+        QTest::newRow("bare listing, mm") << "$13=0\r\nok\r\n" << true << false;
+        // A listing without the setting leaves the units as they were.
+        QTest::newRow("partial listing without 13") << "$10=1\n$30=1000\nok\n" << true << true;
         QTest::newRow("no setting 13") << "$130=1.000 (x max travel, mm)\r\nok\r\n"
-                                       << true << false;
+                                       << false << false;
         QTest::newRow("value other than 0 means inches") << "$13=true (report inches, bool)\r\n"
-                                                         << true << true;
+                                                         << false << true;
     }
 
     void settingsReply()
     {
         QFETCH(QString, reply);
-        QFETCH(bool, optionMm);
-        QFETCH(bool, mismatch);
+        QFETCH(bool, before);
+        QFETCH(bool, inches);
 
         GCodeProbe g;
-        g.options().useMMForManualCommands = optionMm;
+        g.facts().generation = grbl::Generation::V09;
+        g.facts().reportsInches = before;
         g.scanSettingsReply(reply);
-        QCOMPARE(g.unitsMismatch().report, mismatch);
-
-        // The scan raises the flag, never clears it.
-        g.unitsMismatch().report = true;
-        g.scanSettingsReply(reply);
-        QCOMPARE(g.unitsMismatch().report, true);
+        QCOMPARE(g.facts().reportsInches, inches);
     }
 
     // The board is first put in the given units, then checked against the option.
+    // The parser follows the option; setting 13 is the board's and is never written:
+    // the labels follow it, and the window is asked once whether to change it.
     void checkAndFix_data()
     {
         QTest::addColumn<QString>("version");
@@ -112,24 +110,29 @@ private slots:
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("differ");
 
         for (const QString version : {"0.9j", "1.1h"}) {
             const auto row = [&version](const char *name) -> QTestData & {
                 return QTest::newRow(qPrintable(version + ", " + name)) << version;
             };
             row("parser in inches, option mm")
-                << true << "G20" << QByteArray("$G\r$13=0\rG21\r?\r?\r")
-                << "Options specify use mm but Grbl parser set for inches. Fixing.";
+                << true << "G20" << QByteArray("$G\rG21\r$$\r")
+                << "Options specify use mm but Grbl parser set for inches. Fixing."
+                << "(mm)" << false;
             row("parser in mm, option inches")
-                << false << "G21" << QByteArray("$G\r$13=1\rG20\r?\r?\r")
-                << "Options specify use inches but Grbl parser set for mm. Fixing.";
-            row("reports in inches, option mm")
-                << true << "$13=1" << QByteArray("$G\r$$\r$13=0\r?\r")
-                << "Options specify use mm but Grbl reporting set for inches. Fixing.";
-            row("reports in mm, option inches")
-                << false << "G20" << QByteArray("$G\r$$\r$13=1\r?\r")
-                << "Options specify use inches but Grbl reporting set for mm. Fixing.";
-            row("all in mm") << true << "G21" << QByteArray("$G\r$$\r") << "";
+                << false << "G21" << QByteArray("$G\rG20\r$$\r")
+                << "Options specify use inches but Grbl parser set for mm. Fixing."
+                << "(mm)" << true;
+            row("reports in inches, option mm") << true << "$13=1" << QByteArray("$G\r$$\r") << ""
+                                                << "(in)" << true;
+            row("reports in inches, option inches")
+                << false << "$13=1" << QByteArray("$G\rG20\r$$\r")
+                << "Options specify use inches but Grbl parser set for mm. Fixing."
+                << "(in)" << false;
+            row("all in mm") << true << "G21" << QByteArray("$G\r$$\r") << ""
+                             << "(mm)" << false;
         }
     }
 
@@ -140,6 +143,8 @@ private slots:
         QFETCH(QString, setup);
         QFETCH(QByteArray, sent);
         QFETCH(QString, message);
+        QFETCH(QString, label);
+        QFETCH(bool, differ);
 
         GCodeProbe g;
         SimRig rig(g, version);
@@ -148,41 +153,47 @@ private slots:
         QVERIFY(g.transmitCommand(setup, false, -1, false, 0));
         rig.newBytes();
         QSignalSpy list(&g, &GCode::trafficLine);
+        QSignalSpy work(&g, &GCode::setUnitsWork);
+        QSignalSpy asked(&g, &GCode::reportUnitsDiffer);
 
         g.checkAndFixUnits();
         QCOMPARE(rig.newBytes(), sent);
         QCOMPARE(texts(list).contains(message), !message.isEmpty());
-        QVERIFY(!g.unitsMismatch().parser && !g.unitsMismatch().report);
+        QCOMPARE(texts(work).value(0), label);
+        QCOMPARE(asked.size(), differ ? 1 : 0);
+        if (differ)
+            QCOMPARE(asked.at(0).at(0).toBool(), label == "(in)");
 
-        // Fixed for good: a second check finds nothing to do.
+        // Once fixed, a second check finds nothing to do, and asks nothing again.
         list.clear();
         g.checkAndFixUnits();
         QCOMPARE(rig.newBytes(), QByteArray("$G\r$$\r"));
         QVERIFY(!texts(list).join('|').contains("Fixing"));
+        QCOMPARE(asked.size(), differ ? 1 : 0);
     }
 
-    void changedOptionReachesTheBoard_data()
+    // A new choice of units goes to the parser only; the board keeps reporting in
+    // its own units, which the labels keep showing, and the window is asked again.
+    void changedOptionReachesTheParser_data()
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<bool>("open");
         QTest::addColumn<bool>("toMm");
         QTest::addColumn<QByteArray>("sent");
-        QTest::addColumn<QString>("label");
-        QTest::newRow("newer, to inches")
-            << "0.9j" << true << false << QByteArray("$13=1\rG20\r?\r") << "(in)";
-        QTest::newRow("newer, back to mm")
-            << "0.9j" << true << true << QByteArray("$13=0\rG21\r?\r") << "(mm)";
-        QTest::newRow("older") << "0.8a" << true << false << QByteArray() << "(in)";
-        QTest::newRow("closed port") << "0.9j" << false << false << QByteArray() << "(in)";
+        QTest::addColumn<int>("asked");
+        QTest::newRow("newer, to inches") << "0.9j" << true << false << QByteArray("G20\r") << 1;
+        QTest::newRow("newer, back to mm") << "0.9j" << true << true << QByteArray("G21\r") << 0;
+        QTest::newRow("older") << "0.8a" << true << false << QByteArray() << 0;
+        QTest::newRow("closed port") << "0.9j" << false << false << QByteArray() << 0;
     }
 
-    void changedOptionReachesTheBoard()
+    void changedOptionReachesTheParser()
     {
         QFETCH(QString, version);
         QFETCH(bool, open);
         QFETCH(bool, toMm);
         QFETCH(QByteArray, sent);
-        QFETCH(QString, label);
+        QFETCH(int, asked);
 
         GCodeProbe g;
         SimRig rig(g, version);
@@ -192,6 +203,7 @@ private slots:
             g.closePort(false);
         QSignalSpy work(&g, &GCode::setUnitsWork);
         QSignalSpy machine(&g, &GCode::setUnitsMachine);
+        QSignalSpy differ(&g, &GCode::reportUnitsDiffer);
 
         ControlParams params;
         params.useMMForManualCommands = toMm;
@@ -200,8 +212,9 @@ private slots:
         g.setOptions(params);
 
         QCOMPARE(rig.newBytes(), sent);
-        QCOMPARE(texts(work), QStringList{label});
-        QCOMPARE(texts(machine), QStringList{label});
+        QCOMPARE(texts(work).last(), QString("(mm)"));
+        QCOMPARE(texts(machine).last(), QString("(mm)"));
+        QCOMPARE(differ.size(), asked);
         QCOMPARE(g.facts().axes, 4);
         QCOMPARE(g.options().responseWaitTime, 3);
 
@@ -210,8 +223,9 @@ private slots:
         QCOMPARE(rig.newBytes(), QByteArray());
     }
 
-    // After the switch the board's reports, and so the displayed position, are in inches.
-    void reportsFollowTheOption()
+    // The board's reports, and so the displayed position, stay in the board's units
+    // whatever the option; a "$13=1" typed changes them, and the labels follow.
+    void reportsFollowTheBoard()
     {
         GCodeProbe g;
         SimRig rig(g, "0.9j");
@@ -223,8 +237,16 @@ private slots:
         ControlParams inches;
         inches.useMMForManualCommands = false;
         g.setOptions(inches);
+        g.pollUntilIdle(false);
+        QCOMPARE(g.reported().work.x, 25.4f);
+        QVERIFY(!rig.newBytes().contains("$13"));
+
+        QSignalSpy work(&g, &GCode::setUnitsWork);
+        g.sendManualCommand("$13=1");
         QCOMPARE(g.reported().work.x, 1.0f);
         QCOMPARE(g.reported().machine.x, 1.0f);
+        QCOMPARE(texts(work), QStringList{"(in)"});
+        QVERIFY(g.facts().reportsInches);
     }
 
     void listSettings_data()

@@ -53,7 +53,8 @@ private slots:
         // out depends on how long the check took.
         const QByteArray presence = board->receivedBytes();
         QVERIFY(presence.startsWith('?'));
-        QCOMPARE(QByteArray(presence).replace('?', QByteArray()), QByteArray("\r$G\r$$\r"));
+        // The units check and the offsets.
+        QCOMPARE(QByteArray(presence).replace('?', QByteArray()), QByteArray("\r$G\r$$\r$#\r"));
         QCOMPARE(probe.port().write("?\r", 2), 1);
         QCOMPARE(simfixture::readLine(probe.port()),
                  QByteArray("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>\r\n"));

@@ -128,7 +128,7 @@ private slots:
         // The zeroing went to the board before the job's first line, and the job
         // ran from the new zero: back at the work origin, 3 and 2 off the machine's.
         const QStringList lines = w.listLines();
-        const int zeroed = lines.indexOf("> G92 x0 y0 z0");
+        const int zeroed = lines.indexOf("> G10 L20 P1 X0 Y0 Z0");
         const int firstLine = lines.indexOf("> G21 G90");
         QVERIFY(zeroed >= 0);
         QVERIFY(firstLine > zeroed);

@@ -191,6 +191,10 @@ private slots:
         QTest::newRow("long drag, step 1")
             << true << "1" << true << 0 << 75 << "+0.875 mm"
             << "3.4" << 0.875f << QByteArray("Usr chg: pos=0.875 new=3.4");
+        // The board reports in millimetres, the moves are in inches: 2.54 mm is 0.1 in.
+        QTest::newRow("board in mm, inches chosen")
+            << false << "1" << true << 0 << 80 << "+1.0000 in"
+            << "1.1" << 1.0f << QByteArray("Usr chg: pos=1 new=1.1");
         QTest::newRow("largest step to the bottom")
             << true << "100" << true << 0 << 0 << "-100.000 mm"
             << "-97.5" << -100.0f << QByteArray("Usr chg: pos=-100 new=-97.5");
@@ -216,7 +220,9 @@ private slots:
         setOptions({{"useMMForManualCommands", mm ? "true" : "false"}, {"inverse.z", "true"}});
         w->widget<QComboBox>("comboStep")->setCurrentText(step);
         QVERIFY(slider()->toolTip().contains(step));
-        machineAt(2.5f, stopped, reportedCount);
+        const bool boardMm = mm || QByteArray(QTest::currentDataTag()).startsWith("board in mm");
+        emit w->worker()->reportUnitsKnown(boardMm);
+        machineAt(boardMm && !mm ? 2.54f : 2.5f, stopped, reportedCount);
         QSignalSpy spy(&w->requests(), &WorkerRequests::jogStep);
 
         slider()->setSliderDown(true);

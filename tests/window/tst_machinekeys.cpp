@@ -95,6 +95,8 @@ private slots:
             QTest::mouseClick(w.widget<QPushButton>("Begin"), Qt::LeftButton);
             QCOMPARE(w.asker.asked.size(), 1);
             QVERIFY(w.jobActive());
+            // The zero goes where a reset keeps it.
+            QTRY_VERIFY(board->linesRun().contains("G10 L20 P0 X0 Y0 Z0"));
         } else {
             QTest::mouseClick(w.widget<QPushButton>(qPrintable(clicked)), Qt::LeftButton);
             QTRY_VERIFY(board->receivedBytes().contains(grbl::feedOverrideMinus10));

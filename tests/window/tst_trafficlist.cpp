@@ -207,9 +207,10 @@ private slots:
         QFETCH(float, value);
         QFETCH(double, shown);
         QFETCH(QString, tip);
+        // The decimals follow the units the board reports in.
         QSettings().setValue("fourAxis", "true");
-        QSettings().setValue("useMMForManualCommands", mm);
         w->setSettings();
+        emit w->worker()->reportUnitsKnown(mm);
         Coord3D position;
         position.x = position.y = position.z = position.c = value;
         emit w->worker()->updateCoordinates(position, position);

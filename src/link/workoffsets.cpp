@@ -1,0 +1,115 @@
+#include "link/gcode.h"
+
+#include "common/gcodelexer.h"
+#include "common/log.h"
+#include "link/grblprotocol.h"
+#include "link/settingslisting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
+
+namespace {
+
+// The offsets' exchanges wait about four seconds of silence.
+constexpr int offsetsWait = 2;
+
+QString systemName(int system)
+{
+    return QLatin1String(grbl::workSystemPrefix) + QString::number(grbl::firstWorkSystem + system);
+}
+
+} // namespace
+
+void GCode::readWorkOffsets()
+{
+    refreshWorkOffsets();
+}
+
+void GCode::selectWorkSystem(int system)
+{
+    if (system < 0 || system >= grbl::workSystemCount)
+        return;
+    // Read again by the typed-command path, as for any change of the offsets.
+    sendManualCommand(systemName(system));
+}
+
+void GCode::clearG92Offset()
+{
+    sendManualCommand(QLatin1String(grbl::clearG92));
+}
+
+void GCode::refreshWorkOffsets(bool readParserState)
+{
+    // The earliest boards answer neither question; in check mode nothing changes.
+    if (!facts.newerProtocol() || !port.isOpen() ||
+        reported.state.startsWith(QLatin1String(grbl::stateCheck)))
+        return;
+    // Asking moves nothing: the work origin question is not raised by it.
+    const bool sent = workZero.sentSince;
+    // The parser state's scan names the active system.
+    if (readParserState)
+        sendQuietly(QLatin1String(grbl::parserStateQuery));
+    QString reply;
+    const bool answered = query(QLatin1String(grbl::offsetsQuery), reply, offsetsWait, true);
+    workZero.sentSince = sent;
+    if (!answered)
+        return;
+    const std::optional<WorkOffsets> offsets = readOffsetsListing(reply);
+    if (!offsets)
+        return;
+    workSystems.offsets = offsets;
+    emit workOffsetsRead(*offsets);
+}
+
+void GCode::noteWorkSystem(const QStringList &parserState)
+{
+    const std::optional<int> system = activeWorkSystem(parserState);
+    if (!system || system == workSystems.active)
+        return;
+    workSystems.active = system;
+    emit workSystemKnown(*system);
+}
+
+void GCode::noteOffsetsReset()
+{
+    if (workSystems.offsets && workSystems.offsets->g92InForce()) {
+        const WorkOffsets::Axes &g92 = workSystems.offsets->g92;
+        const char *const letters = "XYZC";
+        QStringList axes;
+        for (int n = 0; n < facts.axes; ++n)
+            axes << QLatin1Char(letters[n]) + QString::number(g92[std::size_t(n)], 'f', 3);
+        emit trafficLine(tr("The board's reset cleared the G92 offset (%1): the work position "
+                            "has moved by it.")
+                             .arg(axes.join(QLatin1Char(' '))));
+        workSystems.offsets->g92 = WorkOffsets::Axes{};
+        emit workOffsetsRead(*workSystems.offsets);
+    }
+    if (workSystems.active && *workSystems.active != 0) {
+        emit trafficLine(tr("The board's reset made G54 the work coordinate system again (it "
+                            "was %1).")
+                             .arg(systemName(*workSystems.active)));
+        workSystems.active = 0;
+        emit workSystemKnown(0);
+    }
+}
+
+bool GCode::changesOffsets(const QString &command)
+{
+    const std::string text = command.toStdString();
+    gcode::LexedLine line;
+    gcode::lex(text, line);
+    if (line.kind != gcode::LineKind::Block)
+        return false;
+    for (int n = 0; n < line.wordCount; ++n) {
+        const gcode::Word &word = line.words[n];
+        if (word.letter != 'G')
+            continue;
+        const int tenths = int(std::lround(word.value * 10));
+        if (std::find(std::begin(grbl::offsetCommandTenths), std::end(grbl::offsetCommandTenths),
+                      tenths) != std::end(grbl::offsetCommandTenths))
+            return true;
+    }
+    return false;
+}
