@@ -131,6 +131,10 @@ TimeMs GrblBoard::nextEventMs()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     advance();
+    // The advance may just have brought bytes across the line: they wait for the
+    // host now, or a server that read before would sleep with them undelivered.
+    if (!outBuffer_.isEmpty())
+        return now_;
     return nextEventLocked();
 }
 

@@ -99,7 +99,8 @@ public:
     bool waitForOutput(int ms);
     // When the board next has something to do on the program's clock: a reply or
     // motion block falling due, the banner, a byte finishing its way across the
-    // line, a vanish. neverMs when nothing will happen until the host sends.
+    // line, a vanish; now when bytes that have crossed wait to be read. neverMs when
+    // nothing will happen until the host sends.
     TimeMs nextEventMs();
     // Bytes the host has written that are still crossing a modelled line.
     qint64 incomingInTransit();
