@@ -11,9 +11,9 @@
 //          bytes=520000 seconds=45.2 lines_per_s=442 bytes_per_s=11504 line_pct=99.9
 //
 // Arguments: [lines] (default 20000), then optionally words that pick the runs:
-// "preload", "wait", "serial", "tcp", "plain" (the references only), "vantrel"
-// (the program only) and baud rates ("0", "115200", "2000000"); each kind of word
-// given narrows the runs to those it names.
+// "preload", "wait", "serial", "tcp", "plain" (the references only, on modelled
+// lines too), "vantrel" (the program only) and baud rates ("0", "115200",
+// "2000000"); each kind of word given narrows the runs to those it names.
 
 #include "benchjobs.h"
 #include "common/controlparams.h"
@@ -202,8 +202,10 @@ int main(int argc, char *argv[])
             if (!wanted(preload ? "preload" : "wait", {"preload", "wait"}))
                 continue;
             for (const QByteArray sender : {"vantrel", "plain"}) {
-                // The yardstick is for the program's own cost: unmodelled lines only.
-                if (!wanted(sender, {"vantrel", "plain"}) || (sender == "plain" && setup.baud))
+                // The yardstick is for the program's own cost: on unmodelled lines, and
+                // on modelled ones when asked for by name.
+                if (!wanted(sender, {"vantrel", "plain"}) ||
+                    (sender == "plain" && setup.baud && !only.contains("plain")))
                     continue;
                 const Run r = sender == "plain" ? streamWithPlainSender(setup, preload, path)
                                                 : streamWithProgram(setup, preload, path);

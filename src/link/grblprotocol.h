@@ -258,6 +258,9 @@ inline constexpr int plannerBlocksV09 = 17;
 inline constexpr int silencePerWaitCountMs = 2000;
 // Status requests go out about five times a second while a board is connected.
 inline constexpr int statusPollIntervalMs = 200;
+// The wait for rest asks again this soon after a first report of a machine still
+// at work, then at the poll interval.
+inline constexpr int restRecheckMs = 20;
 // A board that resets when the port opens prints its banner at once if it is
 // already up (a pseudo-terminal, a native USB port); one that is silent this long
 // after the opening is asked for its status rather than waited for.

@@ -175,7 +175,9 @@ GCode::Rest GCode::waitForRest(bool stoppable)
             return Rest::Failed;
         if ((stoppable && abortFlag.isSet()) || haltPending())
             return Rest::Stopped;
-        pauseReading(grbl::statusPollIntervalMs);
+        // A machine finishing its last blocks is seen at rest at once, one still
+        // moving is polled at the interval.
+        pauseReading(pass == 0 ? grbl::restRecheckMs : grbl::statusPollIntervalMs);
     }
     return Rest::AtRest;
 }

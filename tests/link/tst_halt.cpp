@@ -129,7 +129,8 @@ private slots:
         // The hold took its 100 mm; the position after the reset is the one before.
         QVERIFY2(beforeReset.x - stopAskedAt > 90, qPrintable(QString::number(beforeReset.x)));
         QCOMPARE(r.g.reported().machine, beforeReset);
-        QCOMPARE(r.board->status().machine[0], double(beforeReset.x));
+        QCOMPARE(float(r.board->status().machine[0]),
+                 beforeReset.x); // as precise as the worker keeps it
         QVERIFY(r.shown().contains(haltedAtRest));
     }
 
