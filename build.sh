@@ -38,9 +38,8 @@ case "${1:-run}" in
     run)
         install_missing "${packages[@]}"
         build
-        # Start-up finds its catalogues in trlocale/ below the working directory.
-        cd "$build_dir"
-        exec ./vantrel
+        # Start-up finds its catalogues in trlocale/ beside the program.
+        exec "$build_dir/vantrel"
         ;;
     test)
         install_missing "${packages[@]}"

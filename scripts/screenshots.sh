@@ -12,8 +12,6 @@ shots="$build_dir/vantrel-shots"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# The catalogues are found in trlocale/ below the working directory.
-cd "$build_dir"
 run() {
     LANG="$1" LC_ALL="$1" xvfb-run -a -s "-screen 0 1280x800x24" \
         "$shots" "$work" "$here/docs/sample-job.nc" "$2"

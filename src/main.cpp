@@ -32,18 +32,17 @@ int main(int argc, char *argv[])
     MainWindow::nameSettingsStore();
     const QString language = catalogueLanguage(QLocale::system().name(),
                                                QSettings().value(languageChoiceKey).toString());
-    // A run from the build folder finds the catalogues below the working
-    // directory; an installed program finds them from its own folder.
-    const QString workingDir = QDir::currentPath();
-    const QString programDir = QCoreApplication::applicationDirPath();
+    // From the program's own folders (a build folder, an installation) or the
+    // folder the user names; never from the working directory.
+    const QStringList folders = catalogueFolders();
 
     // Each translator is installed whether or not its catalogue was found.
     auto *programCatalogue = new QTranslator;
-    loadProgramCatalogue(*programCatalogue, language, workingDir, programDir);
+    loadProgramCatalogue(*programCatalogue, language, folders);
     QApplication::installTranslator(programCatalogue);
 
     auto *libraryCatalogue = new QTranslator;
-    loadLibraryCatalogue(*libraryCatalogue, language, workingDir);
+    loadLibraryCatalogue(*libraryCatalogue, language, folders);
     QApplication::installTranslator(libraryCatalogue);
 
     int code = 0;

@@ -9,7 +9,7 @@
 
 // The build installed into a temporary prefix, as `cmake --install` puts it on a
 // machine: the desktop entry leads to the program and its icons, and the installed
-// program, started from a folder with no catalogues, finds its own.
+// program finds its own catalogues, whatever the folder it is started from holds.
 class TestInstall : public QObject
 {
     Q_OBJECT
@@ -87,6 +87,7 @@ private slots:
         if (!toolkit.isEmpty() && !QFile::exists(qtFolder + "/" + toolkit))
             QSKIP("the toolkit's catalogues are not installed (qt6-translations-l10n)");
 
+        // Started from a folder holding a catalogue of its own, which is not read.
         QTemporaryDir elsewhere;
         // "locale|choice": the language chosen in the settings store.
         const QString choice = locale.section('|', 1);
@@ -94,6 +95,9 @@ private slots:
         if (!choice.isEmpty())
             QSettings(elsewhere.filePath(".config/Quenby/Vantrel.conf"), QSettings::IniFormat)
                 .setValue("language", choice);
+        QVERIFY(QDir(elsewhere.path()).mkpath("trlocale"));
+        QVERIFY(QFile::copy(installed("share/vantrel/translations/Vantrel_en.qm"),
+                            elsewhere.filePath("trlocale/" + program)));
         QProcess vantrel;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");

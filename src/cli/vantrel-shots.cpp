@@ -8,9 +8,10 @@
 //
 //   vantrel-shots OUTDIR JOBFILE [PREFIX] [PORT]
 //
-// Run it from the build folder (the catalogues are in trlocale/) on a real X
-// display (Xvfb); scripts/screenshots.sh does both. It uses a settings store
-// of its own so that the operator's settings are neither used nor changed.
+// It finds the catalogues as the program does (trlocale/ beside it in a build
+// folder). Run it on a real X display (Xvfb), as scripts/screenshots.sh does.
+// It uses a settings store of its own so that the operator's settings are
+// neither used nor changed.
 
 #include "common/log.h"
 #include "sim/simports.h"
@@ -200,11 +201,11 @@ int main(int argc, char *argv[])
     // The catalogues as the program itself finds them.
     const QString language = catalogueLanguage(QLocale::system().name());
     QTranslator program;
-    if (!loadProgramCatalogue(program, language, QDir::currentPath()))
+    if (!loadProgramCatalogue(program, language, catalogueFolders()))
         std::fprintf(stderr, "vantrel-shots: no catalogue for %s\n", qPrintable(language));
     QApplication::installTranslator(&program);
     QTranslator library;
-    loadLibraryCatalogue(library, language, QDir::currentPath());
+    loadLibraryCatalogue(library, language, catalogueFolders());
     QApplication::installTranslator(&library);
 
     int status = 1;

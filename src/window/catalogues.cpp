@@ -1,9 +1,23 @@
 #include "window/catalogues.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+namespace {
+
+bool loadFromFolders(QTranslator &translator, const QString &name, const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        if (translator.load(name, folder))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 QString catalogueLanguage(const QString &localeName, const QString &choice)
 {
@@ -13,25 +27,34 @@ QString catalogueLanguage(const QString &localeName, const QString &choice)
                                                                 : QStringLiteral("en");
 }
 
-bool loadProgramCatalogue(QTranslator &translator, const QString &language,
-                          const QString &workingDir, const QString &programDir)
+QStringList catalogueFolders(const QString &programDir, const QString &userFolder)
 {
-    const QString name = QStringLiteral("Vantrel_") + language;
-    if (translator.load(name, workingDir + "/trlocale") ||
-        translator.load(name, workingDir + "/../Moravik/trlocale"))
-        return true;
-    if (programDir.isEmpty())
-        return false;
-    return translator.load(name, programDir + "/trlocale") ||
-           translator.load(name, QDir::cleanPath(programDir + "/../share/vantrel/translations"));
+    QStringList folders;
+    if (!userFolder.isEmpty())
+        folders << userFolder;
+    folders << programDir + QStringLiteral("/trlocale")
+            << QDir::cleanPath(programDir + QStringLiteral("/../share/vantrel/translations"));
+    return folders;
+}
+
+QStringList catalogueFolders()
+{
+    return catalogueFolders(QCoreApplication::applicationDirPath(),
+                            qEnvironmentVariable("VANTREL_TRANSLATIONS"));
+}
+
+bool loadProgramCatalogue(QTranslator &translator, const QString &language,
+                          const QStringList &folders)
+{
+    return loadFromFolders(translator, QStringLiteral("Vantrel_") + language, folders);
 }
 
 bool loadLibraryCatalogue(QTranslator &translator, const QString &language,
-                          const QString &workingDir)
+                          const QStringList &folders)
 {
     // The language's own locale ("zh" is zh_Hans_CN), so the buttons take the same
     // script as the program's catalogue whatever the country of the system.
     return translator.load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-           translator.load(QStringLiteral("qt_") + language, workingDir + "/trlocale");
+           loadFromFolders(translator, QStringLiteral("qt_") + language, folders);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QTranslator;
 
@@ -17,16 +18,24 @@ QString catalogueLanguage(const QString &localeName, const QString &choice = QSt
 inline constexpr const char *languageChoiceKey = "language";
 inline constexpr const char *languageChoices[] = {"system", "en", "zh"};
 
-// "Vantrel_<language>", from the first of these folders that has it:
-// <workingDir>/trlocale (a run from the build folder), <workingDir>/../Moravik/trlocale,
-// and, when programDir (the executable's folder) is given, <programDir>/trlocale and
-// <programDir>/../share/vantrel/translations (an installed program). True when one
-// was loaded.
+// The folders catalogues are read from, first to last: the one the user names
+// (userFolder, when not empty), trlocale/ beside the program (a build folder), and
+// <prefix>/share/vantrel/translations for a program in <prefix>/bin (an installed
+// program). Never the working directory: a catalogue planted there would relabel
+// every control.
+QStringList catalogueFolders(const QString &programDir, const QString &userFolder);
+// The same for this program: its own folder, and the folder named by the
+// environment variable VANTREL_TRANSLATIONS.
+QStringList catalogueFolders();
+
+// "Vantrel_<language>" from the first of the folders that has it. True when one was
+// loaded.
 bool loadProgramCatalogue(QTranslator &translator, const QString &language,
-                          const QString &workingDir, const QString &programDir = QString());
+                          const QStringList &folders);
 
 // The toolkit's own texts (the standard buttons, the file dialog) in the language:
 // "qtbase" for the language's locale from Qt's translations folder (Debian names
-// them by country, qtbase_zh_CN), else "qt_<language>" from <workingDir>/trlocale.
+// them by country, qtbase_zh_CN), else "qt_<language>" from the first of the
+// folders that has it.
 bool loadLibraryCatalogue(QTranslator &translator, const QString &language,
-                          const QString &workingDir);
+                          const QStringList &folders);

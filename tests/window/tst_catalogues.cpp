@@ -77,33 +77,35 @@ private slots:
         QCOMPARE(catalogueLanguage(locale, choice), language);
     }
 
-    // The folders in the order they are searched: a run from the build folder,
-    // the older layout beside it, and an installed program's own folders.
+    // The folders in the order they are searched: the one the user names, the build
+    // folder beside the program, the installed share folder. A catalogue planted in
+    // the working directory, or in the older layout beside it, is never read.
     void programCatalogueFolders_data()
     {
         QTest::addColumn<QStringList>("placed"); // below the temporary root
-        QTest::addColumn<bool>("programDirGiven");
+        QTest::addColumn<bool>("userFolderGiven");
         QTest::addColumn<QString>("loadedFrom"); // empty: nothing loaded
 
-        const QString working = "run/trlocale";
-        const QString moravik = "Moravik/trlocale";
+        const QString user = "mine";
         const QString beside = "prefix/bin/trlocale";
         const QString share = "prefix/share/vantrel/translations";
-        QTest::newRow("working folder") << QStringList{working} << true << working;
-        QTest::newRow("fallback folder") << QStringList{moravik} << true << moravik;
-        QTest::newRow("working folder wins")
-            << QStringList{working, moravik, beside, share} << true << working;
-        QTest::newRow("beside the program") << QStringList{beside, share} << true << beside;
-        QTest::newRow("installed share folder") << QStringList{share} << true << share;
-        QTest::newRow("program folders need the program's folder")
-            << QStringList{beside, share} << false << QString();
-        QTest::newRow("neither") << QStringList{} << true << QString();
+        const QString working = "run/trlocale";
+        const QString moravik = "Moravik/trlocale";
+        QTest::newRow("the user's folder wins")
+            << QStringList{user, beside, share, working} << true << user;
+        QTest::newRow("the user's folder unset") << QStringList{user, share} << false << share;
+        QTest::newRow("build folder beside the program")
+            << QStringList{beside, share, working} << true << beside;
+        QTest::newRow("installed share folder") << QStringList{share, working} << true << share;
+        QTest::newRow("planted in the working folder")
+            << QStringList{working, moravik} << true << QString();
+        QTest::newRow("none") << QStringList{} << true << QString();
     }
 
     void programCatalogueFolders()
     {
         QFETCH(QStringList, placed);
-        QFETCH(bool, programDirGiven);
+        QFETCH(bool, userFolderGiven);
         QFETCH(QString, loadedFrom);
         QTemporaryDir root;
         const QString workingDir = root.filePath("run");
@@ -111,11 +113,15 @@ private slots:
         for (const QString &folder : placed)
             placeCatalogue(root.filePath(folder), "Vantrel_zh.qm");
         // A catalogue of another language is never taken.
-        placeCatalogue(workingDir + "/trlocale", "Vantrel_de.qm");
+        placeCatalogue(root.filePath("prefix/bin/trlocale"), "Vantrel_de.qm");
 
-        const QString programDir = programDirGiven ? root.filePath("prefix/bin") : QString();
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(workingDir));
+        const QStringList folders = catalogueFolders(
+            root.filePath("prefix/bin"), userFolderGiven ? root.filePath("mine") : QString());
         QTranslator translator;
-        const bool loaded = loadProgramCatalogue(translator, "zh", workingDir, programDir);
+        const bool loaded = loadProgramCatalogue(translator, "zh", folders);
+        QVERIFY(QDir::setCurrent(before));
         QCOMPARE(loaded, !loadedFrom.isEmpty());
         if (loaded)
             QCOMPARE(QDir::cleanPath(translator.filePath()),
@@ -133,7 +139,7 @@ private slots:
             QSKIP("the toolkit's catalogues are not installed (qt6-translations-l10n)");
         QTemporaryDir root;
         QTranslator translator;
-        QVERIFY(loadLibraryCatalogue(translator, "zh", root.path()));
+        QVERIFY(loadLibraryCatalogue(translator, "zh", {root.path()}));
         QCOMPARE(translator.filePath(), qtFolder + "/qtbase_zh_CN.qm");
 
         QCoreApplication::installTranslator(&translator);
@@ -145,21 +151,22 @@ private slots:
         QVERIFY2(no.contains(QString("否")), qPrintable(no));
     }
 
-    void libraryCatalogueFallsBackToTheWorkingFolder()
+    void libraryCatalogueFallsBackToTheProgramsFolders()
     {
         QTemporaryDir root;
+        const QStringList folders = catalogueFolders(root.filePath("bin"), QString());
         // No such language among Qt's own catalogues.
         QTranslator translator;
-        QVERIFY(!loadLibraryCatalogue(translator, "xq", root.path()));
-        placeCatalogue(root.filePath("trlocale"), "qt_xq.qm");
-        QVERIFY(loadLibraryCatalogue(translator, "xq", root.path()));
-        QCOMPARE(translator.filePath(), root.filePath("trlocale/qt_xq.qm"));
+        QVERIFY(!loadLibraryCatalogue(translator, "xq", folders));
+        placeCatalogue(root.filePath("share/vantrel/translations"), "qt_xq.qm");
+        QVERIFY(loadLibraryCatalogue(translator, "xq", folders));
+        QCOMPARE(translator.filePath(), root.filePath("share/vantrel/translations/qt_xq.qm"));
 
         const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
         if (QFile::exists(qtFolder + "/qt_de.qm")) {
-            placeCatalogue(root.filePath("trlocale"), "qt_de.qm");
+            placeCatalogue(root.filePath("bin/trlocale"), "qt_de.qm");
             QTranslator german;
-            QVERIFY(loadLibraryCatalogue(german, "de", root.path()));
+            QVERIFY(loadLibraryCatalogue(german, "de", folders));
             QVERIFY(german.filePath().startsWith(qtFolder));
         }
     }
