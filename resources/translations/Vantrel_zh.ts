@@ -1391,8 +1391,8 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <translation>为Grbl使用积极的预加载策略</translation>
     </message>
     <message>
-        <source>将调试信息写入文件目录(需要重启软件)</source>
-        <translation>将调试信息写入文件目录(需要重启软件)</translation>
+        <source>将调试信息写入 ~/Vantrel.log:仅本人可读,最多 10 MB 另留一个旧文件(需要重启软件)</source>
+        <translation>将调试信息写入 ~/Vantrel.log:仅本人可读,最多 10 MB 另留一个旧文件(需要重启软件)</translation>
     </message>
     <message>
         <source>使用4轴模式</source>

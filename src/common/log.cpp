@@ -3,11 +3,12 @@
 #include "common/atomicflag.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <spdlog/details/log_msg.h>
 #include <spdlog/pattern_formatter.h>
-#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/dist_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -87,6 +88,19 @@ Loggers &loggers()
     return l;
 }
 
+// The log records what the machine was told and where its files are: its owner
+// alone may read it. Creates the file that way when it is missing (the sink then
+// opens it as it is), and takes the rights of others from one that exists.
+void keepToOwner(const QString &path)
+{
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(path);
+    if (!file.exists())
+        file.open(QIODevice::WriteOnly | QIODevice::Append, ownerOnly);
+    file.setPermissions(ownerOnly);
+}
+
+VANTREL_PRINTF(3, 0)
 void write(spdlog::logger *logger, spdlog::level::level_enum level, const char *format,
            va_list args)
 {
@@ -175,8 +189,16 @@ void applyDiagnosticsSetting(const QString &debugLog, bool attachFile)
         return;
     std::call_once(l.attached, [&l] {
         try {
-            auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(
-                logFilePath().toStdString(), true);
+            // An older file kept from before this rule would stay readable.
+            if (QFile::exists(olderLogFilePath()))
+                keepToOwner(olderLogFilePath());
+            spdlog::file_event_handlers handlers;
+            handlers.before_open = [](const spdlog::filename_t &name) {
+                keepToOwner(QString::fromStdString(name));
+            };
+            // One older file: the earlier run's, or this run's first 10 MB.
+            auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+                logFilePath().toStdString(), std::size_t(logFileLimitBytes), 1, true, handlers);
             file->set_level(spdlog::level::trace);
             file->set_formatter(makeFormatter());
             l.fanout->add_sink(file);
@@ -194,6 +216,11 @@ bool diagnosticsOn()
 QString logFilePath()
 {
     return QDir::homePath() + QStringLiteral("/Vantrel.log");
+}
+
+QString olderLogFilePath()
+{
+    return QDir::homePath() + QStringLiteral("/Vantrel.1.log");
 }
 
 void flushLog()

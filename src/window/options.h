@@ -28,7 +28,8 @@ inline constexpr StoredFlag inverseX{"inverse.x", false};
 inline constexpr StoredFlag inverseY{"inverse.y", false};
 inline constexpr StoredFlag inverseZ{"inverse.z", false};
 inline constexpr StoredFlag inverseC{"inverse.c", false};
-inline constexpr StoredFlag debugLog{"debugLog", true};
+// The diagnostic log is off until the operator asks for it.
+inline constexpr StoredFlag debugLog{"debugLog", false};
 // Fast sending (the character-counting preload) is the default.
 inline constexpr StoredFlag aggressivePreload{"aggressivePreload", true};
 inline constexpr StoredFlag useMm{"useMMForManualCommands", true};

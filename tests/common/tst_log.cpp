@@ -3,6 +3,7 @@
 #include "support/testenv.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
@@ -28,21 +29,47 @@ class TestLog : public QObject
     // The message part of a line: what follows " - ".
     static QString message(const QString &line) { return line.mid(line.indexOf(" - ") + 3); }
 
+    static void plant(const QString &path, const QByteArray &text)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+
+    // Read and written by its owner, by nobody else.
+    static bool ownerOnly(const QString &path)
+    {
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions p = QFile::permissions(path);
+        return p.testFlag(QFileDevice::ReadOwner) && p.testFlag(QFileDevice::WriteOwner) &&
+               !(p & others);
+    }
+
 private slots:
     void initTestCase()
     {
         testenv::isolateHome();
-        QFile old(logFilePath());
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("left from an earlier run\n");
-        old.close();
+        // Files of earlier runs, readable by everyone as they used to be.
+        plant(logFilePath(), "left from an earlier run\n");
+        plant(olderLogFilePath(), "older still\n");
         configureLogging();
     }
 
-    void fileTruncatedWhenAttached()
+    // The earlier run's file becomes the one older file kept; the new one starts
+    // empty. Neither may be read by anyone but their owner.
+    void earlierRunKeptAsTheOlderFile()
     {
         applyDiagnosticsSetting("true", true);
         QCOMPARE(fileLines(), QStringList());
+        QFile older(olderLogFilePath());
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QCOMPARE(older.readAll(), QByteArray("left from an earlier run\n"));
+        QVERIFY(ownerOnly(logFilePath()));
+        QVERIFY(ownerOnly(olderLogFilePath()));
     }
 
     void lineLayout()
@@ -139,6 +166,36 @@ private slots:
         QCOMPARE(lines.size(), before + 400);
         for (int n = before; n < lines.size(); ++n)
             QVERIFY(lines[n].contains(QRegularExpression(" - (window|worker) \\d+$")));
+    }
+
+    // Runs last: at the limit the file becomes the older one (the earlier run's
+    // goes) and a new one starts, so the two never hold more than twice the limit,
+    // and nothing written is lost on the way.
+    void setAsideAtTheLimit()
+    {
+        const QStringList before = fileLines();
+        const QString text(498, 'x');
+        int written = 0;
+        while (QFileInfo(olderLogFilePath()).size() < logFileLimitBytes / 2) {
+            logInfo("%d %s", written++, text.toUtf8().constData());
+            QVERIFY(written < 2 * logFileLimitBytes / 500);
+        }
+        logInfo("last");
+        flushLog();
+        QVERIFY(QFileInfo(olderLogFilePath()).size() <= logFileLimitBytes);
+        QVERIFY(QFileInfo(logFilePath()).size() < logFileLimitBytes);
+        QVERIFY(ownerOnly(logFilePath()));
+        QVERIFY(ownerOnly(olderLogFilePath()));
+
+        QFile olderFile(olderLogFilePath());
+        QVERIFY(olderFile.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(olderFile.readAll()).split('\n');
+        lines.removeLast();
+        QCOMPARE(lines.mid(0, before.size()), before);
+        lines += fileLines();
+        QCOMPARE(lines.size(), before.size() + written + 1);
+        QVERIFY(lines.last().endsWith(" - last"));
+        QVERIFY(lines[before.size() + written - 1].contains(QString(" - %1 x").arg(written - 1)));
     }
 };
 

@@ -36,4 +36,9 @@ void clearWindowSettings()
     QSettings().clear();
 }
 
+void storeDiagnosticsOn()
+{
+    QSettings().setValue("debugLog", "true");
+}
+
 } // namespace testenv

@@ -21,4 +21,8 @@ void prepareWindowTests();
 // Empties the window's settings store: the next window starts from the defaults.
 void clearWindowSettings();
 
+// Stores the diagnostics switch on (it is off by default), for the tests that read
+// what the window logs: the next window writes every level to the log file.
+void storeDiagnosticsOn();
+
 } // namespace testenv

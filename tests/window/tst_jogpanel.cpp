@@ -84,6 +84,7 @@ private slots:
     void init()
     {
         testenv::clearWindowSettings();
+        testenv::storeDiagnosticsOn();
         w = std::make_unique<MainWindowProbe>();
         w->detachWorkerRequests(); // the test plays the worker's answers
         w->show();

@@ -66,7 +66,11 @@ class TestMainWindow : public QObject
 private slots:
     void initTestCase() { testenv::prepareWindowTests(); }
 
-    void init() { testenv::clearWindowSettings(); }
+    void init()
+    {
+        testenv::clearWindowSettings();
+        testenv::storeDiagnosticsOn();
+    }
 
     void startsWithThreadsAndDefaults()
     {

@@ -43,7 +43,7 @@ private slots:
         Options dialog(nullptr);
         QCOMPARE(dialog.windowTitle(), QString("Options"));
         QCOMPARE(dialog.size(), QSize(499, 529));
-        QVERIFY(ticked(dialog, "checkBoxEnableDebugLog"));
+        QVERIFY(!ticked(dialog, "checkBoxEnableDebugLog"));
         QVERIFY(ticked(dialog, "chkAggressivePreload"));
         QVERIFY(ticked(dialog, "checkBoxUseMmManualCmds"));
         QVERIFY(!ticked(dialog, "checkBoxFourAxis"));

@@ -26,7 +26,7 @@ private slots:
     // Runs first: the log file can be attached only once per process.
     void diagnosticsFileOnlyAtTheFirstApplication()
     {
-        QSettings().setValue("debugLog", false);
+        // Off in an empty store.
         auto w = std::make_unique<MainWindowProbe>();
         QVERIFY(!diagnosticsOn());
 
