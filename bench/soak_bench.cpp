@@ -104,7 +104,7 @@ struct Case
 };
 
 // A rule on file lines, as the board's fault rules see lines.
-sim::GrblBoard::LineRule onFileLines(std::function<bool(int)> which)
+sim::GrblBoard::LineRule onFileLines(const std::function<bool(int)> &which)
 {
     return [which](int, const QByteArray &received) {
         const int n = lineNumberOf(received);
@@ -113,7 +113,7 @@ sim::GrblBoard::LineRule onFileLines(std::function<bool(int)> which)
 }
 
 // Runs f once, as the worker takes file line n for sending.
-void whenTaken(GCode &gcode, int n, std::function<void()> f)
+void whenTaken(GCode &gcode, int n, const std::function<void()> &f)
 {
     QObject::connect(&gcode, &GCode::setVisCurrLine, &gcode,
                      [n, f, done = false](int line) mutable {

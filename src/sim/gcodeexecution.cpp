@@ -254,8 +254,9 @@ std::optional<BoardError> GrblMachine::runBlock(const QByteArray &rawLine, bool 
     int axisWords = 0; // bit per axis
     for (const auto &[letter, v] : value) {
         Q_UNUSED(v);
-        if (axisIndex(letter) >= 0)
-            axisWords |= 1 << axisIndex(letter);
+        const int axis = axisIndex(letter);
+        if (axis >= 0)
+            axisWords |= 1 << axis;
     }
 
     if (jog) {
