@@ -15,26 +15,25 @@ install_missing() {
 }
 
 # What the check builds need beyond the program's own packages: the compiler,
-# the sanitizer and fuzzer runtimes, clang-format, and the quicker linker.
-clang_packages=(clang libclang-rt-14-dev clang-format lld)
+# the sanitizer and fuzzer runtimes, clang-format, clang-tidy, and the quicker
+# linker.
+clang_packages=(clang libclang-rt-14-dev clang-format clang-tidy lld)
 
 # Build and test jobs: VANTREL_JOBS, or one per core.
 jobs="${VANTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
-# Installs what is missing, then configures and builds the project with clang
-# under the given sanitizers into the given folder; further arguments go to
-# cmake. -O1 and line tables only: a quick build whose reports still name file
-# and line. The benchmarks measure speed, which means nothing here, so they are
-# left out.
-#   sanitizer_build DIR SANITIZERS [cmake arguments]
+# Installs what is missing, then configures the project with a clang preset of
+# CMakePresets.json (sanitizers or tsan: -O1 and line tables only, a quick build
+# whose reports still name file and line; no benchmarks, which measure speed
+# that means nothing here) into the given folder and builds it; further
+# arguments go to cmake.
+#   sanitizer_build DIR PRESET [cmake arguments]
 sanitizer_build() {
-    local source_dir build_dir="$1" sanitizers="$2"
+    local source_dir build_dir="$1" preset="$2"
     shift 2
     source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
     "$source_dir/build.sh" deps
     install_missing "${clang_packages[@]}"
-    cmake -S "$source_dir" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-        -DVANTREL_SANITIZE="$sanitizers" -DVANTREL_BENCH=OFF -DVANTREL_LINKER=lld "$@" >/dev/null
+    cmake -S "$source_dir" --preset "$preset" -B "$build_dir" "$@" >/dev/null
     cmake --build "$build_dir" -j "$jobs"
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The clang check build: AddressSanitizer with leak detection, UndefinedBehavior-
 # Sanitizer and warnings as errors, with the fuzz targets; then the suite on it
-# (which also replays each fuzz corpus once).
+# (which also replays each fuzz corpus once), each test through scripts/run-test.sh:
+# what a test leaves running is stopped, and a test cut short fails.
 #   scripts/sanitizers.sh          build and run the suite
 #   scripts/sanitizers.sh build    build only (scripts/fuzz.sh uses this build)
 # Builds into build-asan/ (VANTREL_ASAN_DIR to change). Any finding fails the run.
@@ -12,7 +13,7 @@ build_dir="${VANTREL_ASAN_DIR:-$here/build-asan}"
 # shellcheck source=scripts/packages.sh
 . "$here/scripts/packages.sh"
 
-sanitizer_build "$build_dir" address,undefined -DVANTREL_WERROR=ON -DVANTREL_FUZZ=ON
+sanitizer_build "$build_dir" sanitizers
 
 [ "${1:-test}" = build ] && exit 0
 

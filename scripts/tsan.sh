@@ -8,7 +8,10 @@
 # after the wait is reported although the order is certain.
 #   scripts/tsan.sh [ctest arguments]    e.g. scripts/tsan.sh -R tst_preload
 # Builds into build-tsan/ (VANTREL_TSAN_DIR to change); each test's reports are
-# kept in build-tsan/tsan/<test>.<pid>.
+# kept in build-tsan/tsan/<test>.<pid>. A report does not fail its test; a test
+# that does not run to its end (the runtime gives up, as it does at a fork it
+# cannot follow) fails, and what a test leaves running is stopped when it ends
+# (scripts/run-test.sh).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,19 +19,21 @@ build_dir="${VANTREL_TSAN_DIR:-$here/build-tsan}"
 # shellcheck source=scripts/packages.sh
 . "$here/scripts/packages.sh"
 
-sanitizer_build "$build_dir" thread -DVANTREL_FUZZ=OFF
+sanitizer_build "$build_dir" tsan
 
 reports="$build_dir/tsan"
 rm -rf "$reports"
 mkdir -p "$reports"
-# A report does not fail its test: the tests pass or fail on their own, and the
-# reports are counted at the end.
-export TSAN_OPTIONS="suppressions=$here/scripts/tsan.supp second_deadlock_stack=1 halt_on_error=0 exitcode=0 log_path=$reports/report"
+# A report does not fail its test (exitcode=0): the tests pass or fail on their
+# own, and the reports are counted at the end. The runtime giving up exits with
+# that status too, which the wrapper catches.
+export TSAN_OPTIONS="suppressions=$here/scripts/tsan.supp second_deadlock_stack=1 halt_on_error=0 exitcode=0"
+export VANTREL_TSAN_REPORTS="$reports"
 status=0
 (cd "$build_dir" && ctest --output-on-failure -j "$jobs" "$@") || status=$?
 
 shopt -s nullglob
-files=("$reports"/report.*)
+files=("$reports"/*.*)
 if [ ${#files[@]} -eq 0 ]; then
     echo "ThreadSanitizer: no reports"
 else
