@@ -41,8 +41,10 @@ void sleepMs(int ms)
     if (ms <= 0)
         return;
     if (instantaneous.load()) {
+        // Nothing is given up: a yield here handed the processor to any other
+        // runnable thread for a whole time slice at every pause, and on a loaded
+        // machine a job's thousands of pauses took minutes instead of milliseconds.
         virtualMs.fetch_add(ms);
-        std::this_thread::yield();
         return;
     }
     double factor;

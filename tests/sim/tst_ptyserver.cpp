@@ -56,10 +56,16 @@ private slots:
         // The units check and the offsets.
         QCOMPARE(QByteArray(presence).replace('?', QByteArray()), QByteArray("\r$G\r$$\r$#\r"));
         QCOMPARE(probe.port().write("?\r", 2), 1);
-        QCOMPARE(simfixture::readLine(probe.port()),
-                 QByteArray("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>\r\n"));
-        QCOMPARE(simfixture::readLine(probe.port()), QByteArray("ok\r\n"));
-        QCOMPARE(board->receivedBytes().mid(presence.size()), QByteArray("?\r"));
+        // The report, and another before it for each poll of the worker's still on
+        // its way; then the ok of the line.
+        const QByteArray report("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>\r\n");
+        QCOMPARE(simfixture::readLine(probe.port()), report);
+        QByteArray line = simfixture::readLine(probe.port());
+        while (line == report)
+            line = simfixture::readLine(probe.port());
+        QCOMPARE(line, QByteArray("ok\r\n"));
+        QCOMPARE(board->receivedBytes().mid(presence.size()).replace('?', QByteArray()),
+                 QByteArray("\r"));
 
         server.stop();
         probe.closePort(false);
