@@ -66,7 +66,7 @@ bool split(double value, int &whole, int &hundredths)
     if (!(value >= 0 && value < 1000))
         return false;
     whole = int(value);
-    hundredths = int((value - whole) * 100 + 0.5);
+    hundredths = int(std::lround((value - whole) * 100));
     return true;
 }
 

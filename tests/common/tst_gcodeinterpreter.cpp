@@ -336,6 +336,8 @@ private slots:
         const LineOutcome *last = nullptr;
         for (const QByteArray &line : bytes.split('\n'))
             last = &interpreter.take(std::string_view(line.constData(), std::size_t(line.size())));
+        if (!last)
+            QFAIL("no line taken");
         const QMap<QString, QString> got = describe(*last, interpreter.state());
         for (const QString &entry : expected.split(QStringLiteral("; "))) {
             const qsizetype eq = entry.indexOf(u'=');

@@ -64,7 +64,6 @@ private slots:
         QCOMPARE(traffic().mid(before),
                  QStringList({"SENDING[4]: G90", "GOT:ok", "SENDING[0]: ?",
                               "GOT:<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000>",
-                              // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line
                               "Decoded: State:Idle MPos: 0.000000,0.000000,0.000000 WPos: "
                               "0.000000,0.000000,0.000000",
                               // Preload writes while there is room, and reads the
