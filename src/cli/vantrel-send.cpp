@@ -497,7 +497,8 @@ int main(int argc, char *argv[])
                     QStringLiteral("RATE"), QString::number(defaults.xyRateAmount));
     const QCommandLineOption inchesOpt(
         QStringLiteral("inches"),
-        QStringLiteral("Bring the board to inches (default: millimetres)."));
+        QStringLiteral("Manual commands and the parser in inches (default: millimetres); the "
+                       "units the board reports in (its $13) are left as they are."));
     const QCommandLineOption fourAxisOpt(QStringLiteral("four-axis"),
                                          QStringLiteral("The machine has a fourth (C) axis."));
     const QCommandLineOption waitOpt = valueOption(
