@@ -120,10 +120,9 @@ constexpr int homingEnableSetting(Generation g)
 {
     return g == Generation::V08 ? 17 : (g == Generation::V09 || g == Generation::V11) ? 22 : -1;
 }
-// Setting 13 chooses the units of status reports: 0 millimetres, 1 inches.
+// Setting 13 chooses the units of status reports: 0 millimetres, 1 inches. It is
+// the operator's: the program reads it and writes it only when asked to.
 inline constexpr int reportUnitsSetting = 13;
-inline constexpr char reportInMm[] = "$13=0";
-inline constexpr char reportInInches[] = "$13=1";
 // Parser units: coordinates and feeds that follow are read in inches / millimetres.
 inline constexpr char modalInches[] = "G20";
 inline constexpr char modalMm[] = "G21";

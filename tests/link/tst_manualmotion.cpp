@@ -201,6 +201,9 @@ private slots:
                                          << "G10 L20 P1 X0 Y0 Z0 C0";
         QTest::newRow("0.8c, G59") << "sim:grbl-0.8c" << false << "G59"
                                    << "G10 L20 P6 X0 Y0 Z0";
+        // The earliest boards tell no parser state: G54, a reset's, is taken.
+        QTest::newRow("0.8a") << "sim:grbl-0.8a" << false << ""
+                              << "G10 L20 P1 X0 Y0 Z0";
         QTest::newRow("1.1h, G56") << "sim:grbl-1.1h" << false << "G56"
                                    << "G10 L20 P0 X0 Y0 Z0";
     }
