@@ -1,9 +1,9 @@
 %
 (Square outline written for a larger controller: line numbers, a tool change,)
-(a tool length offset and a program end that Grbl does not execute)
+(path blending and a program end)
 N10 G21 G90 ; millimetres, absolute
-N20 T1 M6
-N30 G43 H1 Z10
+N20 T1 M6 (3 mm end mill)
+N30 G64 P0.01
 N40 M3 S12000
 N50 G0 X2 Y2
 N60 G1 Z-0.3 F120

@@ -675,6 +675,26 @@
         <source>The board&apos;s reset made G54 the work coordinate system again (it was %1).</source>
         <translation>The board&apos;s reset made G54 the work coordinate system again (it was %1).</translation>
     </message>
+    <message>
+        <source>Line %1: the tool change is left out, as the options ask</source>
+        <translation>Line %1: the tool change is left out, as the options ask</translation>
+    </message>
+    <message>
+        <source>the next tool</source>
+        <translation>the next tool</translation>
+    </message>
+    <message>
+        <source>tool T%1</source>
+        <translation>tool T%1</translation>
+    </message>
+    <message>
+        <source>Line %1 changes tools: put in %2, then resume the job.</source>
+        <translation>Line %1 changes tools: put in %2, then resume the job.</translation>
+    </message>
+    <message>
+        <source>Line %1 changes tools: put in %2 (%3), then resume the job.</source>
+        <translation>Line %1 changes tools: put in %2 (%3), then resume the job.</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
@@ -1473,6 +1493,30 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>继续下一行</source>
         <translation>Go on with the next line</translation>
+    </message>
+    <message>
+        <source>换刀位置</source>
+        <translation>Tool change at</translation>
+    </message>
+    <message>
+        <source>作业换刀（M6）时先停主轴和冷却，再把机器移到这里，等待操作员换刀后继续；机床坐标点以毫米为单位，先抬高 Z 再移动</source>
+        <translation>At a tool change (M6) in a job the spindle and coolant stop, the machine goes here and waits for you to change tools; a point is in machine coordinates, millimetres, and Z rises first</translation>
+    </message>
+    <message>
+        <source>原地不动</source>
+        <translation>Where it is</translation>
+    </message>
+    <message>
+        <source>G28 位置</source>
+        <translation>The G28 position</translation>
+    </message>
+    <message>
+        <source>G30 位置</source>
+        <translation>The G30 position</translation>
+    </message>
+    <message>
+        <source>机床坐标点</source>
+        <translation>A machine point</translation>
     </message>
 </context>
 <context>

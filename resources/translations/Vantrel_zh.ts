@@ -675,6 +675,26 @@
         <source>The board&apos;s reset made G54 the work coordinate system again (it was %1).</source>
         <translation>板子复位后工作坐标系重新变为 G54（原为 %1）。</translation>
     </message>
+    <message>
+        <source>Line %1: the tool change is left out, as the options ask</source>
+        <translation>第 %1 行：按选项要求，跳过换刀</translation>
+    </message>
+    <message>
+        <source>the next tool</source>
+        <translation>下一把刀具</translation>
+    </message>
+    <message>
+        <source>tool T%1</source>
+        <translation>刀具 T%1</translation>
+    </message>
+    <message>
+        <source>Line %1 changes tools: put in %2, then resume the job.</source>
+        <translation>第 %1 行要求换刀：请装上%2，然后继续作业。</translation>
+    </message>
+    <message>
+        <source>Line %1 changes tools: put in %2 (%3), then resume the job.</source>
+        <translation>第 %1 行要求换刀：请装上%2（%3），然后继续作业。</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
@@ -1473,6 +1493,30 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>继续下一行</source>
         <translation>继续下一行</translation>
+    </message>
+    <message>
+        <source>换刀位置</source>
+        <translation>换刀位置</translation>
+    </message>
+    <message>
+        <source>作业换刀（M6）时先停主轴和冷却，再把机器移到这里，等待操作员换刀后继续；机床坐标点以毫米为单位，先抬高 Z 再移动</source>
+        <translation>作业换刀（M6）时先停主轴和冷却，再把机器移到这里，等待操作员换刀后继续；机床坐标点以毫米为单位，先抬高 Z 再移动</translation>
+    </message>
+    <message>
+        <source>原地不动</source>
+        <translation>原地不动</translation>
+    </message>
+    <message>
+        <source>G28 位置</source>
+        <translation>G28 位置</translation>
+    </message>
+    <message>
+        <source>G30 位置</source>
+        <translation>G30 位置</translation>
+    </message>
+    <message>
+        <source>机床坐标点</source>
+        <translation>机床坐标点</translation>
     </message>
 </context>
 <context>

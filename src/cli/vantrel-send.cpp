@@ -476,6 +476,19 @@ int main(int argc, char *argv[])
                        "of the input stops the job), stop, or continue with the next line "
                        "(default %1)."),
         QStringLiteral("MODE"), QStringLiteral("stop"));
+    const QCommandLineOption toolChangeOpt = valueOption(
+        QStringLiteral("tool-change"),
+        QStringLiteral("At a tool change (M6): pause (the machine at rest, the spindle "
+                       "stopped; Enter on standard input resumes and starts the spindle again, "
+                       "the end of the input stops the job), or skip (neither the M6 nor a "
+                       "pause, for a dry run in the air) (default %1)."),
+        QStringLiteral("MODE"), QStringLiteral("pause"));
+    const QCommandLineOption toolChangeAtOpt = valueOption(
+        QStringLiteral("tool-change-at"),
+        QStringLiteral("Where the machine goes for a tool change: here (it stays), G28 or G30 "
+                       "(the positions the board stores), or X,Y,Z in machine coordinates, "
+                       "millimetres (default %1)."),
+        QStringLiteral("WHERE"), QStringLiteral("here"));
     const QCommandLineOption reduceOpt(
         QStringLiteral("reduce-precision"),
         QStringLiteral("Send lines without spaces and cut decimals from lines longer than "
@@ -535,10 +548,11 @@ int main(int argc, char *argv[])
         QStringLiteral("Open no board: print how long the job would take at the board's "
                        "factory settings (0.9), as \"ESTIMATE seconds=S lines=N\" with S to a "
                        "tenth of a second, and exit."));
-    parser.addOptions({settingsOpt,      portOpt,      baudOpt,      preloadOpt,     filterOpt,
-                       allowSettingsOpt, onErrorOpt,   reduceOpt,    bufferOpt,      zLimitOpt,
-                       zRateOpt,         xyRateOpt,    inchesOpt,    fourAxisOpt,    waitOpt,
-                       timeScaleOpt,     bytePauseOpt, holdAfterOpt, resumeAfterOpt, estimateOpt});
+    parser.addOptions({settingsOpt,      portOpt,    baudOpt,       preloadOpt,      filterOpt,
+                       allowSettingsOpt, onErrorOpt, toolChangeOpt, toolChangeAtOpt, reduceOpt,
+                       bufferOpt,        zLimitOpt,  zRateOpt,      xyRateOpt,       inchesOpt,
+                       fourAxisOpt,      waitOpt,    timeScaleOpt,  bytePauseOpt,    holdAfterOpt,
+                       resumeAfterOpt,   estimateOpt});
 
     const auto usage = [](const QString &problem) {
         std::fprintf(stderr, "vantrel-send: %s\nTry 'vantrel-send --help'.\n", qPrintable(problem));
@@ -605,6 +619,28 @@ int main(int argc, char *argv[])
     params.onError = std::array{OnError::Hold, OnError::Stop, OnError::Continue}[std::size_t(
         choice(onErrorOpt,
                {QStringLiteral("pause"), QStringLiteral("stop"), QStringLiteral("continue")}))];
+    params.pauseForToolChange =
+        choice(toolChangeOpt, {QStringLiteral("pause"), QStringLiteral("skip")}) == 0;
+    const QStringList point = parser.value(toolChangeAtOpt).split(QLatin1Char(','));
+    if (point.size() == 3) {
+        params.toolChangeAt = ControlParams::ToolChangeAt::Point;
+        for (int axis = 0; axis < 3; ++axis) {
+            bool good = false;
+            params.toolChangePoint[axis] = point[axis].trimmed().toDouble(&good);
+            if ((!good ||
+                 !optionranges::toolChangeCoordinate.holds(params.toolChangePoint[axis])) &&
+                refusal.isEmpty())
+                refusal = QStringLiteral("--tool-change-at takes X,Y,Z from %1 to %2 mm, not '%3'")
+                              .arg(optionranges::toolChangeCoordinate.minimum)
+                              .arg(optionranges::toolChangeCoordinate.maximum)
+                              .arg(parser.value(toolChangeAtOpt));
+        }
+    } else {
+        using At = ControlParams::ToolChangeAt;
+        params.toolChangeAt = std::array{At::Here, At::G28, At::G30}[std::size_t(
+            choice(toolChangeAtOpt,
+                   {QStringLiteral("here"), QStringLiteral("g28"), QStringLiteral("g30")}))];
+    }
     params.reducePrecisionForLongLines = parser.isSet(reduceOpt);
     params.grblLineBufferLen = int(number(bufferOpt, optionranges::lineBuffer, true));
     params.zRateLimit = parser.isSet(zLimitOpt);

@@ -3,6 +3,7 @@
 #include "common/gcodelines.h"
 #include "common/log.h"
 #include "common/platformtime.h"
+#include "common/units.h"
 #include "link/boardreplies.h"
 #include "link/grblprotocol.h"
 
@@ -102,6 +103,12 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
                 break;
             }
         }
+        if (prepared.toolChangeSkipped)
+            emit trafficLine(
+                tr("Line %1: the tool change is left out, as the options ask").arg(lineNumber));
+        if (prepared.toolChange && !job.result().checkOnly &&
+            !changeTools(*prepared.toolChange, lineNumber, fileLine, failed))
+            break;
         bool sent = true;
         for (const QString &l : prepared.lines) {
             bool written = sendJobLine(l, lineNumber);
@@ -176,6 +183,64 @@ bool GCode::settleErrorHold()
     requestRealtime(grbl::cycleStart);
     flushRealtime();
     return true;
+}
+
+bool GCode::changeTools(const ToolChange &change, int lineNumber, const QString &fileLine,
+                        bool &failed)
+{
+    // Ends the job here; failed unless a stop, a reset or an alarm ended the wait.
+    const auto end = [&] {
+        failed = !jobEnding() && !resetFlag.isSet() && !resetRequested && !shutdownFlag.isSet() &&
+                 !job.endsEarly();
+        return false;
+    };
+    // Everything before it runs to its end.
+    if (controlParams.aggressivePreload) {
+        const Drain drained = drainUnlessStopped();
+        if (drained != Drain::Done) {
+            failed = drained == Drain::Silent;
+            return false;
+        }
+    }
+    if (waitForRest(true) != Rest::AtRest)
+        return end();
+    // The program's own lines of the job's line, each answered before the next.
+    const auto send = [&](const QStringList &commands) {
+        for (const QString &command : commands) {
+            Exchange how;
+            how.stoppable = true;
+            how.lineNumber = lineNumber;
+            if (!transmit(command, how) || !settleErrorHold())
+                return false;
+        }
+        return true;
+    };
+    if (!send({QLatin1String(grbl::spindleOff), QLatin1String(grbl::coolantOff)}))
+        return end();
+    const double machineZ = reported.machine.z * (facts.reportsInches ? units::mmPerInch : 1.0);
+    const QStringList moves = lineprep::toolChangeMoves(controlParams, machineZ, change.modes);
+    if (!send(moves) || (!moves.isEmpty() && waitForRest(true) != Rest::AtRest))
+        return end();
+    if (lineprep::toolChangeMovesLeaveG0(controlParams) &&
+        change.modes.motion != gcode::Motion::Rapid)
+        job.lineMemory().motionToGiveBack = change.modes.motion;
+
+    JobPause pause;
+    pause.reason = JobPause::Reason::ToolChange;
+    pause.lineNumber = lineNumber;
+    pause.line = fileLine;
+    pause.tool = change.tool;
+    pause.toolName = change.name;
+    const QString tool = change.tool < 0 ? tr("the next tool") : tr("tool T%1").arg(change.tool);
+    emit trafficLine(
+        change.name.isEmpty()
+            ? tr("Line %1 changes tools: put in %2, then resume the job.").arg(lineNumber).arg(tool)
+            : tr("Line %1 changes tools: put in %2 (%3), then resume the job.")
+                  .arg(lineNumber)
+                  .arg(tool, change.name));
+    if (!awaitOperator(pause))
+        return end();
+    return send(change.restart) || end();
 }
 
 bool GCode::awaitOperator(const JobPause &pause)

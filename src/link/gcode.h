@@ -438,6 +438,13 @@ private:
     // Tells the window and waits, reading the board, until the operator resumes
     // (true) or a stop, reset, shutdown or a lost port ends the wait.
     bool awaitOperator(const JobPause &pause);
+    // A tool change the board cannot make itself: the machine at rest, its spindle
+    // and coolant stopped and at the options' tool-change position, the job waits
+    // for the operator (JobPause::Reason::ToolChange); on Resume the spindle and
+    // coolant start as the file had them. False when the job ends there, failed set
+    // where the board failed it rather than a stop.
+    bool changeTools(const ToolChange &change, int lineNumber, const QString &fileLine,
+                     bool &failed);
     // Preload: drains the queue, waiting for the operator as often as an error
     // answer holds the job; Held when the job is to end there.
     Drain drainUnlessStopped();

@@ -135,6 +135,8 @@ inline constexpr char modalRelative[] = "G91";
 inline constexpr char spindleOn[] = "M03";
 inline constexpr char spindleSpeedWord[] = " S";
 inline constexpr char spindleOff[] = "M05";
+// Flood and mist coolant off.
+inline constexpr char coolantOff[] = "M9";
 
 // --- Replies ---
 

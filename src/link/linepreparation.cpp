@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -136,6 +137,72 @@ bool isProgramDelimiter(const QString &line)
     return withoutBlanks(withoutComments(line)) == QLatin1Char(grbl::programDelimiter);
 }
 
+// The text of the line's comments, parenthesised or after a ';', in their order.
+QString commentText(const QString &line)
+{
+    QStringList comments;
+    QString comment;
+    bool inParenthesis = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar ch = line.at(i);
+        if (inParenthesis) {
+            if (ch == QLatin1Char(')')) {
+                comments << comment.trimmed();
+                comment.clear();
+                inParenthesis = false;
+            } else {
+                comment += ch;
+            }
+        } else if (ch == QLatin1Char('(')) {
+            inParenthesis = true;
+        } else if (ch == QLatin1Char(';')) {
+            comments << line.mid(i + 1).trimmed();
+            break;
+        }
+    }
+    if (inParenthesis)
+        comments << comment.trimmed();
+    comments.removeAll(QString());
+    return comments.join(QLatin1Char(' '));
+}
+
+bool isToolChange(const Word &w)
+{
+    return w.letter == QLatin1Char('M') && std::lround(w.value * 10) == 60;
+}
+
+// The modal motion word a move in this mode carries; empty for rapids and modes
+// that are no plain move.
+QString motionWordOf(gcode::Motion motion)
+{
+    switch (motion) {
+    case gcode::Motion::Linear:
+        return QStringLiteral("G1");
+    case gcode::Motion::Clockwise:
+        return QStringLiteral("G2");
+    case gcode::Motion::CounterClockwise:
+        return QStringLiteral("G3");
+    default:
+        return QString();
+    }
+}
+
+// What starts the spindle and the coolant again as the file had them.
+QStringList restartLines(const gcode::State &file)
+{
+    QStringList out;
+    if (file.modes.spindle != gcode::Spindle::Off)
+        out << QStringLiteral("%1 S%2")
+                   .arg(file.modes.spindle == gcode::Spindle::Clockwise ? QLatin1String("M3")
+                                                                        : QLatin1String("M4"))
+                   .arg(gcodeNumber(file.spindleSpeed));
+    if (file.modes.flood)
+        out << QStringLiteral("M8");
+    if (file.modes.mist)
+        out << QStringLiteral("M7");
+    return out;
+}
+
 bool isMotionGWord(double value)
 {
     return value == 0 || value == 1 || value == 2 || value == 3;
@@ -210,6 +277,40 @@ SystemLine classifySystemLine(const QString &line)
         if (read == QLatin1String(harmless))
             return SystemLine::Harmless;
     return SystemLine::ChangesBoard;
+}
+
+bool toolChangeMovesLeaveG0(const ControlParams &options)
+{
+    return options.toolChangeAt == ControlParams::ToolChangeAt::Point;
+}
+
+// G28 and G30 take the machine to the position the board stores, all axes at once;
+// "G91 G28 Z0" first names the tool's own point as the one to pass through and
+// moves Z alone, so the tool rises before it crosses. A point of the options goes
+// in machine coordinates (G53, in millimetres): up before across, across before
+// down.
+QStringList toolChangeMoves(const ControlParams &options, double machineZ,
+                            const gcode::Modes &modes)
+{
+    using At = ControlParams::ToolChangeAt;
+    if (options.toolChangeAt == At::Here)
+        return {};
+    if (options.toolChangeAt != At::Point) {
+        const QString go =
+            options.toolChangeAt == At::G28 ? QStringLiteral("G28") : QStringLiteral("G30");
+        return {QStringLiteral("G91 %1 Z0").arg(go),
+                modes.incremental ? go : QStringLiteral("G90 %1").arg(go)};
+    }
+    const double *point = options.toolChangePoint;
+    const QString z = QStringLiteral("G53 G0 Z%1").arg(gcodeNumber(point[2]));
+    const QString xy =
+        QStringLiteral("G53 G0 X%1 Y%2").arg(gcodeNumber(point[0]), gcodeNumber(point[1]));
+    QStringList out = point[2] >= machineZ ? QStringList{z, xy} : QStringList{xy, z};
+    if (modes.inches) {
+        out.first().prepend(QStringLiteral("G21 "));
+        out << QStringLiteral("G20");
+    }
+    return out;
 }
 
 int lineBufferUse(const QString &line, grbl::Generation generation)
@@ -680,11 +781,50 @@ PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &optio
                             .arg(line.trimmed());
         return out;
     }
+    // What the board runs of this line: the lines that go out, once the file's
+    // state before it has been read.
+    const gcode::State before = memory.interpreter.state();
+    const auto follow = [&] {
+        for (const QString &l : std::as_const(out.lines))
+            memory.interpreter.take(l.toLatin1().toStdString());
+    };
+    const QString comment = commentText(line);
+    const bool commentOnly = withoutBlanks(withoutComments(line)).isEmpty();
+    const QString nameBefore =
+        std::exchange(memory.commentBefore, commentOnly ? comment : QString());
+
     if (system != SystemLine::NotSystem) {
         out.lines =
             QStringList{(options.filterFileCommands ? withoutComments(line) : line).trimmed()};
         fitLineBuffer(out, board);
+        follow();
         return out;
+    }
+
+    // A tool change the board cannot make: the rest of the line goes without its M6,
+    // once the job has paused for the operator (or at once, as for a dry run).
+    QList<Word> words = readWords(withoutComments(line));
+    if (!executesM(board.generation, 6) &&
+        std::any_of(words.cbegin(), words.cend(), isToolChange)) {
+        std::optional<int> tool;
+        QStringList rest;
+        for (const Word &w : std::as_const(words)) {
+            if (w.letter == QLatin1Char('T'))
+                tool = int(w.value);
+            if (!isToolChange(w))
+                rest << w.text;
+        }
+        line = rest.join(QLatin1Char(' '));
+        if (options.pauseForToolChange) {
+            ToolChange change;
+            change.tool = tool ? *tool : (before.tool > 0 ? before.tool : -1);
+            change.name = comment.isEmpty() ? nameBefore : comment;
+            change.restart = restartLines(before);
+            change.modes = before.modes;
+            out.toolChange = change;
+        } else {
+            out.toolChangeSkipped = true;
+        }
     }
 
     if (options.filterFileCommands) {
@@ -700,6 +840,22 @@ PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &optio
     line = line.trimmed();
     if (line.isEmpty())
         return out;
+    // The file's motion mode back on its next move, where the program left G0.
+    if (memory.motionToGiveBack) {
+        words = readWords(line);
+        const bool ownMotion = std::any_of(words.cbegin(), words.cend(), [](const Word &w) {
+            return w.letter == QLatin1Char('G') &&
+                   (isMotionGWord(w.value) || w.value == 80 || (w.value > 38 && w.value < 39));
+        });
+        const bool moves = std::any_of(words.cbegin(), words.cend(), [](const Word &w) {
+            return isOneOf(grbl::motionWordLetters, w.letter);
+        });
+        if (ownMotion)
+            memory.motionToGiveBack.reset();
+        else if (moves)
+            line.prepend(motionWordOf(*std::exchange(memory.motionToGiveBack, std::nullopt)) +
+                         QLatin1Char(' '));
+    }
 
     out.lines = QStringList{line};
     if (options.zRateLimit)
@@ -713,6 +869,7 @@ PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &optio
         }
     }
     fitLineBuffer(out, board);
+    follow();
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/controlparams.h"
+#include "common/gcodeinterpreter.h"
 #include "link/grblprotocol.h"
 
 #include <QHash>
@@ -65,11 +66,33 @@ struct FilteredLine
 };
 
 // What preparation remembers over the lines of one job: the Z-rate limiter's modal
-// state and the filter's notes. A job starts with a fresh one.
+// state, the filter's notes, and the file as the board runs it. A job starts with
+// a fresh one.
 struct LineMemory
 {
     ZRateMemory zRate;
     FilterNotes filterNotes;
+    // The job's lines as they went out, read as the board runs them: the file's
+    // modes, spindle, coolant, tool and position.
+    gcode::Interpreter interpreter;
+    // The text of the comment the line before held, when it held nothing else.
+    QString commentBefore;
+    // The file's motion mode, where the program has left the board in G0 behind the
+    // file's back (a tool change's moves): given back to the next line that moves
+    // without a motion word of its own.
+    std::optional<gcode::Motion> motionToGiveBack;
+};
+
+// A tool change the file asks for (M6), for a board that has none of its own.
+struct ToolChange
+{
+    int tool = -1; // the T number in force; -1 when the file has chosen none
+    QString name;  // the comment naming it, on its line or alone on the line before
+    // The spindle and coolant as the file had them before it: what starts them again.
+    QStringList restart;
+    // The file's modes before it, from which the moves to the tool-change position
+    // start and to which they leave the board.
+    gcode::Modes modes;
 };
 
 // The board as preparation sees it: its generation, which decides the words it
@@ -97,6 +120,11 @@ struct PreparedLine
     // What shortening a line to the board's line buffer did, one report per line
     // shortened: for the traffic list and the status text alike.
     QStringList precisionReports;
+    // The line changes tools: the job pauses for it before sending lines (the rest
+    // of the line, without its M6). Unset also for a tool change skipped as the
+    // options ask, which sends the rest alone and says so in toolChangeSkipped.
+    std::optional<ToolChange> toolChange;
+    bool toolChangeSkipped = false;
 };
 
 // Preparation of job-file lines for the board: the line-text rule, the word filter,
@@ -116,6 +144,14 @@ SystemLine classifySystemLine(const QString &line);
 // The characters of the line that take room in the board's line buffer: what is
 // left once spaces, tabs and comments are left out, as the generation reads them.
 int lineBufferUse(const QString &line, grbl::Generation generation);
+// The lines that take the machine from where it rests (machineZ, millimetres in
+// machine coordinates) to the options' tool-change position, raising the tool
+// first, for a file in the modes given; none when it is to stay. They leave the
+// file's units and distance mode as they were; whether they leave its motion mode
+// is said by toolChangeMovesLeaveG0.
+QStringList toolChangeMoves(const ControlParams &options, double machineZ,
+                            const gcode::Modes &modes);
+bool toolChangeMovesLeaveG0(const ControlParams &options);
 // The words of the line the board executes, for the board's generation; a line
 // whose meaning would change without a removed word is rejected instead.
 FilteredLine filterLineCommands(const QString &line, grbl::Generation generation);

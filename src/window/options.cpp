@@ -94,6 +94,20 @@ struct ChoiceOption
 // Each box lists its choice's words in their order.
 const ChoiceOption choiceOptions[] = {
     {storedchoices::onError, &Ui_Options::comboOnError},
+    {storedchoices::toolChangeAt, &Ui_Options::comboToolChangeAt},
+};
+
+// Numbers shown as they are stored, in millimetres whatever the units.
+struct PointOption
+{
+    const StoredNumber &option;
+    QDoubleSpinBox *Ui_Options::*box;
+};
+
+const PointOption pointOptions[] = {
+    {storednumbers::toolChangeX, &Ui_Options::doubleSpinToolChangeX},
+    {storednumbers::toolChangeY, &Ui_Options::doubleSpinToolChangeY},
+    {storednumbers::toolChangeZ, &Ui_Options::doubleSpinToolChangeZ},
 };
 
 const char *const responseWaitKey = storednumbers::responseWait.key;
@@ -155,6 +169,14 @@ Options::Options(QWidget *parent)
 
     for (const ChoiceOption &o : choiceOptions)
         (ui->*o.box)->setCurrentIndex(storedChoice(settings, o.choice));
+    for (const PointOption &o : pointOptions) {
+        QDoubleSpinBox *box = ui->*o.box;
+        box->setRange(o.option.range.minimum, o.option.range.maximum);
+        box->setValue(storedNumber(settings, o.option, 0));
+    }
+    connect(ui->comboToolChangeAt, &QComboBox::currentIndexChanged, this,
+            &Options::toolChangeAtChosen);
+    toolChangeAtChosen(ui->comboToolChangeAt->currentIndex());
 
     toggleLimitZRate(ui->chkLimitZRate->isChecked());
     toggleFourAxis(ui->checkBoxFourAxis->isChecked());
@@ -171,6 +193,8 @@ Options::Options(QWidget *parent)
         loaded.insert(o.option.key, shownValue(o.option.key));
     for (const ChoiceOption &o : choiceOptions)
         loaded.insert(o.choice.key, shownValue(o.choice.key));
+    for (const PointOption &o : pointOptions)
+        loaded.insert(o.option.key, shownValue(o.option.key));
     loaded.insert(responseWaitKey, shownValue(responseWaitKey));
     loaded.insert(languageChoiceKey, shownValue(languageChoiceKey));
     for (const Rate &r : rates)
@@ -196,6 +220,9 @@ QVariant Options::shownValue(const QString &key) const
     for (const ChoiceOption &o : choiceOptions)
         if (key == QLatin1String(o.choice.key))
             return QString::fromLatin1(o.choice.words[std::max(0, (ui->*o.box)->currentIndex())]);
+    for (const PointOption &o : pointOptions)
+        if (key == QLatin1String(o.option.key))
+            return (ui->*o.box)->value();
     if (key == QLatin1String(responseWaitKey))
         return ui->spinResponseWaitSec->value();
     if (key == QLatin1String(languageChoiceKey))
@@ -222,6 +249,9 @@ void Options::accept()
         for (const ChoiceOption &o : choiceOptions)
             if (changed(o.choice.key))
                 settings.setValue(o.choice.key, shownValue(o.choice.key));
+        for (const PointOption &o : pointOptions)
+            if (changed(o.option.key))
+                settings.setValue(o.option.key, (ui->*o.box)->value());
         if (changed(responseWaitKey))
             settings.setValue(responseWaitKey,
                               std::max(1, int(std::lround(double(ui->spinResponseWaitSec->value()) /
@@ -260,6 +290,13 @@ void Options::toggleLimitZRate(bool limitZ)
 {
     ui->doubleSpinZRateLimit->setEnabled(limitZ);
     ui->doubleSpinXYRate->setEnabled(limitZ);
+}
+
+void Options::toolChangeAtChosen(int index)
+{
+    const bool point = index == int(ControlParams::ToolChangeAt::Point);
+    for (const PointOption &o : pointOptions)
+        (ui->*o.box)->setEnabled(point);
 }
 
 void Options::toggleFourAxis(bool four)

@@ -57,6 +57,9 @@ namespace storedchoices {
 // In the order of ControlParams::OnError.
 inline constexpr const char *onErrorWords[] = {"hold", "stop", "continue"};
 inline constexpr StoredChoice onError{"onError", onErrorWords, 3};
+// In the order of ControlParams::ToolChangeAt.
+inline constexpr const char *toolChangeAtWords[] = {"here", "g28", "g30", "point"};
+inline constexpr StoredChoice toolChangeAt{"toolChangeAt", toolChangeAtWords, 4};
 } // namespace storedchoices
 
 // The place of the stored word in the choice's list.
@@ -80,6 +83,10 @@ inline constexpr StoredNumber xyRate{"xyRateAmount", optionranges::xyRate, false
 inline constexpr StoredNumber spindleSpeed{"spindleSpeed", optionranges::spindleSpeed, true};
 inline constexpr StoredNumber bytePauseMs{"bytePauseMs", optionranges::bytePauseMs, true};
 inline constexpr StoredNumber lineBuffer{"grblLineBufferLen", optionranges::lineBuffer, true};
+// The tool-change point, machine coordinates in millimetres (0 when not stored).
+inline constexpr StoredNumber toolChangeX{"toolChangeX", optionranges::toolChangeCoordinate, false};
+inline constexpr StoredNumber toolChangeY{"toolChangeY", optionranges::toolChangeCoordinate, false};
+inline constexpr StoredNumber toolChangeZ{"toolChangeZ", optionranges::toolChangeCoordinate, false};
 } // namespace storednumbers
 
 // A numeric option as the store keeps it: the fallback when the key is missing,
@@ -107,6 +114,8 @@ public slots:
     void toggleUseMm(bool useMm);
     void toggleLimitZRate(bool limitZ);
     void toggleFourAxis(bool four);
+    // The point's boxes are for the tool-change position "point" only.
+    void toolChangeAtChosen(int index);
     void accept() override;
 
 private:

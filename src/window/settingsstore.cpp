@@ -100,6 +100,11 @@ void MainWindow::applyOptionSettings(QSettings &settings)
     controlParams_.allowSettingsLines = storedFlag(settings, storedflags::allowSettingsLines);
     controlParams_.onError =
         static_cast<ControlParams::OnError>(storedChoice(settings, storedchoices::onError));
+    controlParams_.toolChangeAt = static_cast<ControlParams::ToolChangeAt>(
+        storedChoice(settings, storedchoices::toolChangeAt));
+    controlParams_.toolChangePoint[0] = number(storednumbers::toolChangeX, 0);
+    controlParams_.toolChangePoint[1] = number(storednumbers::toolChangeY, 0);
+    controlParams_.toolChangePoint[2] = number(storednumbers::toolChangeZ, 0);
     controlParams_.reducePrecisionForLongLines = storedFlag(settings, storedflags::reducePrecision);
     controlParams_.grblLineBufferLen =
         int(number(storednumbers::lineBuffer, defaults.grblLineBufferLen));

@@ -142,7 +142,7 @@ private slots:
     void filteredPreloadJob()
     {
         const QString path =
-            writeJob("filter.gcode", {"%", "N10 G90 G0 X2 (corner)", "N20 M6 Q7", "%"});
+            writeJob("filter.gcode", {"%", "N10 G90 G0 X2 (corner)", "N20 M62 Q7", "%"});
         const Result r = run({"--time-scale", "0", "--preload", "--filter", path});
 
         QCOMPARE(r.exitCode, 0);
@@ -151,7 +151,7 @@ private slots:
         QVERIFY2(summary >= 0, qPrintable(r.out.join('\n')));
         QCOMPARE(r.out.mid(summary + 1, 3),
                  QStringList({"Filtered 4 commands:", "Removed program delimiter '%' (2 times)",
-                              "Removed unsupported M command 'M6'"}));
+                              "Removed unsupported M command 'M62'"}));
         QVERIFY(r.out.last().startsWith("State: Idle  Work: X 2.000"));
     }
 
@@ -223,13 +223,59 @@ private slots:
         QCOMPARE(r.out.contains("> (resume)"), paused && ranOn);
     }
 
-    // The choices of --on-error are checked before any port opens.
+    // The choices of --on-error, --tool-change and --tool-change-at are checked
+    // before any port opens.
     void choiceOptions_data()
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("on-error") << QStringList{"--on-error", "skip"}
                                   << "--on-error must be one of pause, stop, continue, not 'skip'";
+        QTest::newRow("tool-change") << QStringList{"--tool-change", "stop"}
+                                     << "--tool-change must be one of pause, skip, not 'stop'";
+        QTest::newRow("tool-change-at")
+            << QStringList{"--tool-change-at", "G29"}
+            << "--tool-change-at must be one of here, g28, g30, not 'G29'";
+        QTest::newRow("tool-change point") << QStringList{"--tool-change-at", "0,0,x"}
+                                           << "--tool-change-at takes X,Y,Z from -10000 to 10000 "
+                                              "mm, not '0,0,x'";
+    }
+
+    // A tool change pauses until a line comes on standard input, which resumes the
+    // job with the spindle started again; the end of the input stops it; skipped,
+    // neither the M6 nor a pause.
+    void toolChange_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("Enter resumes") << "pause" << QByteArray("\n") << 0;
+        QTest::newRow("the end of the input stops") << "pause" << QByteArray("") << 1;
+        QTest::newRow("skipped") << "skip" << QByteArray("") << 0;
+    }
+
+    void toolChange()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        const QString path =
+            writeJob("tools.gcode", {"M3 S1000", "G0 X1", "T2 M6 (6 mm end mill)", "G0 X2"});
+        const Result r = run(
+            {"--time-scale", "0", "--tool-change", mode, "--tool-change-at", "G28", path}, input);
+        QCOMPARE(r.exitCode, exitCode);
+        for (const QString &line : r.out)
+            QVERIFY2(!(line.startsWith("> ") && line.contains("M6")), qPrintable(line));
+        const bool paused = mode == "pause";
+        QCOMPARE(r.out.contains("vantrel-send: change to tool T2 (6 mm end mill), then press "
+                                "Enter to resume, or end the input (Ctrl-D) to stop the job"),
+                 paused);
+        QCOMPARE(r.out.contains("> G91 G28 Z0"), paused);
+        QCOMPARE(r.out.contains("Line 3: the tool change is left out, as the options ask"),
+                 !paused);
+        QCOMPARE(r.out.contains("> G0 X2"), exitCode == 0);
+        if (paused && exitCode == 0)
+            QVERIFY(r.out.indexOf("> M3 S1000", r.out.indexOf("> M05")) > 0);
     }
 
     void choiceOptions()

@@ -540,7 +540,7 @@ private slots:
         QSignalSpy list(&s.g, &GCode::trafficLine);
         QSignalSpy full(&s.g, &GCode::trafficLines);
 
-        s.g.sendFile(writeJob({"%", "N10 G21 G90", "N20 T1 M6", "N30 G0 X2 (corner)",
+        s.g.sendFile(writeJob({"%", "N10 G21 G90", "N20 T1 M62", "N30 G0 X2 (corner)",
                                "N50 G1 X3 F500 Q7", "N60 M30", "%"}));
 
         QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore),
@@ -552,7 +552,7 @@ private slots:
         QVERIFY(!full.isEmpty());
         QCOMPARE(full.at(0).at(0).toStringList(),
                  QStringList({"Removed program delimiter '%' (2 times)",
-                              "Removed unsupported M command 'M6'",
+                              "Removed unsupported M command 'M62'",
                               "Removed unsupported command 'Q7'"}));
     }
 

@@ -244,8 +244,8 @@ private slots:
                                              << "G28.1" << QStringList{} << "";
         QTest::newRow("leading zero kept") << G::V09 << "G01 X1 F300"
                                            << "G01 X1 F300" << QStringList{} << "";
-        QTest::newRow("tool change") << G::V09 << "T1 M6"
-                                     << "T1" << QStringList{m.arg("M6")} << "";
+        QTest::newRow("tool change is no removal") << G::V09 << "T1 M6"
+                                                   << "T1" << QStringList{} << "";
         QTest::newRow("unknown letter") << G::V09 << "G1 X3 F500 Q7"
                                         << "G1 X3 F500" << QStringList{other.arg("Q7")} << "";
         QTest::newRow("spindle kept") << G::V09 << "M3 S1000"
@@ -300,13 +300,14 @@ private slots:
         g.options.filterFileCommands = true;
         qsizetype shown = 0;
         for (int n = 1; n <= 300; ++n)
-            shown += g.prepare(QStringLiteral("G1 X1 M6 Q%1").arg(n)).shownNotes.size();
+            shown += g.prepare(QStringLiteral("G1 X1 M62 Q%1").arg(n)).shownNotes.size();
 
         QCOMPARE(shown, 100);
         QCOMPARE(g.memory.filterNotes.total(), 600);
         const QStringList summary = lineprep::filterSummary(g.memory.filterNotes);
         QCOMPARE(summary.size(), 102);
-        QCOMPARE(summary.first(), QStringLiteral("Removed unsupported M command 'M6' (300 times)"));
+        QCOMPARE(summary.first(),
+                 QStringLiteral("Removed unsupported M command 'M62' (300 times)"));
         QCOMPARE(summary.at(1), QStringLiteral("Removed unsupported command 'Q1'"));
         QCOMPARE(summary.at(99), QStringLiteral("Removed unsupported command 'Q99'"));
         QCOMPARE(summary.at(100), QStringLiteral("201 more note(s) of other kinds"));
@@ -604,6 +605,149 @@ private slots:
         QStringList got;
         prepareAll(g, fileLines, &got);
         QCOMPARE(got, messages);
+    }
+
+    // A tool change (M6) the board cannot make: the rest of its line goes out
+    // without it, with the tool it names (or the one chosen before), the name the
+    // file gives it and what starts the spindle and coolant again as they were.
+    void toolChange_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("fileLine");
+        QTest::addColumn<bool>("filter");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("restart");
+        QTest::newRow("tool and name on the line")
+            << QStringList{} << "T2 M6 (6 mm end mill)" << false << QStringList{"T2"} << 2
+            << "6 mm end mill" << QStringList{};
+        QTest::newRow("name on the line before")
+            << QStringList{"G0 Z10", "(6 mm end mill)"} << "T2 M06" << false << QStringList{"T2"}
+            << 2 << "6 mm end mill" << QStringList{};
+        QTest::newRow("a comment before a move names nothing")
+            << QStringList{"(roughing)", "G0 Z10"} << "T2 M6" << false << QStringList{"T2"} << 2
+            << "" << QStringList{};
+        QTest::newRow("tool chosen on a line of its own")
+            << QStringList{"T3"} << "M6 ; drill" << false << QStringList{} << 3 << "drill"
+            << QStringList{};
+        QTest::newRow("no tool chosen")
+            << QStringList{} << "M6" << false << QStringList{} << -1 << "" << QStringList{};
+        QTest::newRow("spindle and flood back")
+            << QStringList{"M3 S12000", "M8"} << "T1 M6" << false << QStringList{"T1"} << 1 << ""
+            << QStringList{"M3 S12000", "M8"};
+        QTest::newRow("reverse spindle and mist back")
+            << QStringList{"S500 M4", "M7"} << "m 6 t4" << false << QStringList{"T4"} << 4 << ""
+            << QStringList{"M4 S500", "M7"};
+        QTest::newRow("spindle stopped before stays stopped")
+            << QStringList{"M3 S1000", "M5 M9"} << "T2 M6" << false << QStringList{"T2"} << 2 << ""
+            << QStringList{};
+        QTest::newRow("with the filter, no note of a removed M6")
+            << QStringList{} << "N40 T2 M6 (end mill)" << true << QStringList{"T2"} << 2
+            << "end mill" << QStringList{};
+        QTest::newRow("the rest of the line kept")
+            << QStringList{} << "G0 Z20 T5 M6" << false << QStringList{"G0 Z20 T5"} << 5 << ""
+            << QStringList{};
+    }
+
+    void toolChange()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, fileLine);
+        QFETCH(bool, filter);
+        QFETCH(QStringList, sent);
+        QFETCH(int, tool);
+        QFETCH(QString, name);
+        QFETCH(QStringList, restart);
+        Job g;
+        g.board.generation = grbl::Generation::V11;
+        g.options.filterFileCommands = filter;
+        prepareAll(g, before);
+        const PreparedLine prepared = g.prepare(fileLine);
+        QCOMPARE(prepared.lines, sent);
+        QVERIFY(prepared.toolChange);
+        QCOMPARE(prepared.toolChange->tool, tool);
+        QCOMPARE(prepared.toolChange->name, name);
+        QCOMPARE(prepared.toolChange->restart, restart);
+        QCOMPARE(prepared.filterNotes, QStringList{});
+        QVERIFY(!prepared.toolChangeSkipped);
+
+        // Skipped, as for a dry run: the rest goes, and no pause.
+        Job skip;
+        skip.board.generation = grbl::Generation::V11;
+        skip.options.pauseForToolChange = false;
+        skip.options.filterFileCommands = filter;
+        prepareAll(skip, before);
+        const PreparedLine skipped = skip.prepare(fileLine);
+        QCOMPARE(skipped.lines, sent);
+        QVERIFY(!skipped.toolChange);
+        QVERIFY(skipped.toolChangeSkipped);
+    }
+
+    // The moves to the tool-change position raise the tool before it crosses and
+    // leave the file's units and distance mode as they were.
+    void toolChangeMoves_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<double>("machineZ");
+        QTest::addColumn<bool>("inches");
+        QTest::addColumn<bool>("incremental");
+        QTest::addColumn<QStringList>("moves");
+        using At = ControlParams::ToolChangeAt;
+        QTest::newRow("here") << int(At::Here) << -5.0 << false << false << QStringList{};
+        QTest::newRow("G28") << int(At::G28) << -5.0 << false << false
+                             << QStringList{"G91 G28 Z0", "G90 G28"};
+        QTest::newRow("G30 from G91")
+            << int(At::G30) << -5.0 << false << true << QStringList{"G91 G30 Z0", "G30"};
+        QTest::newRow("point above: up, then across")
+            << int(At::Point) << -20.0 << false << false
+            << QStringList{"G53 G0 Z-2", "G53 G0 X10 Y150.5"};
+        QTest::newRow("point below: across, then down")
+            << int(At::Point) << 0.0 << false << false
+            << QStringList{"G53 G0 X10 Y150.5", "G53 G0 Z-2"};
+        QTest::newRow("point from an inch file")
+            << int(At::Point) << -20.0 << true << false
+            << QStringList{"G21 G53 G0 Z-2", "G53 G0 X10 Y150.5", "G20"};
+    }
+
+    void toolChangeMoves()
+    {
+        QFETCH(int, at);
+        QFETCH(double, machineZ);
+        QFETCH(bool, inches);
+        QFETCH(bool, incremental);
+        QFETCH(QStringList, moves);
+        ControlParams options;
+        options.toolChangeAt = ControlParams::ToolChangeAt(at);
+        options.toolChangePoint[0] = 10;
+        options.toolChangePoint[1] = 150.5;
+        options.toolChangePoint[2] = -2;
+        gcode::Modes modes;
+        modes.inches = inches;
+        modes.incremental = incremental;
+        QCOMPARE(lineprep::toolChangeMoves(options, machineZ, modes), moves);
+    }
+
+    // Where the program left the board in G0 behind the file's back, the file's
+    // motion mode goes back on its next line that moves without one of its own.
+    void motionGivenBack_data()
+    {
+        QTest::addColumn<QStringList>("fileLines");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("next move") << QStringList{"X5 Y5", "X6"} << QStringList{"G1 X5 Y5", "X6"};
+        QTest::newRow("after a line that moves nothing")
+            << QStringList{"M3 S1000", "F200", "Z-1"} << QStringList{"M3 S1000", "F200", "G1 Z-1"};
+        QTest::newRow("a move with its own mode")
+            << QStringList{"G0 X1", "X2"} << QStringList{"G0 X1", "X2"};
+    }
+
+    void motionGivenBack()
+    {
+        QFETCH(QStringList, fileLines);
+        QFETCH(QStringList, sent);
+        Job g;
+        g.memory.motionToGiveBack = gcode::Motion::Linear;
+        QCOMPARE(prepareAll(g, fileLines), sent);
     }
 
     void zRateUsesConfiguredRates()

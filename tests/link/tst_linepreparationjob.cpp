@@ -224,7 +224,7 @@ private slots:
         QSignalSpy finished(&s.g, &GCode::jobFinished);
         QStringList lines;
         for (int n = 1; n <= 1000; ++n)
-            lines << QStringLiteral("G1 X%1 F3000 M6 Q%2").arg(n % 7).arg(n);
+            lines << QStringLiteral("G1 X%1 F3000 M62 Q%2").arg(n % 7).arg(n);
 
         s.g.sendFile(writeJob(lines));
 
@@ -241,7 +241,8 @@ private slots:
         QVERIFY(!full.isEmpty());
         const QStringList listed = full.at(0).at(0).toStringList();
         QCOMPARE(listed.size(), 102);
-        QCOMPARE(listed.first(), QStringLiteral("Removed unsupported M command 'M6' (1000 times)"));
+        QCOMPARE(listed.first(),
+                 QStringLiteral("Removed unsupported M command 'M62' (1000 times)"));
         QCOMPARE(listed.at(100), QStringLiteral("901 more note(s) of other kinds"));
         QCOMPARE(listed.at(101), QStringLiteral("Only the first 100 notes were shown as they "
                                                 "happened; 1900 more were counted."));

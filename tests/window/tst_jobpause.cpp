@@ -82,6 +82,33 @@ private slots:
         QVERIFY(!panel->isVisible());
         QVERIFY(w.close());
     }
+
+    // A tool change: the banner names the tool the file gives, with the spindle
+    // stopped; Resume starts it again and the job runs to its end.
+    void toolChange()
+    {
+        const QString job =
+            jobfile::write(dir.filePath("tools.nc"),
+                           {"G21 G90", "M3 S1000", "G0 X1", "(6 mm end mill)", "T2 M6", "G0 X2"});
+        MainWindowProbe w;
+        auto board = w.connectSimulated("1.1h");
+        QVERIFY(board);
+
+        JobPausePanel *panel = startUntilPaused(w, job);
+        QVERIFY(panel);
+        QCOMPARE(bannerText(w), QStringLiteral("Change to tool T2 (6 mm end mill), then Resume"));
+        QCOMPARE(board->status().spindleSpeed, 0.0);
+        const int linesAtPause = int(board->linesRun().size());
+        w.widget<QPushButton>("btnPauseResume")->click();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive(), 20000);
+        QVERIFY(simfixture::linesRunSince(*board, linesAtPause).contains("M3 S1000"));
+        QCOMPARE(board->status().work[0], 2.0);
+        QVERIFY2(w.listLines().contains("Code sent successfully with no errors."),
+                 qPrintable(w.listLines().join('|')));
+        QVERIFY(!panel->isVisible());
+        QVERIFY(w.close());
+    }
 };
 
 QTEST_MAIN(TestJobPause)

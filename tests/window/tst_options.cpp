@@ -99,6 +99,9 @@ private slots:
         QTest::addColumn<QStringList>("words");
         QTest::newRow("on error") << "comboOnError"
                                   << "onError" << QStringList{"hold", "stop", "continue"};
+        QTest::newRow("tool change at")
+            << "comboToolChangeAt"
+            << "toolChangeAt" << QStringList{"here", "g28", "g30", "point"};
     }
 
     void choiceOptions()
@@ -125,6 +128,32 @@ private slots:
             dialog.accept();
             QCOMPARE(QSettings().value(key).toString(), words.at(n));
         }
+    }
+
+    // The tool-change point: its boxes only for the choice of a point, in
+    // millimetres whatever the units of manual commands, written as changed.
+    void toolChangePoint()
+    {
+        QSettings().setValue("toolChangeZ", -2.5);
+        Options dialog(nullptr);
+        auto *at = widget<QComboBox>(dialog, "comboToolChangeAt");
+        const char *boxes[] = {"doubleSpinToolChangeX", "doubleSpinToolChangeY",
+                               "doubleSpinToolChangeZ"};
+        for (const char *box : boxes)
+            QVERIFY2(!widget<QDoubleSpinBox>(dialog, box)->isEnabled(), box);
+        QCOMPARE(spinValue(dialog, "doubleSpinToolChangeZ"), -2.5);
+        at->setCurrentIndex(3);
+        for (const char *box : boxes)
+            QVERIFY2(widget<QDoubleSpinBox>(dialog, box)->isEnabled(), box);
+        widget<QCheckBox>(dialog, "checkBoxUseMmManualCmds")->setChecked(false);
+        QCOMPARE(spinValue(dialog, "doubleSpinToolChangeZ"), -2.5);
+        widget<QDoubleSpinBox>(dialog, "doubleSpinToolChangeX")->setValue(120);
+        dialog.accept();
+        QSettings settings;
+        QCOMPARE(settings.value("toolChangeAt").toString(), QString("point"));
+        QCOMPARE(settings.value("toolChangeX").toDouble(), 120.0);
+        QVERIFY(!settings.contains("toolChangeY"));
+        QCOMPARE(settings.value("toolChangeZ").toDouble(), -2.5);
     }
 
     // Rates follow the manual-command units. The boxes round to their decimals, but

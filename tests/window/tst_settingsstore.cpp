@@ -60,6 +60,9 @@ private slots:
             s.setValue("filterFileCommands", "true");
             s.setValue("allowSettingsLines", "true");
             s.setValue("onError", "continue");
+            s.setValue("toolChangeAt", "point");
+            s.setValue("toolChangeX", 12.5);
+            s.setValue("toolChangeZ", "-20");
             s.setValue("reducePrecisionForLongLines", "TRUE");
             s.setValue("grblLineBufferLen", 120); // beyond the dialog's box, kept here
             s.setValue("zRateLimitAmount", 12.5);
@@ -106,6 +109,9 @@ private slots:
         QVERIFY(p.filterFileCommands);
         QVERIFY(p.allowSettingsLines);
         QCOMPARE(p.onError, ControlParams::OnError::Continue);
+        QCOMPARE(p.toolChangeAt, ControlParams::ToolChangeAt::Point);
+        QCOMPARE(QList<double>({p.toolChangePoint[0], p.toolChangePoint[1], p.toolChangePoint[2]}),
+                 QList<double>({12.5, 0, -20}));
         QVERIFY(!p.reducePrecisionForLongLines);
         QCOMPARE(p.grblLineBufferLen, 120);
         QCOMPARE(p.zRateLimitAmount, 12.5);
