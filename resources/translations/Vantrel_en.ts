@@ -1359,6 +1359,10 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>The setting is kept in the board&apos;s memory. No keeps it as it is: the displays show the board&apos;s units. Yes to All switches it from now on without asking.</source>
         <translation>The setting is kept in the board&apos;s memory. No keeps it as it is: the displays show the board&apos;s units. Yes to All switches it from now on without asking.</translation>
     </message>
+    <message>
+        <source>串口、模拟板，或网络上的控制板：tcp://主机:端口（省略端口时为 23）</source>
+        <translation>A serial port, a simulated board, or a board on the network: tcp://host:port (port 23 when left out)</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

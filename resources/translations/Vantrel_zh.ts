@@ -1359,6 +1359,10 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>The setting is kept in the board&apos;s memory. No keeps it as it is: the displays show the board&apos;s units. Yes to All switches it from now on without asking.</source>
         <translation>该设置保存在板子的存储器中。选择“否”则保持不变：显示采用板子的单位。选择“全部是”则以后不再询问，直接修改。</translation>
     </message>
+    <message>
+        <source>串口、模拟板，或网络上的控制板：tcp://主机:端口（省略端口时为 23）</source>
+        <translation>串口、模拟板，或网络上的控制板：tcp://主机:端口（省略端口时为 23）</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

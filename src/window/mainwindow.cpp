@@ -6,6 +6,7 @@
 #include "common/metatypes.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
+#include "link/networkport.h"
 #include "link/seriallink.h"
 #include "link/statusdecoder.h"
 #include "view/toolpathreader.h"
@@ -43,7 +44,10 @@ constexpr int quitCloseWaitMs = 10000;
 constexpr int portRefreshIntervalMs = 2000;
 constexpr int refreshTickMs = 33;
 constexpr int toolpathTab = 1;
-const int baudRates[] = {9600, 19200, 38400, 57600, 115200};
+// The slowest rate offered: the link's slower ones are for modems, not boards.
+constexpr qint32 slowestOfferedBaud = 9600;
+// Network ports remembered for the list.
+constexpr int rememberedNetworkPorts = 5;
 
 // Decimals of a position as the board reports it: millimetres, inches.
 constexpr int mmDecimals = 3;
@@ -259,9 +263,27 @@ QStringList MainWindow::systemPortNames() const
     return ports;
 }
 
+QStringList MainWindow::offeredPortNames() const
+{
+    QStringList ports = systemPortNames() + SerialLink::factoryPortNames() + networkPorts_;
+    ports.removeDuplicates();
+    return ports;
+}
+
+void MainWindow::rememberNetworkPort(const QString &name)
+{
+    const std::optional<NetworkPort> port = NetworkPort::parse(name);
+    if (!port)
+        return;
+    networkPorts_.removeAll(port->name());
+    networkPorts_.prepend(port->name());
+    while (networkPorts_.size() > rememberedNetworkPorts)
+        networkPorts_.removeLast();
+}
+
 void MainWindow::fillPortLists()
 {
-    const QStringList ports = systemPortNames() + SerialLink::factoryPortNames();
+    const QStringList ports = offeredPortNames();
     ui->cmbPort->addItems(ports);
     const int stored = ports.indexOf(lastOpenPort_);
     if (stored >= 0 && !lastOpenPort_.isEmpty()) {
@@ -271,11 +293,14 @@ void MainWindow::fillPortLists()
         ui->cmbPort->setCurrentIndex(ports.size());
     }
 
-    for (int baud : baudRates)
-        ui->comboBoxBaudRate->addItem(QString::number(baud));
+    for (const qint32 baud : SerialLink::baudRates())
+        if (baud >= slowestOfferedBaud)
+            ui->comboBoxBaudRate->addItem(QString::number(baud));
     const int baudIndex = ui->comboBoxBaudRate->findText(lastBaudRate_, Qt::MatchExactly);
     ui->comboBoxBaudRate->setCurrentIndex(
-        baudIndex >= 0 ? baudIndex : ui->comboBoxBaudRate->findText(QString::number(baudRates[4])));
+        baudIndex >= 0
+            ? baudIndex
+            : ui->comboBoxBaudRate->findText(QString::number(SerialLink::usualBaudRate)));
 }
 
 // The list follows the ports the system offers; what is chosen or typed in the
@@ -285,7 +310,7 @@ void MainWindow::refreshPorts()
     QComboBox *box = ui->cmbPort;
     if (box->view()->isVisible())
         return;
-    QStringList ports = systemPortNames() + SerialLink::factoryPortNames();
+    QStringList ports = offeredPortNames();
     const QString chosen = box->currentText();
     if (!chosen.isEmpty() && !ports.contains(chosen))
         ports << chosen;
@@ -426,6 +451,7 @@ void MainWindow::toggleOpenClose(bool reopen)
 
 void MainWindow::portIsOpen(bool sendCode)
 {
+    rememberNetworkPort(ui->cmbPort->currentText());
     if (sendCode)
         requests_->send(&WorkerRequests::sendGcode, QString());
 }

@@ -97,6 +97,11 @@ private:
     void showFastSendingNotice();
 
     // Port and board.
+    // Every port the list offers: the system's, the port factory's, and the
+    // network ports opened lately.
+    QStringList offeredPortNames() const;
+    // A network port that opened goes first among the remembered ones.
+    void rememberNetworkPort(const QString &name);
     void fillPortLists();
     void refreshPorts();
     void openPort();
@@ -191,6 +196,7 @@ private:
     bool diagnosticsApplied_ = false;
     QString lastOpenPort_;
     QString lastBaudRate_;
+    QStringList networkPorts_; // the network ports opened lately, the latest first
 
     // The latest position, shown on the next tick; what else waits for it.
     Coord3D machineCoord_;

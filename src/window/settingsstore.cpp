@@ -37,6 +37,7 @@ void MainWindow::readSettings()
     // A first run offers the simulated board, so the program can be tried at once.
     lastOpenPort_ = settings.value("port", firstRunPort).toString();
     lastBaudRate_ = settings.value("baud", firstRunBaud).toString();
+    networkPorts_ = settings.value("networkPorts").toStringList();
     // A rate the port does not offer would open at another without a word.
     if (!SerialLink::baudRates().contains(lastBaudRate_.toInt())) {
         ui->statusList->addLine(
@@ -124,6 +125,7 @@ void MainWindow::writeSettings()
     QSettings settings;
     settings.setValue("port", ui->cmbPort->currentText());
     settings.setValue("baud", ui->comboBoxBaudRate->currentText());
+    settings.setValue("networkPorts", networkPorts_);
     settings.setValue("promptedAggrPreload", promptedAggrPreload_);
     ui->commandField->writeHistory(settings);
 

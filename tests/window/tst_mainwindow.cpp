@@ -342,9 +342,11 @@ private slots:
         QCOMPARE(itemTexts(ports), appended ? enumerated + QStringList{selectedPort} : enumerated);
         QCOMPARE(ports->currentText(), selectedPort);
 
+        // From 9600 up to the 2,000,000 of fast USB links.
         auto *bauds = w->widget<QComboBox>("comboBoxBaudRate");
-        QCOMPARE(bauds->count(), 5);
-        QCOMPARE(bauds->itemText(4), QString("115200"));
+        QCOMPARE(bauds->itemText(0), QString("9600"));
+        QCOMPARE(bauds->itemText(bauds->count() - 1), QString("2000000"));
+        QVERIFY(bauds->findText("115200") >= 0);
         QCOMPARE(bauds->currentText(), selectedBaud);
     }
 

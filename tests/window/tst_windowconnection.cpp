@@ -1,6 +1,7 @@
 #include "common/log.h"
 #include "common/platformtime.h"
 #include "sim/grblboard.h"
+#include "sim/networkserver.h"
 #include "sim/ptyserver.h"
 #include "support/jobfile.h"
 #include "support/mainwindowprobe.h"
@@ -78,6 +79,32 @@ private slots:
         QVERIFY2(server.open(), qPrintable(server.errorString()));
         server.start();
         connectAndClose(server.devicePath(), "Grbl 0.9j ['$' for help]");
+    }
+
+    // A FluidNC board on the network, its address typed into the port field: found,
+    // and offered in the port list of the next window.
+    void boardOnNetwork()
+    {
+        platform::setTimeScale(20);
+        sim::GrblBoard::Options options;
+        options.version = QStringLiteral("fluidnc");
+        sim::NetworkServer server(sim::GrblBoard::create(options));
+        QVERIFY2(server.start(QHostAddress::LocalHost, 0), qPrintable(server.errorString()));
+        const QString port = QStringLiteral("tcp://127.0.0.1:%1").arg(server.port());
+        {
+            MainWindowProbe w;
+            w.show();
+            connectTo(w, port);
+            QTRY_VERIFY_WITH_TIMEOUT(w.portConnected() && w.workerIdle(), 10000);
+            QVERIFY(w.listLines().contains("FluidNC 3.7.10 (3.7 FluidNC v3.7.10) answered without "
+                                           "a banner; it was not reset."));
+            w.widget<QPushButton>("btnOpenPort")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(w.widget<QComboBox>("cmbPort")->isEnabled(), 10000);
+            w.widget<QComboBox>("cmbPort")->setEditText("sim:grbl-1.1h");
+            QVERIFY(w.close());
+        }
+        MainWindowProbe again;
+        QVERIFY(again.widget<QComboBox>("cmbPort")->findText(port) >= 0);
     }
 
     // A job file that cannot be read: the worker says so in the traffic list and
