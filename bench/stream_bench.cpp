@@ -126,10 +126,17 @@ Run streamWithProgram(const Setup &setup, bool preload, const QString &path)
     Run run;
     QObject::connect(&gcode, &GCode::jobFinished, &gcode,
                      [&run](const JobResult &r) { run.success = r.succeeded(); });
+    // As the plain sender counts: from the first line on the line (after the job
+    // has read through its file once) to the job's end, the machine at rest.
     QElapsedTimer clock;
-    clock.start();
+    const QMetaObject::Connection firstLine =
+        QObject::connect(&gcode, &GCode::trafficSent, &gcode, [&clock] {
+            if (!clock.isValid())
+                clock.start();
+        });
     gcode.sendFile(path);
-    run.seconds = clock.nsecsElapsed() / 1e9;
+    run.seconds = clock.isValid() ? clock.nsecsElapsed() / 1e9 : 0;
+    QObject::disconnect(firstLine);
     gcode.closePort(false);
     return run;
 }

@@ -16,8 +16,10 @@ namespace {
 // In preload mode the answers carry no line number, so a lost answer (or a line
 // the board lost) shows only as one entry too many. Every so many lines the job
 // lets the board answer everything written before it writes on: a loss is then
-// found there, and pinned to the lines since the last such point. The line stays
-// busy all the while; the board's buffer is refilled within a line's time.
+// found there, and pinned to the lines since the last such point. The line waits
+// one round trip there while the board's buffer is refilled; on a bigger buffer
+// the points are as many times further apart, so that a fast board (1024 bytes at
+// 2,000,000 baud take 5 ms) does not pay that wait every few buffers.
 constexpr int checkpointLines = 200;
 
 // How long a pause for the operator waits on the board between looks at the
@@ -132,7 +134,7 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
         }
         if (!settleErrorHold())
             break;
-        if (preload && lineNumber % checkpointLines == 0) {
+        if (preload && lineNumber % checkpointInterval() == 0) {
             const Drain drained = drainUnlessStopped();
             if (drained == Drain::Silent)
                 failed = true;
@@ -141,6 +143,11 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
         }
     }
     return failed;
+}
+
+int GCode::checkpointInterval() const
+{
+    return checkpointLines * std::max(1, facts.preloadRoom / grbl::preloadRoom);
 }
 
 GCode::Drain GCode::drainUnlessStopped()

@@ -448,6 +448,9 @@ private:
     // Preload: drains the queue, waiting for the operator as often as an error
     // answer holds the job; Held when the job is to end there.
     Drain drainUnlessStopped();
+    // Preload: the file lines between the points where the job lets the board
+    // answer everything written.
+    int checkpointInterval() const;
 
     // The port and the board behind it, as far as the worker knows.
     enum class LinkState {
