@@ -86,7 +86,7 @@ void TcpDevice::close()
 
 bool TcpDevice::failed() const
 {
-    return ended_ && socket_.bytesAvailable() == 0;
+    return ended_;
 }
 
 // A wait that timed out leaves the connection as it was; a read or write that
@@ -112,21 +112,18 @@ qint64 TcpDevice::bytesAvailable()
     if (waiting > 0)
         return waiting;
     pull();
-    waiting = socket_.bytesAvailable();
-    return waiting == 0 && ended_ ? -1 : waiting;
+    return ended_ ? -1 : socket_.bytesAvailable();
 }
 
 qint64 TcpDevice::read(char *data, qint64 maxCount)
 {
-    if (failed())
-        return -1;
-    return socket_.read(data, maxCount);
+    return ended_ ? -1 : socket_.read(data, maxCount);
 }
 
 bool TcpDevice::waitForReadyRead(int ms)
 {
     if (ended_)
-        return socket_.bytesAvailable() > 0;
+        return false;
     // A faster program clock (a simulated board serving at a time scale) shortens
     // the wait in real time as it shortens every pause. The wait returns at once
     // for bytes already there.
@@ -143,9 +140,13 @@ qint64 TcpDevice::write(const char *data, qint64 count)
 {
     if (ended_)
         return -1;
+    // A write the network stack refuses (the board has closed its end, the link
+    // broke) ends the connection, whatever state the socket still shows.
     const qint64 written = socket_.write(data, count);
     if (written < 0) {
-        noteEnd();
+        logError("Network connection ended: %s\n", qPrintable(socket_.errorString()));
+        ended_ = true;
+        socket_.abort();
         return -1;
     }
     // As on the serial port: straight to the network stack, and only what it could

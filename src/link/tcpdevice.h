@@ -24,7 +24,8 @@ public:
 
     bool isOpen() const override;
     void close() override;
-    // The connection closed or broke; what came before it has been read.
+    // The connection closed or broke. Unbuffered, what came before the board closed
+    // it is read before its end is seen.
     bool failed() const override;
     qint64 bytesAvailable() override;
     qint64 read(char *data, qint64 maxCount) override;
@@ -38,6 +39,6 @@ private:
     void askForKeepalive();
 
     QTcpSocket socket_;
-    bool ended_ = false; // the connection closed or broke; bytes received before may wait
+    bool ended_ = false; // the connection closed or broke
     PortOpenFailure openFailure_;
 };

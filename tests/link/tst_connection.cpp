@@ -211,34 +211,6 @@ private slots:
                  QByteArray("$I\r"));
     }
 
-    // A board on a pseudo-terminal that prints no banner, played by hand: its
-    // report answers the presence check, and "$I" names it.
-    void terminalBoardWithoutBanner()
-    {
-        PtyPair pty;
-        QVERIFY(pty.isValid());
-        GCodeProbe probe;
-        QSignalSpy identified(&probe, &GCode::boardIdentified);
-        probe.openPort(pty.slavePath(), "115200");
-        QVERIFY(probe.port().isOpen());
-        const QByteArray replies = "<Idle|MPos:0.000,0.000,0.000|FS:0,0>\r\n"
-                                   "[VER:3.7 FluidNC v3.7.10:]\r\n[OPT:PHS]\r\nok\r\n"
-                                   "<Idle|MPos:0.000,0.000,0.000|FS:0,0>\r\nok\r\n"
-                                   "[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]\r\nok\r\n"
-                                   "$10=1\r\n$13=0\r\nok\r\n"
-                                   "[G54:0.000,0.000,0.000]\r\nok\r\n";
-        QVERIFY(pty.send(replies));
-        for (int i = 0; i < 2000 && probe.port().bytesAvailable() < replies.size(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        QCOMPARE(probe.port().bytesAvailable(), int(replies.size()));
-
-        probe.sendGcode(QString());
-        QCOMPARE(pty.receive(14), QByteArray("$I\r?\r$G\r$$\r$#\r"));
-        QCOMPARE(probe.facts().generation, grbl::Generation::V11);
-        QCOMPARE(probe.facts().firmware, grbl::Firmware::FluidNC);
-        QCOMPARE(texts(identified), QStringList{"FluidNC 3.7.10 (3.7 FluidNC v3.7.10)"});
-    }
-
     // A device that is no Grbl board, or that says nothing: the first wait gives up
     // quietly and resets it; the second reports why and closes the port.
     void notABoardIsClosed_data()
@@ -540,24 +512,47 @@ private slots:
         QCOMPARE(texts(identified), QStringList({description, description}));
     }
 
-    // A grblHAL board, played by hand on a terminal: recognised from its banner as a
-    // 1.1-protocol board, asked "$I", and its 1024-byte receive buffer taken.
-    void grblHalBuildInfo()
+    void boardPlayedOnTerminal_data()
     {
+        QTest::addColumn<QByteArray>("first"); // what the board says before "$I"'s answer
+        QTest::addColumn<QByteArray>("buildInfo");
+        QTest::addColumn<int>("firmware");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("grblHAL, its banner")
+            << QByteArray("GrblHAL 1.1f ['$' or '$HELP' for help]\r\n")
+            << QByteArray("[VER:1.1f.20210608:]\r\n[OPT:VNMHS,35,1024,3,0]\r\n")
+            << int(grbl::Firmware::GrblHAL) << 1022 << "GrblHAL 1.1f (1.1f.20210608)";
+        // A board that prints no banner: its report answers the presence check.
+        QTest::newRow("FluidNC, no banner")
+            << QByteArray("<Idle|MPos:0.000,0.000,0.000|FS:0,0>\r\n")
+            << QByteArray("[VER:3.7 FluidNC v3.7.10:]\r\n[OPT:PHS]\r\n")
+            << int(grbl::Firmware::FluidNC) << 126 << "FluidNC 3.7.10 (3.7 FluidNC v3.7.10)";
+    }
+
+    // A board played by hand on a terminal, every answer on the line before the
+    // worker asks its first question: recognised as a 1.1-protocol board, asked
+    // "$I", named by it, and its receive buffer taken.
+    void boardPlayedOnTerminal()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, buildInfo);
+        QFETCH(int, firmware);
+        QFETCH(int, room);
+        QFETCH(QString, description);
         PtyPair pty;
         QVERIFY(pty.isValid());
         GCodeProbe probe;
         QSignalSpy identified(&probe, &GCode::boardIdentified);
         probe.openPort(pty.slavePath(), "115200");
         QVERIFY(probe.port().isOpen());
-        const QByteArray replies = "GrblHAL 1.1f ['$' or '$HELP' for help]\r\n"
-                                   "[VER:1.1f.20210608:]\r\n[OPT:VNMHS,35,1024,3,0]\r\nok\r\n"
+        const QByteArray replies = first + buildInfo +
+                                   "ok\r\n"
                                    "<Idle|MPos:0.000,0.000,0.000|Bf:35,1023|FS:0,0|H:0>\r\nok\r\n"
                                    "[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]\r\nok\r\n"
                                    "$10=1\r\n$13=0\r\nok\r\n"
                                    "[G54:0.000,0.000,0.000]\r\nok\r\n";
         QVERIFY(pty.send(replies));
-        // Every answer waits on the line before the worker asks its first question.
         for (int i = 0; i < 2000 && probe.port().bytesAvailable() < replies.size(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         QCOMPARE(probe.port().bytesAvailable(), int(replies.size()));
@@ -565,9 +560,9 @@ private slots:
         probe.sendGcode(QString());
         QCOMPARE(pty.receive(14), QByteArray("$I\r?\r$G\r$$\r$#\r"));
         QCOMPARE(probe.facts().generation, grbl::Generation::V11);
-        QCOMPARE(probe.facts().firmware, grbl::Firmware::GrblHAL);
-        QCOMPARE(probe.facts().preloadRoom, 1022);
-        QCOMPARE(texts(identified), QStringList{"GrblHAL 1.1f (1.1f.20210608)"});
+        QCOMPARE(int(probe.facts().firmware), firmware);
+        QCOMPARE(probe.facts().preloadRoom, room);
+        QCOMPARE(texts(identified), QStringList{description});
     }
 
     // The board's report units label both positions, whatever the options say.

@@ -41,20 +41,23 @@ struct ServedBoard
             port = QStringLiteral("tcp://127.0.0.1:%1").arg(server->port());
     }
 
+    // Opens the worker's port on the board, in the streaming mode given, and runs
+    // the presence check as the window does; true when the board was recognised.
+    bool connect(GCodeProbe &probe, bool preload = false) const
+    {
+        if (port.isEmpty())
+            return false;
+        probe.options().aggressivePreload = preload;
+        QSignalSpy recognised(&probe, &GCode::boardRecognised);
+        probe.openPort(port, QStringLiteral("115200"));
+        probe.sendGcode(QString());
+        return recognised.count() == 1 && probe.port().isOpen();
+    }
+
     std::shared_ptr<sim::GrblBoard> board;
     std::unique_ptr<sim::NetworkServer> server;
     QString port; // empty when the server could not listen
 };
-
-// Opens the port and runs the presence check, as the window does; true when the
-// board was recognised.
-bool connectTo(GCodeProbe &probe, const QString &port)
-{
-    QSignalSpy recognised(&probe, &GCode::boardRecognised);
-    probe.openPort(port, QStringLiteral("115200"));
-    probe.sendGcode(QString());
-    return recognised.count() == 1 && probe.port().isOpen();
-}
 
 JobResult lastResult(const QSignalSpy &finished)
 {
@@ -108,11 +111,10 @@ private slots:
         QFETCH(QString, description);
         QFETCH(QString, shown);
         ServedBoard served(version);
-        QVERIFY(!served.port.isEmpty());
         GCodeProbe probe;
         WorkerSpies w(probe);
         QSignalSpy identified(&probe, &GCode::boardIdentified);
-        QVERIFY(connectTo(probe, served.port));
+        QVERIFY(served.connect(probe));
         QVERIFY(probe.port().onNetwork());
         QCOMPARE(texts(identified), QStringList{description});
         QVERIFY2(texts(w.list).contains(shown), qPrintable(texts(w.list).join('|')));
@@ -136,10 +138,8 @@ private slots:
     {
         QFETCH(bool, preload);
         ServedBoard served("grblhal");
-        QVERIFY(!served.port.isEmpty());
         GCodeProbe probe;
-        probe.options().aggressivePreload = preload;
-        QVERIFY(connectTo(probe, served.port));
+        QVERIFY(served.connect(probe, preload));
         QCOMPARE(probe.facts().preloadRoom, 1022);
         // Motion that never sets the pace: the job is the link's.
         QVERIFY(probe.sendCommand("$110=1000000"));
@@ -159,10 +159,8 @@ private slots:
     void holdAndResume()
     {
         ServedBoard served("fluidnc");
-        QVERIFY(!served.port.isEmpty());
         GCodeProbe probe;
-        probe.options().aggressivePreload = true;
-        QVERIFY(connectTo(probe, served.port));
+        QVERIFY(served.connect(probe, true));
         QSignalSpy finished(&probe, &GCode::jobFinished);
         bool held = false;
         bool resumed = false;
@@ -206,10 +204,8 @@ private slots:
         QFETCH(LinkDrop, how);
         QFETCH(QString, lost);
         ServedBoard served("1.1h");
-        QVERIFY(!served.port.isEmpty());
         GCodeProbe probe;
-        probe.options().aggressivePreload = preload;
-        QVERIFY(connectTo(probe, served.port));
+        QVERIFY(served.connect(probe, preload));
         const QStringList lines = jobfile::numberedMoves(20);
         served.board->setDropLinkRule(
             [&](int, const QByteArray &line) { return line == lines.at(4).toLatin1(); }, how);
@@ -225,7 +221,7 @@ private slots:
         probe.sendFile(writeJob(lines));
 
         const JobResult result = lastResult(finished);
-        QCOMPARE(result.outcome, JobResult::Outcome::Lost);
+        QVERIFY2(result.outcome == JobResult::Outcome::Lost, qPrintable(texts(w.list).join(" | ")));
         QVERIFY2(result.lastLineSent >= 4 || preload,
                  qPrintable(QString::number(result.lastLineSent)));
         QCOMPARE(texts(w.list).count(lost.arg(served.port)), 1);
@@ -241,10 +237,8 @@ private slots:
     void reconnectToRunningBoard()
     {
         ServedBoard served("fluidnc");
-        QVERIFY(!served.port.isEmpty());
         GCodeProbe probe;
-        probe.options().aggressivePreload = true;
-        QVERIFY(connectTo(probe, served.port));
+        QVERIFY(served.connect(probe, true));
         const QStringList lines = {"G21 G90", "G1 X5 F300", "G1 X10", "G1 X15", "G1 X0"};
         served.board->setDropLinkRule([](int, const QByteArray &line) { return line == "G1 X0"; },
                                       LinkDrop::Close);
@@ -256,7 +250,7 @@ private slots:
         GCodeProbe again;
         WorkerSpies w(again);
         QSignalSpy state(&again, &GCode::setLastState);
-        QVERIFY(connectTo(again, served.port));
+        QVERIFY(served.connect(again));
         QVERIFY(served.board->moving());
         QCOMPARE(served.board->resetCount(), 0);
         QCOMPARE(texts(state).value(0), QString("Run"));
