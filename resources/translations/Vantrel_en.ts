@@ -958,6 +958,10 @@
         <source>&apos;%1&apos; would change the board&apos;s own settings or state; a job sends such a line only where the options allow settings lines in jobs</source>
         <translation>&apos;%1&apos; would change the board&apos;s own settings or state; a job sends such a line only where the options allow settings lines in jobs</translation>
     </message>
+    <message>
+        <source>the Z-rate limit must split &apos;%1&apos;, and the file has not said where Z is since it probed or homed: give Z a move of its own first</source>
+        <translation>the Z-rate limit must split &apos;%1&apos;, and the file has not said where Z is since it probed or homed: give Z a move of its own first</translation>
+    </message>
 </context>
 <context>
     <name>LineText</name>

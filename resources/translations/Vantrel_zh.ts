@@ -958,6 +958,10 @@
         <source>&apos;%1&apos; would change the board&apos;s own settings or state; a job sends such a line only where the options allow settings lines in jobs</source>
         <translation>“%1”会更改控制板自身的设置或状态；只有在选项允许作业中的设置行时，作业才会发送这样的行</translation>
     </message>
+    <message>
+        <source>the Z-rate limit must split &apos;%1&apos;, and the file has not said where Z is since it probed or homed: give Z a move of its own first</source>
+        <translation>Z 轴速率限制需要拆分“%1”，但自探测或回原点以后文件没有给出 Z 的位置：请先单独给出一次 Z 移动</translation>
+    </message>
 </context>
 <context>
     <name>LineText</name>

@@ -10,6 +10,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -65,11 +66,45 @@ void GCode::runJob(const QString &path, bool checking)
 
     const bool preload = controlParams.aggressivePreload;
     job.start(fileLines, reported.work.x, reported.work.y, reported.work.z, facts.reportsInches);
+    job.lineMemory().interpreter = gcode::Interpreter(jobStart());
     emit resetTimer(true);
     const bool failed = streamLines(in, preload);
     if (shutdownFlag.isSet())
         return;
     endJob(preload, failed);
+}
+
+gcode::Setup GCode::jobStart() const
+{
+    const double scale = facts.reportsInches ? units::mmPerInch : 1.0;
+    const auto mm = [scale](const auto &axes) {
+        return gcode::Point{axes[0] * scale, axes[1] * scale, axes[2] * scale, 0};
+    };
+    gcode::Setup setup;
+    // The units check leaves the board's parser in the units of manual commands.
+    setup.modes.inches = !controlParams.useMMForManualCommands;
+    setup.modes.workSystem = workSystems.active.value_or(0);
+    setup.workPosition = mm(std::array{reported.work.x, reported.work.y, reported.work.z});
+    setup.workPositionKnown = gcode::xyzAxes;
+    if (workSystems.offsets) {
+        const WorkOffsets &o = *workSystems.offsets;
+        for (int n = 0; n < gcode::workSystems; ++n) {
+            setup.workOffsets[std::size_t(n)] = mm(o.systems[std::size_t(n)]);
+            setup.workOffsetsKnown[std::size_t(n)] = gcode::xyzAxes;
+        }
+        setup.g92 = mm(o.g92);
+        setup.toolLength = o.toolLength * scale;
+        setup.stored = {mm(o.g28), mm(o.g30)};
+        setup.storedKnown = {gcode::xyzAxes, gcode::xyzAxes};
+    } else {
+        // Unread offsets: the reported positions tell the active system's, G92 taken
+        // as none.
+        setup.workOffsets[std::size_t(setup.modes.workSystem)] = mm(
+            std::array{reported.machine.x - reported.work.x, reported.machine.y - reported.work.y,
+                       reported.machine.z - reported.work.z});
+        setup.workOffsetsKnown[std::size_t(setup.modes.workSystem)] = gcode::xyzAxes;
+    }
+    return setup;
 }
 
 bool GCode::streamLines(GCodeLines &in, bool preload)
@@ -383,10 +418,7 @@ PreparedLine GCode::prepareJobLine(const QString &fileLine)
 {
     LineBoard board;
     board.generation = facts.generation;
-    board.workZ = reported.work.z;
-    board.machineZ = reported.machine.z;
     board.lineChars = grbl::lineBufferChars(facts.firmware);
-    board.reportsInches = facts.reportsInches;
     const PreparedLine prepared =
         lineprep::prepareFileLine(fileLine, controlParams, board, job.lineMemory());
     for (const QString &note : prepared.shownNotes)

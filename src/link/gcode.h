@@ -407,6 +407,9 @@ private:
     // File jobs (filestreaming.cpp).
     // The whole job of sendFile and checkFile; checking: the board is in check mode.
     void runJob(const QString &path, bool checking);
+    // Where a job's lines start from, for the interpreter that follows them: the
+    // board's position, modes and offsets as last reported, in millimetres.
+    gcode::Setup jobStart() const;
     // Sends the file's lines until its end, a stop or a failure; true when a command
     // could not go out (the board fell silent, reset itself or vanished).
     bool streamLines(GCodeLines &in, bool preload);

@@ -223,6 +223,16 @@ QString feedWord(double rate)
     return QStringLiteral("F") + gcodeNumber(rate);
 }
 
+// A limit's feed as written: cut, not rounded, to the six digits a number keeps,
+// so that the rate the board reads never exceeds it.
+QString limitFeedWord(double rate)
+{
+    if (!(rate > 0))
+        return feedWord(rate);
+    const double scale = std::pow(10.0, 5 - std::floor(std::log10(rate)));
+    return feedWord(std::floor(rate * scale * (1 + 1e-12)) / scale);
+}
+
 QString motionWord(double mode)
 {
     return QStringLiteral("G") + gcodeNumber(mode);
@@ -528,48 +538,46 @@ QString reduceLinePrecision(const QString &line, int lineBufferLength, QString &
 // A Z move faster than the limit (a rapid, a feed above it, or a feed the file never
 // set) goes at the limit as a G1; with XY words on the line it is split, so the tool
 // crosses at the higher of the two heights: down runs XY first, then Z; up runs Z
-// first, then XY. Where the board is left at the limit rate or in G1 while the file
-// wants its own feed or mode, the next line that moves gives them back (the options'
-// XY rate stands in for a feed the file never set).
+// first, then XY. An arc whose plane holds Z (G18, G19) is not split, which would
+// make it another arc: it runs whole at the limit. Where the board is left at the
+// limit rate or in G1 while the file wants its own feed or mode, the next line that
+// moves gives them back (the options' XY rate stands in for a feed the file never
+// set).
+//
+// The file's own lines decide, as the interpreter follows them: the units in force
+// (the limit and the XY rate are options in the units of manual commands, the
+// lines' feeds in the file's), the Z the move starts from through G10, G92, G53 and
+// G91, and the motion mode and feed. A split whose direction the file does not tell
+// (after a probe or homing) is refused: the job stops before it.
 //
 // Lines are only rewritten when every G word on them is a move (G0 to G3) or a
 // modal setting; anything else (G4, G10, G28, G30, G38.x, G92 ...) uses its axis
 // words for something other than a feed move and goes out as written, as do the
-// board's own "$" commands. After such a line (a dwell aside) the file's Z is unknown,
-// and a split judges its direction from the Z the board last reported.
-QStringList limitZRate(const QString &line, const ControlParams &options, const LineBoard &board,
-                       ZRateMemory &memory, QString &message)
+// board's own "$" commands and lines the board would refuse.
+ZRateLimited limitZRate(const QString &line, const ControlParams &options,
+                        const gcode::Interpreter &file, ZRateMemory &memory)
 {
-    message.clear();
-    if (line.trimmed().startsWith('$'))
-        return {line};
-    const double limit = options.zRateLimitAmount;
+    ZRateLimited out;
+    out.lines = QStringList{line};
+    if (line.trimmed().startsWith(QLatin1Char(grbl::systemCommandPrefix)))
+        return out;
     const QList<Word> words = readWords(line);
+    gcode::Interpreter after = file;
+    const gcode::LineOutcome &outcome = after.take(line.toLatin1().toStdString());
+    const gcode::State &state = after.state();
 
     const Word *motion = nullptr;
     const Word *feed = nullptr;
     const Word *z = nullptr;
-    bool plain = true, dwell = false, machineFrame = false, moves = false, zOnly = true;
-    std::optional<double> otherMotion; // a motion-group code that is no plain move
+    bool plain = true, moves = false, zOnly = true, otherMotion = false;
     for (const Word &w : words) {
         if (w.letter == 'G') {
-            const double v = w.value;
-            if (isMotionGWord(v)) {
+            if (isMotionGWord(w.value))
                 motion = &w;
-            } else if (v == 90 || v == 91) {
-                memory.relative = v == 91;
-            } else if (v == 20 || v == 21) {
-                memory.fileInches = v == 20;
-            } else if (v == 53) {
-                machineFrame = true;
-            } else if (v == 80) {
-                otherMotion = v;
-            } else if (!isModalGWord(v)) {
+            else if (w.value == 80 || (w.value > 38 && w.value < 39))
+                otherMotion = true;
+            if (!isMotionGWord(w.value) && !isModalGWord(w.value))
                 plain = false;
-                dwell |= v == 4;
-                if (v > 38 && v < 39)
-                    otherMotion = v;
-            }
         } else if (w.letter == 'F') {
             feed = &w;
         } else if (w.letter == 'Z') {
@@ -581,46 +589,36 @@ QStringList limitZRate(const QString &line, const ControlParams &options, const 
         }
     }
 
-    // The file's modal state once this line has run.
-    if (feed)
-        memory.fileFeed = feed->value;
-    if (motion)
-        memory.fileMotion = motion->value;
-    else if (otherMotion)
-        memory.fileMotion = otherMotion;
-    // The Z this line starts from, as far as the file tells it.
-    const bool knownStart = !machineFrame && memory.fileZ.has_value();
-    const double startZ = knownStart ? *memory.fileZ : 0;
-    if (!plain) {
-        if (!dwell)
-            memory.fileZ.reset();
-    } else if (z) {
-        if (machineFrame)
-            memory.fileZ.reset();
-        else if (!memory.relative)
-            memory.fileZ = z->value;
-        else if (memory.fileZ)
-            *memory.fileZ += z->value;
-    }
-
-    const std::optional<double> mode = memory.fileMotion;
-    const bool rapid = mode && *mode == 0;
-    const bool feedMove = !mode || *mode == 1 || *mode == 2 || *mode == 3;
-    if (!plain || (!rapid && !feedMove)) {
+    const gcode::Motion mode = state.modes.motion;
+    const bool rapid = mode == gcode::Motion::Rapid;
+    const bool arc = mode == gcode::Motion::Clockwise || mode == gcode::Motion::CounterClockwise;
+    const bool feedMove = mode == gcode::Motion::Linear || arc;
+    if (outcome.refused() || !plain || (!rapid && !feedMove) || state.modes.inverseTime) {
         if (feed)
             memory.feedPending = false;
         if (motion || otherMotion)
             memory.motionPending = false;
-        return {line};
+        return out;
     }
 
-    const double fileRate = memory.fileFeed.value_or(options.xyRateAmount);
-    const bool limited =
-        z && (rapid || (feedMove && (!memory.fileFeed || *memory.fileFeed > limit)));
+    // Rates in the file's units per minute; the interpreter keeps millimetres.
+    const double fileScale = state.modes.inches ? 1 / units::mmPerInch : 1.0;
+    const double optionScale = options.useMMForManualCommands ? 1.0 : units::mmPerInch;
+    const double limit = options.zRateLimitAmount * optionScale * fileScale;
+    const bool fileFeedSet = state.feed > 0;
+    const double fileRate =
+        fileFeedSet ? state.feed * fileScale : options.xyRateAmount * optionScale * fileScale;
+    // Within a rounding of the units' conversion, a feed at the limit is the limit.
+    const auto above = [](double rate, double bound) {
+        return rate > bound * (1 + 1e-9);
+    };
+    const bool limited = z && (rapid || !fileFeedSet || above(fileRate, limit));
     if (!limited) {
         QString restored = line.trimmed();
-        if (moves && memory.motionPending && !motion && mode)
-            restored.prepend(motionWord(*mode) + ' ');
+        if (moves && memory.motionPending && !motion && !rapid)
+            restored.prepend(motionWordOf(mode) + ' ');
+        else if (moves && memory.motionPending && !motion)
+            restored.prepend(QStringLiteral("G0 "));
         if (moves && memory.feedPending && !feed)
             appendWord(restored, feedWord(fileRate));
         if (feed || (moves && memory.feedPending))
@@ -628,27 +626,55 @@ QStringList limitZRate(const QString &line, const ControlParams &options, const 
         if (motion || (moves && memory.motionPending))
             memory.motionPending = false;
         if (restored == line.trimmed())
-            return {line};
-        message = QCoreApplication::translate("LinePreparation", "XY-Rate Limit FIX: [%1]=>[%2]")
-                      .arg(line, restored);
-        return {restored};
+            return out;
+        out.message =
+            QCoreApplication::translate("LinePreparation", "XY-Rate Limit FIX: [%1]=>[%2]")
+                .arg(line, restored);
+        out.lines = QStringList{restored};
+        return out;
     }
 
-    // Which way the Z word goes, against the file's last Z or, when the file has
-    // not set one that holds, against the Z the board last reported.
+    // An arc whose plane holds Z keeps its shape: the whole arc at the limit.
+    if (arc && state.modes.plane != gcode::Plane::XY) {
+        QStringList kept;
+        for (const Word &w : words)
+            kept << (&w == feed ? limitFeedWord(limit) : w.text);
+        QString limitedArc = kept.join(' ');
+        if (!feed)
+            appendWord(limitedArc, limitFeedWord(limit));
+        memory.feedPending = fileFeedSet ? above(fileRate, limit) || above(limit, fileRate) : true;
+        out.message = QCoreApplication::translate("LinePreparation", "Z-Rate Limit: [%1]=>[%2]")
+                          .arg(line, limitedArc);
+        out.lines = QStringList{limitedArc};
+        return out;
+    }
+
+    // Which way the move goes: by the sign of its Z in G91, else from where the file
+    // left the tool to where the line sends it.
     bool down = z->value < 0;
-    if (!memory.relative) {
-        double from = machineFrame ? board.machineZ : board.workZ;
-        const bool reportInches = board.reportsInches;
-        if (memory.fileInches && *memory.fileInches != reportInches)
-            from = *memory.fileInches ? from / units::mmPerInch : from * units::mmPerInch;
-        down = z->value < (knownStart ? startZ : from);
+    if (!state.modes.incremental && !zOnly) {
+        const gcode::Move *move =
+            outcome.moveCount > 0 ? &outcome.moves[outcome.moveCount - 1] : nullptr;
+        const gcode::AxisMask zAxis = gcode::axisBit(gcode::AxisZ);
+        if (!move || !(move->fromKnown & zAxis) || !(move->toKnown & zAxis)) {
+            out.lines.clear();
+            out.rejection = QCoreApplication::translate(
+                                "LinePreparation",
+                                "the Z-rate limit must split '%1', and the file has not said "
+                                "where Z is since it probed or homed: give Z a move of its own "
+                                "first")
+                                .arg(line.trimmed());
+            return out;
+        }
+        down = move->to[gcode::AxisZ] < move->from[gcode::AxisZ];
     }
 
     // The Z half runs as G1 at the limit (a slow rate written on a rapid line is kept).
-    const double zFeed = rapid && feed && feed->value <= limit ? feed->value : limit;
-    const bool zSetsG1 = mode && *mode != 1;
-    const bool zFeedIsFiles = memory.fileFeed && *memory.fileFeed == zFeed;
+    const double written = feed ? feed->value : 0;
+    const double zFeed = rapid && feed && !above(written, limit) ? written : limit;
+    const QString zFeedWord = zFeed == limit ? limitFeedWord(limit) : feedWord(zFeed);
+    const bool zSetsG1 = mode != gcode::Motion::Linear;
+    const bool zFeedIsFiles = fileFeedSet && !above(fileRate, zFeed) && !above(zFeed, fileRate);
     const bool xyLast = !zOnly && !down;
     // The XY half carries the file's F where the board's would differ from it.
     const bool xyNeedsFeed = xyLast ? !zFeedIsFiles : (memory.feedPending && !rapid);
@@ -661,7 +687,7 @@ QStringList limitZRate(const QString &line, const ControlParams &options, const 
             zWords << (isMotion && w.value != 1 ? QStringLiteral("G1") : w.text);
             xyWords << w.text;
         } else if (w.letter == 'F') {
-            zWords << feedWord(zFeed);
+            zWords << zFeedWord;
             if (zFeed != w.value)
                 xyWords << w.text;
         } else if (w.letter == 'Z' || zOnly) {
@@ -675,19 +701,18 @@ QStringList limitZRate(const QString &line, const ControlParams &options, const 
     if (zSetsG1 && !motion)
         zLine.prepend(QStringLiteral("G1 "));
     if (!feed)
-        appendWord(zLine, feedWord(zFeed));
+        appendWord(zLine, zFeedWord);
     if (xyNeedsMode)
-        xyLine.prepend(motionWord(*mode) + ' ');
+        xyLine.prepend(motionWord(rapid ? 0 : mode == gcode::Motion::Clockwise ? 2 : 3) + ' ');
     if (xyNeedsFeed && !feed)
         appendWord(xyLine, feedWord(fileRate));
 
-    QStringList lines;
     if (zOnly)
-        lines = QStringList{zLine};
+        out.lines = QStringList{zLine};
     else if (down)
-        lines = QStringList{xyLine, zLine};
+        out.lines = QStringList{xyLine, zLine};
     else
-        lines = QStringList{zLine, xyLine};
+        out.lines = QStringList{zLine, xyLine};
 
     if (xyLast) {
         memory.feedPending = false;
@@ -696,12 +721,13 @@ QStringList limitZRate(const QString &line, const ControlParams &options, const 
         memory.feedPending = !zFeedIsFiles;
         memory.motionPending = zSetsG1;
     }
-    message = lines.size() == 1
-                  ? QCoreApplication::translate("LinePreparation", "Z-Rate Limit: [%1]=>[%2]")
-                        .arg(line, lines[0])
-                  : QCoreApplication::translate("LinePreparation", "Z-Rate Limit: [%1]=>[%2,%3]")
-                        .arg(line, lines[0], lines[1]);
-    return lines;
+    out.message =
+        out.lines.size() == 1
+            ? QCoreApplication::translate("LinePreparation", "Z-Rate Limit: [%1]=>[%2]")
+                  .arg(line, out.lines[0])
+            : QCoreApplication::translate("LinePreparation", "Z-Rate Limit: [%1]=>[%2,%3]")
+                  .arg(line, out.lines[0], out.lines[1]);
+    return out;
 }
 
 // Each line as the board can hold it. A line longer than the board's line buffer
@@ -781,12 +807,11 @@ PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &optio
                             .arg(line.trimmed());
         return out;
     }
-    // What the board runs of this line: the lines that go out, once the file's
-    // state before it has been read.
+    // The file's state before the line; the line as the file means it, once the
+    // limiter has read it, is followed into the next.
     const gcode::State before = memory.interpreter.state();
-    const auto follow = [&] {
-        for (const QString &l : std::as_const(out.lines))
-            memory.interpreter.take(l.toLatin1().toStdString());
+    const auto follow = [&](const QString &meant) {
+        memory.interpreter.take(meant.toLatin1().toStdString());
     };
     const QString comment = commentText(line);
     const bool commentOnly = withoutBlanks(withoutComments(line)).isEmpty();
@@ -797,7 +822,7 @@ PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &optio
         out.lines =
             QStringList{(options.filterFileCommands ? withoutComments(line) : line).trimmed()};
         fitLineBuffer(out, board);
-        follow();
+        follow(out.lines.value(0));
         return out;
     }
 
@@ -858,8 +883,16 @@ PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &optio
     }
 
     out.lines = QStringList{line};
-    if (options.zRateLimit)
-        out.lines = limitZRate(line, options, board, memory.zRate, out.zRateMessage);
+    if (options.zRateLimit) {
+        ZRateLimited limited = limitZRate(line, options, memory.interpreter, memory.zRate);
+        if (!limited.rejection.isEmpty()) {
+            out.lines.clear();
+            out.rejection = limited.rejection;
+            return out;
+        }
+        out.lines = limited.lines;
+        out.zRateMessage = limited.message;
+    }
     if (options.reducePrecisionForLongLines) {
         for (QString &l : out.lines) {
             QString report;
@@ -869,7 +902,7 @@ PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &optio
         }
     }
     fitLineBuffer(out, board);
-    follow();
+    follow(line);
     return out;
 }
 

@@ -11,18 +11,21 @@
 
 #include <optional>
 
-// What the Z-rate limiter remembers over the lines of one job: the file's own modal
-// feed, motion mode and Z, and what a limited Z move has left for the next move to
-// give back. A job starts with a fresh one.
+// What a limited Z move has left for the next move to give back; the file's own
+// modes, feed and Z come from the job's interpreter. A job starts with a fresh one.
 struct ZRateMemory
 {
-    std::optional<double> fileFeed;   // the last F the file set
-    std::optional<double> fileMotion; // the file's motion mode: 0 to 3, or 38.x / 80
-    std::optional<double> fileZ;      // the Z the file last commanded, in absolute terms
-    std::optional<bool> fileInches;   // G20 (true) or G21 as the file last set them
-    bool relative = false;            // G91 in force
-    bool feedPending = false;         // the board's feed is the limit, not the file's
-    bool motionPending = false;       // the board is in G1 where the file is in another mode
+    bool feedPending = false;   // the board's feed is the limit, not the file's
+    bool motionPending = false; // the board is in G1 where the file is in another mode
+};
+
+// A line after the Z-rate limiter: the lines to send in its place, the report of a
+// rewrite, or why it cannot be made safe (the job stops before it).
+struct ZRateLimited
+{
+    QStringList lines;
+    QString message;
+    QString rejection;
 };
 
 // The filter's notes over one job, bounded whatever the file's size: counted per
@@ -96,16 +99,12 @@ struct ToolChange
 };
 
 // The board as preparation sees it: its generation, which decides the words it
-// reads, and the Z it last reported (in its reporting units), from where a limited
-// Z move starts when the file has not said.
+// reads, and the line buffer it holds.
 struct LineBoard
 {
     grbl::Generation generation = grbl::Generation::Early;
-    double workZ = 0;
-    double machineZ = 0;
     // Characters of a line the board's line buffer holds (grbl::lineBufferChars).
     int lineChars = grbl::lineBufferChars(grbl::Firmware::Grbl);
-    bool reportsInches = false; // the units of workZ and machineZ (setting 13)
 };
 
 // One job-file line prepared for the board.
@@ -156,9 +155,10 @@ bool toolChangeMovesLeaveG0(const ControlParams &options);
 // whose meaning would change without a removed word is rejected instead.
 FilteredLine filterLineCommands(const QString &line, grbl::Generation generation);
 // The line with its Z moves at the limit rate, and the file's feed and motion
-// mode given back after them; message reports a rewrite.
-QStringList limitZRate(const QString &line, const ControlParams &options, const LineBoard &board,
-                       ZRateMemory &memory, QString &message);
+// mode given back after them, for a file in the state the interpreter holds
+// before the line.
+ZRateLimited limitZRate(const QString &line, const ControlParams &options,
+                        const gcode::Interpreter &file, ZRateMemory &memory);
 // The line without spaces and comments, its decimals cut until it fits
 // lineBufferLength; report says what was done, or that it did not fit.
 QString reduceLinePrecision(const QString &line, int lineBufferLength, QString &report);

@@ -32,9 +32,24 @@ class TestLinePreparation : public QObject
         LineBoard board;
         LineMemory memory;
 
+        Job() { startAt(0, 0); }
+
         PreparedLine prepare(const QString &fileLine)
         {
             return lineprep::prepareFileLine(fileLine, options, board, memory);
+        }
+
+        // The job starts with the tool at work Z workZ and machine Z machineZ, X and
+        // Y at 0, in G54, as the worker sets its interpreter up from the board's
+        // report (at 0 unless a test says otherwise).
+        void startAt(double workZ, double machineZ)
+        {
+            gcode::Setup setup;
+            setup.workPosition = {0, 0, workZ, 0};
+            setup.workPositionKnown = gcode::xyzAxes;
+            setup.workOffsets[0] = {0, 0, machineZ - workZ, 0};
+            setup.workOffsetsKnown[0] = gcode::xyzAxes;
+            memory.interpreter = gcode::Interpreter(setup);
         }
     };
 
@@ -531,17 +546,37 @@ private slots:
         QTest::newRow("incremental up, modal words in both halves")
             << QStringList{"G91 G0 X10 Z2"} << 0.0 << 0.0
             << QStringList{"G91 G1 Z2 F100", "G91 G0 X10 F2000"};
-        QTest::newRow("reported Z when the file has set none")
+        QTest::newRow("the Z the job starts from when the file has set none")
             << QStringList{"G0 X1 Z5"} << 10.0 << 0.0 << QStringList{"G0 X1", "G1 Z5 F100"};
-        QTest::newRow("reported Z in the file's units")
+        // The limit and the XY rate are millimetres a minute; in G20 the lines carry
+        // them in inches, and the file's inch feeds are compared in inches.
+        QTest::newRow("inches: the start's Z, the limit and the XY rate converted")
             << QStringList{"G20", "G0 X1 Z0.5"} << 10.0 << 0.0
-            << QStringList{"G20", "G1 Z0.5 F100", "G0 X1 F2000"};
+            << QStringList{"G20", "G1 Z0.5 F3.937", "G0 X1 F78.7402"};
+        QTest::newRow("inches: a feed above the limit")
+            << QStringList{"G20", "G1 Z-0.2 F100"} << 0.0 << 0.0
+            << QStringList{"G20", "G1 Z-0.2 F3.937"};
+        QTest::newRow("inches: a feed below the limit untouched")
+            << QStringList{"G20", "G1 Z-0.2 F3"} << 0.0 << 0.0 << QStringList{"G20", "G1 Z-0.2 F3"};
         QTest::newRow("machine coordinates against the machine Z")
             << QStringList{"G53 G0 X0 Z-10"} << -5.0 << -50.0
             << QStringList{"G53 G1 Z-10 F100", "G53 G0 X0 F2000"};
-        QTest::newRow("after a probe the reported Z judges")
-            << QStringList{"G0 Z5", "G38.2 Z-10 F50", "G0 X1 Z2"} << 0.0 << 0.0
-            << QStringList{"G1 Z5 F100", "G38.2 Z-10 F50", "G1 Z2 F100", "G0 X1 F50"};
+        // After a touch-off the Z the file set holds, not the one reported before.
+        QTest::newRow("G92 touch-off: a rise stays a rise")
+            << QStringList{"G0 Z5", "G92 Z10", "G0 X10 Z12"} << 20.0 << 20.0
+            << QStringList{"G1 Z5 F100", "G92 Z10", "G1 Z12 F100", "G0 X10 F2000"};
+        QTest::newRow("G10 L20 touch-off: a rise stays a rise")
+            << QStringList{"G0 Z5", "G10 L20 P1 Z10", "G0 X10 Z12"} << 20.0 << 20.0
+            << QStringList{"G1 Z5 F100", "G10 L20 P1 Z10", "G1 Z12 F100", "G0 X10 F2000"};
+        // An arc whose plane holds Z keeps its shape, at the limit.
+        QTest::newRow("G18 arc limited by its feed")
+            << QStringList{"G1 F300", "G18 G2 X5 Z-5 I5 K0", "G17 G1 X10"} << 0.0 << 0.0
+            << QStringList{"G1 F300", "G18 G2 X5 Z-5 I5 K0 F100", "G17 G1 X10 F300"};
+        QTest::newRow("G19 arc with its own feed") << QStringList{"G19 G3 Y5 Z5 J5 K0 F500"} << 0.0
+                                                   << 0.0 << QStringList{"G19 G3 Y5 Z5 J5 K0 F100"};
+        QTest::newRow("G18 arc below the limit untouched")
+            << QStringList{"G18 G2 X5 Z-5 I5 K0 F50"} << 0.0 << 0.0
+            << QStringList{"G18 G2 X5 Z-5 I5 K0 F50"};
         QTest::newRow("G 0 read as G0")
             << QStringList{"G 0 Z5"} << 0.0 << 0.0 << QStringList{"G1 Z5 F100"};
         QTest::newRow("G00 split like G0")
@@ -572,11 +607,43 @@ private slots:
 
         Job g;
         g.options.zRateLimit = true;
-        g.board.workZ = workZ;
-        g.board.machineZ = machineZ;
+        g.startAt(workZ, machineZ);
         const QStringList lines = prepareAll(g, fileLines);
         QCOMPARE(lines, sent);
         verifyOneWordEach(lines);
+    }
+
+    // A split needs the way Z goes; after a probe or homing the file has not said
+    // where Z is, and the line is refused: the job stops before it.
+    void zRateRefusesAnUnknownStart_data()
+    {
+        QTest::addColumn<QStringList>("fileLines");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("after a probe") << QStringList{"G0 Z5", "G38.2 Z-10 F50", "G0 X1 Z2"}
+                                       << QStringList{"G1 Z5 F100", "G38.2 Z-10 F50"};
+        QTest::newRow("after homing") << QStringList{"$H", "G0 X1 Z2"} << QStringList{"$H"};
+    }
+
+    void zRateRefusesAnUnknownStart()
+    {
+        QFETCH(QStringList, fileLines);
+        QFETCH(QStringList, sent);
+        Job g;
+        g.options.zRateLimit = true;
+        g.startAt(0, 0);
+        QStringList lines;
+        PreparedLine last;
+        for (const QString &line : fileLines) {
+            last = g.prepare(line);
+            lines << last.lines;
+        }
+        QCOMPARE(lines, sent);
+        QCOMPARE(last.rejection, QStringLiteral("the Z-rate limit must split '%1', and the file "
+                                                "has not said where Z is since it probed or "
+                                                "homed: give Z a move of its own first")
+                                     .arg(fileLines.last()));
+        // A move of Z alone needs no way: it is limited.
+        QCOMPARE(g.prepare(QStringLiteral("G0 Z2")).lines, QStringList{"G1 Z2 F100"});
     }
 
     // The report shows the lines as they go out.
@@ -756,7 +823,15 @@ private slots:
         g.options.zRateLimit = true;
         g.options.zRateLimitAmount = 12.5;
         g.options.xyRateAmount = 1500;
-        QCOMPARE(prepareAll(g, {"X1 Z2"}), QStringList({"Z2 F12.5", "X1 F1500"}));
+        // A job starts in G0, as the board does after its reset.
+        QCOMPARE(prepareAll(g, {"X1 Z2"}), QStringList({"G1 Z2 F12.5", "G0 X1 F1500"}));
+
+        // Options in inches a minute, for a file in millimetres.
+        Job inches;
+        inches.options.zRateLimit = true;
+        inches.options.useMMForManualCommands = false;
+        inches.options.zRateLimitAmount = 4;
+        QCOMPARE(prepareAll(inches, {"G0 Z5"}), QStringList{"G1 Z5 F101.6"});
     }
 
     // Limiting runs first and compaction applies to each line it produces, so the

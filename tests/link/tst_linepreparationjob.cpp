@@ -3,6 +3,8 @@
 #include "support/simfixture.h"
 #include "support/spyargs.h"
 
+#include "sim/executedmove.h"
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,6 +192,31 @@ private slots:
 
         QCOMPARE(simfixture::linesRunSince(*s.board, s.linesBefore),
                  QStringList({"G1 X0 Y0 F400", "G1 Z5 F100", "G0 X10 Y10 F400"}));
+    }
+
+    // On the board the limiter's lines run no faster in Z than the limit, in inches
+    // too, and a G18 arc runs as the arc it is, not an error and a plunge.
+    void zRateLimitOnTheBoard()
+    {
+        Session s;
+        s.g.options().zRateLimit = true;
+        QVERIFY(connect(s, true));
+        s.board->setMotionRecord(true);
+        QSignalSpy finished(&s.g, &GCode::jobFinished);
+
+        s.g.sendFile(writeJob({"G21 G90 G17", "G1 X0 F300", "G18 G2 X5 Z-5 I5 K0", "G17 G20",
+                               "G1 Z0.2 F100", "G21 G0 Z10"}));
+
+        QVERIFY(finished.at(0).at(0).value<JobResult>().succeeded());
+        const QList<sim::ExecutedMove> moves = s.board->executedMoves();
+        int arcSegments = 0;
+        for (const sim::ExecutedMove &m : moves) {
+            if (m.from[2] != m.to[2])
+                QVERIFY2(m.rateMmPerMin <= 100.0 + 1e-6, m.source.line.constData());
+            arcSegments += m.source.line.startsWith("G18 G2") ? 1 : 0;
+        }
+        QVERIFY(arcSegments > 1);
+        QCOMPARE(s.board->status().work[2], 10.0);
     }
 
     // A line shortened to fit the board's line buffer is reported in the traffic list
