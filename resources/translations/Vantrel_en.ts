@@ -1367,6 +1367,10 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>串口、模拟板，或网络上的控制板：tcp://主机:端口（省略端口时为 23）</source>
         <translation>A serial port, a simulated board, or a board on the network: tcp://host:port (port 23 when left out)</translation>
     </message>
+    <message>
+        <source>Not known: the board has not reported its position on this connection</source>
+        <translation>Not known: the board has not reported its position on this connection</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

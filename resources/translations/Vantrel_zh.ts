@@ -1367,6 +1367,10 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>串口、模拟板，或网络上的控制板：tcp://主机:端口（省略端口时为 23）</source>
         <translation>串口、模拟板，或网络上的控制板：tcp://主机:端口（省略端口时为 23）</translation>
     </message>
+    <message>
+        <source>Not known: the board has not reported its position on this connection</source>
+        <translation>未知：此次连接中控制板尚未报告位置</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

@@ -58,6 +58,7 @@ void GCode::jogContinuous(char axis, int direction, double stepMm)
     pollUntilIdle(false);
     if (jogReleaseFlag.isSet() || haltIfAsked())
         return;
+    motionAsked = true;
     if (sendCommand(jogLines(axis, sign * farMm, rate).move)) {
         if (jogReleaseFlag.isSet())
             requestRealtime(grbl::jogCancel);

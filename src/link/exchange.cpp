@@ -74,16 +74,6 @@ bool GCode::query(const QString &command, QString &result, int waitCount, bool q
     return exchange(command, result, how);
 }
 
-bool GCode::sendReset()
-{
-    // The board answers a reset with its banner, not "ok", and the banner is
-    // recognised again.
-    Exchange how;
-    how.expectBanner = true;
-    how.waitCount = 2;
-    return transmit(QString(QChar(grbl::resetByte)), how);
-}
-
 bool GCode::transmit(const QString &command, const Exchange &how)
 {
     emit sendMsg(QString());

@@ -167,7 +167,6 @@ public slots:
     // The work zero (origin) at the tool's position, written into the active work
     // coordinate system ("G10 L20"), which the board keeps across resets.
     void setWorkZero();
-    void sendGrblReset();
     void sendGrblUnlock();
     // After raiseHalt or raiseSoftReset, queued behind what was asked before it:
     // the halt carried out if nothing did it yet, then requests are taken again
@@ -263,8 +262,6 @@ private:
     // A command whose reply lines are wanted, in result; with quiet nothing of it
     // is shown.
     bool query(const QString &command, QString &result, int waitCount, bool quiet);
-    // CTRL-X: the board answers with its banner, which ends the wait.
-    bool sendReset();
 
     // The two halves of the wait for the board: in wait-for-ok mode, for the answer
     // to the command just written; in preload mode, for room in the board's buffer
@@ -470,10 +467,12 @@ private:
         Coord3D work;
         bool moved = false; // the last report's position differed from the one before
         // The tool's speed at the last report, mm/min: the reported feed, or the
-        // position's change since the report before where that is more.
+        // position's change since the position it was measured from (a poll's time
+        // or more before) where that is more.
         double speedMmPerMin = 0;
-        std::int64_t positionAtMs = -1; // when the last report with a position came
-        int sliderZCount = 0;           // the window's number of the latest Z jog carried out
+        Coord3D speedFrom;
+        std::int64_t speedFromMs = -1;
+        int sliderZCount = 0; // the window's number of the latest Z jog carried out
         // What 1.1 status reports carry from one to the next (work offset, overrides).
         StatusMemory memory;
     };
@@ -509,8 +508,11 @@ private:
     AtomicFlag haltFlag;       // stop the machine (outside a job), counted
     AtomicFlag softResetFlag;  // the halt is the operator's soft reset, gone out at once
     bool halted = false;       // the raised halt has been carried out
-    bool bannerDue = false;    // a CTRL-X went out and its banner has not been recognised yet
-    AtomicFlag resumeFlag;     // the operator resumes the paused job
+    // A command the operator asked for has gone out, and the machine has not been
+    // seen at rest since: a stop then halts it, whatever the last report said.
+    bool motionAsked = false;
+    bool bannerDue = false; // a CTRL-X went out and its banner has not been recognised yet
+    AtomicFlag resumeFlag;  // the operator resumes the paused job
     ControlParams controlParams;
     BoardFacts facts; // what the board on the port has told of itself
     ReportedMachine reported;

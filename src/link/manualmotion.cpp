@@ -50,6 +50,7 @@ bool GCode::runJog(const JogLines &lines)
     pollUntilIdle(false);
     if (haltIfAsked())
         return false;
+    motionAsked = true;
     const bool moved = sendCommand(lines.move);
     if (haltIfAsked())
         return false;
@@ -68,6 +69,7 @@ GCode::Manual GCode::runManual(const QString &command)
     pollUntilIdle(false);
     if (haltIfAsked())
         return Manual::Halted;
+    motionAsked = true;
     const bool sent = sendCommand(command);
     if (sent && !haltIfAsked())
         pollUntilIdle(false);

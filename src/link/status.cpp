@@ -64,7 +64,6 @@ void GCode::decodeStatusReport(const QString &line)
     // board has sent its work offset. Until then the positions stay as they were
     // rather than showing a work position that may be far off.
     const bool positioned = report.machine && report.work;
-    const Coord3D before = reported.machine;
     if (positioned) {
         const int axes = report.machine->count > 3 ? 4 : 3;
         if (facts.axes > 3 && axes == 3)
@@ -82,13 +81,18 @@ void GCode::decodeStatusReport(const QString &line)
         // last report where that says more, in millimetres.
         const double mm =
             facts.newerProtocol() && !controlParams.useMMForManualCommands ? units::mmPerInch : 1.0;
+        // Reports close together (one asked for, one polled) measure nothing.
         const std::int64_t now = platform::nowMs();
-        double speed = report.details.feed.value_or(0) * mm;
-        if (reported.positionAtMs >= 0 && now > reported.positionAtMs)
-            speed = std::max(speed, distance(before, reported.machine) * mm * 60000.0 /
-                                        double(now - reported.positionAtMs));
-        reported.speedMmPerMin = speed;
-        reported.positionAtMs = now;
+        const std::int64_t since = now - reported.speedFromMs;
+        if (reported.speedFromMs < 0 || since >= grbl::statusPollIntervalMs / 2) {
+            double speed = report.details.feed.value_or(0) * mm;
+            if (reported.speedFromMs >= 0)
+                speed = std::max(speed, distance(reported.speedFrom, reported.machine) * mm *
+                                            60000.0 / double(since));
+            reported.speedMmPerMin = speed;
+            reported.speedFrom = reported.machine;
+            reported.speedFromMs = now;
+        }
     }
 
     reported.work.stopped = state != QLatin1String(grbl::stateRun);
@@ -158,9 +162,12 @@ GCode::Rest GCode::waitForRest(bool stoppable)
     Coord3D prevMachine;
     Coord3D prevWork;
     prevMachine.x = std::numeric_limits<float>::quiet_NaN();
+    const auto stopAsked = [&] {
+        return (stoppable && abortFlag.isSet()) || haltPending();
+    };
     for (int pass = 0; pass < maxIdlePolls; ++pass) {
         if (!sendStatusRequest())
-            return Rest::Failed;
+            return stopAsked() ? Rest::Stopped : Rest::Failed;
         if (facts.newerProtocol()) {
             if (!machineAtWork())
                 break;
@@ -173,12 +180,13 @@ GCode::Rest GCode::waitForRest(bool stoppable)
         }
         if (shutdownFlag.isSet() || resetFlag.isSet())
             return Rest::Failed;
-        if ((stoppable && abortFlag.isSet()) || haltPending())
+        if (stopAsked())
             return Rest::Stopped;
         // A machine finishing its last blocks is seen at rest at once, one still
         // moving is polled at the interval.
         pauseReading(pass == 0 ? grbl::restRecheckMs : grbl::statusPollIntervalMs);
     }
+    motionAsked = false;
     return Rest::AtRest;
 }
 
@@ -232,13 +240,16 @@ bool GCode::haltIfAsked()
 {
     if (!haltFlag.isSet())
         return false;
-    if (!halted) {
+    // A machine at rest with nothing sent to it is left alone: a close of an idle
+    // board resets nothing. The operator's reset has gone out in any case.
+    if (!halted && (motionAsked || machineAtWork() || softResetFlag.isSet())) {
         halted = true;
         const QString text = haltText(haltMachine());
-        logInfo("%s", qPrintable(text));
-        emit trafficLine(text);
+        // What the board says after its banner (an unlock hint) comes first.
         if (link == LinkState::Recognised)
             pollUntilIdle(false);
+        logInfo("%s", qPrintable(text));
+        emit trafficLine(text);
     }
     return true;
 }
@@ -253,8 +264,11 @@ JobResult::Halt GCode::haltMachine()
 
     Halt halt = Halt::AtRest;
     if (softResetFlag.set(0) != 0) {
-        // The operator's reset went out as it was asked for; only its banner is due.
+        // The operator's reset went out as it was asked for; only its banner is
+        // due. The work zero's memory starts again with it.
         halt = Halt::OperatorReset;
+        workZero.maxZ = 0;
+        workZero.sentSince = false;
     } else {
         // A hold does not stop homing: the reset does, and the board wants homing again.
         HoldEnd held = HoldEnd::Homing;
@@ -297,7 +311,7 @@ JobResult::Halt GCode::haltMachine()
         }
     }
     // An alarm before the banner: the board itself says the position was lost.
-    if (alarm && halt == Halt::AtRest)
+    if (alarm && (halt == Halt::AtRest || halt == Halt::OperatorReset))
         halt = Halt::WhileMoving;
     return halt;
 }
@@ -310,7 +324,11 @@ GCode::HoldEnd GCode::awaitHoldRest(std::int64_t heldAtMs)
     const std::int64_t cap = heldAtMs + grbl::holdCapMs;
     std::int64_t deadline = heldAtMs + holdAllowanceMs(reported.speedMmPerMin, slowest);
     double lastSpeed = reported.speedMmPerMin;
-    int reports = 0;
+    // Older boards: a position reported again a poll's time later. Two reports close
+    // together (one asked for before the hold) prove nothing.
+    Coord3D still;
+    still.x = std::numeric_limits<float>::quiet_NaN();
+    std::int64_t stillSinceMs = 0;
     pollClock = Stopwatch(); // the first status request at once
     for (;;) {
         const std::int64_t left = std::min(deadline, cap) - platform::nowMs();
@@ -332,15 +350,17 @@ GCode::HoldEnd GCode::awaitHoldRest(std::int64_t heldAtMs)
             takeQueuedReply(line);
         if (!status)
             continue;
-        ++reports;
         const QString word = reported.state.section(QLatin1Char(grbl::subStateSeparator), 0, 0);
         if (word == QLatin1String(grbl::stateHome))
             return HoldEnd::Homing;
         if (facts.generation == grbl::Generation::V11) {
             if (stateIsOneOf(reported.state, grbl::statesHeldAtRest11) || !machineAtWork())
                 return HoldEnd::AtRest;
-        } else if (reports >= 2 && !reported.moved && word != QLatin1String(grbl::stateRun) &&
-                   word != QLatin1String(grbl::stateJog)) {
+        } else if (reported.machine != still) {
+            still = reported.machine;
+            stillSinceMs = platform::nowMs();
+        } else if (platform::nowMs() - stillSinceMs >= grbl::statusPollIntervalMs / 2 &&
+                   word != QLatin1String(grbl::stateRun) && word != QLatin1String(grbl::stateJog)) {
             // 0.9 says "Hold" while it slows and after, 0.8c "Queue" once it is still,
             // and the earliest boards no state at all: the position tells.
             return HoldEnd::AtRest;

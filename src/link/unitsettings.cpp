@@ -157,10 +157,3 @@ void GCode::sendGrblUnlock()
 {
     sendCommand(QLatin1String(grbl::unlock));
 }
-
-void GCode::sendGrblReset()
-{
-    workZero.maxZ = 0;
-    workZero.sentSince = false;
-    sendReset();
-}

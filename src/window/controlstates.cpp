@@ -38,7 +38,8 @@ struct ControlRow
 
 // Indexed by MainWindow::ControlState. Jogs queue behind a running command, in
 // order, as the Z slider's count of moves expects; anything else that would wait
-// behind the worker is refused until it is idle. Hold, resume and the overrides
+// behind the worker is refused until it is idle. Stop and soft reset act at once
+// on whatever runs. Hold, resume and the overrides
 // reach the board at once, so they work while anything runs; resume is not offered
 // while the worker holds and resets a stopping job. The alarm banner shows while
 // the board is connected and in alarm.
@@ -53,7 +54,7 @@ constexpr ControlRow controlTable[] = {
      {false, false}, {false}, {false, false, false, false, false}, {false}}, // Connecting
     {false, true,  true,  true,  false, true,  true,  true,  true,  true,
      {true,  true},  {true},  {true,  true,  true,  true,  true},  {false}}, // Connected
-    {false, true,  true,  false, false, false, true,  false, false, false,
+    {false, true,  true,  false, true,  false, true,  false, false, false,
      {true,  false}, {true},  {true,  true,  false, false, true},  {false}}, // CommandRunning
     {false, true,  false, false, true,  false, true,  false, false, false,
      {false, false}, {false}, {true,  true,  false, false, true},  {true}},  // JobRunning
@@ -100,14 +101,21 @@ void MainWindow::applyControlState()
     ui->btnOpenPort->setEnabled(row.portButton);
     setEnabledAll({ui->filePath, ui->openFile}, row.fileChoice);
     ui->Begin->setEnabled(row.start && fileChosen);
-    setEnabledAll({ui->Stop, ui->progressFileSend}, row.stop);
+    // Stop whenever the machine may move: a job, a command under way, or a machine
+    // the board reports at work.
+    ui->Stop->setEnabled(row.stop || (portConnected_ && ui->machineControl->atWork()));
+    ui->progressFileSend->setEnabled(row.time.runTime); // a job's, as its run time
     setEnabledAll({ui->btnGRBL, ui->btnUnlockGrbl}, row.boardSetup);
     ui->btnResetGrbl->setEnabled(row.reset);
     setEnabledAll({ui->btnSetHome, ui->btnZeroX, ui->btnZeroY, ui->btnZeroZ, ui->btnGoHomeSafe},
                   row.zero);
-    // The C axis is there only with the four-axis option.
+    // The positions are greyed out while they are not the board's report on this
+    // connection; the C axis is there only with the four-axis option.
     const bool four = controlParams_.fourAxis;
-    setEnabledAll({ui->lcdWorkNumberC, ui->lcdMachNumberC}, four);
+    setEnabledAll({ui->lcdWorkNumberX, ui->lcdWorkNumberY, ui->lcdWorkNumberZ, ui->lcdMachNumberX,
+                   ui->lcdMachNumberY, ui->lcdMachNumberZ},
+                  positionLive_);
+    setEnabledAll({ui->lcdWorkNumberC, ui->lcdMachNumberC}, four && positionLive_);
     ui->btnZeroC->setEnabled(row.zero && four);
     // Homing is offered only where the board has it enabled.
     ui->btnHome->setEnabled(row.home && boardFeatures_.homing);

@@ -3,6 +3,7 @@
 #include "ui_machinecontrolbar.h"
 
 #include "link/grblprotocol.h"
+#include "link/statusdecoder.h"
 #include "window/workerrequests.h"
 
 #include <cmath>
@@ -125,6 +126,11 @@ void MachineControlBar::showMachineState(const QString &state)
     // Boards that report no state word (0.7, 0.8a) leave the alarm as it stands.
     if (word.isEmpty())
         return;
+    const bool atWork = stateIsOneOf(state, grbl::statesAtWork);
+    if (atWork != atWork_) {
+        atWork_ = atWork;
+        emit alarmChanged();
+    }
     const bool alarm = word == QLatin1String(grbl::stateAlarm);
     if (alarm == alarm_)
         return;
@@ -170,6 +176,7 @@ void MachineControlBar::clearBoard()
     ui->outputLastState->setStyleSheet(stateLabelStyle_);
     ui->outputLastState->setToolTip(QString());
     alarm_ = false;
+    atWork_ = false;
     alarmReason_.clear();
     for (QLabel *label : {ui->outputFeed, ui->outputSpindle})
         label->hide();

@@ -43,6 +43,8 @@ public:
     // The last state the board reported ("Run", "Hold:0"); empty while none.
     QString machineState() const { return machineState_; }
     bool inAlarm() const { return alarm_; }
+    // The last report showed the machine at work: moving, homing or held.
+    bool atWork() const { return atWork_; }
 
     // The board's reports.
     void showMachineState(const QString &state);
@@ -56,7 +58,8 @@ public:
     void resume();
 
 signals:
-    // The board went into an alarm or out of it: the controls follow.
+    // The board went into an alarm or out of it, or its machine began or ended
+    // its work: the controls follow.
     void alarmChanged();
     // The banner's way out of the alarm.
     void unlockAsked();
@@ -70,5 +73,6 @@ private:
     QString stateLabelStyle_;
     QString machineState_;
     bool alarm_ = false;
+    bool atWork_ = false;
     QString alarmReason_; // the board's alarm line explained, while in alarm
 };

@@ -37,8 +37,9 @@ const char *const productName = "Vantrel 3.5";
 // Bound on waiting for the worker's thread to finish when the window goes.
 constexpr int threadFinishWaitMs = 5000;
 // Quitting while the machine may move waits this long at most for the worker to
-// hold, reset and close; then the window goes all the same.
-constexpr int quitCloseWaitMs = 10000;
+// hold, reset and close (a hold may take up to its cap); then the window goes all
+// the same.
+constexpr int quitCloseWaitMs = grbl::holdCapMs + 10000;
 
 // While no port is open the port list looks for boards plugged in or removed.
 constexpr int portRefreshIntervalMs = 2000;
@@ -409,7 +410,7 @@ bool MainWindow::machineMayMove() const
 {
     if (requests_->jobActive() || !requests_->idle() || ui->tabAxis->heldJogSource() != 0)
         return true;
-    return stateIsOneOf(ui->machineControl->machineState(), grbl::statesAtWork);
+    return ui->machineControl->atWork();
 }
 
 void MainWindow::showCAxisControls(bool show)
@@ -438,9 +439,10 @@ void MainWindow::toggleOpenClose(bool reopen)
                         ui->comboBoxBaudRate->currentText());
         return;
     }
-    // Raised at every press: they interrupt whatever wait the worker is in.
+    // At every press: whatever the worker waits for ends, and a machine that may
+    // move is held and reset before the port closes.
     requests_->stopJob();
-    requests_->raiseReset();
+    requests_->stopMotion();
     if (portClosing_)
         return;
     if (!reopen)
@@ -500,6 +502,10 @@ void MainWindow::showBoardIdentity(const QString &description)
 
 void MainWindow::restoreBoardDisplays()
 {
+    // The last position shown was the gone board's: no longer live.
+    positionLive_ = false;
+    coordinatesPending_ = true;
+    scheduleRefresh();
     ui->machineControl->clearBoard();
     ui->workSystem->clearBoard();
     boardFeatures_ = BoardFeatures();
@@ -583,10 +589,14 @@ void MainWindow::checkJob()
     requests_->sendJob(&WorkerRequests::checkFile, ui->filePath->text());
 }
 
-// Stop only asks; the controls come back when the worker has ended the job.
+// Stop only asks; the controls come back when the worker has ended the job, or
+// has halted whatever else moved the machine.
 void MainWindow::stop()
 {
-    requests_->stopJob();
+    if (requests_->jobActive())
+        requests_->stopJob();
+    else
+        requests_->stopMotion();
     applyControlState();
 }
 
@@ -625,11 +635,12 @@ void MainWindow::homeMachine()
     requests_->send(&WorkerRequests::runHoming);
 }
 
+// The reset goes out at once as a real-time byte, never behind what the worker
+// is doing.
 void MainWindow::grblReset()
 {
     requests_->stopJob();
-    requests_->raiseReset();
-    requests_->send(&WorkerRequests::sendGrblReset);
+    requests_->softReset();
 }
 
 void MainWindow::grblUnlock()
@@ -676,6 +687,10 @@ void MainWindow::updateCoordinates(const Coord3D &machine, const Coord3D &work)
     // Taken at once by the Z slider; shown on the next tick.
     machineCoord_ = machine;
     workCoord_ = work;
+    if (!positionLive_) {
+        positionLive_ = true;
+        applyControlState();
+    }
     ui->tabAxis->takeWorkPosition(work);
     coordinatesPending_ = true;
     scheduleRefresh();
@@ -711,6 +726,13 @@ void MainWindow::refreshDisplays()
     if (livePoint_.pending) {
         ui->wgtVisualizer->setLivePoint(livePoint_.x, livePoint_.y, livePoint_.mm);
         livePoint_.pending = false;
+    }
+    if (coordinatesPending_ && !positionLive_) {
+        for (QLCDNumber *lcd :
+             {ui->lcdWorkNumberX, ui->lcdWorkNumberY, ui->lcdWorkNumberZ, ui->lcdWorkNumberC,
+              ui->lcdMachNumberX, ui->lcdMachNumberY, ui->lcdMachNumberZ, ui->lcdMachNumberC})
+            showNoPosition(lcd);
+        coordinatesPending_ = false;
     }
     if (coordinatesPending_) {
         const bool four = controlParams_.fourAxis;
@@ -772,6 +794,12 @@ void MainWindow::askReportUnits(bool boardInInches)
     if (write && portConnected_)
         requests_->send(&WorkerRequests::writeSetting, int(grbl::reportUnitsSetting),
                         QString::fromLatin1(optionMm ? "0" : "1"));
+}
+
+void MainWindow::showNoPosition(QLCDNumber *lcd) const
+{
+    lcd->display(QLatin1String(PositionReadout::unknownMark));
+    lcd->setToolTip(tr("Not known: the board has not reported its position on this connection"));
 }
 
 void MainWindow::showPosition(QLCDNumber *lcd, double value) const

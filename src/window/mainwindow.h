@@ -152,6 +152,8 @@ private:
     void showProgress(int percent);
     void showLivePoint(double x, double y, bool isMM);
     void showPosition(QLCDNumber *lcd, double value) const;
+    // A display whose position is not known (no report on this connection).
+    void showNoPosition(QLCDNumber *lcd) const;
     int positionDecimals() const;
     // The units the board reports positions in: the displays follow them.
     void takeReportUnits(bool mm);
@@ -198,11 +200,13 @@ private:
     QString lastBaudRate_;
     QStringList networkPorts_; // the network ports opened lately, the latest first
 
-    // The latest position, shown on the next tick; what else waits for it.
+    // The latest position, shown on the next tick; what else waits for it. Until
+    // the board reports on this connection the displays show that none is known.
     Coord3D machineCoord_;
     Coord3D workCoord_;
     bool reportsMm_ = true; // the units of those positions
     bool coordinatesPending_ = false;
+    bool positionLive_ = false;
     int pendingProgress_ = -1;
     struct LivePoint
     {

@@ -12,6 +12,9 @@ struct PositionReadout
     static constexpr int integerDigits = 5;
     // Seven-segment letters for "overflow", as panel meters show it.
     static constexpr char overflowMark[] = "OFL";
+    // What a display shows while no position is known: dashes, as panel meters
+    // show a reading they do not have.
+    static constexpr char unknownMark[] = "-----";
 
     // The value rounded to that many decimals (a zero without its sign), or the
     // overflow mark.

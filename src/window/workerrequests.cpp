@@ -20,7 +20,7 @@ WorkerRequests::WorkerRequests(GCode *worker, QObject *parent)
     connect(this, &WorkerRequests::zeroAxis, worker, &GCode::zeroAxis);
     connect(this, &WorkerRequests::goToWorkZero, worker, &GCode::goToWorkZero);
     connect(this, &WorkerRequests::setSpindle, worker, &GCode::setSpindle);
-    connect(this, &WorkerRequests::sendGrblReset, worker, &GCode::sendGrblReset);
+    connect(this, &WorkerRequests::endHalt, worker, &GCode::endHalt);
     connect(this, &WorkerRequests::sendGrblUnlock, worker, &GCode::sendGrblUnlock);
     connect(this, &WorkerRequests::runHoming, worker, &GCode::runHoming);
     connect(this, &WorkerRequests::listSettings, worker, &GCode::listSettings);
@@ -79,6 +79,16 @@ void WorkerRequests::resumeJob()
 void WorkerRequests::raiseReset()
 {
     worker_->raiseReset();
+}
+
+void WorkerRequests::stopMotion()
+{
+    send(&WorkerRequests::endHalt, worker_->raiseHalt());
+}
+
+void WorkerRequests::softReset()
+{
+    send(&WorkerRequests::endHalt, worker_->raiseSoftReset());
 }
 
 void WorkerRequests::realtime(char byte)

@@ -60,6 +60,13 @@ public:
     void resumeJob();
     // Ends whatever wait the worker is in with a reset of the board.
     void raiseReset();
+    // Stops the machine outside a job: whatever the worker runs ends, the machine
+    // is held until it rests and then reset, and what was asked of the worker
+    // before is dropped (the worker's endHalt follows it).
+    void stopMotion();
+    // The same with the soft reset going out at once as a real-time byte, without
+    // the hold.
+    void softReset();
     // A real-time byte (hold, resume, an override) for the board at once.
     void realtime(char byte);
     // A jogContinuous held on a key or a button: holdJog just before asking for it,
@@ -82,8 +89,8 @@ signals:
     void zeroAxis(char axis);
     void goToWorkZero();
     void setSpindle(bool on);
-    void sendGrblReset();
     void sendGrblUnlock();
+    void endHalt(int raised);
     void runHoming();
     void listSettings();
     void writeSetting(int number, QString value);

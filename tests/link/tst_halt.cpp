@@ -96,21 +96,51 @@ private slots:
 
     // Stop at full speed: the reset waits until the board reports the hold done,
     // so no alarm comes and the board reports after the reset the position it
-    // reported before it.
-    void stopAtSpeedKeepsThePosition_data() { addBoardsAndModes(); }
+    // reported before it. The same when the port is closed (a halt asked for with
+    // the stop cuts a status request short: its late report proves no rest).
+    void stopAtSpeedKeepsThePosition_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("preload");
+        QTest::addColumn<bool>("closing");
+        for (const char *version : {"0.8c", "0.9j", "1.1h"})
+            for (const bool preload : {false, true})
+                for (const bool closing : {false, true})
+                    QTest::addRow("%s, %s%s", version, preload ? "preload" : "wait-for-ok",
+                                  closing ? ", closing" : "")
+                        << QString(version) << preload << closing;
+    }
     void stopAtSpeedKeepsThePosition()
     {
         QFETCH(QString, version);
         QFETCH(bool, preload);
+        QFETCH(bool, closing);
         Rig r(version, preload);
         QVERIFY(r.board);
         r.slowToStop();
         double stopAskedAt = -1;
+        bool armed = false;
+        const auto stop = [&] {
+            stopAskedAt = r.g.reported().machine.x;
+            r.g.raiseAbort();
+            if (closing)
+                r.g.raiseHalt();
+        };
         QObject::connect(&r.g, &GCode::updateCoordinates, &r.g, [&](const Coord3D &m) {
-            if (stopAskedAt < 0 && m.x > 150) {
-                stopAskedAt = m.x;
-                r.g.raiseAbort();
+            if (stopAskedAt < 0 && !armed && m.x > 150) {
+                armed = closing;
+                if (!closing)
+                    stop();
             }
+        });
+        // Closing: the request comes as the board takes the empty line of a status
+        // request, its report not read yet.
+        r.board->setErrorRule([&](int, const QByteArray &line) {
+            if (armed && line.isEmpty()) {
+                armed = false;
+                stop();
+            }
+            return false;
         });
         Coord3D beforeReset;
         QObject::connect(&r.g, &GCode::trafficSent, &r.g, [&](const QString &sent) {
@@ -208,8 +238,9 @@ private slots:
         QCOMPARE(r.board->status().state, QByteArray("Alarm"));
         QVERIFY(r.shown().contains("ALARM:3 \u2014 reset while in motion: the position may be "
                                    "lost, home the machine again"));
-        QVERIFY(r.shown().contains(
-            "The board was reset at your request; the lines still in it were dropped."));
+        QVERIFY(r.shown().contains("The board was halted, but the machine still moved when it was "
+                                   "reset: its position may be lost. Home the machine (or set the "
+                                   "work zero again) before going on."));
         QVERIFY(!r.shown().join('|').contains("position is kept"));
     }
 
@@ -432,6 +463,35 @@ private slots:
         QCOMPARE(moves.last().source.line, lines.at(finished).toLatin1());
     }
 
+    // Closing the port during a job, as the window asks for it (the job's stop and
+    // a halt at once, then the close): the job ends stopped with the board halted
+    // once, at rest, whichever wait the request found.
+    void closeDuringAJob_data() { addBoardsAndModes(); }
+    void closeDuringAJob()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, preload);
+        Rig r(version, preload);
+        QVERIFY(r.board);
+        int raised = 0;
+        QObject::connect(&r.g, &GCode::updateCoordinates, &r.g, [&](const Coord3D &m) {
+            if (m.x > 0.5 && !r.g.stopPending()) {
+                r.g.raiseAbort();
+                raised = r.g.raiseHalt();
+            }
+        });
+
+        r.g.sendFile(writeJob({"G21", "G1 X50 F10", "G1 X0", "G1 Y50", "G1 Y0"}));
+        r.g.endHalt(raised);
+        r.g.closePort(false);
+
+        QCOMPARE(r.result().outcome, Outcome::Stopped);
+        QCOMPARE(r.result().halt, Halt::AtRest);
+        QCOMPARE(r.resetsSent(), 1);
+        QVERIFY(!r.alarmShown());
+        QCOMPARE(r.board->status().state, QByteArray("Idle"));
+    }
+
     // A check moves nothing: stopping it sends no hold nor reset, and the board
     // leaves check mode once (a reset would have left it, and "$C" put it back).
     void stoppedCheckLeavesCheckMode_data()
@@ -489,7 +549,7 @@ private slots:
 
         QVERIFY(resetAt > 0);
         QVERIFY2(endedAt - resetAt < 3000, qPrintable(QString::number(endedAt - resetAt)));
-        QCOMPARE(r.result().halt, Halt::OperatorReset);
+        QCOMPARE(r.result().halt, Halt::WhileMoving); // the board's alarm says so
         QCOMPARE(r.resetsSent(), 1);
         QCOMPARE(r.g.reported().state, QString("Alarm"));
     }

@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(before.systems[0], (WorkOffsets::Axes{35, 10, 5, 0}));
         QVERIFY(!before.g92InForce());
 
-        g.sendGrblReset();
+        g.endHalt(g.raiseSoftReset());
         g.pollUntilIdle(false);
         offsets.clear();
         g.readWorkOffsets();
@@ -292,7 +292,7 @@ private slots:
         QVERIFY(texts(list).join('|').contains("A G92 offset is in force too"));
 
         list.clear();
-        g.sendGrblReset();
+        g.endHalt(g.raiseSoftReset());
         const QString said = texts(list).join('|');
         QVERIFY2(said.contains("reset cleared the G92 offset (X3.000 Y0.000 Z0.000)"),
                  qPrintable(said));

@@ -352,7 +352,7 @@ private slots:
 
     // The board answers a reset with its banner: no failure is shown and the
     // banner is recognised again. A reset during a move leaves the board locked
-    // until it is unlocked.
+    // until it is unlocked, and the worker says so.
     void resetAndUnlock()
     {
         GCodeProbe g;
@@ -367,18 +367,23 @@ private slots:
         QSignalSpy full(&g, &GCode::trafficLines);
         QSignalSpy recognised(&g, &GCode::boardRecognised);
 
-        g.sendGrblReset();
-        QCOMPARE(rig.newBytes(), QByteArray("\x18"));
+        g.endHalt(g.raiseSoftReset());
+        QCOMPARE(SimRig::withoutPolls(rig.newBytes()).left(1), QByteArray("\x18"));
         QCOMPARE(rig.board->resetCount(), resets + 1);
         QCOMPARE(g.workZero().maxZ, 0.0);
         QVERIFY(g.facts().newerProtocol());
         QCOMPARE(recognised.count(), 1);
-        QCOMPARE(list.count(), 0);
         QCOMPARE(full.count(), 1);
         const QStringList shown = full.at(0).at(0).toStringList();
         QVERIFY(shown.contains("Grbl 0.9j ['$' for help]"));
         QVERIFY(shown.first().startsWith("ALARM"));
+        QCOMPARE(texts(list),
+                 QStringList({"['$H'|'$X' to unlock]",
+                              "The board was halted, but the machine still moved when it was "
+                              "reset: its position may be lost. Home the machine (or set the work "
+                              "zero again) before going on."}));
 
+        list.clear();
         g.sendGrblUnlock();
         QCOMPARE(rig.newBytes(), QByteArray("$X\r"));
         QCOMPARE(texts(list), QStringList{"[Caution: Unlocked]"});

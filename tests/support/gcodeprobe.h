@@ -24,7 +24,7 @@ public:
     WorkZeroMemory &workZero() { return GCode::workZero; }
     UnitsMismatch &unitsMismatch() { return GCode::unitsMismatch; }
     // A worker's request flags as they stand (the window's worker too).
-    enum class Flag { Abort, Reset, Shutdown };
+    enum class Flag { Abort, Reset, Shutdown, Halt };
     static const AtomicFlag &flagOf(const GCode &worker, Flag flag)
     {
         switch (flag) {
@@ -32,6 +32,8 @@ public:
             return worker.abortFlag;
         case Flag::Reset:
             return worker.resetFlag;
+        case Flag::Halt:
+            return worker.haltFlag;
         case Flag::Shutdown:
             break;
         }

@@ -219,6 +219,7 @@ public:
     static constexpr GCodeProbe::Flag abortFlag = GCodeProbe::Flag::Abort;
     static constexpr GCodeProbe::Flag resetFlag = GCodeProbe::Flag::Reset;
     static constexpr GCodeProbe::Flag shutdownFlag = GCodeProbe::Flag::Shutdown;
+    static constexpr GCodeProbe::Flag haltFlag = GCodeProbe::Flag::Halt;
 
 private:
     MainWindowProbe(ScriptedChooser *chooser, ScriptedAsker *asker)

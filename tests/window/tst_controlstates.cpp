@@ -71,7 +71,8 @@ private slots:
         const QString disconnected = "111 1 11 000 00 0 000 000 11 00 0 0 0";
         const QString idle = "000 1 11 000 11 1 111 111 11 11 0 0 0";
         const QString idleWithFile = "000 1 11 100 11 1 111 111 11 11 1 0 0";
-        const QString busy = "000 1 11 000 10 1 001 000 11 11 0 0 0";
+        // Stop acts on whatever moves the machine.
+        const QString busy = "000 1 11 010 10 1 001 000 11 11 0 0 0";
         const QString inJob = "000 1 00 011 00 0 001 000 11 11 0 0 0";
         // Resume would start the machine the worker is holding to reset it.
         const QString stopping = "000 1 00 011 00 0 001 000 11 00 0 0 0";

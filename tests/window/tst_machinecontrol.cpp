@@ -187,6 +187,8 @@ private slots:
         QTest::newRow("quit, confirmed") << "quit" << true << int(QMessageBox::Yes);
         QTest::newRow("quit, not confirmed") << "quit" << true << int(QMessageBox::No);
         QTest::newRow("quit during a typed move") << "quit" << false << 0;
+        QTest::newRow("Stop during a typed move") << "stop" << false << 0;
+        QTest::newRow("Close / Reset during a typed move") << "close" << false << 0;
     }
 
     void stoppingMidMotion()
@@ -205,6 +207,7 @@ private slots:
         QString questionText;
         actOnceRunningPastX3(w, *board, stoppedAt, [&] {
             if (action == "stop") {
+                QVERIFY(w.widget<QPushButton>("Stop")->isEnabled());
                 w.widget<QPushButton>("Stop")->click();
             } else if (action == "close") {
                 w.widget<QPushButton>("btnOpenPort")->click();
@@ -218,7 +221,7 @@ private slots:
         if (job)
             w.widget<QPushButton>("Begin")->click();
         else
-            w.typeCommand("G1 X40 F300");
+            w.typeCommand("G1 X470 F300");
         QTRY_VERIFY_WITH_TIMEOUT(stoppedAt >= 0, 10000);
         QCOMPARE(asked, answer != 0);
         if (asked)
@@ -245,19 +248,77 @@ private slots:
                  qPrintable(QString("stopped at %1, rested at %2").arg(stoppedAt).arg(restedAt)));
         QCOMPARE(board->status().state, QByteArray("Idle"));
         const QStringList run = simfixture::linesRunSince(*board, from);
-        const QStringList sent = job ? slowJob : QStringList{"G1 X40 F300"};
+        const QStringList sent = job ? slowJob : QStringList{"G1 X470 F300"};
         QVERIFY(!run.isEmpty());
         QCOMPARE(run, sent.mid(0, run.size()));
         if (action == "stop") {
             const QStringList lines = w.listLines();
-            QVERIFY(lines.contains("Process interrupted."));
+            QCOMPARE(lines.contains("Process interrupted."), job);
             QVERIFY(lines.contains("The board was halted: the feed was held until the machine "
                                    "came to rest, then the board was reset. The lines still in it "
                                    "were dropped; the machine position is kept."));
             QVERIFY(w.portConnected());
+            QVERIFY(!w.widget<QPushButton>("Stop")->isEnabled());
         }
         if (action == "quit")
             QVERIFY(!w.isVisible());
+    }
+
+    // Soft reset during a typed move goes out at once as the real-time byte, not
+    // behind the move: the machine stops there, once, the board's alarm for a reset
+    // in motion is shown with the truth about the position, and the window offers
+    // the way out of the alarm.
+    void softResetDuringATypedMove()
+    {
+        MainWindowProbe w;
+        auto board = w.connectSimulated("1.1h");
+        QVERIFY(board);
+        double at = -1;
+        actOnceRunningPastX3(w, *board, at,
+                             [&] { w.widget<QPushButton>("btnResetGrbl")->click(); });
+        w.typeCommand("G1 X470 F300");
+        QTRY_VERIFY_WITH_TIMEOUT(at >= 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.workerIdle(), 10000);
+
+        QVERIFY(!board->moving());
+        // 5 mm/s: the reset reached the board within a status poll of the click.
+        QVERIFY2(board->status().machine[0] - at < 1.0,
+                 qPrintable(QString::number(board->status().machine[0])));
+        QCOMPARE(board->receivedBytes().count('\x18'), 1);
+        QCOMPARE(board->status().state, QByteArray("Alarm"));
+        const QStringList lines = w.listLines();
+        QVERIFY(lines.contains("ALARM:3 \u2014 reset while in motion: the position may be lost, "
+                               "home the machine again"));
+        QVERIFY(lines.contains("The board was halted, but the machine still moved when it was "
+                               "reset: its position may be lost. Home the machine (or set the "
+                               "work zero again) before going on."));
+        QTRY_VERIFY(MainWindowProbe::afterAPoll(w.widget<QFrame>("frameAlarm")->isVisibleTo(&w)));
+        QVERIFY(w.widget<QPushButton>("btnAlarmUnlock")->isEnabled());
+    }
+
+    // An alarm during a job ends it at once, failed, with the alarm named; the
+    // state shown is the board's, and the window offers the way out of the alarm as
+    // it does outside jobs.
+    void alarmEndsTheJob()
+    {
+        MainWindowProbe w;
+        auto board = w.connectSimulated("1.1h");
+        QVERIFY(board);
+        QStringList lines{"G91 G38.2 Z-5 F100"}; // touches nothing: the probe fails
+        lines += jobfile::numberedMoves(10);
+        w.widget<QLineEdit>("filePath")->setText(jobfile::write(dir.filePath("probe.nc"), lines));
+        const int from = int(board->linesRun().size());
+
+        w.widget<QPushButton>("Begin")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive() && w.workerIdle(), 10000);
+
+        QVERIFY(w.listLines().contains("Job failed: the board raised an alarm: ALARM:5 \u2014 "
+                                       "probe fail: no contact within the programmed travel"));
+        QVERIFY(simfixture::linesRunSince(*board, from).size() < lines.size());
+        QCOMPARE(w.widget<QLabel>("outputLastState")->text(), QString("Alarm"));
+        QVERIFY(w.widget<QFrame>("frameAlarm")->isVisibleTo(&w));
+        QVERIFY(w.widget<QPushButton>("btnAlarmUnlock")->isEnabled());
+        QCOMPARE(w.controlState(), MainWindow::ControlState::Alarm);
     }
 
     // Quitting with nothing moving closes at once and asks nothing.
@@ -393,6 +454,8 @@ private slots:
         resetMidMove();
         QTRY_VERIFY_WITH_TIMEOUT(MainWindowProbe::afterAPoll(banner->isVisibleTo(&w)), 10000);
         QVERIFY(bannerHome->isVisibleTo(&w));
+        // Usable once the worker has had the reset's banner.
+        QTRY_VERIFY(w.workerIdle());
         QVERIFY(bannerHome->isEnabled());
         const int traffic = int(w.listLines().size());
         bannerHome->click();

@@ -128,6 +128,7 @@ private slots:
         QVERIFY(w->widget<QWidget>("IncXBtn")->isVisible());
 
         QVERIFY(w->playConnection());
+        emit w->worker()->updateCoordinates(Coord3D(), Coord3D()); // the positions are live
         QCOMPARE(w->widget<QWidget>("IncCBtn")->isEnabled(), shown);
         QCOMPARE(w->widget<QWidget>("btnZeroC")->isEnabled(), shown);
         QCOMPARE(w->widget<QWidget>("lcdMachNumberC")->isEnabled(), shown);
@@ -420,7 +421,7 @@ private slots:
         auto w = makeWindow();
         w->show();
         WorkerRequests *r = &w->requests();
-        QSignalSpy reset(r, &WorkerRequests::sendGrblReset);
+        QSignalSpy reset(r, &WorkerRequests::endHalt);
         QSignalSpy unlock(r, &WorkerRequests::sendGrblUnlock);
         QSignalSpy workZero(r, &WorkerRequests::setWorkZero);
         QSignalSpy toWorkZero(r, &WorkerRequests::goToWorkZero);
@@ -447,7 +448,7 @@ private slots:
         QVERIFY(runTime->text().isEmpty());
 
         w->widget<QPushButton>("btnResetGrbl")->click();
-        QVERIFY(w->workerFlag(MainWindowProbe::resetFlag).isSet());
+        QVERIFY(w->workerFlag(MainWindowProbe::haltFlag).isSet());
         QCOMPARE(reset.count() + unlock.count() + workZero.count() + toWorkZero.count(), 4);
         QStringList axes;
         for (const QVariantList &args : zero)
@@ -455,39 +456,54 @@ private slots:
         QCOMPARE(axes, QStringList({"X", "Y", "Z", "C"}));
     }
 
-    // Stop, reset and close raise the worker's flags at once, so that its waits end.
-    // The stop goes only to a job asked for: the worker keeps a stop for the next
-    // job, which would then end before its first line.
+    // Stop, reset and close raise the worker's flags at once, so that its waits end,
+    // whatever it is busy with. The job's stop goes only to a job asked for: the
+    // worker keeps a stop for the next job, which would then end before its first
+    // line. Outside a job Stop halts what a command set moving; nothing to stop while
+    // idle.
     void requestFlags_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<bool>("job");
+        QTest::addColumn<QString>("running"); // "job", "command" or nothing
         QTest::addColumn<bool>("abort");
-        QTest::addColumn<bool>("reset");
-        QTest::newRow("stop, no job") << "Stop" << false << false << false;
-        QTest::newRow("stop during a job") << "Stop" << true << true << false;
-        QTest::newRow("reset, no job") << "btnResetGrbl" << false << false << true;
-        QTest::newRow("reset during a job") << "btnResetGrbl" << true << true << true;
-        QTest::newRow("close, no job") << "btnOpenPort" << false << false << true;
-        QTest::newRow("close during a job") << "btnOpenPort" << true << true << true;
+        QTest::addColumn<bool>("halt");
+        QTest::newRow("stop, idle") << "Stop"
+                                    << "" << false << false;
+        QTest::newRow("stop during a job") << "Stop"
+                                           << "job" << true << false;
+        QTest::newRow("stop during a command") << "Stop"
+                                               << "command" << false << true;
+        QTest::newRow("reset, idle") << "btnResetGrbl"
+                                     << "" << false << true;
+        QTest::newRow("reset during a job") << "btnResetGrbl"
+                                            << "job" << true << true;
+        QTest::newRow("reset during a command") << "btnResetGrbl"
+                                                << "command" << false << true;
+        QTest::newRow("close, idle") << "btnOpenPort"
+                                     << "" << false << true;
+        QTest::newRow("close during a job") << "btnOpenPort"
+                                            << "job" << true << true;
     }
 
     void requestFlags()
     {
         QFETCH(QString, action);
-        QFETCH(bool, job);
+        QFETCH(QString, running);
         QFETCH(bool, abort);
-        QFETCH(bool, reset);
+        QFETCH(bool, halt);
         auto w = makeWindow();
         w->show();
         w->widget<QLineEdit>("filePath")->setText("/tmp/job.nc");
         QVERIFY(w->playConnection());
         auto hold = w->holdWorker();
-        if (job)
+        if (running == "job")
             w->widget<QPushButton>("Begin")->click();
+        if (running == "command")
+            w->typeCommand("G1 X470 F1200");
         w->widget<QPushButton>(qPrintable(action))->click();
         QCOMPARE(w->workerFlag(MainWindowProbe::abortFlag).isSet(), abort);
-        QCOMPARE(w->workerFlag(MainWindowProbe::resetFlag).isSet(), reset);
+        QCOMPARE(w->workerFlag(MainWindowProbe::haltFlag).isSet(), halt);
+        QVERIFY(!w->workerFlag(MainWindowProbe::resetFlag).isSet());
         QVERIFY(!w->workerFlag(MainWindowProbe::shutdownFlag).isSet());
     }
 

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QLCDNumber>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -105,6 +107,37 @@ private slots:
         }
         MainWindowProbe again;
         QVERIFY(again.widget<QComboBox>("cmbPort")->findText(port) >= 0);
+    }
+
+    // After a lost board every control follows the next connection: a 1.1 board's
+    // overrides come back. Meanwhile the positions show that they are not known
+    // (greyed, dashes) until the board reports again.
+    void reconnectAfterALostBoard()
+    {
+        platform::setTimeScale(0);
+        MainWindowProbe w;
+        auto board = w.connectSimulated("1.1h");
+        QVERIFY(board);
+        auto *overrides = w.widget<QGroupBox>("groupBoxOverrides");
+        auto *x = w.widget<QLCDNumber>("lcdWorkNumberX");
+        QVERIFY(overrides->isEnabled());
+        QTRY_VERIFY(MainWindowProbe::afterAPoll(x->isEnabled()));
+        w.refreshDisplays();
+        QCOMPARE(x->toolTip(), QString("0.000"));
+
+        board->vanish();
+        QTRY_VERIFY_WITH_TIMEOUT(MainWindowProbe::afterAPoll(!w.portConnected()), 10000);
+        w.refreshDisplays();
+        QVERIFY(!x->isEnabled());
+        QCOMPARE(x->toolTip(),
+                 QString("Not known: the board has not reported its position on this connection"));
+        QVERIFY(!overrides->isEnabled());
+
+        QVERIFY(w.connectSimulated("1.1h"));
+        QVERIFY(overrides->isEnabled());
+        QTRY_VERIFY(MainWindowProbe::afterAPoll(x->isEnabled()));
+        w.refreshDisplays();
+        QCOMPARE(x->toolTip(), QString("0.000"));
     }
 
     // A job file that cannot be read: the worker says so in the traffic list and
