@@ -287,6 +287,21 @@ private slots:
         QVERIFY2(r.err.contains("vantrel-send: " + refusal), qPrintable(r.err));
     }
 
+    // An alarm during a job (a probe that touches nothing) ends it at once, failed:
+    // exit 1, the alarm named with its meaning, nothing sent after it, and the last
+    // state the board's, read after the halt.
+    void alarmEndsTheJob()
+    {
+        const QString path = writeJob("probe.gcode", {"G91 G38.2 Z-5 F100", "G0 X1", "G0 X2"});
+        const Result r = run({"--time-scale", "0", path});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains("Job failed: the board raised an alarm: ALARM:5 \u2014 probe "
+                                "fail: no contact within the programmed travel"),
+                 qPrintable(r.out.join('\n')));
+        QVERIFY(!r.out.contains("> G0 X1"));
+        QVERIFY2(r.out.last().startsWith("State: Alarm"), qPrintable(r.out.last()));
+    }
+
     // --byte-pause takes 0 to 20 ms; anything else is refused before any port opens.
     void bytePauseOption_data()
     {
