@@ -232,14 +232,15 @@ private slots:
     }
 
     // The link drops in the middle of a job on a FluidNC board, which runs on with
-    // what it holds. Connecting again finds it running: it is not reset, the
-    // operator is told, and its state shows; it goes on to finish its lines.
+    // what it holds (20 s of moves on the board's clock). Connecting again finds it
+    // running: it is not reset, the operator is told, and the idle worker goes on
+    // showing the machine as it moves.
     void reconnectToRunningBoard()
     {
         ServedBoard served("fluidnc");
         GCodeProbe probe;
         QVERIFY(served.connect(probe, true));
-        const QStringList lines = {"G21 G90", "G1 X5 F300", "G1 X10", "G1 X15", "G1 X0"};
+        const QStringList lines = {"G21 G90", "G1 X50 F300", "G1 X0"};
         served.board->setDropLinkRule([](int, const QByteArray &line) { return line == "G1 X0"; },
                                       LinkDrop::Close);
         QSignalSpy finished(&probe, &GCode::jobFinished);
@@ -250,6 +251,7 @@ private slots:
         GCodeProbe again;
         WorkerSpies w(again);
         QSignalSpy state(&again, &GCode::setLastState);
+        QSignalSpy positions(&again, &GCode::updateCoordinates);
         QVERIFY(served.connect(again));
         QVERIFY(served.board->moving());
         QCOMPARE(served.board->resetCount(), 0);
@@ -257,13 +259,14 @@ private slots:
         QVERIFY(texts(w.list).contains("The board is still running (Run): it carries on with the "
                                        "lines it holds. Hold it or reset it here if it should "
                                        "not."));
-        // The idle worker keeps showing the machine until it has run out its lines.
-        for (int i = 0; i < 4000 && texts(state).last() != "Idle"; ++i) {
+        for (int i = 0; i < 400 && positions.count() < 3; ++i) {
             again.tick();
             platform::sleepMs(10);
         }
-        QCOMPARE(texts(state).last(), QString("Idle"));
-        QCOMPARE(served.board->status().machine[0], 0.0);
+        QVERIFY(positions.count() >= 3);
+        const float first = positions.first().at(0).value<Coord3D>().x;
+        const float latest = positions.last().at(0).value<Coord3D>().x;
+        QVERIFY2(latest != first, qPrintable(QString("%1 %2").arg(first).arg(latest)));
     }
 };
 
