@@ -109,14 +109,24 @@ double ToolTracker::along(const Segment &s, const double *p, double tolerance)
 
 int ToolTracker::positionReported(double x, double y, double z, bool machineIdle)
 {
+    const double p[3] = {x * reportScale_, y * reportScale_, z * reportScale_};
     if (machineIdle) {
-        // At rest: every line the board has taken is done.
+        // At rest: every line the board has taken is done. So is the one line
+        // written after them whose answer never came (wait-for-ok has no more) when
+        // the tool rests at the end of its move; with more than one, which of them
+        // ran the position cannot tell.
         finished_ = std::max(finished_, lastAnswered_);
+        const auto unanswered =
+            std::find_if(pending_.cbegin(), pending_.cend(),
+                         [this](const Segment &s) { return s.line > finished_; });
+        if (unanswered != pending_.cend() && unanswered->line == pending_.back().line &&
+            unanswered->known && distance(unanswered->from, unanswered->to) > toleranceMm &&
+            distance(pending_.back().to, p) <= toleranceMm)
+            finished_ = unanswered->line;
         while (!pending_.empty() && pending_.front().line <= finished_)
             pending_.pop_front();
         return finished_;
     }
-    const double p[3] = {x * reportScale_, y * reportScale_, z * reportScale_};
     for (std::size_t i = 0; i < pending_.size(); ++i) {
         Segment &s = pending_[i];
         if (!s.known)

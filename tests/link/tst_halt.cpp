@@ -426,6 +426,10 @@ private slots:
         QCOMPARE(res.lastLineSent, 4);
         QVERIFY(
             r.shown().contains("Stopped after line 4 of 6; line 4 was sent but not confirmed."));
+        // The tool rests at the end of line 4: the line has run, a resume starts after it.
+        QCOMPARE(res.lastLineFinished, 4);
+        QCOMPARE(res.resumeLine(), 5);
+        QCOMPARE(res.firstInBoard, 0);
     }
 
     // Preload: the summary names the line the tool was on and the lines the reset

@@ -93,10 +93,19 @@ private slots:
     }
 
     // At rest, only the lines the board has answered are done, however far the
-    // tool seems to be.
+    // tool seems to be, but for one line written after them (wait-for-ok) that the
+    // tool rests at the end of: its answer was lost, it ran.
     void restFinishesAnsweredLinesOnly()
     {
         ToolTracker tracker;
+        tracker.start(0, 0, 0, false);
+        for (int n = 1; n <= 4; ++n)
+            tracker.commandSent(QStringLiteral("G1 X%1 F500").arg(10 * n), n);
+        tracker.lineAnswered(2);
+        QCOMPARE(tracker.positionReported(40, 0, 0, true), 2);
+        tracker.lineAnswered(3);
+        QCOMPARE(tracker.positionReported(30, 0, 0, true), 3); // line 4 did not run
+        QCOMPARE(tracker.positionReported(40, 0, 0, true), 4);
         tracker.start(0, 0, 0, false);
         for (int n = 1; n <= 4; ++n)
             tracker.commandSent(QStringLiteral("G1 X%1 F500").arg(10 * n), n);
