@@ -208,6 +208,69 @@ private slots:
         QCOMPARE(simfixture::linesRunSince(*r.board, from).last(), QString("G0 X0"));
     }
 
+    // Stop during the other motions the operator asks for: a jog and going to the
+    // work zero come to rest held, with no alarm; homing, which a hold does not
+    // stop, is reset at once and wants homing again.
+    void stopOtherMotion_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("motion");
+        for (const char *version : {"0.9j", "1.1h"})
+            for (const char *motion : {"jog", "go to work zero", "homing"})
+                QTest::addRow("%s, %s", version, motion) << QString(version) << QString(motion);
+    }
+    void stopOtherMotion()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, motion);
+        Rig r(version);
+        QVERIFY(r.board);
+        r.slowToStop();
+        r.g.options().jogRate = 1200;
+        if (motion == "go to work zero") { // the work zero 900 mm away
+            r.g.sendManualCommand("G0 X900");
+            r.g.setWorkZero();
+            r.g.sendManualCommand("G0 X-900");
+        }
+        if (motion == "homing")
+            QVERIFY(r.g.sendCommand("$22=1"));
+        int raised = 0;
+        const auto stopAt = [&](bool now) {
+            if (now && raised == 0)
+                raised = r.g.raiseHalt();
+        };
+        QObject::connect(&r.g, &GCode::updateCoordinates, &r.g, [&](const Coord3D &m) {
+            if (motion == "jog")
+                stopAt(m.x > 150);
+            else if (motion == "go to work zero")
+                stopAt(m.x > 150 && r.g.reported().state.startsWith("Run"));
+        });
+        QObject::connect(&r.g, &GCode::setLastState, &r.g,
+                         [&](const QString &s) { stopAt(motion == "homing" && s == "Home"); });
+
+        if (motion == "jog")
+            r.g.jogStep('X', 470, false, 0);
+        else if (motion == "go to work zero")
+            r.g.goToWorkZero();
+        else
+            r.g.runHoming();
+        r.g.endHalt(raised);
+
+        QVERIFY(raised > 0);
+        QVERIFY(!r.board->moving());
+        QCOMPARE(r.resetsSent(), 1);
+        if (motion == "homing") {
+            QCOMPARE(r.board->status().state, QByteArray("Alarm"));
+            QVERIFY(r.shown().contains("Homing was ended by a reset (a feed hold does not stop "
+                                       "it): home the machine again before going on."));
+            return;
+        }
+        QCOMPARE(r.board->status().state, QByteArray("Idle"));
+        QVERIFY(!r.alarmShown());
+        QVERIFY(r.shown().contains(haltedAtRest));
+        QVERIFY(std::abs(r.board->status().work[0]) > 10); // short of the work zero
+    }
+
     // Soft reset goes out at once as the real-time byte, not behind the move; the
     // board's alarm for a reset while moving is shown, and nothing says the
     // position was kept.
