@@ -695,6 +695,22 @@
         <source>Line %1 changes tools: put in %2 (%3), then resume the job.</source>
         <translation>Line %1 changes tools: put in %2 (%3), then resume the job.</translation>
     </message>
+    <message>
+        <source>the board&apos;s offsets or position changed since its start was shown: look at it again</source>
+        <translation>the board&apos;s offsets or position changed since its start was shown: look at it again</translation>
+    </message>
+    <message>
+        <source>Line %1 not started: %2</source>
+        <translation>Line %1 not started: %2</translation>
+    </message>
+    <message>
+        <source>Starting at line %1: the lines before it are read, not sent; the machine is brought to where line %1 starts.</source>
+        <translation>Starting at line %1: the lines before it are read, not sent; the machine is brought to where line %1 starts.</translation>
+    </message>
+    <message>
+        <source>the board refused &apos;%1&apos; of the start&apos;s preamble: %2</source>
+        <translation>the board refused &apos;%1&apos; of the start&apos;s preamble: %2</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
@@ -1611,6 +1627,53 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>  Height-Y: </source>
         <translation>  Height-Y: </translation>
+    </message>
+</context>
+<context>
+    <name>RestartPlanner</name>
+    <message>
+        <source>There is no line %1: lines count from 1.</source>
+        <translation>There is no line %1: lines count from 1.</translation>
+    </message>
+    <message>
+        <source>The file ends at line %1: there is no line %2.</source>
+        <translation>The file ends at line %1: there is no line %2.</translation>
+    </message>
+    <message>
+        <source>Line %1 sets G92 offsets where the file does not say where the machine is (after homing, a probe or a move to a stored position), so the offsets in force at line %2 cannot be known.</source>
+        <translation>Line %1 sets G92 offsets where the file does not say where the machine is (after homing, a probe or a move to a stored position), so the offsets in force at line %2 cannot be known.</translation>
+    </message>
+    <message>
+        <source>Line %1 is in an incremental (G91) block that starts from a position the file does not give, so where line %1 starts cannot be known.</source>
+        <translation>Line %1 is in an incremental (G91) block that starts from a position the file does not give, so where line %1 starts cannot be known.</translation>
+    </message>
+    <message>
+        <source>After line %1 the machine&apos;s position is the board&apos;s to know (homing, a probe or a move to a stored position), so where line %2 starts cannot be known. Start from a line after the file&apos;s next move to X, Y and Z.</source>
+        <translation>After line %1 the machine&apos;s position is the board&apos;s to know (homing, a probe or a move to a stored position), so where line %2 starts cannot be known. Start from a line after the file&apos;s next move to X, Y and Z.</translation>
+    </message>
+    <message>
+        <source>The file gives no position on X and Y before line %1, so where it starts cannot be known.</source>
+        <translation>The file gives no position on X and Y before line %1, so where it starts cannot be known.</translation>
+    </message>
+    <message>
+        <source>Line %1 sets the offsets of G%2 where the file does not say where the machine is, so they cannot be set again for line %3.</source>
+        <translation>Line %1 sets the offsets of G%2 where the file does not say where the machine is, so they cannot be set again for line %3.</translation>
+    </message>
+    <message>
+        <source>Line %1 comes after the tool change to T%2 on line %3: load tool T%2, then say that it is in the spindle.</source>
+        <translation>Line %1 comes after the tool change to T%2 on line %3: load tool T%2, then say that it is in the spindle.</translation>
+    </message>
+    <message>
+        <source>Line %1 follows the probing move of line %2 in its mode: start from a line that names its own motion.</source>
+        <translation>Line %1 follows the probing move of line %2 in its mode: start from a line that names its own motion.</translation>
+    </message>
+    <message>
+        <source>Line %1 moves in the arc mode (G2 or G3) an earlier line set, which no board takes without an arc: start from the line that names it.</source>
+        <translation>Line %1 moves in the arc mode (G2 or G3) an earlier line set, which no board takes without an arc: start from the line that names it.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s highest Z before line %1 cannot be known in the work system it runs in: give a safe height.</source>
+        <translation>The file&apos;s highest Z before line %1 cannot be known in the work system it runs in: give a safe height.</translation>
     </message>
 </context>
 <context>

@@ -695,6 +695,22 @@
         <source>Line %1 changes tools: put in %2 (%3), then resume the job.</source>
         <translation>第 %1 行要求换刀：请装上%2（%3），然后继续作业。</translation>
     </message>
+    <message>
+        <source>the board&apos;s offsets or position changed since its start was shown: look at it again</source>
+        <translation>显示该起点之后，控制板的偏移或位置已有变化：请重新查看</translation>
+    </message>
+    <message>
+        <source>Line %1 not started: %2</source>
+        <translation>未从第 %1 行开始：%2</translation>
+    </message>
+    <message>
+        <source>Starting at line %1: the lines before it are read, not sent; the machine is brought to where line %1 starts.</source>
+        <translation>从第 %1 行开始：之前的行只读取、不发送；机器先移动到第 %1 行的起点。</translation>
+    </message>
+    <message>
+        <source>the board refused &apos;%1&apos; of the start&apos;s preamble: %2</source>
+        <translation>控制板拒绝了起点前导程序中的“%1”：%2</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
@@ -1611,6 +1627,53 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>  Height-Y: </source>
         <translation>  高度-Y: </translation>
+    </message>
+</context>
+<context>
+    <name>RestartPlanner</name>
+    <message>
+        <source>There is no line %1: lines count from 1.</source>
+        <translation>没有第 %1 行：行号从 1 开始。</translation>
+    </message>
+    <message>
+        <source>The file ends at line %1: there is no line %2.</source>
+        <translation>文件到第 %1 行结束：没有第 %2 行。</translation>
+    </message>
+    <message>
+        <source>Line %1 sets G92 offsets where the file does not say where the machine is (after homing, a probe or a move to a stored position), so the offsets in force at line %2 cannot be known.</source>
+        <translation>第 %1 行在文件未给出机器位置的地方（回原点、探测或移动到存储位置之后）设置了 G92 偏移，因此无法得知第 %2 行时生效的偏移。</translation>
+    </message>
+    <message>
+        <source>Line %1 is in an incremental (G91) block that starts from a position the file does not give, so where line %1 starts cannot be known.</source>
+        <translation>第 %1 行位于增量（G91）段中，而该段的起始位置文件没有给出，因此无法得知第 %1 行从哪里开始。</translation>
+    </message>
+    <message>
+        <source>After line %1 the machine&apos;s position is the board&apos;s to know (homing, a probe or a move to a stored position), so where line %2 starts cannot be known. Start from a line after the file&apos;s next move to X, Y and Z.</source>
+        <translation>第 %1 行之后机器的位置只有控制板知道（回原点、探测或移动到存储位置），因此无法得知第 %2 行从哪里开始。请从文件下一次移动到 X、Y 和 Z 之后的行开始。</translation>
+    </message>
+    <message>
+        <source>The file gives no position on X and Y before line %1, so where it starts cannot be known.</source>
+        <translation>文件在第 %1 行之前没有给出 X 和 Y 的位置，因此无法得知它从哪里开始。</translation>
+    </message>
+    <message>
+        <source>Line %1 sets the offsets of G%2 where the file does not say where the machine is, so they cannot be set again for line %3.</source>
+        <translation>第 %1 行在文件未给出机器位置的地方设置了 G%2 的偏移，因此无法为第 %3 行重新设置它们。</translation>
+    </message>
+    <message>
+        <source>Line %1 comes after the tool change to T%2 on line %3: load tool T%2, then say that it is in the spindle.</source>
+        <translation>第 %1 行位于第 %3 行换刀到 T%2 之后：请装上刀具 T%2，然后确认它已在主轴上。</translation>
+    </message>
+    <message>
+        <source>Line %1 follows the probing move of line %2 in its mode: start from a line that names its own motion.</source>
+        <translation>第 %1 行沿用第 %2 行探测移动的模式：请从写明自身运动方式的行开始。</translation>
+    </message>
+    <message>
+        <source>Line %1 moves in the arc mode (G2 or G3) an earlier line set, which no board takes without an arc: start from the line that names it.</source>
+        <translation>第 %1 行沿用前面某行设置的圆弧模式（G2 或 G3）移动，而没有圆弧任何控制板都无法设置该模式：请从写明它的那一行开始。</translation>
+    </message>
+    <message>
+        <source>The file&apos;s highest Z before line %1 cannot be known in the work system it runs in: give a safe height.</source>
+        <translation>无法在第 %1 行所用的工件坐标系中得知文件在该行之前的最高 Z：请给出安全高度。</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,7 @@
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
 #include "link/networkport.h"
+#include "link/restartplan.h"
 #include "link/seriallink.h"
 #include "sim/simcatalog.h"
 #include "sim/simports.h"
@@ -59,6 +60,9 @@ extern "C" void onInterrupt(int)
 constexpr OptionRange timeScales{0, 1e6};
 constexpr OptionRange lineCounts{0, 1e9};
 constexpr OptionRange resumeSeconds{0, 1e6};
+// A line to start at, and a tool number as Grbl takes it.
+constexpr OptionRange startLines{1, 1e9};
+constexpr OptionRange toolNumbers{0, 255};
 
 QString baudRateList()
 {
@@ -153,8 +157,16 @@ public:
         double resumeAfterS = -1;
     };
 
+    // Where the job starts, and whether only its start is shown.
+    struct Start
+    {
+        int line = 1;
+        bool dryRun = false;
+        int toolInSpindle = -1;
+    };
+
     SendSession(GCode *gcode, const ControlParams &params, const QString &port, const QString &baud,
-                const QString &path, bool progressBar, const HoldPlan &hold)
+                const QString &path, bool progressBar, const HoldPlan &hold, const Start &start)
         : gcode_(gcode)
         , params_(params)
         , port_(port)
@@ -162,6 +174,7 @@ public:
         , path_(path)
         , progressBar_(progressBar)
         , hold_(hold)
+        , start_(start)
     {
         // Worker -> session (queued: the worker lives on its own thread).
         connect(gcode, &GCode::trafficLine, this, &SendSession::receiveList);
@@ -175,7 +188,9 @@ public:
             outcome_ = result.outcome == JobResult::Outcome::FileError ? exitUnreachable
                        : result.succeeded()                            ? exitSent
                                                                        : exitErrors;
+            result_ = result;
         });
+        connect(gcode, &GCode::startPlanned, this, &SendSession::startPlanned);
         connect(gcode, &GCode::setLastState, this, [this](const QString &s) { state_ = s; });
         connect(gcode, &GCode::updateCoordinates, this,
                 [this](const Coord3D &machine, const Coord3D &work) {
@@ -197,6 +212,8 @@ public:
         connect(this, &SendSession::openPort, gcode, &GCode::openPort);
         connect(this, &SendSession::sendGcode, gcode, &GCode::sendGcode);
         connect(this, &SendSession::sendFile, gcode, &GCode::sendFile);
+        connect(this, &SendSession::planStart, gcode, &GCode::planStart);
+        connect(this, &SendSession::sendFileFrom, gcode, &GCode::sendFileFrom);
         connect(this, &SendSession::listSettings, gcode, &GCode::listSettings);
         connect(gcode, &GCode::settingsListed, this, &SendSession::settingsListed);
         connect(this, &SendSession::closePort, gcode, &GCode::closePort);
@@ -213,6 +230,8 @@ signals:
     void openPort(QString commPortStr, QString baudRate);
     void sendGcode(QString line);
     void sendFile(QString path);
+    void planStart(QString path, RestartRequest request);
+    void sendFileFrom(QString path, RestartRequest request, QStringList shownPreamble);
     void listSettings();
     void closePort(bool reopen);
 
@@ -262,7 +281,47 @@ private:
             emit listSettings();
             return;
         }
+        if (start_.line > 1 || start_.dryRun) {
+            emit planStart(path_, request());
+            return;
+        }
         emit sendFile(path_);
+        afterWorker(&SendSession::jobEnded);
+    }
+
+    RestartRequest request() const
+    {
+        RestartRequest r;
+        r.startLine = start_.line;
+        r.toolInSpindle = start_.toolInSpindle;
+        return r;
+    }
+
+    // --start-line, --dry-run: the start as planned, printed before anything goes out.
+    void startPlanned(const RestartPlan &plan)
+    {
+        if (!plan.ok()) {
+            finish(
+                exitUnreachable,
+                QStringLiteral("can't start at line %1: %2").arg(plan.startLine).arg(plan.refusal));
+            return;
+        }
+        if (plan.startLine > 1) {
+            print(QStringLiteral("Start at line %1 of %2, after this preamble:")
+                      .arg(plan.startLine)
+                      .arg(plan.fileLines));
+            for (const QString &line : plan.preamble)
+                print(QStringLiteral("  ") + line);
+        }
+        if (start_.dryRun) {
+            print(QStringLiteral("Then the file's lines from line %1 on:").arg(plan.startLine));
+            for (qsizetype n = 0; n < plan.firstLines.size(); ++n)
+                print(QStringLiteral("  %1: %2").arg(plan.startLine + n).arg(plan.firstLines[n]));
+            print(QStringLiteral("Nothing was sent (--dry-run)."));
+            finish(exitSent, QString());
+            return;
+        }
+        emit sendFileFrom(path_, request(), plan.preamble);
         afterWorker(&SendSession::jobEnded);
     }
 
@@ -278,6 +337,16 @@ private:
     void jobEnded()
     {
         clearProgress();
+        // An interrupted job is resumed from the first line the machine had not finished.
+        const int resume = result_.resumeLine();
+        if (!result_.succeeded() && !result_.checkOnly &&
+            result_.outcome != JobResult::Outcome::FileError && resume > 1 &&
+            resume <= result_.fileLines)
+            print(result_.positionLost
+                      ? QStringLiteral("Resume with --start-line %1 once the machine is homed or "
+                                       "its work zero set again.")
+                            .arg(resume)
+                      : QStringLiteral("Resume with --start-line %1").arg(resume));
         print(machineStateLine(state_, machine_, work_, params_.fourAxis) +
               machineDetailsText(details_));
         finish(outcome_, QString());
@@ -396,6 +465,8 @@ private:
     QString path_;
     bool progressBar_;
     HoldPlan hold_;
+    Start start_;
+    JobResult result_;
     OperatorAnswers answers_;
     std::int64_t heldAtMs_ = -1;
     bool resumed_ = false;
@@ -548,11 +619,43 @@ int main(int argc, char *argv[])
         QStringLiteral("Open no board: print how long the job would take at the board's "
                        "factory settings (0.9), as \"ESTIMATE seconds=S lines=N\" with S to a "
                        "tenth of a second, and exit."));
-    parser.addOptions({settingsOpt,      portOpt,    baudOpt,       preloadOpt,      filterOpt,
-                       allowSettingsOpt, onErrorOpt, toolChangeOpt, toolChangeAtOpt, reduceOpt,
-                       bufferOpt,        zLimitOpt,  zRateOpt,      xyRateOpt,       inchesOpt,
-                       fourAxisOpt,      waitOpt,    timeScaleOpt,  bytePauseOpt,    holdAfterOpt,
-                       resumeAfterOpt,   estimateOpt});
+    const QCommandLineOption startLineOpt(
+        QStringLiteral("start-line"),
+        QStringLiteral("Start the job at line N. The lines before it are read, not sent; a "
+                       "preamble, printed before it goes out, sets the modes, work system, "
+                       "offsets, tool length, feed and tool the file has in force there, goes up "
+                       "to the safe height (the file's highest Z before line N, or "
+                       "--safe-height), across to where line N starts, starts the spindle and "
+                       "coolant as the file had them (with --spin-up), and goes down at the Z "
+                       "rate (--z-rate). A start that cannot be made safe is refused with the "
+                       "reason (exit 2)."),
+        QStringLiteral("N"));
+    const QCommandLineOption dryRunOpt(
+        QStringLiteral("dry-run"),
+        QStringLiteral("Send nothing: print the preamble (with --start-line) and the file's first "
+                       "lines that would follow it, and exit."));
+    const QCommandLineOption toolInSpindleOpt(
+        QStringLiteral("tool-in-spindle"),
+        QStringLiteral("With --start-line after a tool change (M6): the tool now in the "
+                       "spindle, which must be the one the file changed to."),
+        QStringLiteral("T"));
+    const QCommandLineOption spinUpOpt = valueOption(
+        QStringLiteral("spin-up"),
+        QStringLiteral("With --start-line: seconds the spindle is given to start before the "
+                       "tool goes down; none in laser mode (default %1)."),
+        QStringLiteral("S"), QString::number(defaults.spinUpSeconds));
+    const QCommandLineOption safeHeightOpt(
+        QStringLiteral("safe-height"),
+        QStringLiteral("With --start-line: the work Z to cross to the start at, instead of the "
+                       "file's highest Z before the line."),
+        QStringLiteral("Z"));
+    parser.addOptions({settingsOpt,      portOpt,          baudOpt,      preloadOpt,
+                       filterOpt,        allowSettingsOpt, onErrorOpt,   toolChangeOpt,
+                       toolChangeAtOpt,  reduceOpt,        bufferOpt,    zLimitOpt,
+                       zRateOpt,         xyRateOpt,        inchesOpt,    fourAxisOpt,
+                       waitOpt,          timeScaleOpt,     bytePauseOpt, holdAfterOpt,
+                       resumeAfterOpt,   estimateOpt,      startLineOpt, dryRunOpt,
+                       toolInSpindleOpt, spinUpOpt,        safeHeightOpt});
 
     const auto usage = [](const QString &problem) {
         std::fprintf(stderr, "vantrel-send: %s\nTry 'vantrel-send --help'.\n", qPrintable(problem));
@@ -660,6 +763,18 @@ int main(int argc, char *argv[])
         // A wait that is not a finite time would never resume: the job would hang held.
         hold.resumeAfterS = number(resumeAfterOpt, resumeSeconds, false);
     }
+    SendSession::Start start;
+    if (parser.isSet(startLineOpt))
+        start.line = int(number(startLineOpt, startLines, true));
+    start.dryRun = parser.isSet(dryRunOpt);
+    if (parser.isSet(toolInSpindleOpt))
+        start.toolInSpindle = int(number(toolInSpindleOpt, toolNumbers, true));
+    params.spinUpSeconds = number(spinUpOpt, optionranges::spinUpSeconds, false);
+    params.ownSafeHeight = parser.isSet(safeHeightOpt);
+    if (params.ownSafeHeight)
+        params.safeHeight = number(safeHeightOpt, optionranges::safeHeight, false);
+    if (listing && (parser.isSet(startLineOpt) || start.dryRun))
+        return usage(QStringLiteral("--settings takes no --start-line or --dry-run"));
     if (!SerialLink::baudRates().contains(parser.value(baudOpt).toInt()))
         return usage(QStringLiteral("--baud must be one of %1, not '%2'")
                          .arg(baudRateList(), parser.value(baudOpt)));
@@ -694,7 +809,7 @@ int main(int argc, char *argv[])
     QObject::connect(&workerThread, &QThread::finished, gcode, &QObject::deleteLater);
 
     SendSession session(gcode, params, port, parser.value(baudOpt), path,
-                        ::isatty(STDERR_FILENO) == 1, hold);
+                        ::isatty(STDERR_FILENO) == 1, hold, start);
     interruptTarget = gcode;
     std::signal(SIGINT, onInterrupt);
 

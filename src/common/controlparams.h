@@ -33,7 +33,14 @@ struct ControlParams
     // position the board stores for G28 or G30, or to toolChangePoint.
     enum class ToolChangeAt { Here, G28, G30, Point };
     ToolChangeAt toolChangeAt = ToolChangeAt::Here;
-    double toolChangePoint[3] = {0, 0, 0};    // X, Y, Z in machine coordinates, millimetres
+    double toolChangePoint[3] = {0, 0, 0}; // X, Y, Z in machine coordinates, millimetres
+    // A job started from one of its lines: the pause after the spindle starts,
+    // before the tool goes down to the start (none for a laser), and the height the
+    // tool crosses to the start at, as a work Z in the units of manual commands,
+    // when the operator sets one (otherwise the file's highest Z before the line).
+    double spinUpSeconds = 3.0;
+    bool ownSafeHeight = false;
+    double safeHeight = 10.0;
     bool reducePrecisionForLongLines = false; // shorten long file lines by cutting decimals
     int grblLineBufferLen = 50;               // longest file line the board accepts
     bool fourAxis = false;                    // the machine has a fourth (C) axis

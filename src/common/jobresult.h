@@ -32,6 +32,7 @@ struct JobResult
     Halt halt = Halt::None;
     bool checkOnly = false; // run in the board's check mode: parsed, nothing moved
     int fileLines = 0;      // lines in the file
+    int firstLine = 1;      // the line the job started at; those before it were not sent
     int lastLineTaken = 0;  // the last file line taken for sending (0: none)
     int lastLineSent = 0;   // the last file line written (whole, or waiting for its answer)
     int linesSent = 0;      // file lines whose commands were all written
@@ -65,6 +66,10 @@ struct JobResult
     // the board refused because of it (its lock), which are not the job's errors.
     QString alarm;
     int refusedInAlarm = 0;
+    // The machine's position is not to be trusted after the job: the link was
+    // lost, the board was reset while moving, or an alarm says so. The machine
+    // must be homed or its work zero set again before the job is resumed.
+    bool positionLost = false;
     QStringList errors;      // one entry per error answer or rejected line
     QStringList filterNotes; // what the filter removed, listed per kind with counts
     int filteredCount = 0;   // every note the filter made

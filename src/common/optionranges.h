@@ -37,4 +37,9 @@ inline constexpr OptionRange lineBuffer{10, 255};
 // A tool-change point in machine coordinates, millimetres.
 inline constexpr OptionRange toolChangeCoordinate{-10000, 10000};
 
+// A job started from a line: the spindle's time to spin up, in seconds, and the
+// height to cross to the start at, a work Z in the units of manual commands.
+inline constexpr OptionRange spinUpSeconds{0, 60};
+inline constexpr OptionRange safeHeight{-10000, 10000};
+
 } // namespace optionranges

@@ -86,6 +86,8 @@ void BoardFacts::takeListing(const QList<BoardSetting> &listing)
         // The earliest boards number their settings otherwise.
         if (setting.number == grbl::reportUnitsSetting && newerProtocol())
             reportsInches = settingIsOn(setting.value);
+        if (setting.number == grbl::laserModeSetting && generation == grbl::Generation::V11)
+            laserMode = settingIsOn(setting.value);
         bool numeric = false;
         const double value = setting.value.toDouble(&numeric);
         const int rateIndex = setting.number - grbl::maxRateSettingX;

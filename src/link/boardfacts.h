@@ -27,6 +27,7 @@ struct BoardFacts
     bool homingEnabled = false; // from the last settings listing
     // Positions come in inches (setting 13), from the last listing or a setting written.
     bool reportsInches = false;
+    bool laserMode = false; // 1.1's laser mode ($32), from the last settings listing
     // Each axis's maximum rate (mm/min) from the last listing, X Y Z C; 0 unknown.
     double maxRates[4] = {0, 0, 0, 0};
     // The rates and accelerations of the last listing (the generation's factory

@@ -41,6 +41,20 @@ QString bracketInside(QStringView line, qsizetype prefixLength)
 
 } // namespace
 
+bool alarmLosesPosition(const BoardReply &reply)
+{
+    if (reply.kind != ReplyKind::Alarm)
+        return false;
+    // 1.1's numbers: 1 hard limit, 3 abort during cycle, 6 to 10 homing fail; the
+    // older boards' texts for the same.
+    if (reply.code > 0)
+        return reply.code == 1 || reply.code == 3 || (reply.code >= 6 && reply.code <= 10);
+    const QString text = reply.text.trimmed();
+    return text.startsWith(QLatin1String("Hard limit"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("Abort during cycle"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("Homing fail"), Qt::CaseInsensitive);
+}
+
 bool isAlarmLock(const BoardReply &reply)
 {
     return reply.kind == ReplyKind::Error &&

@@ -38,6 +38,11 @@ BoardReply classifyReply(QStringView line);
 // "error: Alarm lock" (older boards).
 bool isAlarmLock(const BoardReply &reply);
 
+// An alarm after which the machine's position is not to be trusted: a hard limit,
+// a reset while moving, a failed homing cycle. A soft limit or a failed probe
+// stops the machine under control and keeps it.
+bool alarmLosesPosition(const BoardReply &reply);
+
 // The line as the operator sees it: a numbered error or alarm with the program's
 // explanation beside the code ("error:20 — unsupported G-code command"), a board
 // message as such ("Board: Caution: Unlocked"); any other line, the text errors of

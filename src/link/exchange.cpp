@@ -298,7 +298,8 @@ void GCode::noteWritten(const QByteArray &bytes, const QString &echo, const Exch
         logDiag("SENDING[%d]: %s\n", how.lineNumber, bytes.constData());
     if (!echo.isNull() && !how.quiet)
         emit trafficSent(echo);
-    if (job.running() && how.lineNumber > 0)
+    // A job's own command: one of its lines, or of a start's preamble.
+    if (job.running() && (how.lineNumber > 0 || how.stoppable))
         job.commandWritten(QString::fromLatin1(bytes), how.lineNumber);
 }
 
@@ -438,7 +439,7 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
             const QString shownError = shownReply(text);
             // Only the job's own lines count: an error to the units check after it
             // (a board still busy refuses "$$") is no error of the job.
-            if (job.running()) {
+            if (job.running() && how.lineNumber > 0) {
                 job.errorAnswered(
                     tr("Line %1: %2 [for %3]").arg(how.lineNumber).arg(shownError, command),
                     isAlarmLock(classifyReply(text)));

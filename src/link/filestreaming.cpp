@@ -43,7 +43,8 @@ void GCode::sendFile(QString path)
     runJob(path, false);
 }
 
-void GCode::runJob(const QString &path, bool checking)
+void GCode::runJob(const QString &path, bool checking, const RestartRequest *from,
+                   const QStringList *shownPreamble)
 {
     emit trafficLine(tr("Sending file '%1'").arg(path));
     emit setProgress(0);
@@ -63,12 +64,56 @@ void GCode::runJob(const QString &path, bool checking)
     // A carriage return alone ends a line as the board reads it, so the job's
     // lines and the board's agree.
     const int fileLines = std::max(0, in.countLines());
+    const bool reportsInches = facts.reportsInches;
+
+    // The state the job starts in, kept with its record for a resume; a start from
+    // a line is planned again on the board as it is now, and goes only as shown.
+    gcode::Setup start;
+    std::optional<RestartPlan> plan;
+    if (from) {
+        plan = planRestart(path, *from, start);
+        if (plan->ok() && shownPreamble && !shownPreamble->isEmpty() &&
+            *shownPreamble != plan->preamble)
+            plan->refusal = tr("the board's offsets or position changed since its start was "
+                               "shown: look at it again");
+        if (!plan->ok()) {
+            const QString entry =
+                tr("Line %1 not started: %2").arg(from->startLine).arg(plan->refusal);
+            reportFailure(entry);
+            job.start(fileLines, reported.work.x, reported.work.y, reported.work.z, reportsInches);
+            job.stopBefore(from->startLine, plan->refusal);
+            job.stop();
+            job.takeStops(abortFlag.get());
+            job.closeBooks();
+            announceJobResult(job.result());
+            finishJob();
+            return;
+        }
+    } else if (!checking && recorder.keeping()) {
+        start = readBoardSetup();
+    }
 
     const bool preload = controlParams.aggressivePreload;
-    job.start(fileLines, reported.work.x, reported.work.y, reported.work.z, facts.reportsInches);
-    job.lineMemory().interpreter = gcode::Interpreter(jobStart());
+    if (plan) {
+        job.startFrom(fileLines, plan->startLine, plan->startSetup(), reportsInches);
+        job.lineMemory().interpreter = gcode::Interpreter(plan->startSetup());
+        // The lines before the start are read, not sent.
+        std::string_view skipped;
+        while (in.lineNumber() + 1 < plan->startLine && in.next(skipped)) {}
+    } else {
+        job.start(fileLines, reported.work.x, reported.work.y, reported.work.z, reportsInches);
+        job.lineMemory().interpreter = gcode::Interpreter(jobStart());
+    }
+    if (!checking)
+        recorder.jobStarted(path, fileLines, plan ? plan->startLine : 1, start);
     emit resetTimer(true);
-    const bool failed = streamLines(in, preload);
+    // A preamble that went nowhere for the board's silence failed the job; one the
+    // operator stopped or the board refused ended it.
+    bool failed = false;
+    if (plan && !sendPreamble(*plan))
+        failed = !jobEnding() && !resetFlag.isSet() && !resetRequested && !job.endsEarly();
+    else
+        failed = streamLines(in, preload);
     if (shutdownFlag.isSet())
         return;
     endJob(preload, failed);
@@ -111,7 +156,7 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
 {
     bool failed = false;
     QString fileLine;
-    for (int lineNumber = 1; !in.atEnd(); ++lineNumber) {
+    for (int lineNumber = in.lineNumber() + 1; !in.atEnd(); ++lineNumber) {
         if (jobEnding() || resetFlag.isSet() || shutdownFlag.isSet())
             break;
         in.next(fileLine);
@@ -401,6 +446,8 @@ void GCode::endJob(bool preload, bool failed)
 
     job.settleOutcome(portLost(), stopped || resetAsked, failed);
     job.stop();
+    if (!job.result().checkOnly)
+        recorder.jobEnded(job.result().lastLineFinished);
     emit resetTimer(false);
     if (shutdownFlag.isSet())
         return;
@@ -408,8 +455,19 @@ void GCode::endJob(bool preload, bool failed)
     // The books close before the units check, whose answers are not the job's; the
     // check reads the state the halt left, and the summary is the last thing shown.
     job.closeBooks();
-    if (boardAnswers && !portLost())
+    if (boardAnswers && !portLost()) {
         pollUntilIdle(true);
+        job.stoppedAt(reported.machine);
+    }
+    // Where the machine is cannot be trusted after a lost link, a reset while it
+    // moved, or an alarm that says so; a board left locked after the halt's reset
+    // was reset while moving.
+    const JobResult::Halt halt = job.result().halt;
+    job.setPositionLost(portLost() || halt == JobResult::Halt::WhileMoving ||
+                        halt == JobResult::Halt::WhileHoming ||
+                        alarmLosesPosition(classifyReply(job.result().alarm)) ||
+                        (halt != JobResult::Halt::None &&
+                         reported.state.startsWith(QLatin1String(grbl::stateAlarm))));
     announceJobResult(job.result());
     finishJob();
 }

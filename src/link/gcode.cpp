@@ -9,6 +9,8 @@ GCode::GCode(QObject *parent)
     resetFlag.init(0);
     shutdownFlag.init(0);
     qRegisterMetaType<motion::Settings>("motion::Settings");
+    qRegisterMetaType<RestartRequest>("RestartRequest");
+    qRegisterMetaType<RestartPlan>("RestartPlan");
     // The idle timer polls the board's status and collects what it sends between commands.
     startTimer(grbl::statusPollIntervalMs);
 }

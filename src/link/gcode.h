@@ -13,7 +13,9 @@
 #include "link/boardfacts.h"
 #include "link/grblprotocol.h"
 #include "link/jobledger.h"
+#include "link/jobrecorder.h"
 #include "link/linepreparation.h"
+#include "link/restartplan.h"
 #include "link/seriallink.h"
 #include "link/statusdecoder.h"
 #include "motion/motiontime.h"
@@ -117,6 +119,8 @@ signals:
     void motionSettingsKnown(motion::Settings settings);
     // A file job has ended (however it ended), with what the worker counted.
     void jobFinished(JobResult result);
+    // Answer to planStart: the preamble of a start from a line, or why there is none.
+    void startPlanned(RestartPlan plan);
     // A running job waits for the operator (an error answer held it, or the file
     // changes tools) until resumeJob, or raiseAbort ends it; jobResumed follows a
     // resume, jobFinished a stop.
@@ -157,6 +161,14 @@ public slots:
     // Writes "$number=value" to the board, answered by settingWritten.
     void writeSetting(int number, QString value);
     void sendFile(QString path);
+    // A start from a line of the file (startPlanned answers), and the job from that
+    // line: the lines before it read, not sent, the preamble first. With a preamble
+    // shown to the operator, the job goes only if the board still gives the same.
+    // The worker fills the request's heights, rates and pause from its options.
+    void planStart(QString path, RestartRequest request);
+    void sendFileFrom(QString path, RestartRequest request, QStringList shownPreamble);
+    // Keeps the record of the running job in this file (empty: none is kept).
+    void keepJobRecord(QString path);
     // A command typed or built by the window, sent once the machine is at rest.
     void sendManualCommand(QString line);
     // One jog step of the given length along an axis, reversed for an inverted axis;
@@ -403,10 +415,26 @@ private:
 
     // File jobs (filestreaming.cpp).
     // The whole job of sendFile and checkFile; checking: the board is in check mode.
-    void runJob(const QString &path, bool checking);
     // Where a job's lines start from, for the interpreter that follows them: the
     // board's position, modes and offsets as last reported, in millimetres.
     gcode::Setup jobStart() const;
+    // Start from a line (restart.cpp).
+    // The board's state as a job starts: its parser's modes, feed, speed and tool
+    // ("$G"), its offsets ("$#") and the tool's position, in millimetres; what the
+    // board does not tell stays unknown.
+    gcode::Setup readBoardSetup();
+    // The plan of a start from a line for the board as it is now (used: the state
+    // the lines before it were read from).
+    RestartPlan planRestart(const QString &path, const RestartRequest &request, gcode::Setup &used);
+    // The preamble, each line answered before the next; false when the job ends
+    // there (stopped, failed, or a line refused, which stops it before its first
+    // line).
+    bool sendPreamble(const RestartPlan &plan);
+
+    // From a line after the first (from): planned on the board as it is now, and
+    // sent only when the preamble is the one shown to the operator (if one was).
+    void runJob(const QString &path, bool checking, const RestartRequest *from = nullptr,
+                const QStringList *shownPreamble = nullptr);
     // Sends the file's lines until its end, a stop or a failure; true when a command
     // could not go out (the board fell silent, reset itself or vanished).
     bool streamLines(GCodeLines &in, bool preload);
@@ -522,6 +550,8 @@ private:
     // The books of the job being streamed (and the preload queue); its counts grow
     // as answers come.
     JobLedger job;
+    // The record of the running job on disk, and the last job's for a resume.
+    JobRecorder recorder;
     std::int64_t heardAtMs = 0;         // start of the current silence count
     std::int64_t heardAnythingAtMs = 0; // when the board last sent a line of any kind
     // Since when status polls have gone out with nothing received since; -1: none.

@@ -120,6 +120,9 @@ constexpr int homingEnableSetting(Generation g)
 {
     return g == Generation::V08 ? 17 : (g == Generation::V09 || g == Generation::V11) ? 22 : -1;
 }
+// 1.1: setting 32 switches laser mode on: the spindle words set the laser's power,
+// which it gives only while the machine moves.
+inline constexpr int laserModeSetting = 32;
 // Setting 13 chooses the units of status reports: 0 millimetres, 1 inches. It is
 // the operator's: the program reads it and writes it only when asked to.
 inline constexpr int reportUnitsSetting = 13;

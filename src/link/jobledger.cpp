@@ -20,6 +20,17 @@ void JobLedger::start(int fileLines, double x, double y, double z, bool reportsI
     clock_.start();
 }
 
+void JobLedger::startFrom(int fileLines, int firstLine, const gcode::Setup &tracker,
+                          bool reportsInches)
+{
+    start(fileLines, 0, 0, 0, reportsInches);
+    tracker_.startAt(tracker, reportsInches, firstLine - 1);
+    result_.firstLine = firstLine;
+    result_.lastLineFinished = firstLine - 1;
+    result_.lastLineSent = firstLine - 1;
+    lastAllAnswered_ = firstLine - 1;
+}
+
 void JobLedger::stop()
 {
     takeStopPoint();
@@ -104,10 +115,11 @@ void JobLedger::lineSent(int lineNumber, bool written)
 
 void JobLedger::commandWritten(const QString &command, int lineNumber)
 {
-    if (running_ && lineNumber > 0) {
+    // A start's preamble (no file line) moves the machine too.
+    if (running_)
         written_ = true;
+    if (running_ && lineNumber > 0)
         tracker_.commandSent(command, lineNumber);
-    }
 }
 
 void JobLedger::lineAnswered(int lineNumber)
@@ -199,16 +211,33 @@ void JobLedger::takeStopPoint()
     result_.lastInBoard = held ? result_.lastLineSent : 0;
 }
 
-std::optional<int> JobLedger::toolAt(double x, double y, double z, bool machineIdle)
+std::optional<int> JobLedger::toolAt(const Coord3D &work, const Coord3D &machine, bool machineIdle)
 {
     // The reset machine reports where it stopped, idle: not lines it finished.
     if (resetGone_)
         return std::nullopt;
+    workOffset_.x = machine.x - work.x;
+    workOffset_.y = machine.y - work.y;
+    workOffset_.z = machine.z - work.z;
     const int before = tracker_.finishedLine();
-    const int done = tracker_.positionReported(x, y, z, machineIdle);
+    const int done = tracker_.positionReported(work.x, work.y, work.z, machineIdle);
     if (done == before)
         return std::nullopt;
     return done;
+}
+
+void JobLedger::stoppedAt(const Coord3D &machine)
+{
+    if (!resetGone_ || result_.lastInBoard == 0)
+        return;
+    const int done = tracker_.positionReported(machine.x - workOffset_.x, machine.y - workOffset_.y,
+                                               machine.z - workOffset_.z, false);
+    if (done <= result_.lastLineFinished)
+        return;
+    result_.lastLineFinished = done;
+    const bool held = done < result_.lastLineSent;
+    result_.firstInBoard = held ? done + 1 : 0;
+    result_.lastInBoard = held ? result_.lastLineSent : 0;
 }
 
 bool JobLedger::holdChanged(bool held)

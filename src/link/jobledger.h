@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/coord3d.h"
 #include "common/jobclock.h"
 #include "common/jobpause.h"
 #include "common/jobresult.h"
@@ -25,6 +26,9 @@ public:
     // Its lines begin to go out, the tool at this work position (reports in inches
     // when reportsInches): the queue empty, the tracker and the clock started.
     void start(int fileLines, double x, double y, double z, bool reportsInches);
+    // The same for a job started from a line after the first: the lines before it
+    // count as finished, the tool at the start as tracker says (ToolTracker::startAt).
+    void startFrom(int fileLines, int firstLine, const gcode::Setup &tracker, bool reportsInches);
     // No more lines go out: the clock stops, the run time is the job's.
     void stop();
     // Lines go out and answers are counted for them (from start to stop).
@@ -73,7 +77,8 @@ public:
     // A line whose commands were all written, or whose answer never came (it was
     // written all the same).
     void lineSent(int lineNumber, bool written);
-    // A command of a job line went out, and the answers in wait-for-ok mode.
+    // A command of a job line (0: of a start's preamble) went out, and the
+    // answers in wait-for-ok mode.
     void commandWritten(const QString &command, int lineNumber);
     void lineAnswered(int lineNumber);
     // A job line written and never acknowledged.
@@ -98,9 +103,14 @@ public:
     int errorCount() const { return errorCount_; }
     const QStringList &errors() const { return errors_; }
 
-    // A reported work position: the newly finished line, when the tool moved on to
+    // A reported position: the newly finished line, when the tool moved on to
     // one; machineIdle when nothing moves and nothing waits in the board.
-    std::optional<int> toolAt(double x, double y, double z, bool machineIdle);
+    std::optional<int> toolAt(const Coord3D &work, const Coord3D &machine, bool machineIdle);
+    // Where the machine stopped, as the board reports it after the reset that
+    // ended the job (a reset while moving stops it between reports): the lines it
+    // had finished by then count as finished. The work position is taken with the
+    // offsets the job ran with, which the reset may have cleared.
+    void stoppedAt(const Coord3D &machine);
     // The machine held or running again, and the job waiting for the operator or
     // going on: the clock stands still while either holds. True when that changed it.
     bool holdChanged(bool held);
@@ -117,6 +127,7 @@ public:
     // reset machine are no longer the job's (nor its alarm).
     void boardResetting();
     void setHalt(JobResult::Halt halt) { result_.halt = halt; }
+    void setPositionLost(bool lost) { result_.positionLost = lost; }
 
     // The stop requests the job acted on (the request count as it ended).
     void takeStops(int count) { stopsTaken_ = count; }
@@ -144,6 +155,7 @@ private:
     bool boardReset_ = false;
     bool written_ = false;
     bool resetGone_ = false; // a reset went out: the tracker and alarms are no longer followed
+    Coord3D workOffset_;     // machine less work position in the job's last report
     bool held_ = false;      // the board reports a hold
     bool paused_ = false;    // the job waits for the operator
     std::optional<JobPause> errorHold_;

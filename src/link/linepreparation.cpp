@@ -28,24 +28,6 @@ bool inTable(const float (&table)[N], double value)
     });
 }
 
-// The G and M codes each generation executes; the earliest boards take the 0.8c tables.
-bool executesG(grbl::Generation generation, double code)
-{
-    if (inTable(grbl::gCodesV08, code))
-        return true;
-    if (generation == grbl::Generation::Early || generation == grbl::Generation::V08)
-        return false;
-    if (inTable(grbl::gCodesAddedV09, code))
-        return true;
-    return generation == grbl::Generation::V11 && inTable(grbl::gCodesAddedV11, code);
-}
-
-bool executesM(grbl::Generation generation, double code)
-{
-    return inTable(grbl::mCodesV08, code) ||
-           (generation == grbl::Generation::V11 && inTable(grbl::mCodesAddedV11, code));
-}
-
 bool isOneOf(const char *letters, QChar letter)
 {
     return !letter.isNull() && QLatin1String(letters).contains(letter);
@@ -275,6 +257,23 @@ void FilterNotes::clear()
 }
 
 namespace lineprep {
+
+bool executesG(grbl::Generation generation, double code)
+{
+    if (inTable(grbl::gCodesV08, code))
+        return true;
+    if (generation == grbl::Generation::Early || generation == grbl::Generation::V08)
+        return false;
+    if (inTable(grbl::gCodesAddedV09, code))
+        return true;
+    return generation == grbl::Generation::V11 && inTable(grbl::gCodesAddedV11, code);
+}
+
+bool executesM(grbl::Generation generation, double code)
+{
+    return inTable(grbl::mCodesV08, code) ||
+           (generation == grbl::Generation::V11 && inTable(grbl::mCodesAddedV11, code));
+}
 
 SystemLine classifySystemLine(const QString &line)
 {

@@ -130,6 +130,11 @@ struct PreparedLine
 // the Z-rate limiter and the precision reduction, as the options ask.
 namespace lineprep {
 
+// The G and M codes each generation executes (G28.1 is 28.1); the earliest boards
+// take the 0.8c tables.
+bool executesG(grbl::Generation generation, double code);
+bool executesM(grbl::Generation generation, double code);
+
 // The whole preparation of one job-file line: its text made safe for the board,
 // filtered, Z-rate limited and shortened as the options ask. The memory is the
 // job's; the filter's notes are counted in it, and logged when they are shown.

@@ -138,13 +138,16 @@ void GCode::takeStatusReport(const QString &line)
 
 void GCode::followTool()
 {
-    const std::optional<int> done =
-        job.toolAt(reported.work.x, reported.work.y, reported.work.z, !machineAtWork());
+    const std::optional<int> done = job.toolAt(reported.work, reported.machine, !machineAtWork());
     if (!done)
         return;
     emit setDoneLine(*done);
     // A hundred only once the job has ended well.
-    emit setProgress(std::min(99, int(100.0 * *done / std::max(1, job.result().fileLines))));
+    const JobResult &r = job.result();
+    const int before = r.firstLine - 1;
+    emit setProgress(
+        std::min(99, int(100.0 * (*done - before) / std::max(1, r.fileLines - before))));
+    recorder.lineFinished(*done);
 }
 
 bool GCode::machineAtWork() const

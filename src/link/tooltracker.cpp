@@ -25,18 +25,24 @@ double distance(const double *a, const double *b)
 
 void ToolTracker::start(double x, double y, double z, bool reportsInches)
 {
-    pending_.clear();
-    reportScale_ = reportsInches ? units::mmPerInch : 1;
     // The job joins the board as it stands: the tool where it reports it, in the
     // units the board was left in, and a feed the tracker cannot know.
+    const double scale = reportsInches ? units::mmPerInch : 1;
     Setup setup;
-    setup.workPosition = {x * reportScale_, y * reportScale_, z * reportScale_, 0};
+    setup.workPosition = {x * scale, y * scale, z * scale, 0};
     setup.workPositionKnown = allAxes;
     setup.modes.inches = reportsInches;
     setup.feedKnown = false;
+    startAt(setup, reportsInches, 0);
+}
+
+void ToolTracker::startAt(const gcode::Setup &setup, bool reportsInches, int afterLine)
+{
+    pending_.clear();
+    reportScale_ = reportsInches ? units::mmPerInch : 1;
     interpreter_ = Interpreter(setup);
-    finished_ = 0;
-    lastAnswered_ = 0;
+    finished_ = afterLine;
+    lastAnswered_ = afterLine;
 }
 
 ToolTracker::Segment ToolTracker::segmentOf(const Move &m, int lineNumber) const

@@ -28,6 +28,10 @@ public:
     // A job starts with the tool at this work position; reports and the tracker's
     // own figures are in millimetres, or in inches when reportsInches.
     void start(double x, double y, double z, bool reportsInches);
+    // A job started from a line after afterLine: the tool where that line starts,
+    // the modes as the lines before it left them (setup in millimetres, in the
+    // work coordinates the board reports).
+    void startAt(const gcode::Setup &setup, bool reportsInches, int afterLine);
 
     // A command written for a file line, as it went out.
     void commandSent(const QString &command, int lineNumber);

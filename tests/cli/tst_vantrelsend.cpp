@@ -223,6 +223,84 @@ private slots:
         QCOMPARE(r.out.contains("> (resume)"), paused && ranOn);
     }
 
+    // A start from a line: its preamble printed, then sent before the line and
+    // nothing of the lines before it; with --dry-run nothing at all. A start that
+    // cannot be made safe is refused with the reason, and nothing moves.
+    void startLine_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("shown"); // in this order
+        QTest::addColumn<QStringList>("notShown");
+        const QStringList preamble{"Start at line 5 of 6, after this preamble:",
+                                   "  G21 G90 G94 G17 G54",
+                                   "  G53 G0 Z5",
+                                   "  G92.1",
+                                   "  G49",
+                                   "  G0 X5 Y0",
+                                   "  M3 S1000",
+                                   "  M9",
+                                   "  G4 P1.5",
+                                   "  G1 Z-1 F100",
+                                   "  F300",
+                                   "  T2"};
+        QTest::newRow("refused past a tool change")
+            << QStringList{"--start-line", "5"} << 2 << QStringList()
+            << QStringList{"> G1 X9", "Start at line 5 of 6, after this preamble:"};
+        QTest::newRow("dry run")
+            << QStringList{"--start-line", "5", "--tool-in-spindle", "2", "--dry-run"} << 0
+            << preamble + QStringList{"Then the file's lines from line 5 on:", "  5: G1 X9",
+                                      "  6: M5", "Nothing was sent (--dry-run)."}
+            << QStringList{"> G21 G90 G94 G17 G54", "> G1 X9"};
+        QTest::newRow("sent") << QStringList{"--start-line", "5", "--tool-in-spindle", "2"} << 0
+                              << preamble + QStringList{"> G21 G90 G94 G17 G54",
+                                                        "> G53 G0 Z5",
+                                                        "> G4 P1.5",
+                                                        "> G1 Z-1 F100",
+                                                        "> G1 X9",
+                                                        "Code sent successfully with no errors."}
+                              << QStringList{"> G0 X5 Y0 Z5", "> G1 Z-1 F300"};
+    }
+
+    void startLine()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, notShown);
+        const QString path = writeJob(
+            "changes.gcode", {"T2 M6", "M3 S1000", "G0 X5 Y0 Z5", "G1 Z-1 F300", "G1 X9", "M5"});
+        const Result r =
+            run(options + QStringList{"--time-scale", "0", "--spin-up", "1.5", path}, "\n");
+        QCOMPARE(r.exitCode, exitCode);
+        qsizetype at = 0;
+        for (const QString &line : shown) {
+            const qsizetype found = r.out.indexOf(line, at);
+            QVERIFY2(found >= 0, qPrintable(line + "\n" + r.out.join('\n')));
+            at = found + 1;
+        }
+        for (const QString &line : notShown)
+            QVERIFY2(!r.out.contains(line), qPrintable(line));
+        if (exitCode == 2)
+            QCOMPARE(r.err.trimmed(),
+                     QString("vantrel-send: can't start at line 5: Line 5 comes after the tool "
+                             "change to T2 on line 1: load tool T2, then say that it is in the "
+                             "spindle."));
+    }
+
+    // A job that ends before its end says where to resume it.
+    void resumeLineOfAnInterruptedJob()
+    {
+        const QString path = writeJob("stops.gcode", {"G0 X1", "G4 P0.2", "G0 X2", "G99", "G0 X3"});
+        const Result r = run({"--time-scale", "0", path});
+        QCOMPARE(r.exitCode, 1);
+        // The dwell of line 2 was under way when the error held the machine.
+        QVERIFY2(r.out.contains("Resume with --start-line 2"), qPrintable(r.out.join('\n')));
+        const Result whole = run({"--time-scale", "0", writeJob("whole.gcode", {"G0 X1"})});
+        QCOMPARE(whole.exitCode, 0);
+        QVERIFY(!whole.out.join('\n').contains("Resume with"));
+    }
+
     // The choices of --on-error, --tool-change and --tool-change-at are checked
     // before any port opens.
     void choiceOptions_data()
@@ -458,6 +536,11 @@ private slots:
             << fast + QStringList{"--line-buffer", "-5"} << "--line-buffer";
         QTest::newRow("baud rate no port offers")
             << fast + QStringList{"--baud", "abc"} << "--baud";
+        QTest::newRow("start at line 0")
+            << fast + QStringList{"--start-line", "0"} << "--start-line";
+        QTest::newRow("negative spin-up") << fast + QStringList{"--spin-up", "-1"} << "--spin-up";
+        QTest::newRow("no such tool")
+            << fast + QStringList{"--tool-in-spindle", "300"} << "--tool-in-spindle";
     }
 
     void outOfRangeValues()
