@@ -1387,6 +1387,10 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>Not known: the board has not reported its position on this connection</source>
         <translation>Not known: the board has not reported its position on this connection</translation>
     </message>
+    <message>
+        <source>The stored option %1 is &apos;%2&apos;, not one of %3: the default %4 is used.</source>
+        <translation>The stored option %1 is &apos;%2&apos;, not one of %3: the default %4 is used.</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

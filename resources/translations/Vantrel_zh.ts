@@ -1387,6 +1387,10 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>Not known: the board has not reported its position on this connection</source>
         <translation>未知：此次连接中控制板尚未报告位置</translation>
     </message>
+    <message>
+        <source>The stored option %1 is &apos;%2&apos;, not one of %3: the default %4 is used.</source>
+        <translation>保存的选项 %1 为“%2”，不是 %3 之一：使用默认值 %4。</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

@@ -34,12 +34,16 @@ double storedNumber(const QSettings &settings, const StoredNumber &option, doubl
     return fallback;
 }
 
-int storedChoice(const QSettings &settings, const StoredChoice &choice)
+int storedChoice(const QSettings &settings, const StoredChoice &choice, QString *refused)
 {
+    if (!settings.contains(choice.key))
+        return 0;
     const QString word = settings.value(choice.key).toString();
     for (int n = 0; n < choice.count; ++n)
         if (word == QLatin1String(choice.words[n]))
             return n;
+    if (refused)
+        *refused = word;
     return 0;
 }
 

@@ -62,8 +62,10 @@ inline constexpr const char *toolChangeAtWords[] = {"here", "g28", "g30", "point
 inline constexpr StoredChoice toolChangeAt{"toolChangeAt", toolChangeAtWords, 4};
 } // namespace storedchoices
 
-// The place of the stored word in the choice's list.
-int storedChoice(const QSettings &settings, const StoredChoice &choice);
+// The place of the stored word in the choice's list; the first when the key is
+// missing, and also when the word is none of the list's (then refused, when given,
+// holds it).
+int storedChoice(const QSettings &settings, const StoredChoice &choice, QString *refused = nullptr);
 
 // A numeric option of the settings store: its key, its range and whether it is a
 // whole number. Its default is ControlParams'.

@@ -83,6 +83,20 @@ void MainWindow::applyOptionSettings(QSettings &settings)
                               QString::number(option.range.maximum), QString::number(fallback));
         return value;
     };
+    // A stored choice that is none of its words gives way to the first, and is said so.
+    const auto choice = [&](const StoredChoice &option) {
+        QString refused;
+        const int index = storedChoice(settings, option, &refused);
+        if (!refused.isNull()) {
+            QStringList words;
+            for (int n = 0; n < option.count; ++n)
+                words << QLatin1String(option.words[n]);
+            notes << tr("The stored option %1 is '%2', not one of %3: the default %4 is used.")
+                         .arg(QLatin1String(option.key), refused, words.join(QLatin1String(", ")),
+                              words.first());
+        }
+        return index;
+    };
     controlParams_.responseWaitTime =
         int(number(storednumbers::responseWait, defaults.responseWaitTime));
     controlParams_.zJogRate = number(storednumbers::zJogRate, defaults.zJogRate);
@@ -99,10 +113,9 @@ void MainWindow::applyOptionSettings(QSettings &settings)
     controlParams_.zRateLimit = storedFlag(settings, storedflags::zRateLimit);
     controlParams_.filterFileCommands = storedFlag(settings, storedflags::filterFileCommands);
     controlParams_.allowSettingsLines = storedFlag(settings, storedflags::allowSettingsLines);
-    controlParams_.onError =
-        static_cast<ControlParams::OnError>(storedChoice(settings, storedchoices::onError));
-    controlParams_.toolChangeAt = static_cast<ControlParams::ToolChangeAt>(
-        storedChoice(settings, storedchoices::toolChangeAt));
+    controlParams_.onError = static_cast<ControlParams::OnError>(choice(storedchoices::onError));
+    controlParams_.toolChangeAt =
+        static_cast<ControlParams::ToolChangeAt>(choice(storedchoices::toolChangeAt));
     controlParams_.toolChangePoint[0] = number(storednumbers::toolChangeX, 0);
     controlParams_.toolChangePoint[1] = number(storednumbers::toolChangeY, 0);
     controlParams_.toolChangePoint[2] = number(storednumbers::toolChangeZ, 0);

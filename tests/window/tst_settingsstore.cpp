@@ -167,6 +167,8 @@ private slots:
         QTest::newRow("a negative line buffer") << "grblLineBufferLen" << QVariant(-5) << 50.0;
         QTest::newRow("a fraction of a millisecond") << "bytePauseMs" << QVariant(2.5) << 0.0;
         QTest::newRow("a rate in range is kept") << "xyRateAmount" << QVariant(123.5) << 123.5;
+        QTest::newRow("a tool-change point beyond any machine")
+            << "toolChangeZ" << QVariant(20000) << 0.0;
     }
 
     void outOfRangeOptionsTakeTheDefault()
@@ -184,7 +186,8 @@ private slots:
                                              {"zRateLimitAmount", p.zRateLimitAmount},
                                              {"jogRate", p.jogRate},
                                              {"grblLineBufferLen", p.grblLineBufferLen},
-                                             {"xyRateAmount", p.xyRateAmount}};
+                                             {"xyRateAmount", p.xyRateAmount},
+                                             {"toolChangeZ", p.toolChangePoint[2]}};
         QCOMPARE(inForce.value(key), used);
         const QStringList notes = w->listLines().filter("The stored option " + key);
         QCOMPARE(notes.size(), used == stored.toDouble() ? 0 : 1);
@@ -192,6 +195,18 @@ private slots:
             QVERIFY2(notes.first().endsWith(QString("the default %1 is used.").arg(used)),
                      qPrintable(notes.first()));
         QCOMPARE(QSettings().value(key).toString(), stored.toString());
+    }
+
+    // A stored choice that is none of its words: the first, said in the traffic list.
+    void unknownChoiceTakesTheDefault()
+    {
+        QSettings().setValue("onError", "sometimes");
+        QSettings().setValue("promptedAggrPreload", true);
+        auto w = std::make_unique<MainWindowProbe>();
+        QCOMPARE(w->options().onError, ControlParams::OnError::Hold);
+        QCOMPARE(w->listLines().filter("The stored option onError"),
+                 QStringList{"The stored option onError is 'sometimes', not one of hold, stop, "
+                             "continue: the default hold is used."});
     }
 
     // A baud rate the port does not offer is not opened at some other rate unsaid.
