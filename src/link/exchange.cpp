@@ -598,6 +598,16 @@ void GCode::takeQueuedReply(const QString &received)
         emit trafficLine(shownReply(text));
 }
 
+bool GCode::takeLineBesideQueue(const QString &received)
+{
+    const bool status = classifyReply(withoutLineEnd(received)).kind == ReplyKind::Status;
+    if (job.queue().isEmpty() || status)
+        takeStrayLine(received);
+    else
+        takeQueuedReply(received);
+    return status;
+}
+
 void GCode::takeStrayLine(const QString &received)
 {
     const QString text = withoutLineEnd(received);

@@ -4,7 +4,6 @@
 #include "common/log.h"
 #include "common/platformtime.h"
 #include "common/units.h"
-#include "link/boardreplies.h"
 #include "link/grblprotocol.h"
 
 #include <QLocale>
@@ -349,11 +348,7 @@ bool GCode::awaitOperator(const JobPause &pause)
             break;
         if (got != PortRead::Received)
             continue;
-        const bool status = classifyReply(withoutLineEnd(line)).kind == ReplyKind::Status;
-        if (job.queue().isEmpty() || status)
-            takeStrayLine(line);
-        else
-            takeQueuedReply(line);
+        takeLineBesideQueue(line);
     }
     if (job.pauseChanged(false))
         emit pauseTimer(false);

@@ -291,6 +291,10 @@ private:
     Drain drainQueue(int waitCount);
     // One answer or report read while commands are queued (preload).
     void takeQueuedReply(const QString &received);
+    // A line read while no command waits for its answer or for room (a halt, a pause
+    // for the operator): an answer to a queued line while lines are queued, else a
+    // stray one. True for a status report.
+    bool takeLineBesideQueue(const QString &received);
     // A line read while no answer is awaited (idle timer, pauses between polls).
     void takeStrayLine(const QString &received);
     // Writes bytes, then echoes and logs them: nothing is shown as sent that was not.

@@ -83,8 +83,9 @@ QList<Word> readWords(const QString &text)
     return words;
 }
 
-// The line without its comments: parenthesised ones and a ';' comment to its end.
-QString withoutComments(const QString &line)
+// The line without its comments: parenthesised ones and a ';' comment to its end
+// (where the board reads ';' as one).
+QString withoutComments(const QString &line, bool semicolonComments = true)
 {
     QString out;
     bool inParenthesis = false;
@@ -93,7 +94,7 @@ QString withoutComments(const QString &line)
             inParenthesis = ch != QLatin1Char(')');
         } else if (ch == QLatin1Char('(')) {
             inParenthesis = true;
-        } else if (ch == QLatin1Char(';')) {
+        } else if (ch == QLatin1Char(';') && semicolonComments) {
             break;
         } else {
             out += ch;
@@ -327,20 +328,7 @@ int lineBufferUse(const QString &line, grbl::Generation generation)
     // ';' comments came with 0.9; the earlier boards keep the ';' and what follows.
     const bool semicolonComments =
         generation == grbl::Generation::V09 || generation == grbl::Generation::V11;
-    int used = 0;
-    bool inParenthesis = false;
-    for (const QChar ch : line) {
-        if (inParenthesis) {
-            inParenthesis = ch != QLatin1Char(')');
-        } else if (ch == QLatin1Char('(')) {
-            inParenthesis = true;
-        } else if (ch == QLatin1Char(';') && semicolonComments) {
-            break;
-        } else if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t')) {
-            ++used;
-        }
-    }
-    return used;
+    return int(withoutBlanks(withoutComments(line, semicolonComments)).size());
 }
 
 // A word the board does not read is removed with a note. An unsupported G code that

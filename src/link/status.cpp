@@ -346,12 +346,7 @@ GCode::HoldEnd GCode::awaitHoldRest(std::int64_t heldAtMs)
         if (got != PortRead::Received)
             continue;
         // Answers that still come belong to queued lines.
-        const bool status = classifyReply(withoutLineEnd(line)).kind == ReplyKind::Status;
-        if (job.queue().isEmpty() || status)
-            takeStrayLine(line);
-        else
-            takeQueuedReply(line);
-        if (!status)
+        if (!takeLineBesideQueue(line))
             continue;
         const QString word = reported.state.section(QLatin1Char(grbl::subStateSeparator), 0, 0);
         if (word == QLatin1String(grbl::stateHome))
