@@ -4,6 +4,7 @@
 #include "common/log.h"
 #include "common/platformtime.h"
 #include "common/units.h"
+#include "link/boardreplies.h"
 #include "link/grblprotocol.h"
 
 #include <QLocale>
