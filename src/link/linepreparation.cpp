@@ -87,6 +87,9 @@ QList<Word> readWords(const QString &text)
 // (where the board reads ';' as one).
 QString withoutComments(const QString &line, bool semicolonComments = true)
 {
+    // Most lines have none: they are taken as they are.
+    if (!line.contains(QLatin1Char('(')) && !line.contains(QLatin1Char(';')))
+        return line;
     QString out;
     bool inParenthesis = false;
     for (const QChar ch : line) {
@@ -106,18 +109,7 @@ QString withoutComments(const QString &line, bool semicolonComments = true)
 // The line without spaces and tabs.
 QString withoutBlanks(const QString &line)
 {
-    QString out;
-    out.reserve(line.size());
-    for (const QChar ch : line)
-        if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t'))
-            out += ch;
-    return out;
-}
-
-// "%" alone on its line, comments aside: where a program starts or ends.
-bool isProgramDelimiter(const QString &line)
-{
-    return withoutBlanks(withoutComments(line)) == QLatin1Char(grbl::programDelimiter);
+    return QString(line).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
 }
 
 // The text of the line's comments, parenthesised or after a ';', in their order.
@@ -232,6 +224,20 @@ void appendWord(QString &line, const QString &word)
         line = (line.left(comment).trimmed() + ' ' + word + ' ' + line.mid(comment)).trimmed();
 }
 
+// classifySystemLine for a line already without its comments and blanks.
+lineprep::SystemLine classifyBareSystemLine(const QString &bare)
+{
+    if (!bare.startsWith(QLatin1Char(grbl::systemCommandPrefix)))
+        return lineprep::SystemLine::NotSystem;
+    const QString read = bare.toUpper();
+    if (read.startsWith(QLatin1String(grbl::jogCommandPrefix)))
+        return lineprep::SystemLine::Harmless;
+    for (const char *harmless : grbl::harmlessSystemCommands)
+        if (read == QLatin1String(harmless))
+            return lineprep::SystemLine::Harmless;
+    return lineprep::SystemLine::ChangesBoard;
+}
+
 } // namespace
 
 bool FilterNotes::add(const QString &note)
@@ -278,15 +284,7 @@ bool executesM(grbl::Generation generation, double code)
 
 SystemLine classifySystemLine(const QString &line)
 {
-    const QString read = withoutBlanks(withoutComments(line)).toUpper();
-    if (!read.startsWith(QLatin1Char(grbl::systemCommandPrefix)))
-        return SystemLine::NotSystem;
-    if (read.startsWith(QLatin1String(grbl::jogCommandPrefix)))
-        return SystemLine::Harmless;
-    for (const char *harmless : grbl::harmlessSystemCommands)
-        if (read == QLatin1String(harmless))
-            return SystemLine::Harmless;
-    return SystemLine::ChangesBoard;
+    return classifyBareSystemLine(withoutBlanks(withoutComments(line)));
 }
 
 bool toolChangeMovesLeaveG0(const ControlParams &options)
@@ -775,8 +773,12 @@ PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &optio
         return out;
     }
     QString line = QString::fromLatin1(safe.bytes);
+    // The line's code, without its comments, and without blanks: read once, as this
+    // runs for every line of a job.
+    const QString code = withoutComments(line);
+    const QString bare = withoutBlanks(code);
     // No board runs a program delimiter; sent, it would only be refused.
-    if (isProgramDelimiter(line)) {
+    if (bare == QLatin1Char(grbl::programDelimiter)) {
         if (options.filterFileCommands)
             noteRemoval(
                 out, memory,
@@ -785,7 +787,7 @@ PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &optio
         return out;
     }
 
-    const SystemLine system = classifySystemLine(line);
+    const SystemLine system = classifyBareSystemLine(bare);
     if (system == SystemLine::ChangesBoard && !options.allowSettingsLines) {
         out.rejection = QCoreApplication::translate(
                             "LinePreparation",
@@ -800,14 +802,14 @@ PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &optio
     const auto follow = [&](const QString &meant) {
         memory.interpreter.take(meant.toLatin1().toStdString());
     };
-    const QString comment = commentText(line);
-    const bool commentOnly = withoutBlanks(withoutComments(line)).isEmpty();
+    const bool commented = code.size() != line.size();
+    const QString comment = commented ? commentText(line) : QString();
+    const bool commentOnly = bare.isEmpty();
     const QString nameBefore =
         std::exchange(memory.commentBefore, commentOnly ? comment : QString());
 
     if (system != SystemLine::NotSystem) {
-        out.lines =
-            QStringList{(options.filterFileCommands ? withoutComments(line) : line).trimmed()};
+        out.lines = QStringList{(options.filterFileCommands ? code : line).trimmed()};
         fitLineBuffer(out, board);
         follow(out.lines.value(0));
         return out;
@@ -815,9 +817,11 @@ PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &optio
 
     // A tool change the board cannot make: the rest of the line goes without its M6,
     // once the job has paused for the operator (or at once, as for a dry run).
-    QList<Word> words = readWords(withoutComments(line));
-    if (!executesM(board.generation, 6) &&
-        std::any_of(words.cbegin(), words.cend(), isToolChange)) {
+    // Only a line with an M word can hold one.
+    QList<Word> words;
+    if (!executesM(board.generation, 6) && bare.contains(QLatin1Char('M'), Qt::CaseInsensitive))
+        words = readWords(code);
+    if (std::any_of(words.cbegin(), words.cend(), isToolChange)) {
         std::optional<int> tool;
         QStringList rest;
         for (const Word &w : std::as_const(words)) {
