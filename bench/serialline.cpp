@@ -28,9 +28,9 @@ double secondsSince(Clock::time_point start)
 
 QByteArray readLine(SerialLink &link)
 {
-    char buffer[grbl::readChunk + 1];
+    char buffer[grbl::maxReplyLength + 1];
     for (;;) {
-        const int n = link.readLine(buffer, grbl::readChunk);
+        const int n = link.readLine(buffer, grbl::maxReplyLength);
         if (n > 0)
             return QByteArray(buffer, n);
         if (n < 0)

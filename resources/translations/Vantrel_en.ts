@@ -520,10 +520,6 @@
         <translation>%1 [for %2]</translation>
     </message>
     <message>
-        <source>no command</source>
-        <translation>no command</translation>
-    </message>
-    <message>
         <source>Stopped after line %1 of %2.</source>
         <translation>Stopped after line %1 of %2.</translation>
     </message>
@@ -710,6 +706,30 @@
     <message>
         <source>the board refused &apos;%1&apos; of the start&apos;s preamble: %2</source>
         <translation>the board refused &apos;%1&apos; of the start&apos;s preamble: %2</translation>
+    </message>
+    <message>
+        <source>The board sent a line longer than %1 bytes (noise on the line?): it was cut and dropped.</source>
+        <translation>The board sent a line longer than %1 bytes (noise on the line?): it was cut and dropped.</translation>
+    </message>
+    <message>
+        <source>The board could not read its settings memory (its first start, or a firmware update) and has just restored its default settings: check them (steps per millimetre, rates, homing, soft limits) before any motion.</source>
+        <translation>The board could not read its settings memory (its first start, or a firmware update) and has just restored its default settings: check them (steps per millimetre, rates, homing, soft limits) before any motion.</translation>
+    </message>
+    <message>
+        <source>The board answered &apos;%1&apos; with no line waiting for an answer (doubled, or after its wait had ended): it is taken for no line&apos;s.</source>
+        <translation>The board answered &apos;%1&apos; with no line waiting for an answer (doubled, or after its wait had ended): it is taken for no line&apos;s.</translation>
+    </message>
+    <message>
+        <source>%1 [an answer no line was waiting for: one of lines %2-%3]</source>
+        <translation>%1 [an answer no line was waiting for: one of lines %2-%3]</translation>
+    </message>
+    <message>
+        <source>The board sent %1 answer(s) that no line was waiting for (doubled, or after their wait had ended); none was taken for another line&apos;s. Which of lines %2-%3 each of its answers belonged to cannot be told: an error listed for one of them may belong to a line next to it.</source>
+        <translation>The board sent %1 answer(s) that no line was waiting for (doubled, or after their wait had ended); none was taken for another line&apos;s. Which of lines %2-%3 each of its answers belonged to cannot be told: an error listed for one of them may belong to a line next to it.</translation>
+    </message>
+    <message>
+        <source>The board sent %1 line(s) that were neither answers nor reports (noise on the line, or garbled lines); none was taken for an answer.</source>
+        <translation>The board sent %1 line(s) that were neither answers nor reports (noise on the line, or garbled lines); none was taken for an answer.</translation>
     </message>
 </context>
 <context>
@@ -1390,6 +1410,10 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>The stored option %1 is &apos;%2&apos;, not one of %3: the default %4 is used.</source>
         <translation>The stored option %1 is &apos;%2&apos;, not one of %3: the default %4 is used.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to draw %1: the drawing keeps the file before.</source>
+        <translation>Not enough memory to draw %1: the drawing keeps the file before.</translation>
     </message>
 </context>
 <context>

@@ -520,10 +520,6 @@
         <translation>%1 [对应 %2]</translation>
     </message>
     <message>
-        <source>no command</source>
-        <translation>无命令</translation>
-    </message>
-    <message>
         <source>Stopped after line %1 of %2.</source>
         <translation>在第 %1 行（共 %2 行）后停止。</translation>
     </message>
@@ -710,6 +706,30 @@
     <message>
         <source>the board refused &apos;%1&apos; of the start&apos;s preamble: %2</source>
         <translation>控制板拒绝了起点前导程序中的“%1”：%2</translation>
+    </message>
+    <message>
+        <source>The board sent a line longer than %1 bytes (noise on the line?): it was cut and dropped.</source>
+        <translation>控制板发来一行超过 %1 字节的内容（线路上有噪声？）：已截断并丢弃。</translation>
+    </message>
+    <message>
+        <source>The board could not read its settings memory (its first start, or a firmware update) and has just restored its default settings: check them (steps per millimetre, rates, homing, soft limits) before any motion.</source>
+        <translation>控制板无法读取其设置存储器（首次启动，或固件更新后），刚刚恢复了默认设置：在任何运动之前请检查这些设置（每毫米步数、速率、回零、软限位）。</translation>
+    </message>
+    <message>
+        <source>The board answered &apos;%1&apos; with no line waiting for an answer (doubled, or after its wait had ended): it is taken for no line&apos;s.</source>
+        <translation>控制板回答了“%1”，但没有任何行在等待应答（应答重复，或在等待结束之后才到）：它不算作任何一行的应答。</translation>
+    </message>
+    <message>
+        <source>%1 [an answer no line was waiting for: one of lines %2-%3]</source>
+        <translation>%1 [没有行在等待的应答：属于第 %2-%3 行中的某一行]</translation>
+    </message>
+    <message>
+        <source>The board sent %1 answer(s) that no line was waiting for (doubled, or after their wait had ended); none was taken for another line&apos;s. Which of lines %2-%3 each of its answers belonged to cannot be told: an error listed for one of them may belong to a line next to it.</source>
+        <translation>控制板发来 %1 个没有行在等待的应答（应答重复，或在等待结束之后才到）；它们都没有被算作其他行的应答。无法分辨第 %2-%3 行中每个应答属于哪一行：列出的其中某行的错误可能属于相邻的一行。</translation>
+    </message>
+    <message>
+        <source>The board sent %1 line(s) that were neither answers nor reports (noise on the line, or garbled lines); none was taken for an answer.</source>
+        <translation>控制板发来 %1 行既不是应答也不是状态报告的内容（线路噪声或乱码行）；它们都没有被当作应答。</translation>
     </message>
 </context>
 <context>
@@ -1390,6 +1410,10 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>The stored option %1 is &apos;%2&apos;, not one of %3: the default %4 is used.</source>
         <translation>保存的选项 %1 为“%2”，不是 %3 之一：使用默认值 %4。</translation>
+    </message>
+    <message>
+        <source>Not enough memory to draw %1: the drawing keeps the file before.</source>
+        <translation>内存不足，无法绘制 %1：绘图保留之前的文件。</translation>
     </message>
 </context>
 <context>

@@ -70,6 +70,15 @@ struct JobResult
     // lost, the board was reset while moving, or an alarm says so. The machine
     // must be homed or its work zero set again before the job is resumed.
     bool positionLost = false;
+    // Answers that came with no line waiting for one (doubled, or come after their
+    // wait had ended), never taken for another line's; from first to last
+    // unpaired, which line each answer of the board belonged to cannot be told.
+    int strayAnswers = 0;
+    int firstUnpaired = 0;
+    int lastUnpaired = 0;
+    // Lines from the board that were no answer, report or anything else it prints
+    // (noise, garbled or cut lines): logged, and never taken for an answer.
+    int noiseLines = 0;
     QStringList errors;      // one entry per error answer or rejected line
     QStringList filterNotes; // what the filter removed, listed per kind with counts
     int filteredCount = 0;   // every note the filter made

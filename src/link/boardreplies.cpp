@@ -62,6 +62,13 @@ bool isAlarmLock(const BoardReply &reply)
             (reply.code == 0 && reply.text == QLatin1String(grbl::alarmLockErrorText)));
 }
 
+bool isSettingsReadFailure(const BoardReply &reply)
+{
+    return reply.kind == ReplyKind::Error &&
+           (reply.code == grbl::settingsReadFailCode ||
+            (reply.code == 0 && reply.text.startsWith(QLatin1String(grbl::settingsReadFailText))));
+}
+
 BoardReply classifyReply(QStringView line)
 {
     const QStringView t = line.trimmed();

@@ -42,6 +42,9 @@ bool isAlarmLock(const BoardReply &reply);
 // a reset while moving, a failed homing cycle. A soft limit or a failed probe
 // stops the machine under control and keeps it.
 bool alarmLosesPosition(const BoardReply &reply);
+// The error a board prints at power-on when it could not read its settings and has
+// restored its defaults: "error:7" (1.1), "error: EEPROM read fail..." (older).
+bool isSettingsReadFailure(const BoardReply &reply);
 
 // The line as the operator sees it: a numbered error or alarm with the program's
 // explanation beside the code ("error:20 — unsupported G-code command"), a board

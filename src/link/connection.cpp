@@ -13,6 +13,7 @@ void GCode::openPort(QString commPortStr, QString baudRate)
     workZero.sentSince = false;
     link = LinkState::Closed;
     unansweredPollSinceMs = -1;
+    cutLineReported = false;
     // A stop asked for before this connection has nothing left to stop.
     abortFlag.set(0);
     port.setBytePause(controlParams.bytePauseMs);
@@ -83,21 +84,35 @@ bool GCode::networkLinkSilent() const
 
 GCode::PortRead GCode::readFromPort(QString &received, bool heldOnly)
 {
-    char buffer[grbl::readChunk];
-    const int n = heldOnly ? port.readHeldLine(buffer, grbl::readChunk)
-                           : port.readLine(buffer, grbl::readChunk);
-    if (n < 0)
-        logError("Error reading data from COM port\n");
-    if (n <= 0 && noticeLostPort())
-        return PortRead::Lost;
-    if (n < 0)
-        return PortRead::Failed;
-    if (n == 0)
-        return PortRead::Nothing;
-    received = QString::fromLatin1(buffer, n);
-    heardAnythingAtMs = platform::nowMs();
-    unansweredPollSinceMs = -1;
-    return PortRead::Received;
+    char buffer[grbl::maxReplyLength];
+    for (;;) {
+        bool cut = false;
+        const int n = heldOnly ? port.readHeldLine(buffer, grbl::maxReplyLength, &cut)
+                               : port.readLine(buffer, grbl::maxReplyLength, &cut);
+        if (n < 0)
+            logError("Error reading data from COM port\n");
+        if (n <= 0 && noticeLostPort())
+            return PortRead::Lost;
+        if (n < 0)
+            return PortRead::Failed;
+        if (n == 0)
+            return PortRead::Nothing;
+        heardAnythingAtMs = platform::nowMs();
+        unansweredPollSinceMs = -1;
+        if (!cut) {
+            received = QString::fromLatin1(buffer, n);
+            return PortRead::Received;
+        }
+        // No board prints a line this long: it is noise, dropped, and the line
+        // after it is read. The traffic list says so once per connection.
+        noteNoise(QString::fromLatin1(buffer, 60) + QStringLiteral("..."));
+        if (!cutLineReported) {
+            cutLineReported = true;
+            emit trafficLine(tr("The board sent a line longer than %1 bytes (noise on the line?): "
+                                "it was cut and dropped.")
+                                 .arg(grbl::maxReplyLength));
+        }
+    }
 }
 
 QString GCode::withoutLineEnd(const QString &received) const
@@ -183,6 +198,9 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure, QSt
     bool ok = false;
     // A board reset while it moved reports the alarm before its banner.
     bool alarm = false;
+    // A board on its first boot reports that it restored its default settings, and
+    // lists them, before its banner.
+    bool settingsRestored = false;
     noteLife();
     // A board that prints no banner is asked for its status once the banner is late,
     // then again at the poll interval until it answers or the wait ends.
@@ -221,12 +239,23 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure, QSt
             }
             break;
         }
-        result.append(received);
+        if (result.size() + received.size() <= grbl::maxReplyText)
+            result.append(received);
         const QString line = withoutLineEnd(received);
         logDiag("GOT:%s\n", qPrintable(line));
         if (line.isEmpty())
             continue;
-        const ReplyKind kind = classifyReply(line).kind;
+        const BoardReply reply = classifyReply(line);
+        const ReplyKind kind = reply.kind;
+        if (isSettingsReadFailure(reply)) {
+            settingsRestored = true;
+            shown << shownReply(line);
+            continue;
+        }
+        if (settingsRestored && kind == ReplyKind::Setting) {
+            shown << line;
+            continue;
+        }
         if (report && kind == ReplyKind::Status) {
             *report = line;
             break;
@@ -263,6 +292,12 @@ bool GCode::awaitBanner(QString &result, int waitCount, bool closeOnFailure, QSt
         emit trafficLine(msg);
     }
     emitLines(shown);
+    if (ok && settingsRestored)
+        reportFailure(tr("The board could not read its settings memory (its first start, or a "
+                         "firmware update) and has just restored its default settings: check "
+                         "them (steps per millimetre, rates, homing, soft limits) before any "
+                         "motion."),
+                      Severity::Warning);
     if (alarmed)
         *alarmed = alarm;
     else if (ok && alarm && !resetFlag.isSet())

@@ -1,9 +1,11 @@
+#include "common/gcodelexer.h"
 #include "common/log.h"
 #include "common/platformtime.h"
 #include "link/boardreplies.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
 #include "link/linetext.h"
+#include "link/settingslisting.h"
 
 #include <QRegularExpression>
 
@@ -34,6 +36,27 @@ bool isM9Command(const QByteArray &bytes)
     bool ok = false;
     const int code = QString::fromLatin1(bytes.mid(1)).trimmed().toInt(&ok, 10);
     return ok && code == 9;
+}
+
+// How long the board dwells on a command, idle and silent: a G4's P in seconds.
+qint64 dwellMsOf(const QByteArray &bytes)
+{
+    gcode::LexedLine lexed;
+    gcode::lex(std::string_view(bytes.constData(), size_t(bytes.size())), lexed);
+    if (lexed.kind != gcode::LineKind::Block || !lexed.readable())
+        return 0;
+    bool dwell = false;
+    double seconds = 0;
+    for (int n = 0; n < lexed.wordCount; ++n) {
+        const gcode::Word &w = lexed.words[n];
+        if (w.letter == 'G' && w.value == 4)
+            dwell = true;
+        else if (w.letter == 'P')
+            seconds = w.value;
+    }
+    // Longer than a day is no dwell a job waits out on purpose.
+    constexpr double longestDwellS = 24 * 3600;
+    return dwell ? qint64(std::clamp(seconds, 0.0, longestDwellS) * 1000) : 0;
 }
 
 } // namespace
@@ -118,7 +141,9 @@ int GCode::waitCountOrDefault(int waitCount) const
 
 std::int64_t GCode::silenceLeftMs(int waitCount) const
 {
-    const std::int64_t allowed = std::int64_t(waitCount) * grbl::silencePerWaitCountMs;
+    // A board dwelling on what it was sent says nothing and reports itself idle.
+    const std::int64_t allowed = std::int64_t(waitCount) * grbl::silencePerWaitCountMs +
+                                 awaitedDwellMs + job.outstandingDwellMs();
     return allowed - (platform::nowMs() - heardAtMs);
 }
 
@@ -186,9 +211,13 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
         reportFailure(tr("Buffer size too small"));
         return false;
     }
+    how.dwellMs = isReset ? 0 : dwellMsOf(bytes);
 
     if (how.preload && !queueForRoom(bytes, isReset, how))
         return false;
+    // Whatever came before this command is written cannot be its answer.
+    if (!how.preload)
+        takeWaitingLines();
 
     if (statusRequest)
         pollClock.restart(); // the poll that was due is this request
@@ -203,7 +232,11 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
     if (how.preload)
         return !job.lastIsM9() || awaitRoom(how, true);
 
-    if (!awaitAnswer(result, QString::fromLatin1(bytes).trimmed(), how, unitsQuery)) {
+    awaitedDwellMs = how.dwellMs;
+    const bool answered = awaitAnswer(result, QString::fromLatin1(bytes).trimmed(), how,
+                                      unitsQuery && !how.pairingCheck);
+    awaitedDwellMs = 0;
+    if (!answered) {
         // Written and not answered, whatever ended the wait: the line may have run.
         if (job.running() && how.lineNumber > 0)
             job.lineUnanswered(how.lineNumber);
@@ -222,14 +255,13 @@ bool GCode::queueForRoom(const QByteArray &bytes, bool isReset, const Exchange &
     queued.text = isReset ? realtimeEcho(grbl::resetByte) : QString::fromLatin1(bytes);
     queued.length = int(bytes.size());
     queued.lineNumber = how.lineNumber;
+    queued.dwellMs = how.dwellMs;
     job.enqueue(queued);
 
     // Hold the command back until the board has room for it. If room never came
     // (silence, reset, stop, shutdown) it is not written at all: writing it would
     // overrun the board's receive buffer and corrupt the lines there. Answers
-    // retire the oldest entries first, so the new one is still queued unless stray
-    // answers (to lines written behind the queue's back) emptied it; then it is
-    // queued again, with all the room it needs.
+    // retire written entries only, so the new one stays queued whatever comes.
     if (!awaitRoom(how) || shutdownFlag.isSet()) {
         job.unqueueLast();
         logDiag("NOT SENT[%d]: %s\n", how.lineNumber, bytes.constData());
@@ -237,8 +269,6 @@ bool GCode::queueForRoom(const QByteArray &bytes, bool isReset, const Exchange &
             return false;
         return failedWait(how);
     }
-    if (job.queue().isEmpty())
-        job.enqueue(queued);
     job.markLastM9(isM9Command(bytes));
     return true;
 }
@@ -298,6 +328,8 @@ void GCode::noteWritten(const QByteArray &bytes, const QString &echo, const Exch
         logDiag("SENDING[%d]: %s\n", how.lineNumber, bytes.constData());
     if (!echo.isNull() && !how.quiet)
         emit trafficSent(echo);
+    if (how.preload)
+        job.markWritten();
     // A job's own command: one of its lines, or of a start's preamble.
     if (job.running() && (how.lineNumber > 0 || how.stoppable))
         job.commandWritten(QString::fromLatin1(bytes), how.lineNumber);
@@ -390,7 +422,7 @@ GCode::PortRead GCode::nextLine(QString &received, int waitMs, bool poll)
             slice = std::min<std::int64_t>(
                 slice, std::max<std::int64_t>(1, grbl::statusPollIntervalMs - pollClock.elapsed()));
         // The wait has asked the device: the read takes what the link now holds.
-        port.waitForLine(int(slice), grbl::readChunk);
+        port.waitForLine(int(slice), grbl::maxReplyLength);
         const PortRead got = readFromPort(received, true);
         if (got != PortRead::Nothing)
             return got;
@@ -405,7 +437,16 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
     result.clear();
     QStringList shown;
     bool answered = false;
+    // The pairing check's own reply has come: the next answer is its.
+    bool markerSeen = false;
     noteLife();
+
+    const auto keep = [&](const QString &line, const QString &asShown) {
+        if (result.size() + line.size() <= grbl::maxReplyText)
+            result += line;
+        if (!asShown.isEmpty() && shown.size() < grbl::maxShownLines)
+            shown << asShown;
+    };
 
     for (;;) {
         if (resetFlag.isSet() || shutdownFlag.isSet() || (how.stoppable && jobEnding()) ||
@@ -429,9 +470,29 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
             takeStatusReport(text);
             continue;
         }
-        noteLife();
-        result += line;
+        if (how.pairingCheck && !markerSeen) {
+            if (readParserState(text)) {
+                markerSeen = true;
+                continue;
+            }
+            // An answer before the reply of the check belongs to no line; a board
+            // that refuses the query altogether answers it with an error at once,
+            // which ends the check (there is nothing more to learn from it).
+            if (kind == ReplyKind::Ok) {
+                noteStrayAnswer(text);
+                continue;
+            }
+            if (kind == ReplyKind::Error) {
+                logDiag("The parser-state query was refused: %s\n", text.toUtf8().constData());
+                result += line;
+                answered = true;
+                break;
+            }
+        }
+        if (kind == ReplyKind::Ok || kind == ReplyKind::Error)
+            noteLife();
         if (kind == ReplyKind::Ok) {
+            keep(line, QString());
             answered = true;
             break;
         }
@@ -439,25 +500,23 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
             const QString shownError = shownReply(text);
             // Only the job's own lines count: an error to the units check after it
             // (a board still busy refuses "$$") is no error of the job.
-            if (job.running() && how.lineNumber > 0) {
+            if (job.running() && how.lineNumber > 0 && !how.pairingCheck) {
                 job.errorAnswered(
                     tr("Line %1: %2 [for %3]").arg(how.lineNumber).arg(shownError, command),
                     isAlarmLock(classifyReply(text)));
                 holdOnError(how.lineNumber, command, shownError);
             }
-            shown << shownError;
+            keep(line, shownError);
             answered = true;
             break;
         }
         if (how.expectBanner && kind == ReplyKind::Banner) {
             // What the board prints with its banner (an unlock hint) belongs to it.
-            shown << text;
+            keep(line, text);
             QString after;
             while (nextLine(after, 0, false) == PortRead::Received) {
-                result += after;
                 const QString more = withoutLineEnd(after);
-                if (!more.isEmpty())
-                    shown << shownReply(more);
+                keep(after, more.isEmpty() ? QString() : shownReply(more));
             }
             answered = true;
             break;
@@ -466,8 +525,9 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
             noteAlarm(text);
         if (unitsQuery)
             scanParserState(text);
-        if (kind != ReplyKind::Empty)
-            shown << shownReply(text);
+        if (kind == ReplyKind::Other)
+            noteNoise(text);
+        keep(line, kind == ReplyKind::Empty ? QString() : shownReply(text));
     }
 
     if (shutdownFlag.isSet())
@@ -558,30 +618,30 @@ void GCode::takeQueuedReply(const QString &received)
         takeStatusReport(text);
         return;
     }
-    noteLife();
     const bool ok = kind == ReplyKind::Ok;
     const bool error = kind == ReplyKind::Error;
     if (ok || error) {
-        // The oldest queued command is the one answered; none when answers came for
-        // lines written behind the queue's back.
+        // The oldest command written is the one answered; with none outstanding the
+        // answer belongs to no line, and is not taken for the next one's.
         const std::optional<QueuedCommand> done = job.takeAnswered();
         if (!done) {
-            logError("Unexpected: list is empty (%s)!", ok ? "o" : "e");
-            logReceived("GOT", text);
-        } else if (diagnosticsOn()) {
+            noteStrayAnswer(text);
+            return;
+        }
+        noteLife();
+        if (diagnosticsOn())
             logDiag("GOT[%d]:%s for %s\n", done->lineNumber, qPrintable(text),
                     qPrintable(done->text));
-        }
         if (error) {
-            const QString command = done ? done->text.trimmed() : tr("no command");
+            const QString command = done->text.trimmed();
             const QString shownError = shownReply(text);
             const QString entry =
-                done && done->lineNumber > 0
+                done->lineNumber > 0
                     ? tr("Line %1: %2 [for %3]").arg(done->lineNumber).arg(shownError, command)
                     : tr("%1 [for %2]").arg(shownError, command);
             job.errorAnswered(entry, isAlarmLock(classifyReply(text)));
             emit trafficLine(entry);
-            if (done && done->lineNumber > 0)
+            if (done->lineNumber > 0)
                 holdOnError(done->lineNumber, command, shownError);
         }
         return;
@@ -594,6 +654,8 @@ void GCode::takeQueuedReply(const QString &received)
         job.boardReset();
         checkGrblVersion(text);
     }
+    if (kind == ReplyKind::Other)
+        noteNoise(text);
     if (kind != ReplyKind::Empty)
         emit trafficLine(shownReply(text));
 }
@@ -617,13 +679,71 @@ void GCode::takeStrayLine(const QString &received)
         takeStatusReport(text);
         return;
     }
-    // An "ok" nobody waits for answers a line of a job that was stopped; it is
-    // shown only then.
-    if (kind == ReplyKind::Empty || (kind == ReplyKind::Ok && !abortFlag.isSet()))
+    if (kind == ReplyKind::Empty)
         return;
+    // An answer nobody waits for: one of a job that was stopped is only shown; any
+    // other came doubled or after its wait had ended.
+    if ((kind == ReplyKind::Ok || kind == ReplyKind::Error) && !abortFlag.isSet()) {
+        noteStrayAnswer(text);
+        return;
+    }
     if (kind == ReplyKind::Alarm)
         noteAlarm(text);
+    if (kind == ReplyKind::Other)
+        noteNoise(text);
     emit trafficLine(shownReply(text));
+}
+
+void GCode::takeWaitingLines()
+{
+    QString line;
+    while (readFromPort(line) == PortRead::Received) {
+        if (job.queue().isEmpty())
+            takeStrayLine(line);
+        else
+            takeQueuedReply(line);
+    }
+}
+
+bool GCode::checkAnswerPairing()
+{
+    // The earliest boards have no parser-state query.
+    if (facts.generation == grbl::Generation::Early)
+        return true;
+    Exchange how;
+    how.quiet = true;
+    how.stoppable = true;
+    how.pairingCheck = true;
+    QString reply;
+    const int strays = job.result().strayAnswers;
+    const bool answered = exchange(QLatin1String(grbl::parserStateQuery), reply, how);
+    if (answered && job.result().strayAnswers == strays)
+        job.pairingChecked();
+    return answered;
+}
+
+void GCode::noteStrayAnswer(const QString &line)
+{
+    logWarn("Answer with no line waiting for it: %s", line.toUtf8().constData());
+    job.strayAnswer();
+    emit trafficLine(tr("The board answered '%1' with no line waiting for an answer (doubled, or "
+                        "after its wait had ended): it is taken for no line's.")
+                         .arg(line.trimmed()));
+    // An error refused some line all the same: the job lists it, with the lines it
+    // may belong to.
+    const BoardReply reply = classifyReply(line);
+    if (reply.kind == ReplyKind::Error && job.running())
+        job.errorAnswered(tr("%1 [an answer no line was waiting for: one of lines %2-%3]")
+                              .arg(shownReply(line.trimmed()))
+                              .arg(job.result().firstUnpaired)
+                              .arg(job.result().lastUnpaired),
+                          isAlarmLock(reply));
+}
+
+void GCode::noteNoise(const QString &line)
+{
+    logDiag("NOISE:%s\n", line.toUtf8().constData());
+    job.noiseLine();
 }
 
 QStringList GCode::splitReceived(const QString &text) const

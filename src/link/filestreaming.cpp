@@ -20,7 +20,9 @@ namespace {
 // found there, and pinned to the lines since the last such point. The line waits
 // one round trip there while the board's buffer is refilled; on a bigger buffer
 // the points are as many times further apart, so that a fast board (1024 bytes at
-// 2,000,000 baud take 5 ms) does not pay that wait every few buffers.
+// 2,000,000 baud take 5 ms) does not pay that wait every few buffers. There, in
+// both modes, the board is also asked a question whose reply is told apart from
+// an "ok": an answer before that reply is one too many.
 constexpr int checkpointLines = 200;
 
 // How long a pause for the operator waits on the board between looks at the
@@ -214,12 +216,19 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
         }
         if (!settleErrorHold())
             break;
-        if (preload && lineNumber % checkpointInterval() == 0) {
-            const Drain drained = drainUnlessStopped();
-            if (drained == Drain::Silent)
-                failed = true;
-            if (drained != Drain::Done)
+        if (lineNumber % checkpointInterval() == 0) {
+            if (preload) {
+                const Drain drained = drainUnlessStopped();
+                if (drained == Drain::Silent)
+                    failed = true;
+                if (drained != Drain::Done)
+                    break;
+            }
+            // An answer too many (doubled on its way) is found here, in both modes.
+            if (!checkAnswerPairing()) {
+                failed = !jobEnding() && !resetFlag.isSet() && !resetRequested && !job.endsEarly();
                 break;
+            }
         }
     }
     return failed;
@@ -563,6 +572,20 @@ void GCode::announceJobResult(const JobResult &r)
         emit trafficLines(entries);
     };
     const int errors = r.errorReplies + r.rejectedLines;
+    // What the board sent that was no answer to any line.
+    const auto announceUnpaired = [&] {
+        if (r.strayAnswers > 0)
+            announce(tr("The board sent %1 answer(s) that no line was waiting for (doubled, or "
+                        "after their wait had ended); none was taken for another line's. Which "
+                        "of lines %2-%3 each of its answers belonged to cannot be told: an error "
+                        "listed for one of them may belong to a line next to it.")
+                         .arg(r.strayAnswers)
+                         .arg(grouped(r.firstUnpaired), grouped(r.lastUnpaired)));
+        if (r.noiseLines > 0)
+            announce(tr("The board sent %1 line(s) that were neither answers nor reports (noise "
+                        "on the line, or garbled lines); none was taken for an answer.")
+                         .arg(r.noiseLines));
+    };
 
     // Why the job ended, what was done to the board, how far it got and where the
     // tool was.
@@ -587,6 +610,7 @@ void GCode::announceJobResult(const JobResult &r)
             announce(tr("%1 error(s):").arg(errors));
             announceList(r.errors);
         }
+        announceUnpaired();
         return;
     case JobResult::Outcome::Alarm:
         announce(tr("Job failed: the board raised an alarm: %1").arg(r.alarm));
@@ -632,6 +656,7 @@ void GCode::announceJobResult(const JobResult &r)
     case JobResult::Outcome::FileError:
         return;
     }
+    announceUnpaired();
     if (!r.filterNotes.isEmpty()) {
         announce(tr("Filtered %1 commands:").arg(r.filteredCount));
         announceList(r.filterNotes);

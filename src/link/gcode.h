@@ -257,6 +257,10 @@ private:
         bool quiet = false;        // an automatic query: echo and replies go to the log only
         bool stoppable = false;    // a job line: Stop ends the wait
         int lineNumber = 0;        // file line (0 outside a job)
+        // The parser-state query that checks the pairing of answers: its answer is
+        // the "ok" after its bracketed line; an answer before that belongs to no line.
+        bool pairingCheck = false;
+        qint64 dwellMs = 0; // the board dwells this long on the command (G4), idle and silent
     };
     // The whole exchange of one command with what surrounds it: the status text
     // cleared, the operator's reset request taken, a banner in the reply recognised.
@@ -297,6 +301,20 @@ private:
     bool takeLineBesideQueue(const QString &received);
     // A line read while no answer is awaited (idle timer, pauses between polls).
     void takeStrayLine(const QString &received);
+    // Before a command goes out to wait for its answer, what the board has sent
+    // already is taken: an answer there belongs to no line now outstanding.
+    void takeWaitingLines();
+    // Every so many lines of a job: the board is asked its parser state, and an
+    // answer that comes before that reply's is one no line was waiting for (so
+    // some line since the last check may have had another's answer). False when
+    // the board did not answer.
+    bool checkAnswerPairing();
+    // An "ok" or error with no line waiting for it: reported and counted, never
+    // taken for the next line's answer.
+    void noteStrayAnswer(const QString &line);
+    // A line that is no answer, no report and nothing else the board prints
+    // (noise, a garbled or cut line): logged and counted; it keeps no wait alive.
+    void noteNoise(const QString &line);
     // Writes bytes, then echoes and logs them: nothing is shown as sent that was not.
     bool writeCommand(const QByteArray &bytes, const QString &echo, const Exchange &how);
     // Writes what writeCommand batched, in one write, then echoes and logs it.
@@ -311,8 +329,10 @@ private:
     void flushRealtime();
     // A real-time byte as the traffic list shows it: "(feed hold)", "(CTRL-X)".
     static QString realtimeEcho(char byte);
-    // The silence count: restarted by anything from the board that shows it at work
-    // (an answer, a message, a report of a machine that runs or is held).
+    // The silence count: restarted only by an answer to a line waited for and by a
+    // well-formed report of a machine that runs, homes or is held. Messages, noise,
+    // garbled reports and reports of an idle machine restart nothing, so a lost
+    // answer is found within the wait; a dwell the board was sent lengthens it.
     void noteLife() { heardAtMs = platform::nowMs(); }
     bool silentFor(int waitCount) const;
     std::int64_t silenceLeftMs(int waitCount) const;
@@ -557,6 +577,8 @@ private:
     // The record of the running job on disk, and the last job's for a resume.
     JobRecorder recorder;
     std::int64_t heardAtMs = 0;         // start of the current silence count
+    qint64 awaitedDwellMs = 0;          // the dwell of the command whose answer is awaited
+    bool cutLineReported = false;       // a cut line has been shown since the port opened
     std::int64_t heardAnythingAtMs = 0; // when the board last sent a line of any kind
     // Since when status polls have gone out with nothing received since; -1: none.
     std::int64_t unansweredPollSinceMs = -1;

@@ -223,12 +223,19 @@ constexpr int lineBufferChars(Firmware firmware)
 {
     return firmware == Firmware::Grbl ? 79 : 255;
 }
-// Bytes taken from the serial line per read; a line longer than this is split.
-inline constexpr int readChunk = 300;
+// The longest line the program reads from a board, its line end included: more
+// than any reply of any firmware (grblHAL's status reports with many inputs and
+// plug-ins included). A longer line is noise; it is cut there and dropped.
+inline constexpr int maxReplyLength = 1024;
+// What one wait keeps of the text a board sends meanwhile (its listing, a reply of
+// several lines) and the lines it shows: more than any real reply, and a bound
+// whatever a board sends.
+inline constexpr int maxReplyText = 64 * 1024;
+inline constexpr int maxShownLines = 2000;
 
 static_assert(preloadRoom < receiveBufferSize,
               "outstanding characters must fit the board's receive buffer with room to spare");
-static_assert(maxCommandLength < readChunk, "a whole command must fit one read buffer");
+static_assert(maxCommandLength < maxReplyLength, "an echoed command must fit one read");
 
 // --- Motion settings (numbers in the "$$" listing that shape the motion) ---
 
@@ -283,6 +290,12 @@ inline constexpr int holdCapMs = 30000;
 // write "error: Alarm lock".
 inline constexpr int alarmLockErrorCode = 9;
 inline constexpr char alarmLockErrorText[] = "Alarm lock";
+// A board whose settings memory is blank or unreadable (its first boot, or after a
+// firmware update that changed the memory's layout) prints this error at power-on,
+// restores its defaults and lists them, then prints its banner: "error:7" on 1.1,
+// "error: EEPROM read fail. Using defaults" on older boards.
+inline constexpr int settingsReadFailCode = 7;
+inline constexpr char settingsReadFailText[] = "EEPROM read fail";
 
 // --- Boards on the network ---
 

@@ -57,20 +57,62 @@ bool JobLedger::mayWrite(int room, bool written) const
     // ones before it have been written; after it, every entry has.
     const bool m9Outstanding = std::any_of(queue_.cbegin(), queue_.cend() - (written ? 0 : 1),
                                            [](const QueuedCommand &c) { return c.isM9; });
-    return outstanding <= room && !m9Outstanding;
+    return outstanding + lastRetiredLength_ <= room && !m9Outstanding;
+}
+
+void JobLedger::markWritten()
+{
+    const auto waiting = std::find_if(queue_.begin(), queue_.end(),
+                                      [](const QueuedCommand &c) { return !c.written; });
+    if (waiting != queue_.end())
+        waiting->written = true;
 }
 
 std::optional<QueuedCommand> JobLedger::takeAnswered()
 {
-    if (queue_.isEmpty())
+    if (queue_.isEmpty() || !queue_.first().written)
         return std::nullopt;
     const QueuedCommand done = queue_.takeFirst();
+    lastRetiredLength_ = done.length;
     if (running_ && done.lineNumber > 0) {
         tracker_.lineAnswered(done.lineNumber);
         if (queue_.isEmpty())
             lastAllAnswered_ = done.lineNumber;
     }
     return done;
+}
+
+qint64 JobLedger::outstandingDwellMs() const
+{
+    qint64 sum = 0;
+    for (const QueuedCommand &c : queue_)
+        if (c.written)
+            sum += c.dwellMs;
+    return sum;
+}
+
+void JobLedger::strayAnswer()
+{
+    if (!running_)
+        return;
+    if (result_.strayAnswers++ == 0)
+        result_.firstUnpaired = lastPaired_ + 1;
+    result_.firstUnpaired = std::min(result_.firstUnpaired, lastPaired_ + 1);
+    result_.lastUnpaired = std::max(result_.lastUnpaired, result_.lastLineTaken);
+}
+
+void JobLedger::pairingChecked()
+{
+    lastPaired_ = result_.lastLineSent;
+    // Every answer is in and none was one too many: the board holds nothing.
+    if (queue_.isEmpty())
+        lastRetiredLength_ = 0;
+}
+
+void JobLedger::noiseLine()
+{
+    if (running_)
+        ++result_.noiseLines;
 }
 
 void JobLedger::lineRejected(const QString &entry)

@@ -45,11 +45,18 @@ public:
     bool lastIsM9() const { return !queue_.isEmpty() && queue_.last().isM9; }
     // The command queued last may go out: nothing before it is outstanding (the
     // board takes bytes as it reads them), or there is room for it and no M9 before
-    // it waits for its answer. With written, every entry has gone out already.
+    // it waits for its answer. With written, every entry has gone out already. The
+    // room keeps the length of the line answered last in hand: were that answer
+    // one too many (doubled on its way), that line would still be in the board.
     bool mayWrite(int room, bool written) const;
-    // An answer came: it retires the oldest entry (none when answers came for lines
-    // written behind the queue's back).
+    // The oldest entry not yet on its way has gone out to the board.
+    void markWritten();
+    // An answer came: it retires the oldest entry written; none when nothing
+    // written is outstanding (the answer belongs to no line).
     std::optional<QueuedCommand> takeAnswered();
+    // Silence the board is allowed beyond the wait while it dwells on lines written
+    // and not answered (G4 P...).
+    qint64 outstandingDwellMs() const;
     // The board reset itself while commands were queued: they are gone.
     void boardReset()
     {
@@ -57,7 +64,11 @@ public:
         boardReset_ = true;
     }
     bool boardResetSeen() const { return boardReset_; }
-    void dropQueue() { queue_.clear(); }
+    void dropQueue()
+    {
+        queue_.clear();
+        lastRetiredLength_ = 0;
+    }
 
     // The job's lines: taken from the file, refused, written whole.
     void lineTaken(int lineNumber) { result_.lastLineTaken = lineNumber; }
@@ -93,6 +104,14 @@ public:
     // The board went on answering, yet answers are missing: somewhere after the last
     // line after which every answer was in, its answers do not say where.
     void answersLostSinceCheckpoint();
+
+    // An answer with no line waiting for it, while lines go out: counted, and every
+    // line since the last check of the pairing may have had another line's answer.
+    void strayAnswer();
+    // Every answer up to the last line sent was checked to belong to its line.
+    void pairingChecked();
+    // A line from the board that meant nothing (noise, a garbled or cut line).
+    void noiseLine();
 
     // An error answer to one of the job's lines counts towards its errors and is
     // listed. Both go into the result when the books close. A line the board
@@ -162,6 +181,8 @@ private:
     int errorCount_ = 0; // error answers and refused lines
     QStringList errors_;
     int stopsTaken_ = 0;
-    int lastAllAnswered_ = 0; // the last job line after whose answer nothing was left
-    int firstUnwritten_ = 0;  // the first line of a batch whose write failed (0: none)
+    int lastAllAnswered_ = 0;   // the last job line after whose answer nothing was left
+    int lastPaired_ = 0;        // the last job line up to which the answers were checked
+    int lastRetiredLength_ = 0; // the length of the command answered last
+    int firstUnwritten_ = 0;    // the first line of a batch whose write failed (0: none)
 };

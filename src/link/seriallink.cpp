@@ -19,6 +19,9 @@ constexpr std::array<qint32, 19> supportedBaudRates = {
     110,    300,    600,    1200,   2400,   4800,   9600,    19200,   38400,  57600,
     115200, 230400, 250000, 460800, 500000, 921600, 1000000, 1500000, 2000000};
 constexpr qint32 fallbackBaudRate = 9600;
+// Received bytes the link holds at most; more stay with the device until the lines
+// before them are read.
+constexpr qsizetype maxBufferedBytes = 64 * 1024;
 
 bool isLineEnd(char c)
 {
@@ -104,6 +107,7 @@ void SerialLink::close()
 {
     received_.clear();
     lineFeedDue_ = false;
+    droppingCutLine_ = false;
     if (!device_)
         return;
     device_->close();
@@ -165,9 +169,14 @@ bool SerialLink::pull()
         return false;
     if (waiting == 0)
         return true;
+    // What is not taken now stays with the device; the lines in the buffer are read
+    // (or cut) first.
     const qsizetype had = received_.size();
-    received_.resize(had + waiting);
-    const qint64 got = device_->read(received_.data() + had, waiting);
+    const qint64 taken = std::min<qint64>(waiting, maxBufferedBytes - had);
+    if (taken <= 0)
+        return true;
+    received_.resize(had + taken);
+    const qint64 got = device_->read(received_.data() + had, taken);
     received_.resize(had + std::max<qint64>(0, got));
     return got >= 0;
 }
@@ -198,8 +207,29 @@ void SerialLink::learnLineEnding(const char *bytes, int count)
         lineEnding_ = QString(QLatin1Char(*first));
 }
 
+void SerialLink::dropRestOfCutLine()
+{
+    const qsizetype end =
+        std::find_if(received_.cbegin(), received_.cend(), isLineEnd) - received_.cbegin();
+    if (end == received_.size()) {
+        received_.clear();
+        return;
+    }
+    droppingCutLine_ = false;
+    qsizetype length = end + 1;
+    if (received_.at(end) == '\r') {
+        if (length < received_.size() && received_.at(length) == '\n')
+            ++length;
+        else if (length == received_.size())
+            lineFeedDue_ = true;
+    }
+    received_.remove(0, length);
+}
+
 int SerialLink::completeLineLength(int maxCount)
 {
+    if (droppingCutLine_)
+        dropRestOfCutLine();
     // A line feed that belongs to the carriage return which ended the last line,
     // arriving after it (a slow line can split the pair between two reads).
     if (lineFeedDue_ && !received_.isEmpty()) {
@@ -216,45 +246,57 @@ int SerialLink::completeLineLength(int maxCount)
     const char *end = std::find_if(begin, begin + count, isLineEnd);
     if (end != begin + count) {
         learnLineEnding(begin, int(received_.size()));
-        // A carriage return, a line feed, or the pair: each ends a line.
+        // A carriage return, a line feed, or the pair: each ends a line. A line
+        // feed that would not fit the reader's buffer is dropped at the next read.
         int length = int(end - begin) + 1;
         if (*end == '\r') {
-            if (length < received_.size() && received_.at(length) == '\n')
+            if (length < received_.size() && received_.at(length) == '\n' && length < maxCount)
                 ++length;
-            else if (length == received_.size())
+            else if (length == received_.size() || length == maxCount)
                 lineFeedDue_ = true;
         }
         return length;
     }
-    // A line that does not fit the buffer can never be completed there: hand it
-    // over in pieces rather than leave it blocking everything behind it.
+    // A line that does not fit the buffer can never be completed there: it is cut
+    // rather than left blocking everything behind it.
     return count == maxCount ? count : 0;
 }
 
-int SerialLink::readLine(char *buffer, int maxCount)
+int SerialLink::readLine(char *buffer, int maxCount, bool *cut)
 {
+    if (cut)
+        *cut = false;
     if (!isOpen())
         return 0;
     if (maxCount <= 0)
         return pull() ? 0 : -1;
     // A line the link holds already is handed over without asking the device.
-    const int held = readHeldLine(buffer, maxCount);
+    const int held = readHeldLine(buffer, maxCount, cut);
     if (held > 0)
         return held;
     if (!pull())
         return -1;
-    return readHeldLine(buffer, maxCount);
+    return readHeldLine(buffer, maxCount, cut);
 }
 
-int SerialLink::readHeldLine(char *buffer, int maxCount)
+int SerialLink::readHeldLine(char *buffer, int maxCount, bool *cut)
 {
+    if (cut)
+        *cut = false;
     if (!isOpen() || maxCount <= 0)
         return 0;
     const int length = completeLineLength(maxCount);
     if (length == 0)
         return 0;
-    std::copy(received_.constData(), received_.constData() + length, buffer);
+    const char *begin = received_.constData();
+    std::copy(begin, begin + length, buffer);
+    const bool overlong = !isLineEnd(begin[length - 1]);
     received_.remove(0, length);
+    if (overlong) {
+        droppingCutLine_ = true;
+        if (cut)
+            *cut = true;
+    }
     return length;
 }
 

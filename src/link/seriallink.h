@@ -62,11 +62,13 @@ public:
     // Bytes read (0 when nothing waits or the port is closed).
     int read(char *buffer, int maxCount);
     // One complete line, terminator included; 0 when none is complete; negative on
-    // a device error. A line longer than maxCount comes in pieces of maxCount.
-    int readLine(char *buffer, int maxCount);
+    // a device error. A line longer than maxCount is cut: its first maxCount bytes
+    // come with cut set (when given), and the rest of it is dropped as it arrives,
+    // its line end included, so that it never holds up the lines behind it.
+    int readLine(char *buffer, int maxCount, bool *cut = nullptr);
     // A complete line the link holds already, as readLine gives it, without asking
     // the device for more; 0 when it holds none.
-    int readHeldLine(char *buffer, int maxCount);
+    int readHeldLine(char *buffer, int maxCount, bool *cut = nullptr);
     // Waits up to ms on the program's clock for a complete line (or a piece of
     // maxCount bytes) to read; returns as soon as one is there.
     bool waitForLine(int ms, int maxCount);
@@ -85,16 +87,19 @@ private:
     void learnLineEnding(const char *bytes, int count);
     // Moves what the device holds into the link's own buffer; false on a device error.
     bool pull();
-    // Length of the first line in the buffer (terminator included), the piece
-    // length for an overlong one, or 0.
+    // Length of the first line in the buffer (terminator included), maxCount for
+    // one that runs past maxCount, or 0.
     int completeLineLength(int maxCount);
+    // Drops what remains of a cut line, up to and including its line end.
+    void dropRestOfCutLine();
 
     std::unique_ptr<SerialDevice> device_;
     QString portName_;
     PortOpenFailure openFailure_;
     bool onNetwork_ = false;
-    QByteArray received_;      // bytes taken from the device and not read yet
-    bool lineFeedDue_ = false; // the last line ended in a carriage return at the buffer's end
+    QByteArray received_;          // bytes taken from the device and not read yet
+    bool lineFeedDue_ = false;     // the last line ended in a carriage return at the buffer's end
+    bool droppingCutLine_ = false; // the rest of a cut line is still to come and be dropped
     QString lineEnding_;
     int bytePauseMs_ = 0;
 };

@@ -6,7 +6,10 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <new>
 
 JobTimeDisplay::JobTimeDisplay(QWidget *parent)
     : QWidget(parent)
@@ -49,14 +52,21 @@ void JobTimeDisplay::estimate(const QString &fileName)
     estimate_.reset();
     ui->outputEstimate->clear();
     auto job = std::make_shared<JobEstimate>();
-    QThread *thread = QThread::create(
-        [job, fileName, settings = boardMotion_] { job->estimate(fileName, settings); });
+    auto outOfMemory = std::make_shared<std::atomic<bool>>(false);
+    QThread *thread = QThread::create([job, fileName, settings = boardMotion_, outOfMemory] {
+        // A file too big for the memory left has no estimate; the window goes on.
+        try {
+            job->estimate(fileName, settings);
+        } catch (const std::bad_alloc &) {
+            outOfMemory->store(true);
+        }
+    });
     estimateThreads_ << thread;
-    connect(thread, &QThread::finished, this, [this, thread, job, serial] {
+    connect(thread, &QThread::finished, this, [this, thread, job, serial, outOfMemory] {
         estimateThreads_.removeOne(thread);
         thread->deleteLater();
         // Another file may have been chosen meanwhile.
-        if (serial != estimateSerial_ || job->lineCount() == 0)
+        if (serial != estimateSerial_ || job->lineCount() == 0 || outOfMemory->load())
             return;
         estimate_ = job;
         if (!timingJob())

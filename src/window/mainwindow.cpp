@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -533,9 +534,17 @@ void MainWindow::openFile()
 void MainWindow::loadToolpath(const QString &fileName)
 {
     QList<PosItem> items;
-    if (!readToolpath(fileName, items)) {
-        // The drawing keeps the previous file; say why nothing changed.
-        ui->statusList->addLine(tr("Can't open file %1").arg(fileName));
+    try {
+        if (!readToolpath(fileName, items)) {
+            // The drawing keeps the previous file; say why nothing changed.
+            ui->statusList->addLine(tr("Can't open file %1").arg(fileName));
+            return;
+        }
+    } catch (const std::bad_alloc &) {
+        // A file too big for the memory left is not drawn; the window goes on.
+        items = QList<PosItem>();
+        ui->statusList->addLine(
+            tr("Not enough memory to draw %1: the drawing keeps the file before.").arg(fileName));
         return;
     }
     emit toolpathLoaded(items);

@@ -557,10 +557,16 @@ private slots:
     {
         QTest::addColumn<QStringList>("serve");
         QTest::addColumn<QString>("banner");
+        QTest::addColumn<QString>("note"); // a line the output must hold besides
         QTest::newRow("pseudo-terminal")
-            << QStringList{"--grbl", "0.9j"} << "Grbl 0.9j ['$' for help]";
+            << QStringList{"--grbl", "0.9j"} << "Grbl 0.9j ['$' for help]" << QString();
         QTest::newRow("network") << QStringList{"--grbl", "1.1h", "--listen", "0"}
-                                 << "Grbl 1.1h ['$' for help]";
+                                 << "Grbl 1.1h ['$' for help]" << QString();
+        QTest::newRow("first boot")
+            << QStringList{"--grbl", "1.1h", "--first-boot"} << "Grbl 1.1h ['$' for help]"
+            << "The board could not read its settings memory (its first start, or a firmware "
+               "update) and has just restored its default settings: check them (steps per "
+               "millimetre, rates, homing, soft limits) before any motion.";
     }
 
     // Through the real serial path: vantrel-sim puts the board on a pseudo-terminal
@@ -570,6 +576,7 @@ private slots:
     {
         QFETCH(QStringList, serve);
         QFETCH(QString, banner);
+        QFETCH(QString, note);
         QProcess simulator;
         const QString device = startSimulator(simulator, serve + QStringList{"--time-scale", "10"});
         QVERIFY2(device.startsWith("/dev/") || device.startsWith("tcp://127.0.0.1:"),
@@ -582,6 +589,7 @@ private slots:
 
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.contains(banner), qPrintable(r.out.join('\n')));
+        QVERIFY(note.isEmpty() || r.out.contains(note));
         QVERIFY(r.out.contains("> G1 X0.5 F300"));
         QCOMPARE(r.out.value(r.out.size() - 2),
                  QStringLiteral("Code sent successfully with no errors."));

@@ -13,7 +13,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QHash>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -28,6 +31,57 @@ void openOn(GCodeProbe &probe, const std::shared_ptr<sim::GrblBoard> &board)
     probe.openPort(QStringLiteral("sim:board"), QStringLiteral("115200"));
     sim::installSimulatedPorts();
 }
+
+// A board played by hand on a terminal's master side: what it prints first, then
+// "?" answered at once with its report, and each line the program writes answered
+// at its line end, as a board answers them. It keeps what the program wrote.
+class HandPlayedBoard
+{
+public:
+    HandPlayedBoard(PtyPair &pty, const QByteArray &first, const QByteArray &report,
+                    const QHash<QByteArray, QByteArray> &answers)
+        : pty_(pty)
+    {
+        pty_.send(first);
+        thread_ = std::thread([this, report, answers] {
+            QByteArray line;
+            while (!done_) {
+                for (const char c : pty_.receive(1, 20)) {
+                    received_ += c;
+                    if (c == '?') {
+                        pty_.send(report);
+                    } else if (c == '\r') {
+                        pty_.send(answers.value(line, "error:20\r\n"));
+                        line.clear();
+                    } else {
+                        line += c;
+                    }
+                }
+            }
+        });
+    }
+    ~HandPlayedBoard() { stop(); }
+
+    // Stops playing; what the program wrote, without its status polls.
+    QByteArray received()
+    {
+        stop();
+        return SimRig::withoutPolls(received_);
+    }
+
+private:
+    void stop()
+    {
+        done_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    PtyPair &pty_;
+    std::atomic<bool> done_{false};
+    QByteArray received_;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -123,6 +177,71 @@ private slots:
         QCOMPARE(t.recognised.count(), 1);
         QCOMPARE(texts(t.list).first(), QString("Grbl 0.8c ['$' for help]"));
         QVERIFY(probe.port().isOpen());
+    }
+
+    // A board on its first boot (blank settings memory) prints the read error and
+    // its restored defaults before its banner: it is recognised, not reset, and the
+    // operator is told its settings were just restored.
+    void firstBoot_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("1.1h") << "1.1h"
+                              << "error:7 — settings memory could not be read: "
+                                 "defaults restored";
+        QTest::newRow("0.9j") << "0.9j"
+                              << "error: EEPROM read fail. Using defaults";
+    }
+
+    void firstBoot()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, error);
+        sim::GrblBoard::Options options;
+        options.version = version;
+        auto board = sim::GrblBoard::create(options);
+        board->setFirstBoot(true);
+        GCodeProbe probe;
+        openOn(probe, board);
+        WorkerSpies t(probe);
+        QSignalSpy shown(&probe, &GCode::trafficLines);
+
+        probe.sendGcode(QString());
+
+        QCOMPARE(t.recognised.count(), 1);
+        QCOMPARE(board->resetCount(), 0);
+        QVERIFY(probe.port().isOpen());
+        QVERIFY(!shown.isEmpty());
+        const QStringList boot = shown.first().at(0).toStringList();
+        QCOMPARE(boot.first(), error);
+        QVERIFY(boot.contains("$13=0") || boot.contains("$13=0 (report inches, bool)"));
+        QCOMPARE(boot.last(), "Grbl " + version + " ['$' for help]");
+        QVERIFY(texts(t.msg).contains(
+            "The board could not read its settings memory (its first start, or a firmware "
+            "update) and has just restored its default settings: check them (steps per "
+            "millimetre, rates, homing, soft limits) before any motion."));
+    }
+
+    // A board that turns to noise once its banner is out (a wrong baud rate after
+    // all, interference) holds the presence check no longer than its waits, and
+    // nothing of what it sends piles up.
+    void noiseAfterTheBanner()
+    {
+        sim::GrblBoard::Options options;
+        options.version = "1.1h";
+        auto board = sim::GrblBoard::create(options);
+        GCodeProbe probe;
+        openOn(probe, board);
+        connect(
+            &probe, &GCode::boardRecognised, &probe,
+            [&] { board->setGarbage(1000 * 1000, sim::GrblBoard::Garbage::PrintableLines); },
+            Qt::DirectConnection);
+        const std::int64_t start = platform::nowMs();
+
+        probe.sendGcode(QString());
+
+        QVERIFY2(platform::nowMs() - start < 60000,
+                 qPrintable(QString::number(platform::nowMs() - start)));
     }
 
     void boardWithoutBanner_data()
@@ -530,9 +649,9 @@ private slots:
             << int(grbl::Firmware::FluidNC) << 126 << "FluidNC 3.7.10 (3.7 FluidNC v3.7.10)";
     }
 
-    // A board played by hand on a terminal, every answer on the line before the
-    // worker asks its first question: recognised as a 1.1-protocol board, asked
-    // "$I", named by it, and its receive buffer taken.
+    // A board played by hand on a terminal, each answer as the board gives it:
+    // recognised as a 1.1-protocol board, asked "$I", named by it, and its
+    // receive buffer taken.
     void boardPlayedOnTerminal()
     {
         QFETCH(QByteArray, first);
@@ -546,19 +665,15 @@ private slots:
         QSignalSpy identified(&probe, &GCode::boardIdentified);
         probe.openPort(pty.slavePath(), "115200");
         QVERIFY(probe.port().isOpen());
-        const QByteArray replies = first + buildInfo +
-                                   "ok\r\n"
-                                   "<Idle|MPos:0.000,0.000,0.000|Bf:35,1023|FS:0,0|H:0>\r\nok\r\n"
-                                   "[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]\r\nok\r\n"
-                                   "$10=1\r\n$13=0\r\nok\r\n"
-                                   "[G54:0.000,0.000,0.000]\r\nok\r\n";
-        QVERIFY(pty.send(replies));
-        for (int i = 0; i < 2000 && probe.port().bytesAvailable() < replies.size(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        QCOMPARE(probe.port().bytesAvailable(), int(replies.size()));
+        HandPlayedBoard board(pty, first, "<Idle|MPos:0.000,0.000,0.000|Bf:35,1023|FS:0,0|H:0>\r\n",
+                              {{"$I", buildInfo + "ok\r\n"},
+                               {"$G", "[GC:G0 G54 G17 G21 G90 G94 M5 M9 T0 F0 S0]\r\nok\r\n"},
+                               {"$$", "$10=1\r\n$13=0\r\nok\r\n"},
+                               {"$#", "[G54:0.000,0.000,0.000]\r\nok\r\n"},
+                               {"", "ok\r\n"}});
 
         probe.sendGcode(QString());
-        QCOMPARE(pty.receive(14), QByteArray("$I\r?\r$G\r$$\r$#\r"));
+        QCOMPARE(board.received(), QByteArray("$I\r?\r$G\r$$\r$#\r"));
         QCOMPARE(probe.facts().generation, grbl::Generation::V11);
         QCOMPARE(int(probe.facts().firmware), firmware);
         QCOMPARE(probe.facts().preloadRoom, room);

@@ -79,10 +79,10 @@ private slots:
             QCOMPARE(took, qint64(0)); // it goes at once
             QCOMPARE(g.job().queue().size(), 4);
         } else {
-            // It went the moment the first "ok" came, 3037 ms after the first line.
-            QCOMPARE(took, qint64(delay - 3 * 400));
-            QCOMPARE(queuedTexts(g),
-                     QStringList({first[1] + "\r", first[2] + "\r", fourth + "\r"}));
+            // The room keeps the line answered last in hand (its answer might have
+            // been one too many), so the fourth went with the second "ok".
+            QCOMPARE(took, qint64(delay - 2 * 400));
+            QCOMPARE(queuedTexts(g), QStringList({first[2] + "\r", fourth + "\r"}));
         }
         // The drain ends with the last answer, the fourth's.
         drain(g);
@@ -237,21 +237,24 @@ private slots:
         QVERIFY(g.job().queue().isEmpty());
     }
 
-    // An answer with nothing outstanding is not matched to anything.
+    // An answer with nothing written outstanding belongs to no line: it is reported,
+    // and neither counted nor taken for the line queued next, which keeps its own.
     void answerWithEmptyQueue()
     {
         GCodeProbe g;
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
         rig.board->setErrorRule([](int, const QByteArray &line) { return line == "G99"; });
+        QSignalSpy list(&g, &GCode::trafficLine);
         // Written behind the exchange's back, so nothing is queued for them.
         g.port().write("G90\rG99\r", 8);
         platform::sleepMs(100);
-        QVERIFY(g.transmitCommand("G90", false, -1, true, 3));
+        QVERIFY(g.transmitCommand("G91", false, -1, true, 3));
+        QCOMPARE(queuedTexts(g), QStringList{"G91\r"});
         drain(g);
-        QCOMPARE(g.job().errorCount(), 1);
-        QCOMPARE(g.job().errors(), QStringList{"error: Unsupported command [for no command]"});
+        QCOMPARE(g.job().errorCount(), 0);
         QVERIFY(g.job().queue().isEmpty());
+        QCOMPARE(texts(list).filter("with no line waiting for an answer").size(), 2);
     }
 
     // A queued status request is answered like any other line, and its report is

@@ -29,8 +29,8 @@ bool waitForBytes(SerialLink &link, int count)
 
 QByteArray readLineNow(SerialLink &link, int *result = nullptr)
 {
-    char buffer[grbl::readChunk + 1];
-    const int n = link.readLine(buffer, grbl::readChunk);
+    char buffer[grbl::maxReplyLength + 1];
+    const int n = link.readLine(buffer, grbl::maxReplyLength);
     if (result)
         *result = n;
     return n > 0 ? QByteArray(buffer, n) : QByteArray();
@@ -240,25 +240,33 @@ private slots:
     }
 
     // Bytes that fill the whole read buffer without a line end (noise at a wrong
-    // baud rate) come out as a piece, so they cannot block the line for good.
-    void overlongLineComesInPieces()
+    // baud rate) are cut there, and the rest of that line is dropped as it comes,
+    // so that it cannot hold up the lines behind it for good. A line that just fits
+    // keeps the line feed of its ending out of the next line.
+    void overlongLineIsCut()
     {
         PtyPair pty;
         QVERIFY(pty.isValid());
         SerialLink link;
         QVERIFY(link.open(pty.slavePath(), "115200"));
-        const QByteArray noise(grbl::readChunk + 50, 'x');
+        const QByteArray noise(grbl::maxReplyLength + 50, 'x');
         QVERIFY(pty.send(noise));
         QVERIFY(waitForBytes(link, noise.size()));
-        QCOMPARE(readLineNow(link), noise.left(grbl::readChunk));
-        QVERIFY(link.lineEnding().isEmpty());
+        char buffer[grbl::maxReplyLength];
+        bool cut = false;
+        QCOMPARE(link.readLine(buffer, grbl::maxReplyLength, &cut), grbl::maxReplyLength);
+        QVERIFY(cut);
+        QCOMPARE(QByteArray(buffer, grbl::maxReplyLength), noise.left(grbl::maxReplyLength));
         int n = -1;
         readLineNow(link, &n);
-        QCOMPARE(n, 0); // the rest is an ordinary incomplete line
-        QVERIFY(pty.send("\r\nok\r\n"));
-        QVERIFY(waitForBytes(link, 56));
-        QCOMPARE(readLineNow(link), noise.mid(grbl::readChunk) + "\r\n");
-        QCOMPARE(link.lineEnding(), QString("\r\n"));
+        QCOMPARE(n, 0);
+        const QByteArray fits(grbl::maxReplyLength - 1, 'y');
+        const QByteArray rest = "more noise\r\n" + fits + "\r\nok\r\n";
+        QVERIFY(pty.send(rest));
+        QVERIFY(waitForBytes(link, rest.size()));
+        QCOMPARE(link.readLine(buffer, grbl::maxReplyLength, &cut), grbl::maxReplyLength);
+        QVERIFY(!cut);
+        QCOMPARE(QByteArray(buffer, grbl::maxReplyLength), fits + "\r");
         QCOMPARE(readLineNow(link), QByteArray("ok\r\n"));
     }
 

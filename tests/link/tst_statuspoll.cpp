@@ -108,14 +108,17 @@ private slots:
     }
 
     // Between commands the timer asks for the board's status and shows whatever
-    // else the board said, except "ok"; while a job is being stopped the "ok"s are
-    // shown too.
+    // else the board said; an "ok" no line waits for is reported as such, except
+    // while a job is being stopped, when the "ok"s of its lines are shown as they are.
     void timerShowsWhatArrived_data()
     {
         QTest::addColumn<bool>("aborting");
         QTest::addColumn<QStringList>("shown");
         const QString state = "[G0 G54 G17 G21 G90 G94 M0 M5 M9 T0 F0. S0.]";
-        QTest::newRow("idle") << false << QStringList{state};
+        QTest::newRow("idle") << false
+                              << QStringList({state, "The board answered 'ok' with no line waiting "
+                                                     "for an answer (doubled, or after its wait "
+                                                     "had ended): it is taken for no line's."});
         QTest::newRow("aborting") << true << QStringList({state, "ok"});
     }
 

@@ -108,10 +108,10 @@ private slots:
         QVERIFY(link.open(server.devicePath(), "9600"));
         QCOMPARE(simfixture::readLine(link), QByteArray("\r\n"));
         board->vanish();
-        char buffer[grbl::readChunk + 1];
+        char buffer[grbl::maxReplyLength + 1];
         int n = 0;
         for (int i = 0; i < 500 && n >= 0; ++i) {
-            n = link.readLine(buffer, grbl::readChunk);
+            n = link.readLine(buffer, grbl::maxReplyLength);
             platform::sleepMs(10);
         }
         QVERIFY(n < 0);

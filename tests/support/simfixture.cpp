@@ -74,10 +74,10 @@ std::shared_ptr<sim::GrblBoard> openLink(SerialLink &link, const QString &portNa
 
 QByteArray readLine(SerialLink &link, int ms)
 {
-    char buffer[grbl::readChunk + 1];
+    char buffer[grbl::maxReplyLength + 1];
     const std::int64_t until = platform::nowMs() + ms;
     do {
-        const int n = link.readLine(buffer, grbl::readChunk);
+        const int n = link.readLine(buffer, grbl::maxReplyLength);
         if (n > 0)
             return QByteArray(buffer, n);
         if (n < 0)
@@ -90,7 +90,7 @@ QByteArray readLine(SerialLink &link, int ms)
 QByteArray readUntil(SerialLink &link, const QByteArray &end, int ms)
 {
     QByteArray got;
-    char buffer[grbl::readChunk];
+    char buffer[grbl::maxReplyLength];
     const std::int64_t until = platform::nowMs() + ms;
     while (!got.endsWith(end) && link.isOpen()) {
         const int n = link.read(buffer, sizeof buffer);
