@@ -30,6 +30,9 @@
 #include <memory>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 // A window whose requests stay with the test, which plays the worker's answers.
@@ -607,6 +610,47 @@ private slots:
         QCOMPARE(drawn.count(), 0);
         QVERIFY(w->listLines().last().contains("/nonexistent/folder/part.nc"));
         QVERIFY(w->listLines().last().startsWith("Can't open file"));
+    }
+
+    // A file whose toolpath does not fit in the memory left (here: under a limit
+    // of the process's address space) is not drawn, and the window says so and
+    // goes on, instead of ending on the failed allocation.
+    void toolpathBeyondTheMemoryIsReported()
+    {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        QSKIP("a sanitizer's allocator ends the process instead of failing an allocation");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+        QSKIP("a sanitizer's allocator ends the process instead of failing an allocation");
+#endif
+#endif
+        QTemporaryDir dir;
+        QByteArray moves;
+        for (int n = 0; n < 1000000; ++n)
+            moves +=
+                "G0 X" + QByteArray::number(n % 100) + " Y" + QByteArray::number(n % 77) + '\n';
+        const QString path = jobfile::writeBytes(dir.filePath("big.nc"), moves);
+        moves.clear();
+        auto w = makeWindow();
+        QSignalSpy drawn(w.get(), &MainWindow::toolpathLoaded);
+
+        // About 50 MB of toolpath records, with 2 MB of address space left beyond
+        // what the process holds.
+        rlimit unlimited{};
+        QVERIFY(getrlimit(RLIMIT_AS, &unlimited) == 0);
+        QFile statm("/proc/self/statm");
+        QVERIFY(statm.open(QIODevice::ReadOnly));
+        const rlim_t inUse =
+            statm.readAll().split(' ').value(0).toULongLong() * rlim_t(sysconf(_SC_PAGESIZE));
+        rlimit limited = unlimited;
+        limited.rlim_cur = inUse + 2 * 1024 * 1024;
+        QVERIFY(setrlimit(RLIMIT_AS, &limited) == 0);
+        w->chooseFile(path);
+        QVERIFY(setrlimit(RLIMIT_AS, &unlimited) == 0);
+
+        QCOMPARE(drawn.count(), 0);
+        QVERIFY2(w->listLines().last().startsWith("Not enough memory to draw"),
+                 qPrintable(w->listLines().last()));
     }
 
     void dialogsRunModallyAndGo_data()
