@@ -82,11 +82,12 @@ bool TcpDevice::isOpen() const
 void TcpDevice::close()
 {
     socket_.abort();
+    received_.clear();
 }
 
 bool TcpDevice::failed() const
 {
-    return ended_;
+    return ended_ && received_.isEmpty();
 }
 
 // A wait that timed out leaves the connection as it was; a read or write that
@@ -101,27 +102,44 @@ void TcpDevice::noteEnd()
 
 void TcpDevice::pull()
 {
-    if (!ended_ && !socket_.waitForReadyRead(0))
+    if (ended_)
+        return;
+    // Read without first asking how much there is: one call to the system for what
+    // has come, as a plain sender makes it.
+    char chunk[4096];
+    qint64 got = 0;
+    do {
+        got = socket_.read(chunk, sizeof chunk);
+        if (got > 0)
+            received_.append(chunk, got);
+    } while (got == qint64(sizeof chunk));
+    if (got < 0)
         noteEnd();
 }
 
-// Unbuffered, every look at what is available asks the system: each is made once.
 qint64 TcpDevice::bytesAvailable()
 {
-    qint64 waiting = socket_.bytesAvailable();
-    if (waiting > 0)
-        return waiting;
-    pull();
-    return ended_ ? -1 : socket_.bytesAvailable();
+    if (received_.isEmpty())
+        pull();
+    return received_.isEmpty() && ended_ ? -1 : received_.size();
 }
 
 qint64 TcpDevice::read(char *data, qint64 maxCount)
 {
-    return ended_ ? -1 : socket_.read(data, maxCount);
+    if (received_.isEmpty())
+        pull();
+    if (received_.isEmpty())
+        return ended_ ? -1 : 0;
+    const qint64 n = std::min<qint64>(maxCount, received_.size());
+    std::copy(received_.constData(), received_.constData() + n, data);
+    received_.remove(0, n);
+    return n;
 }
 
 bool TcpDevice::waitForReadyRead(int ms)
 {
+    if (!received_.isEmpty())
+        return true;
     if (ended_)
         return false;
     // A faster program clock (a simulated board serving at a time scale) shortens

@@ -24,8 +24,7 @@ public:
 
     bool isOpen() const override;
     void close() override;
-    // The connection closed or broke. Unbuffered, what came before the board closed
-    // it is read before its end is seen.
+    // The connection closed or broke, and what came before it has been read.
     bool failed() const override;
     qint64 bytesAvailable() override;
     qint64 read(char *data, qint64 maxCount) override;
@@ -35,6 +34,7 @@ public:
 private:
     // Takes in what the system received; notes a connection that ended.
     void pull();
+    QByteArray received_; // taken in from the system, not read yet
     void noteEnd();
     void askForKeepalive();
 
