@@ -44,6 +44,8 @@ void checkLine(const LineOutcome &line, const State &before, const State &after)
     if (line.refused()) {
         // The board drops a refused line whole.
         FUZZ_CHECK(line.moveCount == 0 && !line.dwell && line.flow == ProgramFlow::None);
+        // Compared as bytes, as they were copied: not one was written.
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
         FUZZ_CHECK(std::memcmp(&before, &after, sizeof(State)) == 0);
         FUZZ_CHECK(boardErrorCode(line.refusal) > 0);
         return;
