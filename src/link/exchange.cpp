@@ -742,7 +742,7 @@ void GCode::noteStrayAnswer(const QString &line)
 
 void GCode::noteNoise(const QString &line)
 {
-    logDiag("NOISE:%s\n", line.toUtf8().constData());
+    logReceived("NOISE", line);
     job.noiseLine();
 }
 
