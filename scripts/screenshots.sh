@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's pictures under Xvfb: the main window connected to the
-# simulated 1.1h board during a job on the toolpath tab, the options dialog and
-# the board settings dialog, in English, and the main window in Chinese.
+# simulated 1.1h board during a job on the toolpath tab, the options dialog, the
+# board settings dialog and the start from a line, in English, and the main
+# window in Chinese.
 # Writes them into docs/. Needs a build (./build.sh build) and xvfb-run.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,6 +20,7 @@ run() {
 run en_US.UTF-8 ""
 run zh_CN.UTF-8 "zh-"
 
-cp "$work/mainwindow.png" "$work/options.png" "$work/grbl-settings.png" "$here/docs/"
+cp "$work/mainwindow.png" "$work/options.png" "$work/grbl-settings.png" \
+    "$work/start-from-line.png" "$here/docs/"
 cp "$work/zh-mainwindow.png" "$here/docs/mainwindow-zh.png"
 echo "pictures in $here/docs"

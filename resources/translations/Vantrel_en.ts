@@ -25,6 +25,17 @@
     </message>
 </context>
 <context>
+    <name>ApproachView</name>
+    <message>
+        <source>safe height</source>
+        <translation>safe height</translation>
+    </message>
+    <message>
+        <source>start</source>
+        <translation>start</translation>
+    </message>
+</context>
+<context>
     <name>BoardCodes</name>
     <message>
         <source>expected a command letter: a word lacks its letter</source>
@@ -1415,6 +1426,26 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>Not enough memory to draw %1: the drawing keeps the file before.</source>
         <translation>Not enough memory to draw %1: the drawing keeps the file before.</translation>
     </message>
+    <message>
+        <source>Job &apos;%1&apos; was interrupted at line %2 of %3, but it cannot be resumed: %4</source>
+        <translation>Job &apos;%1&apos; was interrupted at line %2 of %3, but it cannot be resumed: %4</translation>
+    </message>
+    <message>
+        <source>its file is no longer there.</source>
+        <translation>its file is no longer there.</translation>
+    </message>
+    <message>
+        <source>its file has changed since.</source>
+        <translation>its file has changed since.</translation>
+    </message>
+    <message>
+        <source>Job &apos;%1&apos; was interrupted at line %2 of %3 — resume?</source>
+        <translation>Job &apos;%1&apos; was interrupted at line %2 of %3 — resume?</translation>
+    </message>
+    <message>
+        <source>The machine&apos;s position was lost with the program: home the machine or set its work zero again, then choose Resume from line %1.</source>
+        <translation>The machine&apos;s position was lost with the program: home the machine or set its work zero again, then choose Resume from line %1.</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
@@ -1574,6 +1605,22 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>机床坐标点</source>
         <translation>A machine point</translation>
     </message>
+    <message>
+        <source>从某行开始：主轴启动等待（秒）</source>
+        <translation>Start from a line: spindle spin-up (s)</translation>
+    </message>
+    <message>
+        <source>从某行开始作业时，主轴启动后刀具下降之前等待的时间；激光模式（$32=1）下不等待</source>
+        <translation>When a job starts from a line: how long to wait after the spindle starts before the tool goes down; no wait in laser mode ($32=1)</translation>
+    </message>
+    <message>
+        <source>不勾选时，刀具在文件中该行之前的最高 Z 处横移到起点</source>
+        <translation>When not ticked, the tool crosses to the start at the file&apos;s highest Z before the line</translation>
+    </message>
+    <message>
+        <source>安全高度（工件 Z，毫米）</source>
+        <translation>Safe height (work Z, mm)</translation>
+    </message>
 </context>
 <context>
     <name>PortOpenFailure</name>
@@ -1658,6 +1705,29 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     </message>
 </context>
 <context>
+    <name>RestartPanel</name>
+    <message>
+        <source>从文件的某一行开始作业：之前的行只读取不发送，先显示重建状态并安全到达该行起点的前导程序，确认后再开始</source>
+        <translation>Start the job from one of the file&apos;s lines: the lines before it are read, not sent; the preamble that rebuilds their state and brings the tool safely to the start of the line is shown first, and the job starts once you confirm it</translation>
+    </message>
+    <message>
+        <source>从某行开始…</source>
+        <translation>Start from line...</translation>
+    </message>
+    <message>
+        <source>Resume from line %1</source>
+        <translation>Resume from line %1</translation>
+    </message>
+    <message>
+        <source>Start the job again from the first line the machine had not finished</source>
+        <translation>Start the job again from the first line the machine had not finished</translation>
+    </message>
+    <message>
+        <source>The machine&apos;s position was lost: home the machine or set its work zero again before resuming.</source>
+        <translation>The machine&apos;s position was lost: home the machine or set its work zero again before resuming.</translation>
+    </message>
+</context>
+<context>
     <name>RestartPlanner</name>
     <message>
         <source>There is no line %1: lines count from 1.</source>
@@ -1702,6 +1772,61 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>The file&apos;s highest Z before line %1 cannot be known in the work system it runs in: give a safe height.</source>
         <translation>The file&apos;s highest Z before line %1 cannot be known in the work system it runs in: give a safe height.</translation>
+    </message>
+</context>
+<context>
+    <name>StartDialog</name>
+    <message>
+        <source>从某行开始</source>
+        <translation>Start from a line</translation>
+    </message>
+    <message>
+        <source>起始行</source>
+        <translation>Start at line</translation>
+    </message>
+    <message>
+        <source>主轴上的刀具</source>
+        <translation>Tool in the spindle</translation>
+    </message>
+    <message>
+        <source>起始行位于换刀（M6）之后时：现在装在主轴上的刀具号</source>
+        <translation>When the start line comes after a tool change (M6): the number of the tool now in the spindle</translation>
+    </message>
+    <message>
+        <source>未说明</source>
+        <translation>not said</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>起始行之前发送的前导程序</source>
+        <translation>The preamble sent before the start line</translation>
+    </message>
+    <message>
+        <source>侧视的接近路径：先升到安全高度（虚线），再横移到起点上方，最后以 Z 速率下降</source>
+        <translation>The approach seen from the side: up to the safe height (dashed) first, across to above the start, then down at the Z rate</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Planning the start...</source>
+        <translation>Planning the start...</translation>
+    </message>
+    <message>
+        <source>No safe start can be made here: %1</source>
+        <translation>No safe start can be made here: %1</translation>
+    </message>
+    <message>
+        <source>The whole job, from line 1 of %1.</source>
+        <translation>The whole job, from line 1 of %1.</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 (%3) starts after this preamble: the tool rises to work Z %4, crosses to the start, and goes down at the Z rate.</source>
+        <translation>Line %1 of %2 (%3) starts after this preamble: the tool rises to work Z %4, crosses to the start, and goes down at the Z rate.</translation>
     </message>
 </context>
 <context>

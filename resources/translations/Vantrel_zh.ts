@@ -25,6 +25,17 @@
     </message>
 </context>
 <context>
+    <name>ApproachView</name>
+    <message>
+        <source>safe height</source>
+        <translation>安全高度</translation>
+    </message>
+    <message>
+        <source>start</source>
+        <translation>起点</translation>
+    </message>
+</context>
+<context>
     <name>BoardCodes</name>
     <message>
         <source>expected a command letter: a word lacks its letter</source>
@@ -1415,6 +1426,26 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>Not enough memory to draw %1: the drawing keeps the file before.</source>
         <translation>内存不足，无法绘制 %1：绘图保留之前的文件。</translation>
     </message>
+    <message>
+        <source>Job &apos;%1&apos; was interrupted at line %2 of %3, but it cannot be resumed: %4</source>
+        <translation>作业“%1”在第 %2 行（共 %3 行）处中断，但无法继续：%4</translation>
+    </message>
+    <message>
+        <source>its file is no longer there.</source>
+        <translation>它的文件已经不在了。</translation>
+    </message>
+    <message>
+        <source>its file has changed since.</source>
+        <translation>它的文件此后已被修改。</translation>
+    </message>
+    <message>
+        <source>Job &apos;%1&apos; was interrupted at line %2 of %3 — resume?</source>
+        <translation>作业“%1”在第 %2 行（共 %3 行）处中断——要继续吗？</translation>
+    </message>
+    <message>
+        <source>The machine&apos;s position was lost with the program: home the machine or set its work zero again, then choose Resume from line %1.</source>
+        <translation>机器的位置随程序一起丢失：请先让机器回原点或重新设置工作零点，然后选择“从第 %1 行继续”。</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
@@ -1574,6 +1605,22 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>机床坐标点</source>
         <translation>机床坐标点</translation>
     </message>
+    <message>
+        <source>从某行开始：主轴启动等待（秒）</source>
+        <translation>从某行开始：主轴启动等待（秒）</translation>
+    </message>
+    <message>
+        <source>从某行开始作业时，主轴启动后刀具下降之前等待的时间；激光模式（$32=1）下不等待</source>
+        <translation>从某行开始作业时，主轴启动后刀具下降之前等待的时间；激光模式（$32=1）下不等待</translation>
+    </message>
+    <message>
+        <source>不勾选时，刀具在文件中该行之前的最高 Z 处横移到起点</source>
+        <translation>不勾选时，刀具在文件中该行之前的最高 Z 处横移到起点</translation>
+    </message>
+    <message>
+        <source>安全高度（工件 Z，毫米）</source>
+        <translation>安全高度（工件 Z，毫米）</translation>
+    </message>
 </context>
 <context>
     <name>PortOpenFailure</name>
@@ -1658,6 +1705,29 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     </message>
 </context>
 <context>
+    <name>RestartPanel</name>
+    <message>
+        <source>从文件的某一行开始作业：之前的行只读取不发送，先显示重建状态并安全到达该行起点的前导程序，确认后再开始</source>
+        <translation>从文件的某一行开始作业：之前的行只读取不发送，先显示重建状态并安全到达该行起点的前导程序，确认后再开始</translation>
+    </message>
+    <message>
+        <source>从某行开始…</source>
+        <translation>从某行开始…</translation>
+    </message>
+    <message>
+        <source>Resume from line %1</source>
+        <translation>从第 %1 行继续</translation>
+    </message>
+    <message>
+        <source>Start the job again from the first line the machine had not finished</source>
+        <translation>从机器尚未完成的第一行重新开始作业</translation>
+    </message>
+    <message>
+        <source>The machine&apos;s position was lost: home the machine or set its work zero again before resuming.</source>
+        <translation>机器的位置已丢失：继续之前请让机器回原点或重新设置工作零点。</translation>
+    </message>
+</context>
+<context>
     <name>RestartPlanner</name>
     <message>
         <source>There is no line %1: lines count from 1.</source>
@@ -1702,6 +1772,61 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>The file&apos;s highest Z before line %1 cannot be known in the work system it runs in: give a safe height.</source>
         <translation>无法在第 %1 行所用的工件坐标系中得知文件在该行之前的最高 Z：请给出安全高度。</translation>
+    </message>
+</context>
+<context>
+    <name>StartDialog</name>
+    <message>
+        <source>从某行开始</source>
+        <translation>从某行开始</translation>
+    </message>
+    <message>
+        <source>起始行</source>
+        <translation>起始行</translation>
+    </message>
+    <message>
+        <source>主轴上的刀具</source>
+        <translation>主轴上的刀具</translation>
+    </message>
+    <message>
+        <source>起始行位于换刀（M6）之后时：现在装在主轴上的刀具号</source>
+        <translation>起始行位于换刀（M6）之后时：现在装在主轴上的刀具号</translation>
+    </message>
+    <message>
+        <source>未说明</source>
+        <translation>未说明</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>起始行之前发送的前导程序</source>
+        <translation>起始行之前发送的前导程序</translation>
+    </message>
+    <message>
+        <source>侧视的接近路径：先升到安全高度（虚线），再横移到起点上方，最后以 Z 速率下降</source>
+        <translation>侧视的接近路径：先升到安全高度（虚线），再横移到起点上方，最后以 Z 速率下降</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Planning the start...</source>
+        <translation>正在规划起点……</translation>
+    </message>
+    <message>
+        <source>No safe start can be made here: %1</source>
+        <translation>无法在此安全地开始：%1</translation>
+    </message>
+    <message>
+        <source>The whole job, from line 1 of %1.</source>
+        <translation>整个作业，从第 1 行开始（共 %1 行）。</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 (%3) starts after this preamble: the tool rises to work Z %4, crosses to the start, and goes down at the Z rate.</source>
+        <translation>第 %1 行（共 %2 行，%3）在此前导程序之后开始：刀具先升到工件 Z %4，横移到起点，再以 Z 速率下降。</translation>
     </message>
 </context>
 <context>

@@ -646,8 +646,8 @@ int main(int argc, char *argv[])
         QStringLiteral("S"), QString::number(defaults.spinUpSeconds));
     const QCommandLineOption safeHeightOpt(
         QStringLiteral("safe-height"),
-        QStringLiteral("With --start-line: the work Z to cross to the start at, instead of the "
-                       "file's highest Z before the line."),
+        QStringLiteral("With --start-line: the work Z (mm) to cross to the start at, instead "
+                       "of the file's highest Z before the line."),
         QStringLiteral("Z"));
     parser.addOptions({settingsOpt,      portOpt,          baudOpt,      preloadOpt,
                        filterOpt,        allowSettingsOpt, onErrorOpt,   toolChangeOpt,

@@ -1,10 +1,10 @@
 // Takes the pictures of the README: the main window connected to a simulated
 // board (1.1h unless named, so that its feed, speed and overrides show) while a
-// job runs on the toolpath tab, the options dialog and the board settings
-// dialog. It drives the window the way an operator does (port list, buttons,
-// menus) and answers the window's modal dialogs through its seams: the file
-// chooser gives the job, the zeroing question keeps the work position, and each
-// dialog is shown, pictured and closed.
+// job runs on the toolpath tab, the options dialog, the board settings dialog
+// and the start of the job from a line. It drives the window the way an operator does (port list,
+// buttons, menus) and answers the window's modal dialogs through its seams: the file chooser gives
+// the job, the zeroing question keeps the work position, and each dialog is shown, pictured and
+// closed.
 //
 //   vantrel-shots OUTDIR JOBFILE [PREFIX] [PORT]
 //
@@ -28,9 +28,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -43,6 +45,8 @@
 namespace {
 
 constexpr int jobSecondsBeforePicture = 28;
+// The line of the sample job the start dialog is pictured for.
+constexpr int startLineShown = 40;
 
 // Runs the event loop until done() holds; false after the time-out.
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
@@ -159,6 +163,24 @@ bool takePictures(MainWindow &window, PictureAsker &asker, const QString &outDir
     if (!waitFor([begin] { return begin->isEnabled(); }, 10000))
         return fail("the job file did not load");
 
+    // The start from a line, as the dialog shows it before anything goes out.
+    auto *startFromLine = child<QPushButton>(&window, "btnStartFromLine");
+    if (!startFromLine)
+        return false;
+    asker.onDialog = [&](QDialog &dialog) {
+        auto *line = dialog.findChild<QSpinBox *>("spinStartLine");
+        auto *list = dialog.findChild<QListWidget *>("listPreamble");
+        if (!line || !list)
+            return void(ok = fail("the start dialog lacks its line or its preamble"));
+        line->setValue(startLineShown);
+        if (!waitFor([list] { return list->count() > 0; }, 20000))
+            ok = fail("the start was not planned");
+        pause(200);
+        ok = save(&dialog, outDir + "/" + prefix + "start-from-line.png") && ok;
+    };
+    startFromLine->click();
+    asker.onDialog = nullptr;
+
     tabs->setCurrentIndex(1);
     begin->click();
     if (!waitFor([progress] { return progress->value() > 0; }, 30000))
@@ -181,6 +203,7 @@ int main(int argc, char *argv[])
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/vantrel-XXXXXX"));
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
 
     configureLogging();
     QApplication app(argc, argv);

@@ -36,8 +36,8 @@ struct ControlParams
     double toolChangePoint[3] = {0, 0, 0}; // X, Y, Z in machine coordinates, millimetres
     // A job started from one of its lines: the pause after the spindle starts,
     // before the tool goes down to the start (none for a laser), and the height the
-    // tool crosses to the start at, as a work Z in the units of manual commands,
-    // when the operator sets one (otherwise the file's highest Z before the line).
+    // tool crosses to the start at, as a work Z in millimetres, when the operator
+    // sets one (otherwise the file's highest Z before the line).
     double spinUpSeconds = 3.0;
     bool ownSafeHeight = false;
     double safeHeight = 10.0;

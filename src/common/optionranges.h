@@ -38,7 +38,7 @@ inline constexpr OptionRange lineBuffer{10, 255};
 inline constexpr OptionRange toolChangeCoordinate{-10000, 10000};
 
 // A job started from a line: the spindle's time to spin up, in seconds, and the
-// height to cross to the start at, a work Z in the units of manual commands.
+// height to cross to the start at, a work Z in millimetres.
 inline constexpr OptionRange spinUpSeconds{0, 60};
 inline constexpr OptionRange safeHeight{-10000, 10000};
 

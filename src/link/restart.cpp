@@ -97,12 +97,12 @@ RestartPlan GCode::planRestart(const QString &path, const RestartRequest &reques
                                gcode::Setup &used)
 {
     RestartRequest r = request;
-    // The options' rates and heights are in the units of manual commands.
+    // The options' rates are in the units of manual commands.
     const double unit = controlParams.useMMForManualCommands ? 1 : units::mmPerInch;
     r.zRateMmPerMin = controlParams.zRateLimitAmount * unit;
     r.spinUpSeconds = controlParams.spinUpSeconds;
     if (controlParams.ownSafeHeight)
-        r.safeZ = controlParams.safeHeight * unit;
+        r.safeZ = controlParams.safeHeight;
 
     RestartPlan plan;
     plan.startLine = request.startLine;

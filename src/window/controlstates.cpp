@@ -121,6 +121,7 @@ void MainWindow::applyControlState()
     ui->btnHome->setEnabled(row.home && boardFeatures_.homing);
     ui->btnHome->setVisible(boardFeatures_.homing);
     ui->btnCheckJob->setEnabled(row.check && fileChosen);
+    ui->restartPanel->applyControls({row.start && fileChosen});
     ui->commandField->applyControls(row.command);
     ui->tabAxis->applyControls(row.jog);
     ui->machineControl->applyControls(row.machine, boardFeatures_);

@@ -2,6 +2,7 @@
 
 #include "ui_mainwindow.h"
 
+#include "common/jobrecord.h"
 #include "common/log.h"
 #include "common/metatypes.h"
 #include "link/gcode.h"
@@ -113,9 +114,13 @@ MainWindow::MainWindow(std::unique_ptr<FileChooser> files, std::unique_ptr<Quest
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     applyControlState();
 
-    // The one-time notice, then the stored options go to the worker.
+    // The one-time notice, then the stored options go to the worker, and where it
+    // keeps the record of the running job.
     showFastSendingNotice();
+    // Once the window is up: a job the last run left running.
+    QTimer::singleShot(0, this, &MainWindow::offerInterruptedJob);
     requests_->send(&WorkerRequests::setOptions, controlParams_);
+    requests_->send(&WorkerRequests::keepJobRecord, JobRecord::defaultPath());
 }
 
 MainWindow::~MainWindow()
@@ -192,6 +197,15 @@ void MainWindow::makeConnections()
     connect(ui->tabAxis, &JogPanel::notice, ui->statusList, &TrafficView::addLine);
     connect(ui->jobPause, &JobPausePanel::resumeAsked, requests_, &WorkerRequests::resumeJob);
     connect(ui->jobPause, &JobPausePanel::stopAsked, this, &MainWindow::stop);
+    connect(ui->restartPanel, &RestartPanel::startFromLineAsked, this,
+            [this] { startFromLine(1, false); });
+    connect(ui->restartPanel, &RestartPanel::resumeAsked, this, [this](const ResumeOffer &offer) {
+        if (ui->filePath->text() != offer.path) {
+            ui->filePath->setText(offer.path);
+            loadToolpath(offer.path);
+        }
+        startFromLine(offer.line, true);
+    });
     connect(ui->statusList, &TrafficView::refreshWanted, this, &MainWindow::scheduleRefresh);
     connect(ui->jobTime, &JobTimeDisplay::refreshWanted, this, &MainWindow::scheduleRefresh);
     connect(this, &MainWindow::toolpathLoaded, ui->wgtVisualizer, &RenderArea::setItems);
@@ -216,6 +230,7 @@ void MainWindow::connectWorkerReports()
     connect(g, &GCode::boardFeaturesKnown, this, &MainWindow::takeBoardFeatures);
     connect(g, &GCode::sendMsg, this, &MainWindow::showMessage);
     connect(g, &GCode::jobFinished, requests_, &WorkerRequests::jobEnded);
+    connect(g, &GCode::jobFinished, this, &MainWindow::takeJobEnd);
 
     // The traffic list.
     TrafficView *traffic = ui->statusList;
@@ -585,7 +600,8 @@ void MainWindow::begin()
     }
 
     ui->jobTime->expectCheck(false);
-    requests_->sendJob(&WorkerRequests::sendFile, ui->filePath->text());
+    jobPath_ = ui->filePath->text();
+    requests_->sendJob(&WorkerRequests::sendFile, jobPath_);
 }
 
 // The check runs as a job, so Stop ends it.
@@ -595,7 +611,8 @@ void MainWindow::checkJob()
         return;
     resetProgress();
     ui->jobTime->expectCheck(true);
-    requests_->sendJob(&WorkerRequests::checkFile, ui->filePath->text());
+    jobPath_ = ui->filePath->text();
+    requests_->sendJob(&WorkerRequests::checkFile, jobPath_);
 }
 
 // Stop only asks; the controls come back when the worker has ended the job, or
@@ -622,6 +639,7 @@ void MainWindow::setWorkZero()
 {
     resetProgress();
     requests_->send(&WorkerRequests::setWorkZero);
+    ui->restartPanel->referenceTaken();
 }
 
 void MainWindow::goToWorkZeroSafely()
@@ -632,6 +650,7 @@ void MainWindow::goToWorkZeroSafely()
 void MainWindow::zeroAxis(char axis)
 {
     requests_->send(&WorkerRequests::zeroAxis, axis);
+    ui->restartPanel->referenceTaken();
 }
 
 // The worker waits for the cycle to end: the machine reports "Home" meanwhile,
@@ -642,6 +661,11 @@ void MainWindow::homeMachine()
         return;
     resetProgress();
     requests_->send(&WorkerRequests::runHoming);
+    // A machine homed knows where it is again: a resume that waited for it may go.
+    requests_->afterWorker([this] {
+        if (!ui->machineControl->inAlarm())
+            ui->restartPanel->referenceTaken();
+    });
 }
 
 // The reset goes out at once as a real-time byte, never behind what the worker

@@ -21,6 +21,8 @@ class QSettings;
 class QThread;
 class QTimer;
 class QuestionAsker;
+class StartDialog;
+struct JobResult;
 class WorkerRequests;
 
 namespace Ui {
@@ -122,6 +124,16 @@ private:
     void stop();
     void resetProgress();
 
+    // A start from a line and the resume of a job (restartflow.cpp).
+    // Shows the start from a line of the chosen file, planned by the worker, and
+    // starts the job from there once the operator confirms it.
+    void startFromLine(int line, bool resume);
+    // A job has ended: the resume it may be offered.
+    void takeJobEnd(const JobResult &result);
+    // At the start: a job the last run left running (a crash, a power cut) is
+    // offered for resuming, or said to be beyond it when its file has changed.
+    void offerInterruptedJob();
+
     // Board commands.
     void setWorkZero();
     void goToWorkZeroSafely();
@@ -192,6 +204,9 @@ private:
     ControlState appliedState_ = ControlState::Disconnected;
 
     ControlParams controlParams_;
+    // The file of the job asked for last, and the start dialog while it is open.
+    QString jobPath_;
+    StartDialog *startDialog_ = nullptr;
     bool promptedAggrPreload_ = false;
     // The diagnostics setting has been applied once in this run (the log file is
     // attached only then).

@@ -74,6 +74,7 @@ const FlagOption flagOptions[] = {
     {storedflags::filterFileCommands, &Ui_Options::chkFilterFileCommands},
     {storedflags::reducePrecision, &Ui_Options::checkBoxReducePrecForLongLines},
     {storedflags::allowSettingsLines, &Ui_Options::chkAllowSettingsLines},
+    {storedflags::ownSafeHeight, &Ui_Options::chkOwnSafeHeight},
 };
 
 struct IntOption
@@ -101,17 +102,20 @@ const ChoiceOption choiceOptions[] = {
     {storedchoices::toolChangeAt, &Ui_Options::comboToolChangeAt},
 };
 
-// Numbers shown as they are stored, in millimetres whatever the units.
+// Numbers shown as they are stored, in millimetres (or seconds) whatever the units.
 struct PointOption
 {
     const StoredNumber &option;
     QDoubleSpinBox *Ui_Options::*box;
+    double fallback = 0;
 };
 
 const PointOption pointOptions[] = {
     {storednumbers::toolChangeX, &Ui_Options::doubleSpinToolChangeX},
     {storednumbers::toolChangeY, &Ui_Options::doubleSpinToolChangeY},
     {storednumbers::toolChangeZ, &Ui_Options::doubleSpinToolChangeZ},
+    {storednumbers::spinUpSeconds, &Ui_Options::doubleSpinSpinUp, defaults.spinUpSeconds},
+    {storednumbers::safeHeight, &Ui_Options::doubleSpinSafeHeight, defaults.safeHeight},
 };
 
 const char *const responseWaitKey = storednumbers::responseWait.key;
@@ -176,11 +180,15 @@ Options::Options(QWidget *parent)
     for (const PointOption &o : pointOptions) {
         QDoubleSpinBox *box = ui->*o.box;
         box->setRange(o.option.range.minimum, o.option.range.maximum);
-        box->setValue(storedNumber(settings, o.option, 0));
+        box->setValue(storedNumber(settings, o.option, o.fallback));
     }
     connect(ui->comboToolChangeAt, &QComboBox::currentIndexChanged, this,
             &Options::toolChangeAtChosen);
     toolChangeAtChosen(ui->comboToolChangeAt->currentIndex());
+    // The height's box is for a height the operator sets.
+    connect(ui->chkOwnSafeHeight, &QCheckBox::toggled, ui->doubleSpinSafeHeight,
+            &QWidget::setEnabled);
+    ui->doubleSpinSafeHeight->setEnabled(ui->chkOwnSafeHeight->isChecked());
 
     toggleLimitZRate(ui->chkLimitZRate->isChecked());
     toggleFourAxis(ui->checkBoxFourAxis->isChecked());

@@ -38,6 +38,8 @@ inline constexpr StoredFlag zRateLimit{"zRateLimit", false};
 inline constexpr StoredFlag filterFileCommands{"filterFileCommands", false};
 inline constexpr StoredFlag reducePrecision{"reducePrecisionForLongLines", false};
 inline constexpr StoredFlag allowSettingsLines{"allowSettingsLines", false};
+// A start from a line crosses at the height set, not at the file's highest Z.
+inline constexpr StoredFlag ownSafeHeight{"restartOwnSafeHeight", false};
 } // namespace storedflags
 
 // An option flag as the store keeps it: set only when stored as the exact text
@@ -89,6 +91,11 @@ inline constexpr StoredNumber lineBuffer{"grblLineBufferLen", optionranges::line
 inline constexpr StoredNumber toolChangeX{"toolChangeX", optionranges::toolChangeCoordinate, false};
 inline constexpr StoredNumber toolChangeY{"toolChangeY", optionranges::toolChangeCoordinate, false};
 inline constexpr StoredNumber toolChangeZ{"toolChangeZ", optionranges::toolChangeCoordinate, false};
+// A start from a line: the spindle's time to spin up (seconds) and the height to
+// cross at (work Z, millimetres).
+inline constexpr StoredNumber spinUpSeconds{"restartSpinUpSeconds", optionranges::spinUpSeconds,
+                                            false};
+inline constexpr StoredNumber safeHeight{"restartSafeHeight", optionranges::safeHeight, false};
 } // namespace storednumbers
 
 // A numeric option as the store keeps it: the fallback when the key is missing,

@@ -119,6 +119,9 @@ void MainWindow::applyOptionSettings(QSettings &settings)
     controlParams_.toolChangePoint[0] = number(storednumbers::toolChangeX, 0);
     controlParams_.toolChangePoint[1] = number(storednumbers::toolChangeY, 0);
     controlParams_.toolChangePoint[2] = number(storednumbers::toolChangeZ, 0);
+    controlParams_.spinUpSeconds = number(storednumbers::spinUpSeconds, defaults.spinUpSeconds);
+    controlParams_.ownSafeHeight = storedFlag(settings, storedflags::ownSafeHeight);
+    controlParams_.safeHeight = number(storednumbers::safeHeight, defaults.safeHeight);
     controlParams_.reducePrecisionForLongLines = storedFlag(settings, storedflags::reducePrecision);
     controlParams_.grblLineBufferLen =
         int(number(storednumbers::lineBuffer, defaults.grblLineBufferLen));

@@ -28,6 +28,9 @@ WorkerRequests::WorkerRequests(GCode *worker, QObject *parent)
     connect(this, &WorkerRequests::readWorkOffsets, worker, &GCode::readWorkOffsets);
     connect(this, &WorkerRequests::selectWorkSystem, worker, &GCode::selectWorkSystem);
     connect(this, &WorkerRequests::clearG92Offset, worker, &GCode::clearG92Offset);
+    connect(this, &WorkerRequests::planStart, worker, &GCode::planStart);
+    connect(this, &WorkerRequests::sendFileFrom, worker, &GCode::sendFileFrom);
+    connect(this, &WorkerRequests::keepJobRecord, worker, &GCode::keepJobRecord);
 }
 
 void WorkerRequests::track(bool job)

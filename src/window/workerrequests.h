@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/controlparams.h"
+#include "link/restartplan.h"
 
 #include <QObject>
 #include <QString>
@@ -97,6 +98,9 @@ signals:
     void readWorkOffsets();
     void selectWorkSystem(int system);
     void clearG92Offset();
+    void planStart(QString path, RestartRequest request);
+    void sendFileFrom(QString path, RestartRequest request, QStringList shownPreamble);
+    void keepJobRecord(QString path);
 
     // A request went out or came back, or the job ended: the controls follow.
     void changed();

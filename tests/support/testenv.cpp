@@ -14,6 +14,7 @@ QString isolateHome()
     static QTemporaryDir dir;
     qputenv("HOME", dir.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (dir.path() + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (dir.path() + "/.local/share").toUtf8());
     return dir.path();
 }
 

@@ -6,7 +6,7 @@
 // folder removed at exit), so tests never touch the user's files.
 namespace testenv {
 
-// Points HOME and XDG_CONFIG_HOME at the temporary folder; call before the first
+// Points HOME, XDG_CONFIG_HOME and XDG_DATA_HOME at the temporary folder; call before the first
 // settings access. Returns the folder.
 QString isolateHome();
 
