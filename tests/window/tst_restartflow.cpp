@@ -187,6 +187,7 @@ private slots:
         QVERIFY2(a.startOffered, qPrintable(a.words));
         QVERIFY(a.preamble.contains("T2"));
         QVERIFY(!w.jobActive());
+        QVERIFY(w.settle());
         QVERIFY(w.close());
     }
 
