@@ -739,6 +739,22 @@
         <translation>The board sent %1 answer(s) that no line was waiting for (doubled, or after their wait had ended); none was taken for another line&apos;s. Which of lines %2-%3 each of its answers belonged to cannot be told: an error listed for one of them may belong to a line next to it.</translation>
     </message>
     <message>
+        <source>This board cannot probe (G38.2 came with Grbl 0.9).</source>
+        <translation>This board cannot probe (G38.2 came with Grbl 0.9).</translation>
+    </message>
+    <message>
+        <source>No tool-length sensor is set in the options, or the board cannot probe: nothing was measured.</source>
+        <translation>No tool-length sensor is set in the options, or the board cannot probe: nothing was measured.</translation>
+    </message>
+    <message>
+        <source>The first tool has not been measured on the sensor: measure it first. Nothing was changed.</source>
+        <translation>The first tool has not been measured on the sensor: measure it first. Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>The board&apos;s reset cleared the tool length offset (G43.1 Z%1): measure the tool again before cutting with it.</source>
+        <translation>The board&apos;s reset cleared the tool length offset (G43.1 Z%1): measure the tool again before cutting with it.</translation>
+    </message>
+    <message>
         <source>The board sent %1 line(s) that were neither answers nor reports (noise on the line, or garbled lines); none was taken for an answer.</source>
         <translation>The board sent %1 line(s) that were neither answers nor reports (noise on the line, or garbled lines); none was taken for an answer.</translation>
     </message>
@@ -1683,6 +1699,101 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>%1 (pid %2)</source>
         <translation>%1 (pid %2)</translation>
+    </message>
+</context>
+<context>
+    <name>ProbeRoutine</name>
+    <message>
+        <source>%1 in</source>
+        <translation>%1 in</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>the board did not report where the tool is</source>
+        <translation>the board did not report where the tool is</translation>
+    </message>
+    <message>
+        <source>the board refused &apos;%1&apos;</source>
+        <translation>the board refused &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>the board did not answer &apos;%1&apos;</source>
+        <translation>the board did not answer &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>the board answered &apos;%1&apos; with %2</source>
+        <translation>the board answered &apos;%1&apos; with %2</translation>
+    </message>
+    <message>
+        <source>the board gave no probe result for &apos;%1&apos;</source>
+        <translation>the board gave no probe result for &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>it was stopped</source>
+        <translation>it was stopped</translation>
+    </message>
+    <message>
+        <source>%1 found no contact within %2</source>
+        <translation>%1 found no contact within %2</translation>
+    </message>
+    <message>
+        <source>the probe input was closed before %1 began: check the plate, its clip and the probe&apos;s wiring</source>
+        <translation>the probe input was closed before %1 began: check the plate, its clip and the probe&apos;s wiring</translation>
+    </message>
+    <message>
+        <source>%1 touched something: place the tool nearer the side, or give it more travel</source>
+        <translation>%1 touched something: place the tool nearer the side, or give it more travel</translation>
+    </message>
+    <message>
+        <source>the board did not answer</source>
+        <translation>the board did not answer</translation>
+    </message>
+    <message>
+        <source>Probing ended: %1. Nothing was set; the work offsets are as they were.</source>
+        <translation>Probing ended: %1. Nothing was set; the work offsets are as they were.</translation>
+    </message>
+    <message>
+        <source>the touch down</source>
+        <translation>the touch down</translation>
+    </message>
+    <message>
+        <source>Z touch-off: the plate&apos;s top touched at machine Z %1 and now reads %2 (the plate&apos;s thickness) in the active work coordinate system; the tool stands at work Z %3.</source>
+        <translation>Z touch-off: the plate&apos;s top touched at machine Z %1 and now reads %2 (the plate&apos;s thickness) in the active work coordinate system; the tool stands at work Z %3.</translation>
+    </message>
+    <message>
+        <source>the move beside the X side</source>
+        <translation>the move beside the X side</translation>
+    </message>
+    <message>
+        <source>the move beside the Y side</source>
+        <translation>the move beside the Y side</translation>
+    </message>
+    <message>
+        <source>Corner: the work origin is now the corner at machine X %1 Y %2 Z %3 in the active work coordinate system; the tool stands at X %4 Y %5 Z %6.</source>
+        <translation>Corner: the work origin is now the corner at machine X %1 Y %2 Z %3 in the active work coordinate system; the tool stands at X %4 Y %5 Z %6.</translation>
+    </message>
+    <message>
+        <source>a touch of the hole&apos;s wall</source>
+        <translation>a touch of the hole&apos;s wall</translation>
+    </message>
+    <message>
+        <source>Hole centre: X0 Y0 of the active work coordinate system are now the centre at machine X %1 Y %2; the hole measures %3 across.</source>
+        <translation>Hole centre: X0 Y0 of the active work coordinate system are now the centre at machine X %1 Y %2; the hole measures %3 across.</translation>
+    </message>
+    <message>
+        <source>the touch on the tool-length sensor</source>
+        <translation>the touch on the tool-length sensor</translation>
+    </message>
+    <message>
+        <source>Tool length: the first tool touched the sensor at machine Z %1; the tools measured from now on are set against it.</source>
+        <translation>Tool length: the first tool touched the sensor at machine Z %1; the tools measured from now on are set against it.</translation>
+    </message>
+    <message>
+        <source>Tool length: the new tool touched the sensor at machine Z %1, %2 from the first tool; the tool length offset is now %3 (G43.1).</source>
+        <translation>Tool length: the new tool touched the sensor at machine Z %1, %2 from the first tool; the tool length offset is now %3 (G43.1).</translation>
     </message>
 </context>
 <context>

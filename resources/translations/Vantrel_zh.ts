@@ -739,6 +739,22 @@
         <translation>控制板发来 %1 个没有行在等待的应答（应答重复，或在等待结束之后才到）；它们都没有被算作其他行的应答。无法分辨第 %2-%3 行中每个应答属于哪一行：列出的其中某行的错误可能属于相邻的一行。</translation>
     </message>
     <message>
+        <source>This board cannot probe (G38.2 came with Grbl 0.9).</source>
+        <translation>这块控制板不能探测（G38.2 从 Grbl 0.9 起才有）。</translation>
+    </message>
+    <message>
+        <source>No tool-length sensor is set in the options, or the board cannot probe: nothing was measured.</source>
+        <translation>选项中没有设置对刀仪，或控制板不能探测：没有测量任何东西。</translation>
+    </message>
+    <message>
+        <source>The first tool has not been measured on the sensor: measure it first. Nothing was changed.</source>
+        <translation>第一把刀具还没有在对刀仪上测量：请先测量它。没有更改任何东西。</translation>
+    </message>
+    <message>
+        <source>The board&apos;s reset cleared the tool length offset (G43.1 Z%1): measure the tool again before cutting with it.</source>
+        <translation>板子复位清除了刀具长度补偿（G43.1 Z%1）：用这把刀具切削之前请重新测量。</translation>
+    </message>
+    <message>
         <source>The board sent %1 line(s) that were neither answers nor reports (noise on the line, or garbled lines); none was taken for an answer.</source>
         <translation>控制板发来 %1 行既不是应答也不是状态报告的内容（线路噪声或乱码行）；它们都没有被当作应答。</translation>
     </message>
@@ -1683,6 +1699,101 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>%1 (pid %2)</source>
         <translation>%1（进程号 %2）</translation>
+    </message>
+</context>
+<context>
+    <name>ProbeRoutine</name>
+    <message>
+        <source>%1 in</source>
+        <translation>%1 英寸</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 毫米</translation>
+    </message>
+    <message>
+        <source>the board did not report where the tool is</source>
+        <translation>控制板没有报告刀具的位置</translation>
+    </message>
+    <message>
+        <source>the board refused &apos;%1&apos;</source>
+        <translation>控制板拒绝了“%1”</translation>
+    </message>
+    <message>
+        <source>the board did not answer &apos;%1&apos;</source>
+        <translation>控制板没有应答“%1”</translation>
+    </message>
+    <message>
+        <source>the board answered &apos;%1&apos; with %2</source>
+        <translation>控制板对“%1”的应答是 %2</translation>
+    </message>
+    <message>
+        <source>the board gave no probe result for &apos;%1&apos;</source>
+        <translation>控制板没有给出“%1”的探测结果</translation>
+    </message>
+    <message>
+        <source>it was stopped</source>
+        <translation>它被停止了</translation>
+    </message>
+    <message>
+        <source>%1 found no contact within %2</source>
+        <translation>%1在 %2 内没有接触</translation>
+    </message>
+    <message>
+        <source>the probe input was closed before %1 began: check the plate, its clip and the probe&apos;s wiring</source>
+        <translation>%1开始之前探针输入已经闭合：请检查对刀板、夹子和探针接线</translation>
+    </message>
+    <message>
+        <source>%1 touched something: place the tool nearer the side, or give it more travel</source>
+        <translation>%1碰到了东西：请把刀具放得离侧面更近，或给它更大的行程</translation>
+    </message>
+    <message>
+        <source>the board did not answer</source>
+        <translation>控制板没有应答</translation>
+    </message>
+    <message>
+        <source>Probing ended: %1. Nothing was set; the work offsets are as they were.</source>
+        <translation>探测结束：%1。没有设置任何东西；工件偏移保持原样。</translation>
+    </message>
+    <message>
+        <source>the touch down</source>
+        <translation>向下的探测</translation>
+    </message>
+    <message>
+        <source>Z touch-off: the plate&apos;s top touched at machine Z %1 and now reads %2 (the plate&apos;s thickness) in the active work coordinate system; the tool stands at work Z %3.</source>
+        <translation>Z 对刀：在机床 Z %1 处碰到对刀板顶面，当前工件坐标系中该处现在读数为 %2（对刀板厚度）；刀具停在工件 Z %3。</translation>
+    </message>
+    <message>
+        <source>the move beside the X side</source>
+        <translation>X 侧旁边的移动</translation>
+    </message>
+    <message>
+        <source>the move beside the Y side</source>
+        <translation>Y 侧旁边的移动</translation>
+    </message>
+    <message>
+        <source>Corner: the work origin is now the corner at machine X %1 Y %2 Z %3 in the active work coordinate system; the tool stands at X %4 Y %5 Z %6.</source>
+        <translation>角点：当前工件坐标系的原点现在是机床 X %1 Y %2 Z %3 处的角点；刀具停在 X %4 Y %5 Z %6。</translation>
+    </message>
+    <message>
+        <source>a touch of the hole&apos;s wall</source>
+        <translation>对孔壁的探测</translation>
+    </message>
+    <message>
+        <source>Hole centre: X0 Y0 of the active work coordinate system are now the centre at machine X %1 Y %2; the hole measures %3 across.</source>
+        <translation>孔中心：当前工件坐标系的 X0 Y0 现在是机床 X %1 Y %2 处的中心；孔径为 %3。</translation>
+    </message>
+    <message>
+        <source>the touch on the tool-length sensor</source>
+        <translation>在对刀仪上的探测</translation>
+    </message>
+    <message>
+        <source>Tool length: the first tool touched the sensor at machine Z %1; the tools measured from now on are set against it.</source>
+        <translation>刀具长度：第一把刀具在机床 Z %1 处碰到对刀仪；以后测量的刀具都以它为基准。</translation>
+    </message>
+    <message>
+        <source>Tool length: the new tool touched the sensor at machine Z %1, %2 from the first tool; the tool length offset is now %3 (G43.1).</source>
+        <translation>刀具长度：新刀具在机床 Z %1 处碰到对刀仪，与第一把刀具相差 %2；刀具长度补偿现在为 %3（G43.1）。</translation>
     </message>
 </context>
 <context>

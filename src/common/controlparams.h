@@ -41,6 +41,16 @@ struct ControlParams
     double spinUpSeconds = 3.0;
     bool ownSafeHeight = false;
     double safeHeight = 10.0;
+    // A fixed tool-length sensor, where a new tool's length is measured at a tool
+    // change: the point above it where the touch starts (machine coordinates, mm),
+    // the feed of the touch (mm/min) and its longest move down (mm). With
+    // measureToolAtStart the tool in the spindle is measured as a job starts, as
+    // the one the others are measured against.
+    bool toolSensor = false;
+    double toolSensorPoint[3] = {0, 0, 0};
+    double toolSensorFeed = 50;
+    double toolSensorTravel = 20;
+    bool measureToolAtStart = false;
     bool reducePrecisionForLongLines = false; // shorten long file lines by cutting decimals
     int grblLineBufferLen = 50;               // longest file line the board accepts
     bool fourAxis = false;                    // the machine has a fourth (C) axis

@@ -22,6 +22,7 @@ void GCode::openPort(QString commPortStr, QString baudRate)
     reported.memory = StatusMemory();
     unitsMismatch = UnitsMismatch();
     workSystems = WorkSystems();
+    toolLengths = ToolLengths();
 
     if (port.open(commPortStr, baudRate)) {
         link = LinkState::Open;

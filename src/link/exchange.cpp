@@ -99,10 +99,15 @@ bool GCode::query(const QString &command, QString &result, int waitCount, bool q
 
 bool GCode::transmit(const QString &command, const Exchange &how)
 {
+    QString result;
+    return transmit(command, how, result);
+}
+
+bool GCode::transmit(const QString &command, const Exchange &how, QString &result)
+{
     emit sendMsg(QString());
     takeResetRequest();
 
-    QString result;
     const bool ok = exchange(command, result, how);
 
     if (shutdownFlag.isSet())

@@ -95,6 +95,15 @@ void GCode::runJob(const QString &path, bool checking, const RestartRequest *fro
         start = readBoardSetup();
     }
 
+    // The tool the others are measured against, before anything of the job runs.
+    if (!checking && !measureFirstToolForJob()) {
+        job.setOutcome(abortFlag.isSet() ? JobResult::Outcome::Stopped
+                                         : JobResult::Outcome::Incomplete);
+        job.takeStops(abortFlag.get());
+        finishJob();
+        return;
+    }
+
     const bool preload = controlParams.aggressivePreload;
     if (plan) {
         job.startFrom(fileLines, plan->startLine, plan->startSetup(), reportsInches);
@@ -342,6 +351,7 @@ bool GCode::changeTools(const ToolChange &change, int lineNumber, const QString 
 bool GCode::awaitOperator(const JobPause &pause)
 {
     resumeFlag.set(0);
+    measureToolFlag.set(0);
     if (job.pauseChanged(true))
         emit pauseTimer(true);
     emit jobPaused(pause);
@@ -350,6 +360,10 @@ bool GCode::awaitOperator(const JobPause &pause)
         if (resumeFlag.set(0) != 0) {
             resumed = true;
             break;
+        }
+        if (measureToolFlag.set(0) != 0 && pause.reason == JobPause::Reason::ToolChange) {
+            measureToolInPause(pause.lineNumber);
+            continue;
         }
         // The board goes on answering the lines it holds and reporting its state.
         QString line;

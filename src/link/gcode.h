@@ -8,6 +8,7 @@
 #include "common/jobpause.h"
 #include "common/jobresult.h"
 #include "common/machinestatus.h"
+#include "common/probing.h"
 #include "common/stopwatch.h"
 #include "common/workoffsets.h"
 #include "link/boardfacts.h"
@@ -16,6 +17,7 @@
 #include "link/jobrecorder.h"
 #include "link/linepreparation.h"
 #include "link/restartplan.h"
+#include "link/probing.h"
 #include "link/seriallink.h"
 #include "link/statusdecoder.h"
 #include "motion/motiontime.h"
@@ -74,6 +76,10 @@ public:
     int raiseSoftReset();
     // The operator resumes a job paused for him (jobPaused); Stop (raiseAbort) ends it.
     void resumeJob() { resumeFlag.set(1); }
+    // While the job waits at a tool change: the new tool is measured on the
+    // tool-length sensor and its difference from the first applied (probeFinished
+    // tells how it went); the job then waits on.
+    void measureToolInPause() { measureToolFlag.set(1); }
     // Safe from any thread: a real-time byte (feed hold, resume, overrides...) goes
     // out at once, between the bytes of a line if need be, even while the worker is
     // inside a job or a wait. It never counts against the preload room.
@@ -126,6 +132,9 @@ signals:
     // resume, jobFinished a stop.
     void jobPaused(JobPause pause);
     void jobResumed();
+    // A probing routine or a tool measurement has ended (runProbe, measureTool, a
+    // job's tool change): what it set, or why it set nothing.
+    void probeFinished(ProbeOutcome outcome);
     // With every decoded status report, after the state: feed, speed, overrides,
     // pins, buffers, line number and accessories as far as the board reported them.
     void statusDetails(MachineStatus status);
@@ -195,6 +204,17 @@ public slots:
     void selectWorkSystem(int system);
     // Clears the G92 offset ("G92.1").
     void clearG92Offset();
+    // One axis of a work coordinate system, 0 (G54) to 5 (G59): its offset made
+    // value (machine coordinates, the report units; "G10 L2"), or with here the
+    // tool's position made its zero ("G10 L20"). The offsets are read again after.
+    void writeWorkOffset(int system, char axis, double value, bool here);
+    // Probing (proberoutines.cpp, the routines in probing.cpp), on boards that
+    // probe (0.9 on); answered by probeFinished. A stop halts it as any motion.
+    void runProbe(ProbeRequest request);
+    // The tool in the spindle on the tool-length sensor of the options: the first
+    // tool (the one the work zero is set with) or a new one, whose difference from
+    // the first goes to the tool length offset.
+    void measureTool(bool firstTool);
     // Board commands (boardcommands.cpp).
     // The homing cycle: a long wait on the board, not a failure, while it homes.
     void runHoming();
@@ -265,6 +285,8 @@ private:
     // The whole exchange of one command with what surrounds it: the status text
     // cleared, the operator's reset request taken, a banner in the reply recognised.
     bool transmit(const QString &command, const Exchange &how);
+    // The same, with the reply lines in result.
+    bool transmit(const QString &command, const Exchange &how, QString &result);
     // Writes one command and waits as `how` says; result holds the reply lines.
     bool exchange(const QString &command, QString &result, const Exchange &how);
     // A command with the options' response wait, its replies shown.
@@ -431,6 +453,22 @@ private:
     // A typed command that changes which offsets are in force or what they hold.
     static bool changesOffsets(const QString &command);
 
+    // Probing (proberoutines.cpp).
+    // The board's side of a routine: lines run from rest to rest, stopped as the
+    // worker's waits are.
+    class ProbeLink;
+    // The parser's units and the G10 P word of the active system, for a routine.
+    ProbeRoutine::Setup probeSetup(bool inches);
+    ProbeRoutine::Sensor toolSensor() const;
+    ProbeOutcome measureToolWith(ProbeMachine &link, bool inches, bool firstTool);
+    // Shown, the offsets read again, and told to the window.
+    void finishProbe(const ProbeOutcome &out);
+    // Before a job's first line, when the options ask for it: the tool in the
+    // spindle measured as the first; false when that failed (the job does not start).
+    bool measureFirstToolForJob();
+    // A tool measured in a job paused at a tool change (measureToolInPause).
+    void measureToolInPause(int lineNumber);
+
     // Board features and alarms (boardcommands.cpp).
     // Tells the window what the board can do, when that has changed.
     void announceFeatures();
@@ -542,6 +580,12 @@ private:
         bool parser = false;
         bool asked = false;
     };
+    // The first tool's touch on the tool-length sensor: machine Z, mm; forgotten
+    // with the connection.
+    struct ToolLengths
+    {
+        std::optional<double> referenceMm;
+    };
     // The board's work coordinate systems as last read: which is active, and the
     // offsets "$#" listed.
     struct WorkSystems
@@ -565,12 +609,14 @@ private:
     bool motionAsked = false;
     bool bannerDue = false; // a CTRL-X went out and its banner has not been recognised yet
     AtomicFlag resumeFlag;  // the operator resumes the paused job
+    AtomicFlag measureToolFlag; // the operator has the new tool measured in the paused job
     ControlParams controlParams;
     BoardFacts facts; // what the board on the port has told of itself
     ReportedMachine reported;
     WorkZeroMemory workZero;
     UnitsMismatch unitsMismatch;
     WorkSystems workSystems;
+    ToolLengths toolLengths;
     // The books of the job being streamed (and the preload queue); its counts grow
     // as answers come.
     JobLedger job;

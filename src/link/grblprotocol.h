@@ -457,6 +457,11 @@ inline constexpr char clearG92[] = "G92.1";
 // command with one of them the program reads the offsets again.
 inline constexpr int offsetCommandTenths[] = {100, 431, 490, 540, 550, 560,
                                               570, 580, 590, 920, 921};
+// Writes the offset of one work coordinate system: "G10 L2 P1 X-20" makes G54's
+// X offset -20 (machine coordinates, the parser's units); 1.1 takes P0 for the
+// active system, as for zeroInSystemPrefix.
+inline constexpr char setOffsetPrefix[] = "G10 L2 P";
+
 // Going to the work origin: a rapid lift to the safe height, a rapid move across to
 // X0 Y0 (C0) at that height, then a feed move down to Z0 at the Z jog rate.
 inline constexpr char liftPrefix[] = "G0 z";
@@ -466,5 +471,33 @@ inline constexpr char lowerToOrigin[] = "G1 Z0";
 // Height of that lift above the highest work Z: 5 mm, in the board's report units.
 inline constexpr double safeLiftMm = 5.0;
 inline constexpr double safeLiftInches = 0.1968503937007874;
+
+// --- Probing and tool length (0.9 on) ---
+
+// The boards that probe and take a dynamic tool length offset.
+constexpr bool hasProbing(Generation g)
+{
+    return g == Generation::V09 || g == Generation::V11;
+}
+// A probe move toward the work: it stops where the probe input closes. G38.2 raises
+// an alarm when the input never closes within the move; G38.3 takes the end of the
+// move then. Both alarm at once when the input is already closed. The board stops
+// a little beyond the contact (its deceleration), and the parser goes on from there.
+inline constexpr char probeToward[] = "G38.2";
+inline constexpr char probeTowardQuietly[] = "G38.3";
+// After every probe move, before its "ok": "[PRB:x,y,z:1]", machine coordinates in
+// the report units where the input changed, ":0" at the end for no contact.
+inline constexpr char replyProbePrefix[] = "[PRB:";
+// 1.1's alarms of a probe move: the input already in the state looked for, and no
+// contact within the move. 0.9 says "ALARM: Probe fail" for both.
+inline constexpr int alarmProbeInitial = 4;
+inline constexpr int alarmProbeContact = 5;
+// The probe input among the triggered inputs of a 1.1 report ("Pn:P").
+inline constexpr char pinProbe = 'P';
+// The tool length offset along Z: "G43.1 Z2.5" for a tool 2.5 longer than the one
+// the work zero was set with.
+inline constexpr char toolLengthOffsetPrefix[] = "G43.1 Z";
+// A move in machine coordinates (absolute, whatever the distance mode).
+inline constexpr char machineRapid[] = "G53 G0";
 
 } // namespace grbl

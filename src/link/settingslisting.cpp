@@ -3,6 +3,7 @@
 #include "link/boardcodes.h"
 #include "link/decimaltext.h"
 #include "link/grblprotocol.h"
+#include "link/probing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,11 @@ std::optional<WorkOffsets> readOffsetsListing(QStringView reply)
         line = line.trimmed();
         if (!line.startsWith(u'[') || !line.endsWith(u']'))
             continue;
+        if (const std::optional<ProbeResult> probe = readProbeResult(line)) {
+            std::copy(probe->at.begin(), probe->at.end(), offsets.probe.begin());
+            offsets.probeTouched = probe->touched;
+            continue;
+        }
         const QStringView inside = line.mid(1, line.size() - 2);
         const qsizetype colon = inside.indexOf(u':');
         if (colon < 0)

@@ -32,7 +32,8 @@ std::optional<QStringList> readParserState(QStringView line);
 // 5 for G59; empty when none is named.
 std::optional<int> activeWorkSystem(const QStringList &parserState);
 
-// The offsets of a "$#" reply; a line it does not know (PRB, noise) is skipped, an
+// The offsets of a "$#" reply, the last probe's result among them; a line it does
+// not know (noise) is skipped, an
 // axis it does not list reads 0. Empty when the reply names none of G54 to G59.
 // Total on any text.
 std::optional<WorkOffsets> readOffsetsListing(QStringView reply);

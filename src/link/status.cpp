@@ -253,6 +253,9 @@ bool GCode::haltIfAsked()
             pollUntilIdle(false);
         logInfo("%s", qPrintable(text));
         emit trafficLine(text);
+        // What the reset cleared (G92, the tool length offset), as the board lists it now.
+        if (link == LinkState::Recognised)
+            refreshWorkOffsets();
     }
     return true;
 }

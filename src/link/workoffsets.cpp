@@ -2,8 +2,11 @@
 
 #include "common/gcodelexer.h"
 #include "common/log.h"
+#include "common/units.h"
 #include "link/grblprotocol.h"
 #include "link/settingslisting.h"
+
+#include <QByteArrayView>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +41,23 @@ void GCode::selectWorkSystem(int system)
 void GCode::clearG92Offset()
 {
     sendManualCommand(QLatin1String(grbl::clearG92));
+}
+
+void GCode::writeWorkOffset(int system, char axis, double value, bool here)
+{
+    if (system < 0 || system >= grbl::workSystemCount || !QByteArrayView("XYZC").contains(axis))
+        return;
+    // The table shows the board's report units; the line goes in the parser's, an
+    // inch to five decimals so that a millimetre value comes back as it was typed.
+    const bool reportInches = facts.reportsInches;
+    const bool manualInches = !controlParams.useMMForManualCommands;
+    const double scale = reportInches == manualInches ? 1.0
+                         : reportInches               ? units::mmPerInch
+                                                      : 1.0 / units::mmPerInch;
+    const QString number = here ? QString::fromLatin1(grbl::zeroAxisValue)
+                                : QString::number(value * scale, 'f', manualInches ? 5 : 3);
+    sendManualCommand(QLatin1String(here ? grbl::zeroInSystemPrefix : grbl::setOffsetPrefix) +
+                      QString::number(system + 1) + QLatin1Char(' ') + QLatin1Char(axis) + number);
 }
 
 void GCode::refreshWorkOffsets(bool readParserState)
@@ -84,6 +104,15 @@ void GCode::noteOffsetsReset()
                             "has moved by it.")
                              .arg(axes.join(QLatin1Char(' '))));
         workSystems.offsets->g92 = WorkOffsets::Axes{};
+        emit workOffsetsRead(*workSystems.offsets);
+    }
+    // A reset takes the tool length offset too (G43.1): a measured tool's length is
+    // to be applied again.
+    if (workSystems.offsets && std::abs(workSystems.offsets->toolLength) >= 0.0005) {
+        emit trafficLine(tr("The board's reset cleared the tool length offset (G43.1 Z%1): "
+                            "measure the tool again before cutting with it.")
+                             .arg(workSystems.offsets->toolLength, 0, 'f', 3));
+        workSystems.offsets->toolLength = 0;
         emit workOffsetsRead(*workSystems.offsets);
     }
     if (workSystems.active && *workSystems.active != 0) {

@@ -148,7 +148,8 @@ private slots:
     }
 
     // The active system among the parser state's words; the offsets of "$#" as each
-    // release lists them (0.8c without TLO and PRB, four axes on a 4-axis board).
+    // release lists them (0.8c without TLO and PRB, four axes on a 4-axis board), the
+    // last probe among them.
     void workSystems()
     {
         QCOMPARE(activeWorkSystem({"G0", "G57", "G17"}), std::optional<int>(3));
@@ -158,7 +159,7 @@ private slots:
         const QString v11 = "[G54:1.000,2.000,3.000]\r\n[G55:0.000,0.000,0.000]\r\n"
                             "[G59:-4.500,0.000,0.000]\r\n[G28:0.000,0.000,0.000]\r\n"
                             "[G30:9.000,0.000,0.000]\r\n[G92:0.000,0.250,0.000]\r\n"
-                            "[TLO:1.500]\r\n[PRB:0.000,0.000,0.000:0]\r\nok\r\n";
+                            "[TLO:1.500]\r\n[PRB:10.000,20.000,-20.004:1]\r\nok\r\n";
         const std::optional<WorkOffsets> o = readOffsetsListing(v11);
         QVERIFY(o);
         QCOMPARE(o->systems[0], (WorkOffsets::Axes{1, 2, 3, 0}));
@@ -167,6 +168,8 @@ private slots:
         QCOMPARE(o->g92, (WorkOffsets::Axes{0, 0.25, 0, 0}));
         QVERIFY(o->g92InForce());
         QCOMPARE(o->toolLength, 1.5);
+        QCOMPARE(o->probe, (WorkOffsets::Axes{10, 20, -20.004, 0}));
+        QVERIFY(o->probeTouched);
 
         const std::optional<WorkOffsets> four = readOffsetsListing(
             QStringLiteral("[G54:1.000,2.000,3.000,4.000]\n[G92:0.000,0.000,0.000,0.000]\n"));
