@@ -10,6 +10,7 @@
 #include "common/metatypes.h"
 #include "common/optionranges.h"
 #include "common/platformtime.h"
+#include "common/probing.h"
 #include "common/traffictext.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
@@ -42,13 +43,16 @@ constexpr int exitUnreachable = 2; // no board, unreadable file, or bad argument
 
 GCode *interruptTarget = nullptr;
 volatile std::sig_atomic_t interruptRequested = 0;
+bool interruptHalts = false; // what runs is no job (probing): the stop is a halt
 
 // Ctrl-C stops the job as the window's stop button does: nothing more is sent,
 // the feed is held and the board reset. A second Ctrl-C ends the program at once.
 extern "C" void onInterrupt(int)
 {
     interruptRequested = 1;
-    if (interruptTarget)
+    if (interruptTarget && interruptHalts)
+        interruptTarget->raiseHalt();
+    else if (interruptTarget)
         interruptTarget->raiseAbort();
     static const char note[] = "\nvantrel-send: stopping the job and the machine\n";
     [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, note, sizeof note - 1);
@@ -176,6 +180,7 @@ public:
         , hold_(hold)
         , start_(start)
     {
+        connect(gcode, &GCode::probeFinished, this, &SendSession::probed);
         // Worker -> session (queued: the worker lives on its own thread).
         connect(gcode, &GCode::trafficLine, this, &SendSession::receiveList);
         connect(gcode, &GCode::trafficLines, this, &SendSession::receiveListFull);
@@ -215,9 +220,13 @@ public:
         connect(this, &SendSession::planStart, gcode, &GCode::planStart);
         connect(this, &SendSession::sendFileFrom, gcode, &GCode::sendFileFrom);
         connect(this, &SendSession::listSettings, gcode, &GCode::listSettings);
+        connect(this, &SendSession::runProbe, gcode, &GCode::runProbe);
         connect(gcode, &GCode::settingsListed, this, &SendSession::settingsListed);
         connect(this, &SendSession::closePort, gcode, &GCode::closePort);
     }
+
+    // Instead of a job: the Z touch-off, its result printed.
+    void probeZ(const ProbeRequest &request) { probe_ = request; }
 
     void start()
     {
@@ -233,6 +242,7 @@ signals:
     void planStart(QString path, RestartRequest request);
     void sendFileFrom(QString path, RestartRequest request, QStringList shownPreamble);
     void listSettings();
+    void runProbe(ProbeRequest request);
     void closePort(bool reopen);
 
 private:
@@ -275,6 +285,10 @@ private:
         }
         if (!recognised_ || !portOpen_) {
             finish(exitUnreachable, QStringLiteral("no Grbl board answered on %1").arg(port_));
+            return;
+        }
+        if (probe_) {
+            emit runProbe(*probe_);
             return;
         }
         if (path_.isEmpty()) {
@@ -332,6 +346,22 @@ private:
             print(QStringLiteral("$%1=%2  %3").arg(s.number).arg(s.value, s.description).trimmed());
         finish(settings.isEmpty() ? exitErrors : exitSent,
                settings.isEmpty() ? QStringLiteral("the board listed no settings") : QString());
+    }
+
+    // --probe-z: where the plate's top was touched (machine Z) and the work Z the
+    // tool stands at after the retract, both in the board's report units.
+    void probed(const ProbeOutcome &outcome)
+    {
+        if (!probe_)
+            return;
+        if (!outcome.succeeded()) {
+            finish(exitErrors, outcome.message);
+            return;
+        }
+        print(QStringLiteral("PROBE z_contact=%1 work_z=%2")
+                  .arg(QString::number(outcome.contact[2], 'f', 3),
+                       QString::number(outcome.workAfter[2], 'f', 3)));
+        finish(exitSent, QString());
     }
 
     void jobEnded()
@@ -467,6 +497,7 @@ private:
     HoldPlan hold_;
     Start start_;
     JobResult result_;
+    std::optional<ProbeRequest> probe_;
     OperatorAnswers answers_;
     std::int64_t heldAtMs_ = -1;
     bool resumed_ = false;
@@ -619,6 +650,25 @@ int main(int argc, char *argv[])
         QStringLiteral("Open no board: print how long the job would take at the board's "
                        "factory settings (0.9), as \"ESTIMATE seconds=S lines=N\" with S to a "
                        "tenth of a second, and exit."));
+    const QCommandLineOption probeZOpt(
+        QStringLiteral("probe-z"),
+        QStringLiteral("Instead of a job: touch a plate of this thickness below the tool (at its "
+                       "X and Y) twice, at the probe feed and then at a fifth of it, make the "
+                       "plate's top read its thickness in the active work coordinate system "
+                       "(G10 L20), lift the tool 5 mm above it, print \"PROBE z_contact=Z "
+                       "work_z=W\" (the machine Z of the contact and the work Z the tool stands "
+                       "at, in the board's report units) and exit. A miss changes nothing and "
+                       "exits with 1."),
+        QStringLiteral("THICKNESS"));
+    const QCommandLineOption probeFeedOpt =
+        valueOption(QStringLiteral("probe-feed"),
+                    QStringLiteral("With --probe-z: the feed of the first touch (default %1)."),
+                    QStringLiteral("RATE"), QStringLiteral("100"));
+    const QCommandLineOption probeTravelOpt =
+        valueOption(QStringLiteral("probe-travel"),
+                    QStringLiteral("With --probe-z: the longest move down (default %1)."),
+                    QStringLiteral("DISTANCE"), QStringLiteral("10"));
+    parser.addOptions({probeZOpt, probeFeedOpt, probeTravelOpt});
     const QCommandLineOption startLineOpt(
         QStringLiteral("start-line"),
         QStringLiteral("Start the job at line N. The lines before it are read, not sent; a "
@@ -665,12 +715,17 @@ int main(int argc, char *argv[])
         return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(exitSent);
+    const bool probing = parser.isSet(probeZOpt);
     const bool listing = parser.isSet(settingsOpt);
-    if (listing && parser.isSet(estimateOpt))
-        return usage(QStringLiteral("--settings and --estimate do not go together"));
-    if (parser.positionalArguments().size() != (listing ? 0 : 1))
-        return usage(listing ? QStringLiteral("--settings takes no job file")
-                             : QStringLiteral("expected one job file"));
+    if (int(listing) + int(probing) + int(parser.isSet(estimateOpt)) > 1)
+        return usage(QStringLiteral("--settings, --probe-z and --estimate do not go together"));
+    if ((parser.isSet(probeFeedOpt) || parser.isSet(probeTravelOpt)) && !probing)
+        return usage(QStringLiteral("--probe-feed and --probe-travel go with --probe-z"));
+    const bool noFile = listing || probing;
+    if (parser.positionalArguments().size() != (noFile ? 0 : 1))
+        return usage(listing   ? QStringLiteral("--settings takes no job file")
+                     : probing ? QStringLiteral("--probe-z takes no job file")
+                               : QStringLiteral("expected one job file"));
     if (parser.isSet(estimateOpt)) {
         const QString path = parser.positionalArguments().first();
         JobEstimate estimate;
@@ -775,6 +830,19 @@ int main(int argc, char *argv[])
         params.safeHeight = number(safeHeightOpt, optionranges::safeHeight, false);
     if (listing && (parser.isSet(startLineOpt) || start.dryRun))
         return usage(QStringLiteral("--settings takes no --start-line or --dry-run"));
+    if (probing && (parser.isSet(startLineOpt) || start.dryRun))
+        return usage(QStringLiteral("--probe-z takes no --start-line or --dry-run"));
+    ProbeRequest probe;
+    if (probing) {
+        probe.routine = ProbeRequest::Routine::ZTouchOff;
+        probe.inches = parser.isSet(inchesOpt);
+        const double mm = probe.inches ? 1 / 25.4 : 1;
+        probe.plateThickness = number(probeZOpt, {0, 1000 * mm}, false);
+        probe.seekFeed = number(probeFeedOpt, {0.1 * mm, 10000 * mm}, false);
+        probe.slowFeed = probe.seekFeed / 5;
+        probe.maxTravel = number(probeTravelOpt, {0.1 * mm, 1000 * mm}, false);
+        probe.retract = 5 * mm;
+    }
     if (!SerialLink::baudRates().contains(parser.value(baudOpt).toInt()))
         return usage(QStringLiteral("--baud must be one of %1, not '%2'")
                          .arg(baudRateList(), parser.value(baudOpt)));
@@ -794,8 +862,8 @@ int main(int argc, char *argv[])
         platform::setTimeScale(timeScale);
     }
 
-    const QString path = listing ? QString() : parser.positionalArguments().first();
-    if (QFile file(path); !listing && !file.open(QIODevice::ReadOnly)) {
+    const QString path = noFile ? QString() : parser.positionalArguments().first();
+    if (QFile file(path); !noFile && !file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "vantrel-send: can't read '%s': %s\n", qPrintable(path),
                      qPrintable(file.errorString()));
         return exitUnreachable;
@@ -810,6 +878,9 @@ int main(int argc, char *argv[])
 
     SendSession session(gcode, params, port, parser.value(baudOpt), path,
                         ::isatty(STDERR_FILENO) == 1, hold, start);
+    if (probing)
+        session.probeZ(probe);
+    interruptHalts = probing;
     interruptTarget = gcode;
     std::signal(SIGINT, onInterrupt);
 

@@ -16,8 +16,8 @@
 #include "link/jobledger.h"
 #include "link/jobrecorder.h"
 #include "link/linepreparation.h"
-#include "link/restartplan.h"
 #include "link/probing.h"
+#include "link/restartplan.h"
 #include "link/seriallink.h"
 #include "link/statusdecoder.h"
 #include "motion/motiontime.h"
@@ -607,8 +607,8 @@ private:
     // A command the operator asked for has gone out, and the machine has not been
     // seen at rest since: a stop then halts it, whatever the last report said.
     bool motionAsked = false;
-    bool bannerDue = false; // a CTRL-X went out and its banner has not been recognised yet
-    AtomicFlag resumeFlag;  // the operator resumes the paused job
+    bool bannerDue = false;     // a CTRL-X went out and its banner has not been recognised yet
+    AtomicFlag resumeFlag;      // the operator resumes the paused job
     AtomicFlag measureToolFlag; // the operator has the new tool measured in the paused job
     ControlParams controlParams;
     BoardFacts facts; // what the board on the port has told of itself

@@ -596,6 +596,66 @@ private slots:
         QVERIFY(r.out.last().startsWith("State: Idle  Work: X 0.500"));
     }
 
+    // The Z touch-off headless, on vantrel-sim's board with a block under the tool
+    // (its top at machine Z -5): the top reads the thickness, and a miss beside the
+    // block changes nothing and says why.
+    void probeZ_data()
+    {
+        QTest::addColumn<QString>("workpiece");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("contact") << "-10,-10,50,50,-5" << 0
+                                 << "PROBE z_contact=-5.000 work_z=8.000";
+        QTest::newRow("miss") << "20,20,50,50,-5" << 1 << "Nothing was set";
+    }
+
+    void probeZ()
+    {
+        QFETCH(QString, workpiece);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        QProcess simulator;
+        const QString device = startSimulator(
+            simulator, {"--grbl", "1.1h", "--time-scale", "50", "--workpiece", workpiece});
+        QVERIFY2(device.startsWith("/dev/"), qPrintable(device));
+
+        const Result r = run({"--time-scale", "50", "--port", device, "--probe-z", "3",
+                              "--probe-feed", "300", "--probe-travel", "8"});
+        // The board keeps what was set: the offsets as a job would find them.
+        const Result listed = run({"--time-scale", "50", "--port", device,
+                                   jobfile::write(dir.filePath("q.gcode"), {"$#"})});
+        simulator.terminate();
+        QVERIFY(simulator.waitForFinished(5000));
+
+        QCOMPARE(r.exitCode, exitCode);
+        const QString all = r.out.join('\n') + r.err;
+        QVERIFY2(all.contains(said), qPrintable(all));
+        QVERIFY2(listed.out.contains(exitCode == 0 ? "[G54:0.000,0.000,-8.000]"
+                                                   : "[G54:0.000,0.000,0.000]"),
+                 qPrintable(listed.out.join('\n')));
+    }
+
+    void probeZArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("with a file")
+            << QStringList{"--probe-z", "1", "job.nc"} << "--probe-z takes no job file";
+        QTest::newRow("feed alone") << QStringList{"--probe-feed", "100", "job.nc"}
+                                    << "--probe-feed and --probe-travel go with --probe-z";
+        QTest::newRow("no travel") << QStringList{"--probe-z", "1", "--probe-travel", "0"}
+                                   << "--probe-travel must be a number from 0.1";
+    }
+
+    void probeZArguments()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, said);
+        const Result r = run(args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(said), qPrintable(r.err));
+    }
+
     // A board that loses one "ok" or one line, on a pseudo-terminal: the job never
     // claims a success; it says how many lines were not acknowledged, names them,
     // and exits with 1.

@@ -471,6 +471,48 @@ private slots:
         QCOMPARE(afterChangeRate, 500.0);
     }
 
+    // With the options' measurement at the start the job's first tool is measured
+    // before its first line; a miss there starts nothing.
+    void firstToolMeasuredAtTheStart_data()
+    {
+        QTest::addColumn<double>("sensorTop");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("measured") << -30.0 << true;
+        QTest::newRow("no sensor under the tool") << -60.0 << false;
+    }
+
+    void firstToolMeasuredAtTheStart()
+    {
+        QFETCH(double, sensorTop);
+        QFETCH(bool, started);
+        GCodeProbe g;
+        g.options().toolSensor = true;
+        g.options().measureToolAtStart = true;
+        g.options().toolSensorPoint[0] = 150;
+        g.options().toolSensorPoint[1] = 10;
+        g.options().toolSensorPoint[2] = -25;
+        g.options().toolSensorTravel = 10;
+        auto board = simfixture::connect(g, "sim:grbl-1.1h");
+        QVERIFY(board);
+        sim::ProbeSetup setup = shop(0);
+        setup.sensor->top = sensorTop;
+        board->setProbeSetup(setup);
+        const int from = int(board->linesRun().size());
+        QSignalSpy done(&g, &GCode::probeFinished);
+        QSignalSpy finished(&g, &GCode::jobFinished);
+
+        g.sendFile(jobfile::writeNew(dir.path(), {"G0 X5"}));
+
+        QCOMPARE(outcomeOf(done).kind, ProbeOutcome::Kind::ToolReference);
+        QCOMPARE(outcomeOf(done).succeeded(), started);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(0).value<JobResult>().succeeded(), started);
+        const QStringList run = simfixture::linesRunSince(*board, from);
+        QCOMPARE(run.contains("G0 X5"), started);
+        if (started)
+            QVERIFY(run.indexOf(QRegularExpression(".*G38.2.*")) < run.indexOf("G0 X5"));
+    }
+
     // A new tool needs the first one's measurement; without the sensor nothing moves.
     void measuringNeedsTheSensorAndTheFirstTool()
     {
