@@ -68,6 +68,16 @@ void GCode::runJob(const QString &path, bool checking, const RestartRequest *fro
     const int fileLines = std::max(0, in.countLines());
     const bool reportsInches = facts.reportsInches;
 
+    // The tool the others are measured against, before anything of the job runs
+    // (a job started from one of its lines has some other tool in the spindle).
+    if (!checking && !from && !measureFirstToolForJob()) {
+        job.setOutcome(abortFlag.isSet() ? JobResult::Outcome::Stopped
+                                         : JobResult::Outcome::Incomplete);
+        job.takeStops(abortFlag.get());
+        finishJob();
+        return;
+    }
+
     // The state the job starts in, kept with its record for a resume; a start from
     // a line is planned again on the board as it is now, and goes only as shown.
     gcode::Setup start;
@@ -93,15 +103,6 @@ void GCode::runJob(const QString &path, bool checking, const RestartRequest *fro
         }
     } else if (!checking && recorder.keeping()) {
         start = readBoardSetup();
-    }
-
-    // The tool the others are measured against, before anything of the job runs.
-    if (!checking && !measureFirstToolForJob()) {
-        job.setOutcome(abortFlag.isSet() ? JobResult::Outcome::Stopped
-                                         : JobResult::Outcome::Incomplete);
-        job.takeStops(abortFlag.get());
-        finishJob();
-        return;
     }
 
     const bool preload = controlParams.aggressivePreload;
