@@ -10,11 +10,15 @@ struct BoardFeatures
     bool overrides = false;  // real-time feed, rapid and spindle overrides (1.1)
     bool jogCommand = false; // "$J=" jogs that a jog cancel stops (1.1)
     bool homing = false;     // homing is enabled in its settings ($22, or $17 on 0.8c)
+    bool softLimits = false; // a move beyond the travel alarms ($20, 0.9 on)
+    // The travel of X, Y and Z in millimetres ($130 to $132, 0.9 on); 0 where not known.
+    double travelMm[3] = {0, 0, 0};
 
     bool operator==(const BoardFeatures &o) const
     {
         return known == o.known && overrides == o.overrides && jogCommand == o.jogCommand &&
-               homing == o.homing;
+               homing == o.homing && softLimits == o.softLimits && travelMm[0] == o.travelMm[0] &&
+               travelMm[1] == o.travelMm[1] && travelMm[2] == o.travelMm[2];
     }
 };
 

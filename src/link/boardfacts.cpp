@@ -4,6 +4,7 @@
 #include "link/motionsettings.h"
 #include "link/settingslisting.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -28,6 +29,8 @@ BoardFeatures BoardFacts::featuresNow(bool known) const
     now.overrides = generation == grbl::Generation::V11;
     now.jogCommand = generation == grbl::Generation::V11;
     now.homing = homingEnabled;
+    now.softLimits = softLimits;
+    std::copy(std::begin(maxTravel), std::end(maxTravel), now.travelMm);
     return now;
 }
 
@@ -79,19 +82,30 @@ void BoardFacts::takeListing(const QList<BoardSetting> &listing)
 {
     if (!listing.isEmpty())
         motion = motion::settingsFrom(listing, generation);
-    const int homingSetting = grbl::homingEnableSetting(generation);
-    for (const BoardSetting &setting : listing) {
-        if (setting.number == homingSetting)
-            homingEnabled = settingIsOn(setting.value);
-        // The earliest boards number their settings otherwise.
-        if (setting.number == grbl::reportUnitsSetting && newerProtocol())
-            reportsInches = settingIsOn(setting.value);
-        if (setting.number == grbl::laserModeSetting && generation == grbl::Generation::V11)
-            laserMode = settingIsOn(setting.value);
-        bool numeric = false;
-        const double value = setting.value.toDouble(&numeric);
-        const int rateIndex = setting.number - grbl::maxRateSettingX;
-        if (numeric && rateIndex >= 0 && rateIndex < int(std::size(maxRates)))
-            maxRates[rateIndex] = value;
-    }
+    for (const BoardSetting &setting : listing)
+        takeSetting(setting);
+}
+
+void BoardFacts::takeSetting(const BoardSetting &setting)
+{
+    const int softLimitsSetting = grbl::softLimitsSetting(generation);
+    if (setting.number == grbl::homingEnableSetting(generation))
+        homingEnabled = settingIsOn(setting.value);
+    // The earliest boards number their settings otherwise.
+    if (setting.number == grbl::reportUnitsSetting && newerProtocol())
+        reportsInches = settingIsOn(setting.value);
+    if (setting.number == grbl::laserModeSetting && generation == grbl::Generation::V11)
+        laserMode = settingIsOn(setting.value);
+    if (setting.number == softLimitsSetting)
+        softLimits = settingIsOn(setting.value);
+    bool numeric = false;
+    const double value = setting.value.toDouble(&numeric);
+    const int rateIndex = setting.number - grbl::maxRateSettingX;
+    if (numeric && rateIndex >= 0 && rateIndex < int(std::size(maxRates)))
+        maxRates[rateIndex] = value;
+    // The travel settings come with soft limits (0.9 on).
+    const int travelIndex = setting.number - grbl::maxTravelSettingX;
+    if (numeric && softLimitsSetting >= 0 && travelIndex >= 0 &&
+        travelIndex < int(std::size(maxTravel)) && value > 0)
+        maxTravel[travelIndex] = value;
 }

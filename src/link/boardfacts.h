@@ -28,6 +28,9 @@ struct BoardFacts
     // Positions come in inches (setting 13), from the last listing or a setting written.
     bool reportsInches = false;
     bool laserMode = false; // 1.1's laser mode ($32), from the last settings listing
+    bool softLimits = false; // from the last settings listing
+    // The travel of X, Y and Z (mm) from the last listing; 0 unknown.
+    double maxTravel[3] = {0, 0, 0};
     // Each axis's maximum rate (mm/min) from the last listing, X Y Z C; 0 unknown.
     double maxRates[4] = {0, 0, 0, 0};
     // The rates and accelerations of the last listing (the generation's factory
@@ -60,7 +63,9 @@ struct BoardFacts
     void takeBuildInfo(const BuildInfo &info);
     // A board known only by the form of its status report, until its "$I" names it.
     void takeReportForm(grbl::Generation reported);
-    // The homing switch, the report units, the axes' maximum rates and the motion limits from a
-    // settings listing.
+    // The motion limits from a settings listing, and each of its settings.
     void takeListing(const QList<BoardSetting> &listing);
+    // The homing switch, the report units, soft limits, an axis's maximum rate or
+    // travel from one setting, listed or written.
+    void takeSetting(const BoardSetting &setting);
 };

@@ -257,6 +257,15 @@ inline constexpr int accelSettingV08 = 8;
 inline constexpr int junctionDeviationSettingV08 = 9;
 inline constexpr int arcSegmentSettingV08 = 10;
 inline constexpr int defaultFeedSettingV08 = 4;
+// 0.9 on: the maximum travel (mm) of X, Y and Z, each its own setting from this
+// number on. Homed, the machine's positions run from minus the travel up to 0 on
+// each axis; with soft limits on (which needs homing) a move whose target lies
+// outside them stops the machine with an alarm, in the middle of a job.
+inline constexpr int maxTravelSettingX = 130;
+constexpr int softLimitsSetting(Generation g)
+{
+    return g == Generation::V09 || g == Generation::V11 ? 20 : -1;
+}
 // Blocks the planner holds, the executing one included: it plans each block to
 // stop at the end of what it holds. 1.1 reports its figure in "[OPT:...]".
 inline constexpr int plannerBlocksV11 = 15;

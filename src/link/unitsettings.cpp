@@ -145,11 +145,13 @@ void GCode::writeSetting(int number, QString value)
         }
     }
     noteSettingWritten(command);
-    // Homing switched on or off in the settings dialog: the window's Home follows.
-    if (number == grbl::homingEnableSetting(facts.generation)) {
-        facts.homingEnabled = settingIsOn(value);
-        announceFeatures();
-    }
+    // Homing, soft limits or the travel changed in the settings dialog: the
+    // window follows.
+    BoardSetting written;
+    written.number = number;
+    written.value = value;
+    facts.takeSetting(written);
+    announceFeatures();
     emit settingWritten(number, value, true, QString());
 }
 

@@ -123,6 +123,39 @@ private slots:
         QCOMPARE(features.size(), 2);
         QVERIFY(!qvariant_cast<BoardFeatures>(features.at(1).at(0)).homing);
     }
+
+    // The travel and soft limits from the listing, and from a setting written, on
+    // the boards that have them.
+    void travelAndSoftLimitsAreFeatures_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<double>("travel");
+        QTest::newRow("1.1h") << "1.1h" << 200.0;
+        QTest::newRow("0.9j") << "0.9j" << 200.0;
+        QTest::newRow("0.8c: none") << "0.8c" << 0.0;
+    }
+
+    void travelAndSoftLimitsAreFeatures()
+    {
+        QFETCH(QString, version);
+        QFETCH(double, travel);
+        GCodeProbe g;
+        SimRig rig(g, version);
+        QVERIFY(rig.board);
+        QSignalSpy features(&g, &GCode::boardFeaturesKnown);
+        g.writeSetting(131, "310.5");
+        g.writeSetting(homingSetting(version), "1");
+        g.writeSetting(20, "1");
+        g.listSettings();
+        QVERIFY(!features.isEmpty());
+        const BoardFeatures last = qvariant_cast<BoardFeatures>(features.last().at(0));
+        QCOMPARE(last.travelMm[0], travel);
+        QCOMPARE(last.travelMm[1], travel > 0 ? 310.5 : 0.0);
+        QCOMPARE(last.softLimits, travel > 0);
+    }
+
+private:
+    static int homingSetting(const QString &version) { return version == "0.8c" ? 17 : 22; }
 };
 
 QTEST_GUILESS_MAIN(TestBoardCommands)
