@@ -50,6 +50,8 @@ bool GCodeLines::rewind()
     started = false;
     decoding = false;
     lineNo = 0;
+    lineStart_ = -1;
+    heldFrom = 0;
     nextLineFeed = nextReturn = -1;
     return device && device->seek(0);
 }
@@ -62,6 +64,7 @@ bool GCodeLines::fill()
     if (pos > 0) {
         std::memmove(bytes.data(), bytes.constData() + pos, std::size_t(held - pos));
         held -= pos;
+        heldFrom += pos;
         pos = 0;
     }
     // The endings found so far are looked for again in the longer text.
@@ -81,6 +84,8 @@ bool GCodeLines::fill()
     }
     if (bytes.size() < held + chunkBytes)
         bytes.resize(held + chunkBytes);
+    if (!started)
+        heldFrom = device->pos();
     const qint64 got = device->read(bytes.data() + held, chunkBytes);
     if (got <= 0) {
         exhausted = true;
@@ -102,6 +107,7 @@ bool GCodeLines::fill()
             return true;
         }
         if (first.startsWith(QByteArrayView(utf8Mark, 3))) {
+            heldFrom += 3;
             std::memmove(bytes.data() + held, bytes.constData() + held + 3, std::size_t(got - 3));
             held += got - 3;
             return true;
@@ -152,6 +158,7 @@ bool GCodeLines::advance(std::string_view *out)
     if (atEnd())
         return false;
     overLong_ = false;
+    lineStart_ = decoding ? -1 : heldFrom + pos;
     // Offsets from pos, which a refill moves.
     qsizetype length = 0;
     bool ended = false;

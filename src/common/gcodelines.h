@@ -53,6 +53,10 @@ public:
     bool atEnd();
     // Number of the line next() gave last, counting from 1; 0 before the first.
     int lineNumber() const { return lineNo; }
+    // Where the line next() gave last begins on the device, in bytes from its
+    // start, so that a listing can read it again; -1 before the first line and in
+    // a file decoded from UTF-16 or UTF-32, whose bytes are not the line's.
+    qint64 lineStart() const { return lineStart_; }
 
     // Counts the lines of the whole device, then reads again from its first
     // line. -1 when the device cannot go back to its start.
@@ -90,4 +94,7 @@ private:
     qsizetype nextReturn = -1;
     bool overLong_ = false;
     int lineNo = 0;
+    // Where bytes[0] lies on the device, while the file is not decoded.
+    qint64 heldFrom = 0;
+    qint64 lineStart_ = -1;
 };

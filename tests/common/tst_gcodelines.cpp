@@ -101,6 +101,46 @@ private slots:
         }
     }
 
+    // Each line's start on the device holds its bytes, however they arrive, so
+    // that a listing can read a line again from there.
+    void lineStartsHoldTheirLines_data() { splitsLines_data(); }
+    void lineStartsHoldTheirLines()
+    {
+        QFETCH(QByteArray, content);
+
+        for (bool trickling : {false, true}) {
+            TrickleBuffer trickle;
+            QBuffer whole;
+            QBuffer &device = trickling ? trickle : whole;
+            device.setData(content);
+            QVERIFY(device.open(QIODevice::ReadOnly));
+            GCodeLines lines(&device);
+            QCOMPARE(lines.lineStart(), qint64(-1));
+            std::string_view text;
+            qint64 last = -1;
+            while (lines.next(text)) {
+                const qint64 start = lines.lineStart();
+                QVERIFY(start > last);
+                QCOMPARE(content.mid(start, qsizetype(text.size())),
+                         QByteArray(text.data(), qsizetype(text.size())));
+                last = start;
+            }
+        }
+    }
+
+    // A file decoded from another encoding has no byte offsets to give.
+    void decodedLinesHaveNoStart()
+    {
+        QByteArray utf16("\xff\xfeG\0001\0\n\0X\0", 10);
+        QBuffer decoded(&utf16);
+        QVERIFY(decoded.open(QIODevice::ReadOnly));
+        GCodeLines fromDecoded(&decoded);
+        QString line;
+        QVERIFY(fromDecoded.next(line));
+        QCOMPARE(line, QStringLiteral("G1"));
+        QCOMPARE(fromDecoded.lineStart(), qint64(-1));
+    }
+
     void readsLongFilesInChunks()
     {
         // Lines that straddle the chunk boundaries, CR LF split across them.
@@ -116,6 +156,9 @@ private slots:
         QVERIFY(lines.open(jobfile::writeBytes(dir.filePath("long.nc"), content)));
         QCOMPARE(lines.countLines(), int(expected.size()));
         QCOMPARE(readAll(lines), expected);
+        // The last line's start, past many chunks.
+        QCOMPARE(content.mid(lines.lineStart(), expected.last().size()),
+                 expected.last().toLatin1());
         QVERIFY(lines.rewind());
         QString first;
         QVERIFY(lines.next(first));
