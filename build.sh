@@ -14,6 +14,7 @@ build_dir="${VANTREL_BUILD_DIR:-$here/build}"
 packages=(
     cmake g++ make
     qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+    libqt6opengl6-dev libgl1-mesa-dri
     libspdlog-dev xvfb xauth socat fonts-wqy-microhei
     dpkg-dev
 )

@@ -141,17 +141,17 @@ void load(const QString &path, int lines)
     GCodeLines reader;
     if (!reader.open(path))
         qFatal("cannot read %s", qPrintable(path));
-    QList<PosItem> items;
+    Toolpath drawn;
     JobEstimate estimate;
     const motion::Settings settings;
-    ToolpathBuilder toolpath(items, nullptr);
+    ToolpathBuilder toolpath(drawn);
     JobEstimate::Builder timing(estimate, settings);
     gcode::Interpreter interpreter(JobEstimate::setupFor(settings));
     gcode::readLines(reader, interpreter, {&toolpath, &timing});
     std::printf("RESULT bench=interpreter case=load lines=%d records=%lld load_ms=%.0f "
                 "estimate_s=%.0f peak_mb=%.1f\n",
-                lines, qlonglong(items.size()), secondsSince(timer) * 1000, estimate.totalSeconds(),
-                peakMb());
+                lines, qlonglong(drawn.pointCount()), secondsSince(timer) * 1000,
+                estimate.totalSeconds(), peakMb());
     std::fflush(stdout);
 }
 

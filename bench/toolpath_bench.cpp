@@ -1,89 +1,111 @@
-// Times the toolpath view on large jobs: reading the file, taking the records,
-// one full paint at 1000 x 700 (nothing sent yet, and all of it sent), the
-// per-line report the job stream makes, and the repaints during a job: the done
-// line a few lines further on and the tool moved at every one, as at 400 lines a
-// second and 30 repaints a second. Prints peak memory as well.
+// Times the toolpath view on large jobs as the window shows them: loading the
+// file on its own thread (the toolpath, the estimate and the listing's index in
+// one pass) while the window's event loop keeps turning, the first frame of the
+// loaded path, and the median frame while the view is orbited. The longest stall
+// is the longest the event loop went without turning from the start of the load
+// until the loaded job has been handed to the view (its first frame is timed
+// apart). Runs the 3-D view where an OpenGL context can be had (under Xvfb with
+// Mesa's software renderer: xvfb-run with LIBGL_ALWAYS_SOFTWARE=1), the view from
+// above otherwise, and says which.
+//
+//   toolpath_bench [lines...]      (1000000 and 10000000 by default)
 
 #include "benchjobs.h"
-#include "view/renderarea.h"
-#include "view/toolpathreader.h"
+#include "view/listingview.h"
+#include "view/programlisting.h"
+#include "view/toolpathdisplay.h"
+#include "view/toolpathglview.h"
+#include "view/toolpathloader.h"
+#include "view/toolpathviewer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-double msSince(QElapsedTimer &timer)
+double msSince(const QElapsedTimer &timer)
 {
-    const double ms = timer.nsecsElapsed() / 1e6;
-    timer.restart();
-    return ms;
+    return timer.nsecsElapsed() / 1e6;
 }
 
 void run(const QString &dir, int lines)
 {
     const QString path = dir + QStringLiteral("/job%1.nc").arg(lines);
     benchjobs::writeSpiralJob(path, lines, true);
-    const double sizeMiB = QFile(path).size() / 1048576.0;
+
+    QWidget window;
+    window.resize(1000, 700);
+    ToolpathViewer viewer(&window);
+    viewer.resize(1000, 700);
+    window.show();
+    QCoreApplication::processEvents();
+
+    // The event loop's heartbeat: the longest gap between two turns.
+    QElapsedTimer beat;
+    double longestStall = 0;
+    QTimer heart;
+    heart.setInterval(1);
+    QObject::connect(&heart, &QTimer::timeout, [&] {
+        longestStall = std::max(longestStall, msSince(beat));
+        beat.restart();
+    });
+
+    ToolpathLoader loader;
+    ProgramListing listing;
+    ListingView listingView(&window);
+    listingView.setModel(&listing);
+    LoadedJob job;
+    QEventLoop wait;
+    QObject::connect(&loader, &ToolpathLoader::loaded, [&](const LoadedJob &loaded) {
+        job = loaded;
+        listing.setListing(job.fileName, job.lineIndex);
+        wait.quit();
+    });
+    QObject::connect(&loader, &ToolpathLoader::failed,
+                     [&] { qFatal("cannot read %s", qPrintable(path)); });
 
     QElapsedTimer timer;
     timer.start();
-    QList<PosItem> items;
-    if (!readToolpath(path, items))
-        qFatal("cannot read %s", qPrintable(path));
-    const double readMs = msSince(timer);
+    beat.start();
+    heart.start();
+    loader.load(path, motion::Settings());
+    wait.exec();
+    const double loadMs = msSince(timer);
+    longestStall = std::max(longestStall, msSince(beat));
+    heart.stop();
 
-    RenderArea area;
-    area.resize(1000, 700);
-    area.setItems(items);
-    const double buildMs = msSince(timer);
-
-    QImage image(1000, 700, QImage::Format_RGB32);
-    image.fill(Qt::white);
     timer.restart();
-    area.render(&image);
-    const double paintMs = msSince(timer);
+    viewer.setPath(job.toolpath, job.overview);
+    ToolpathDisplay &display = viewer.display();
+    display.grabImage();
+    const double firstFrameMs = msSince(timer);
 
-    // Repaints during a job: about 13 lines sent between two frames.
-    constexpr int linesPerFrame = 13;
-    constexpr int frames = 300;
-    double worstMs = 0;
-    double totalMs = 0;
-    for (int f = 1; f <= frames; ++f) {
-        const int line = f * linesPerFrame;
-        area.setVisCurrLine(line);
-        const PosItem &at = items.at(std::min<qsizetype>(line, items.size() - 1));
-        area.setLivePoint(at.x, at.y, true);
+    std::vector<double> frames;
+    auto *gl = dynamic_cast<ToolpathGLView *>(&display);
+    for (int f = 0; f < 30; ++f) {
+        if (gl)
+            gl->orbitBy(QPointF(6, 2));
         timer.restart();
-        area.render(&image);
-        const double ms = msSince(timer);
-        totalMs += ms;
-        worstMs = std::max(worstMs, ms);
+        display.grabImage();
+        frames.push_back(msSince(timer));
     }
-    const double repaintMs = totalMs / frames;
+    std::sort(frames.begin(), frames.end());
+    const double frameMs = frames[frames.size() / 2];
 
-    // The stream reports every line in turn.
-    timer.restart();
-    for (int n = 1; n <= lines; ++n)
-        area.setVisCurrLine(n);
-    const double perLineUs = msSince(timer) * 1000 / lines;
-
-    area.render(&image);
-    const double paintDoneMs = msSince(timer);
-
-    std::printf("%8d lines (%5.1f MiB): %7zu records | read %7.1f ms | build %7.1f ms | paint "
-                "%7.1f ms | paint all sent %7.1f ms | line lookup %5.3f us | peak %6.1f MiB\n",
-                lines, sizeMiB, size_t(items.size()), readMs, buildMs, paintMs, paintDoneMs,
-                perLineUs, benchjobs::peakKiB() / 1024.0);
-    std::printf("RESULT bench=toolpath case=repaint-during-job lines=%d ms=%.2f worst=%.2f\n",
-                lines, repaintMs, worstMs);
-    std::printf("RESULT bench=toolpath case=first-paint lines=%d ms=%.1f\n", lines, paintMs);
+    std::printf("%d lines: %s, %d points, %zu segments drawn of the whole job, estimate %.0f s\n",
+                lines, viewer.usesOpenGL() ? "3-D view (OpenGL)" : "view from above (painter)",
+                job.toolpath->pointCount(), job.overview->size(), job.estimate->totalSeconds());
+    std::printf("RESULT bench=view3d lines=%d load_ms=%.0f first_frame_ms=%.1f frame_ms=%.1f "
+                "peak_mb=%.0f longest_stall_ms=%.1f\n",
+                lines, loadMs, firstFrameMs, frameMs, benchjobs::peakKiB() / 1024.0, longestStall);
     std::fflush(stdout);
     QFile::remove(path);
 }
@@ -92,14 +114,16 @@ void run(const QString &dir, int lines)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())
         qFatal("no temporary folder");
-    std::printf("peak memory before: %.1f MiB\n", benchjobs::peakKiB() / 1024.0);
-    run(dir.path(), 100000);
-    run(dir.path(), 1000000);
+    QList<int> sizes;
+    for (int k = 1; k < argc; ++k)
+        sizes << QByteArray(argv[k]).toInt();
+    if (sizes.isEmpty())
+        sizes = {1000000, 10000000};
+    for (int lines : sizes)
+        run(dir.path(), lines);
     return 0;
 }

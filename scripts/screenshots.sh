@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the README's pictures under Xvfb: the main window connected to the
-# simulated 1.1h board during a job on the toolpath tab, the options dialog, the
-# board settings dialog and the start from a line, in English, and the main
-# window in Chinese.
+# simulated 1.1h board during a job on the toolpath tab (the 3-D view, drawn by
+# Mesa's software renderer), the options dialog, the board settings dialog, the
+# start from a line and the toolpath page with a job that leaves the travel, in
+# English, and the main window in Chinese.
 # Writes them into docs/. Needs a build (./build.sh build) and xvfb-run.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,13 +15,13 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 run() {
-    LANG="$1" LC_ALL="$1" xvfb-run -a -s "-screen 0 1280x800x24" \
+    LANG="$1" LC_ALL="$1" LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x800x24" \
         "$shots" "$work" "$here/docs/sample-job.nc" "$2"
 }
 run en_US.UTF-8 ""
 run zh_CN.UTF-8 "zh-"
 
 cp "$work/mainwindow.png" "$work/options.png" "$work/grbl-settings.png" \
-    "$work/start-from-line.png" "$here/docs/"
+    "$work/start-from-line.png" "$work/toolpath-travel.png" "$here/docs/"
 cp "$work/zh-mainwindow.png" "$here/docs/mainwindow-zh.png"
 echo "pictures in $here/docs"

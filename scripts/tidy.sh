@@ -55,8 +55,9 @@ else
             else
                 include="${f#src/}"
                 include="${include#tests/}"
+                # One that only other headers include is left to their sources.
                 user="$(grep -rlF "#include \"$include\"" src tests bench --include='*.cpp' |
-                    sort | head -1)"
+                    sort | head -1 || true)"
                 [ -n "$user" ] && files+=("$user")
             fi
             ;;

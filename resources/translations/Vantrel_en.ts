@@ -1462,6 +1462,18 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>The machine&apos;s position was lost with the program: home the machine or set its work zero again, then choose Resume from line %1.</source>
         <translation>The machine&apos;s position was lost with the program: home the machine or set its work zero again, then choose Resume from line %1.</translation>
     </message>
+    <message>
+        <source>%1 The board&apos;s soft limits would stop it with an alarm in the middle of the job, so it does not start.</source>
+        <translation>%1 The board&apos;s soft limits would stop it with an alarm in the middle of the job, so it does not start.</translation>
+    </message>
+    <message>
+        <source>%1 Run it all the same?</source>
+        <translation>%1 Run it all the same?</translation>
+    </message>
+    <message>
+        <source>The file is still being read: wait for it, or cancel it.</source>
+        <translation>The file is still being read: wait for it, or cancel it.</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
@@ -1797,22 +1809,10 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     </message>
 </context>
 <context>
-    <name>QObject</name>
+    <name>ProgramListing</name>
     <message>
-        <source> mm</source>
-        <translation> mm</translation>
-    </message>
-    <message>
-        <source> inches</source>
-        <translation> inches</translation>
-    </message>
-    <message>
-        <source>  (Width-X: </source>
-        <translation>  (Width-X: </translation>
-    </message>
-    <message>
-        <source>  Height-Y: </source>
-        <translation>  Height-Y: </translation>
+        <source>Program</source>
+        <translation>Program</translation>
     </message>
 </context>
 <context>
@@ -1938,6 +1938,81 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>Line %1 of %2 (%3) starts after this preamble: the tool rises to work Z %4, crosses to the start, and goes down at the Z rate.</source>
         <translation>Line %1 of %2 (%3) starts after this preamble: the tool rises to work Z %4, crosses to the start, and goes down at the Z rate.</translation>
+    </message>
+</context>
+<context>
+    <name>ToolpathPanel</name>
+    <message>
+        <source>俯视</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>前视</source>
+        <translation>Front</translation>
+    </message>
+    <message>
+        <source>侧视</source>
+        <translation>Side</translation>
+    </message>
+    <message>
+        <source>三维</source>
+        <translation>3-D</translation>
+    </message>
+    <message>
+        <source>显示整个刀具路径</source>
+        <translation>Show the whole toolpath</translation>
+    </message>
+    <message>
+        <source>全图</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>正在读取文件</source>
+        <translation>Reading the file</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>从此行开始</source>
+        <translation>Start from this line</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>in</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>Work</source>
+        <translation>Work</translation>
+    </message>
+    <message>
+        <source>Machine</source>
+        <translation>Machine</translation>
+    </message>
+    <message>
+        <source>Within the machine&apos;s travel.</source>
+        <translation>Within the machine&apos;s travel.</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 below its travel</source>
+        <translation>%1 %2 %3 below its travel</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 above its travel</source>
+        <translation>%1 %2 %3 above its travel</translation>
+    </message>
+    <message>
+        <source>The job leaves the machine&apos;s travel: %1.</source>
+        <translation>The job leaves the machine&apos;s travel: %1.</translation>
     </message>
 </context>
 <context>

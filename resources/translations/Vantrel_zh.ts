@@ -1462,6 +1462,18 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>The machine&apos;s position was lost with the program: home the machine or set its work zero again, then choose Resume from line %1.</source>
         <translation>机器的位置随程序一起丢失：请先让机器回原点或重新设置工作零点，然后选择“从第 %1 行继续”。</translation>
     </message>
+    <message>
+        <source>%1 The board&apos;s soft limits would stop it with an alarm in the middle of the job, so it does not start.</source>
+        <translation>%1 控制板的软限位会在加工中途以报警停下，因此不予启动。</translation>
+    </message>
+    <message>
+        <source>%1 Run it all the same?</source>
+        <translation>%1 仍然要运行吗？</translation>
+    </message>
+    <message>
+        <source>The file is still being read: wait for it, or cancel it.</source>
+        <translation>文件仍在读取中：请等待，或取消读取。</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
@@ -1797,22 +1809,10 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     </message>
 </context>
 <context>
-    <name>QObject</name>
+    <name>ProgramListing</name>
     <message>
-        <source> mm</source>
-        <translation> 毫米</translation>
-    </message>
-    <message>
-        <source> inches</source>
-        <translation> 英寸</translation>
-    </message>
-    <message>
-        <source>  (Width-X: </source>
-        <translation>  (宽度-X: </translation>
-    </message>
-    <message>
-        <source>  Height-Y: </source>
-        <translation>  高度-Y: </translation>
+        <source>Program</source>
+        <translation>程序</translation>
     </message>
 </context>
 <context>
@@ -1938,6 +1938,81 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>Line %1 of %2 (%3) starts after this preamble: the tool rises to work Z %4, crosses to the start, and goes down at the Z rate.</source>
         <translation>第 %1 行（共 %2 行，%3）在此前导程序之后开始：刀具先升到工件 Z %4，横移到起点，再以 Z 速率下降。</translation>
+    </message>
+</context>
+<context>
+    <name>ToolpathPanel</name>
+    <message>
+        <source>俯视</source>
+        <translation>俯视</translation>
+    </message>
+    <message>
+        <source>前视</source>
+        <translation>前视</translation>
+    </message>
+    <message>
+        <source>侧视</source>
+        <translation>侧视</translation>
+    </message>
+    <message>
+        <source>三维</source>
+        <translation>三维</translation>
+    </message>
+    <message>
+        <source>显示整个刀具路径</source>
+        <translation>显示整个刀具路径</translation>
+    </message>
+    <message>
+        <source>全图</source>
+        <translation>全图</translation>
+    </message>
+    <message>
+        <source>正在读取文件</source>
+        <translation>正在读取文件</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>从此行开始</source>
+        <translation>从此行开始</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
+    <message>
+        <source>in</source>
+        <translation>英寸</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>毫米</translation>
+    </message>
+    <message>
+        <source>Work</source>
+        <translation>工件</translation>
+    </message>
+    <message>
+        <source>Machine</source>
+        <translation>机床</translation>
+    </message>
+    <message>
+        <source>Within the machine&apos;s travel.</source>
+        <translation>在机床行程之内。</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 below its travel</source>
+        <translation>%1 低于行程 %2 %3</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 above its travel</source>
+        <translation>%1 高于行程 %2 %3</translation>
+    </message>
+    <message>
+        <source>The job leaves the machine&apos;s travel: %1.</source>
+        <translation>加工超出机床行程：%1。</translation>
     </message>
 </context>
 <context>

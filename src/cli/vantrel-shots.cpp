@@ -1,10 +1,11 @@
 // Takes the pictures of the README: the main window connected to a simulated
 // board (1.1h unless named, so that its feed, speed and overrides show) while a
-// job runs on the toolpath tab, the options dialog, the board settings dialog
-// and the start of the job from a line. It drives the window the way an operator does (port list,
-// buttons, menus) and answers the window's modal dialogs through its seams: the file chooser gives
-// the job, the zeroing question keeps the work position, and each dialog is shown, pictured and
-// closed.
+// job runs on the toolpath tab, the options dialog, the board settings dialog,
+// the start of the job from a line, and the toolpath page once homing is on and
+// the job leaves the travel. It drives the window the way an operator does (port
+// list, buttons, menus) and answers the window's modal dialogs through its
+// seams: the file chooser gives the job, the zeroing question keeps the work
+// position, and each dialog is shown, pictured and closed.
 //
 //   vantrel-shots OUTDIR JOBFILE [PREFIX] [PORT]
 //
@@ -19,6 +20,7 @@
 #include "window/filechooser.h"
 #include "window/mainwindow.h"
 #include "window/questionasker.h"
+#include "window/toolpathpanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QProgressBar>
@@ -159,8 +162,11 @@ bool takePictures(MainWindow &window, PictureAsker &asker, const QString &outDir
     btnGRBL->click();
     asker.onDialog = nullptr;
 
+    auto *toolpath = window.findChild<ToolpathPanel *>();
+    if (!toolpath)
+        return fail("no toolpath page");
     openFile->click();
-    if (!waitFor([begin] { return begin->isEnabled(); }, 10000))
+    if (!waitFor([begin, toolpath] { return begin->isEnabled() && !toolpath->loading(); }, 10000))
         return fail("the job file did not load");
 
     // The start from a line, as the dialog shows it before anything goes out.
@@ -187,7 +193,30 @@ bool takePictures(MainWindow &window, PictureAsker &asker, const QString &outDir
         return fail("the job did not get under way");
     // Far enough for the tool to be out on the path, the cut part drawn over.
     pause(jobSecondsBeforePicture * 1000);
-    return save(&window, outDir + "/" + prefix + "mainwindow.png") && ok;
+    ok = save(&window, outDir + "/" + prefix + "mainwindow.png") && ok;
+    if (!prefix.isEmpty())
+        return ok;
+
+    // Homing on: the machine's travel runs from -200 to 0 on every axis from
+    // where the machine stands, and the job, at the work zero there, leaves it.
+    auto *stop = child<QPushButton>(&window, "Stop");
+    auto *command = child<QComboBox>(&window, "comboCommand");
+    if (!stop || !command)
+        return false;
+    stop->click();
+    if (!waitFor([begin] { return begin->isEnabled(); }, 20000))
+        return fail("the job did not stop");
+    for (const char *line : {"$22=1", "$"}) {
+        command->lineEdit()->setText(QString::fromLatin1(line));
+        emit command->lineEdit()->returnPressed();
+        pause(1500);
+    }
+    if (!waitFor(
+            [toolpath] { return toolpath->travelCheck().outcome == TravelCheck::Outcome::Outside; },
+            10000))
+        return fail("the travel was not checked");
+    pause(500);
+    return save(toolpath, outDir + "/toolpath-travel.png") && ok;
 }
 
 } // namespace

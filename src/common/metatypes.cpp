@@ -7,13 +7,11 @@
 #include "common/jobpause.h"
 #include "common/jobresult.h"
 #include "common/machinestatus.h"
-#include "common/positem.h"
 #include "common/workoffsets.h"
 
 void registerSharedMetaTypes()
 {
     qRegisterMetaType<Coord3D>("Coord3D");
-    qRegisterMetaType<PosItem>("PosItem");
     qRegisterMetaType<ControlParams>("ControlParams");
     qRegisterMetaType<MachineStatus>("MachineStatus");
     qRegisterMetaType<BoardSetting>("BoardSetting");

@@ -1,6 +1,6 @@
 #pragma once
 
 // Registers the records that travel by value through queued signals (Coord3D,
-// PosItem, ControlParams, MachineStatus, BoardSetting and lists of it, JobResult,
+// ControlParams, MachineStatus, BoardSetting and lists of it, JobResult,
 // JobPause and BoardFeatures) under their own names. Called before any connection is made.
 void registerSharedMetaTypes();

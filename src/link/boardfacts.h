@@ -27,7 +27,7 @@ struct BoardFacts
     bool homingEnabled = false; // from the last settings listing
     // Positions come in inches (setting 13), from the last listing or a setting written.
     bool reportsInches = false;
-    bool laserMode = false; // 1.1's laser mode ($32), from the last settings listing
+    bool laserMode = false;  // 1.1's laser mode ($32), from the last settings listing
     bool softLimits = false; // from the last settings listing
     // The travel of X, Y and Z (mm) from the last listing; 0 unknown.
     double maxTravel[3] = {0, 0, 0};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 using namespace gcode;
 
@@ -93,10 +94,18 @@ void JobEstimate::Builder::timeBatches()
 {
     BatchQueue<Step>::Batch batch;
     while (queue_.take(batch)) {
-        for (const Step &step : batch)
-            time(step);
-        record();
-        queue_.giveBack(std::move(batch));
+        // Once the memory has run out, what comes is taken and dropped: the pass
+        // is never held up, and finish() tells.
+        if (outOfMemory_)
+            continue;
+        try {
+            for (const Step &step : batch)
+                time(step);
+            record();
+            queue_.giveBack(std::move(batch));
+        } catch (const std::bad_alloc &) {
+            outOfMemory_ = true;
+        }
     }
 }
 
@@ -154,6 +163,8 @@ void JobEstimate::Builder::finish(int lines)
         filling_ = queue_.handOver(std::move(filling_));
     queue_.close();
     timing_.join();
+    if (outOfMemory_)
+        throw std::bad_alloc();
     timeline_.finish();
     record();
     estimate_.doneAt_.resize(static_cast<std::size_t>(lines), float(lastEnd_));

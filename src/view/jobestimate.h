@@ -56,6 +56,7 @@ public:
 
         void take(int lineNumber, const gcode::LineOutcome &line,
                   const gcode::State &after) override;
+        // Throws std::bad_alloc where the timing ran out of memory.
         void finish(int lines) override;
 
     private:
@@ -90,6 +91,8 @@ public:
         BatchQueue<Step> queue_;
         BatchQueue<Step>::Batch filling_;
         std::thread timing_;
+        // The timing thread ran out of memory; written by it, read after it ends.
+        bool outOfMemory_ = false;
     };
 
 private:

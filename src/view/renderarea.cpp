@@ -1,133 +1,107 @@
 #include "view/renderarea.h"
 
-#include <QEvent>
+#include "view/pathpicking.h"
+#include "view/toolpathplot.h"
+
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QPalette>
 
 namespace {
-// Shortest time between two repaints for line and position reports: about 30
-// frames a second.
-constexpr int repaintIntervalMs = 33;
-
-QPen hairline(const QColor &colour)
-{
-    QPen pen(colour);
-    pen.setWidth(0);
-    return pen;
-}
+// A press and release this close (pixels) are a click, not a drag.
+constexpr int clickSlack = 4;
+// How far from a segment a click still picks it, in pixels.
+constexpr double pickRadius = 6;
 } // namespace
 
-RenderArea::RenderArea(QWidget *parent)
+RenderArea::RenderArea(const ToolpathScene &scene, QWidget *parent)
     : QWidget(parent)
-    , pathPen(hairline(Qt::blue))
-    , axesPen(hairline(QColor(193, 97, 0)))
-    , donePen(QBrush(QColor(60, 196, 70)), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin)
-    , livePen(QBrush(Qt::red), 6, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin)
-    , extentsPen(hairline(QColor(151, 111, 26)))
+    , scene_(scene)
 {
-    livePen.setCapStyle(Qt::RoundCap);
-
-    // The plot sits on the colour of its label boxes.
-    QPalette shade = palette();
-    shade.setColor(QPalette::Window, labelBackground);
-    setPalette(shade);
-    setAutoFillBackground(true);
-
-    repaintTimer.setSingleShot(true);
-    repaintTimer.setInterval(repaintIntervalMs);
-    connect(&repaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    camera_.setPreset(ViewCamera::Preset::Top);
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void RenderArea::setItems(QList<PosItem> items)
+void RenderArea::sceneChanged(int changes)
 {
-    plot.setRecords(items);
-    doneRecords = plot.doneCount(0);
-    layersStale = true;
+    if (changes & (PathChanged | TravelChanged))
+        fitView();
     update();
 }
 
-void RenderArea::setLivePoint(double x, double y, bool isMM)
+void RenderArea::fitView()
 {
-    if (x == livePoint.x && y == livePoint.y && isMM == livePoint.isMM)
-        return;
-    livePoint.setPoint(x, y, isMM);
-    plot.setLive(livePoint);
-    scheduleRepaint();
+    camera_.setViewport(size());
+    camera_.fit(scene_.fitBox());
+    layersStale_ = true;
+    update();
 }
 
-void RenderArea::setVisCurrLine(int line)
+void RenderArea::resizeEvent(QResizeEvent *event)
 {
-    const int done = plot.doneCount(line);
-    if (done == doneRecords)
-        return;
-    doneRecords = done;
-    scheduleRepaint();
-}
-
-void RenderArea::scheduleRepaint()
-{
-    if (!repaintTimer.isActive())
-        repaintTimer.start();
-}
-
-void RenderArea::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        layersStale = true;
-    QWidget::changeEvent(event);
+    QWidget::resizeEvent(event);
+    fitView();
 }
 
 void RenderArea::drawPathLayer(qreal ratio)
 {
-    pathLayer = QImage(size() * ratio, QImage::Format_RGB32);
-    pathLayer.setDevicePixelRatio(ratio);
-    // Labels take the widget's resolution, as they would painted on the widget.
-    pathLayer.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
-    pathLayer.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    pathLayer_ = QImage(size() * ratio, QImage::Format_RGB32);
+    pathLayer_.setDevicePixelRatio(ratio);
     {
-        QPainter painter(&pathLayer);
-        painter.fillRect(rect(), palette().brush(backgroundRole()));
-        painter.setPen(pathPen);
-        plot.drawMoves(painter, 0, int(plot.records().size()));
-        painter.setPen(axesPen);
-        plot.drawAxes(painter);
-        painter.setPen(extentsPen);
-        plot.drawExtents(painter);
+        QPainter painter(&pathLayer_);
+        toolpathplot::drawPath(painter, scene_, camera_);
     }
-    jobLayer = pathLayer;
-    doneInLayer = 0;
-    layerMapping = plot.mapping();
-    layerRatio = ratio;
-    layersStale = false;
+    jobLayer_ = pathLayer_;
+    doneInLayer_ = 0;
+    layerSize_ = size();
+    layerRatio_ = ratio;
+    layersStale_ = false;
 }
 
 void RenderArea::paintEvent(QPaintEvent *)
 {
-    if (plot.records().isEmpty())
-        return;
-    plot.fit(width(), height());
-    if (!plot.canDraw())
-        return;
-
+    QElapsedTimer timer;
+    timer.start();
     const qreal ratio = devicePixelRatioF();
-    if (layersStale || plot.mapping() != layerMapping || ratio != layerRatio)
+    if (layersStale_ || size() != layerSize_ || ratio != layerRatio_)
         drawPathLayer(ratio);
 
     // Lines only move forward during a job; a new job or a jump back starts the
-    // sent part again from the bare path.
-    if (doneRecords < doneInLayer) {
-        jobLayer = pathLayer;
-        doneInLayer = 0;
+    // done part again from the bare path.
+    const int done = toolpathplot::doneInOverview(scene_);
+    if (done < doneInLayer_) {
+        jobLayer_ = pathLayer_;
+        doneInLayer_ = 0;
     }
-    if (doneRecords > doneInLayer) {
-        QPainter layer(&jobLayer);
-        layer.setPen(donePen);
-        plot.drawMoves(layer, doneInLayer, doneRecords);
-        doneInLayer = doneRecords;
+    if (done > doneInLayer_) {
+        QPainter layer(&jobLayer_);
+        toolpathplot::drawDone(layer, scene_, camera_, doneInLayer_, done);
+        doneInLayer_ = done;
     }
 
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), jobLayer);
-    painter.setPen(livePen);
-    plot.drawLivePoint(painter);
+    painter.drawImage(QPoint(0, 0), jobLayer_);
+    toolpathplot::drawOverlay(painter, scene_, camera_);
+    frameMs_ = timer.nsecsElapsed() / 1e6;
+}
+
+QImage RenderArea::grabImage()
+{
+    return grab().toImage();
+}
+
+void RenderArea::mousePressEvent(QMouseEvent *event)
+{
+    pressedAt_ = event->position().toPoint();
+}
+
+void RenderArea::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || (at - pressedAt_).manhattanLength() > clickSlack ||
+        !scene_.hasPath())
+        return;
+    const int point = pickSegment(*scene_.path, camera_.toScreen(), at, pickRadius);
+    if (point > 0)
+        emit segmentPicked(point);
 }

@@ -1,64 +1,59 @@
 #pragma once
 
-#include "common/positem.h"
-#include "view/toolpathplot.h"
+#include "view/toolpathdisplay.h"
 
 #include <QImage>
-#include <QList>
-#include <QPen>
-#include <QTimer>
 #include <QWidget>
 
-// The toolpath view on the window's visualizer tab: the opened file's path fitted
-// to the widget, the part already sent in green and the tool as a red dot.
+// The toolpath seen from above, drawn with a painter: the view where no OpenGL
+// can be had. The path is fitted to the widget with the work origin and the
+// travel, again whenever either changes or the widget's size; a click picks the
+// segment under it.
 //
-// The path, axes and labels are drawn once into an image at the widget's size;
-// a second image holds that drawing with the sent part over it, extended as the
-// job moves on. A paint during a job then only copies that image, draws the
-// lines sent since the last paint and puts the dot on top. Line and position
-// reports repaint at most about 30 times a second, always with the latest values.
-class RenderArea : public QWidget
+// The path, axes and travel are drawn once into an image at the widget's size,
+// from the segments the scene draws; a second image holds that drawing with the
+// done part over it, extended as the job moves on. A paint then only copies that
+// image and puts the picked line and the tool on top.
+class RenderArea : public QWidget, public ToolpathDisplay
 {
     Q_OBJECT
 
 public:
-    explicit RenderArea(QWidget *parent = nullptr);
+    explicit RenderArea(const ToolpathScene &scene, QWidget *parent = nullptr);
 
-public slots:
-    // A new toolpath; shows no sent part until the next line report.
-    void setItems(QList<PosItem> items);
-    // The tool's work position, in millimetres or inches as isMM says.
-    void setLivePoint(double x, double y, bool isMM);
-    // The file line being sent; repaints only when the sent part changes.
-    void setVisCurrLine(int currLine);
+    QWidget *widget() override { return this; }
+    void sceneChanged(int changes) override;
+    bool turns() const override { return false; }
+    void setPreset(ViewCamera::Preset) override {}
+    void fitView() override;
+    const ViewCamera &camera() const override { return camera_; }
+    QImage grabImage() override;
+    double lastFrameMs() const override { return frameMs_; }
+
+signals:
+    // A click on the segment ending at this point of the path.
+    void segmentPicked(int point);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void scheduleRepaint();
     void drawPathLayer(qreal ratio);
 
-    ToolpathPlot plot;
-    QPen pathPen;
-    QPen axesPen;
-    QPen donePen;
-    QPen livePen;
-    QPen extentsPen;
-    PosItem livePoint;
-    // Records done at the last line report: plot.doneCount() of that line.
-    int doneRecords = 0;
-    // Gathers the reports that arrive within one frame into one repaint.
-    QTimer repaintTimer;
+    const ToolpathScene &scene_;
+    ViewCamera camera_;
+    QPoint pressedAt_;
 
-    // Background, path, axes, extents and labels as the last fit placed them.
-    QImage pathLayer;
-    // pathLayer with the moves of the first doneInLayer records drawn over it.
-    QImage jobLayer;
-    int doneInLayer = 0;
-    ToolpathPlot::Mapping layerMapping;
-    qreal layerRatio = 0;
-    // A new toolpath or palette since the layers were drawn.
-    bool layersStale = true;
+    // Background, travel, axes and path as the last fit placed them.
+    QImage pathLayer_;
+    // pathLayer_ with the first doneInLayer_ drawn segments done.
+    QImage jobLayer_;
+    int doneInLayer_ = 0;
+    QSize layerSize_;
+    qreal layerRatio_ = 0;
+    bool layersStale_ = true;
+    double frameMs_ = 0;
 };

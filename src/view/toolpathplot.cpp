@@ -1,258 +1,153 @@
 #include "view/toolpathplot.h"
 
-#include "common/arcgeometry.h"
-
-#include <QFontMetrics>
 #include <QLineF>
-#include <QObject>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
-#include <cmath>
-#include <vector>
 
+namespace toolpathplot {
 namespace {
-// Share of the widget the toolpath fills in its tighter direction.
-constexpr double fillShare = 0.85;
-// Half length of the extent marks on the axes, in pixels.
-constexpr double tickHalfLength = 6.0;
-// Largest gap, in pixels, between an arc and the chords it is drawn with.
-constexpr double chordTolerance = 0.25;
-// Most chords one arc is drawn with.
-constexpr int mostChords = 4096;
-// Segments handed to the painter at a time.
-constexpr std::size_t segmentBatch = 4096;
 
-int chordsFor(double radiusPixels, double sweep)
+// Segments handed to the painter at a time.
+constexpr std::size_t batchSize = 4096;
+// Length of the axes drawn from the work origin, in pixels.
+constexpr double axisPixels = 60;
+// Half the size of the tool's cross, in pixels.
+constexpr double toolPixels = 7;
+
+QPen hairline(const QColor &colour, Qt::PenStyle style = Qt::SolidLine)
 {
-    if (radiusPixels <= chordTolerance)
-        return 1;
-    const double step = 2 * std::acos(1 - chordTolerance / radiusPixels);
-    const double chords = std::ceil(std::fabs(sweep) / step);
-    return chords >= mostChords ? mostChords : std::max(1, int(chords));
+    QPen pen(colour);
+    pen.setWidth(0);
+    pen.setStyle(style);
+    return pen;
 }
+
+// The top view's map to pixels: a plan seen from above has no part in Z.
+QTransform planTransform(const ViewCamera &camera)
+{
+    const QMatrix4x4 m = camera.toScreen();
+    return QTransform(m(0, 0), m(1, 0), m(0, 1), m(1, 1), m(0, 3), m(1, 3));
+}
+
+// Draws segments by their end points' indices, a batch of lines at a time, each
+// in the pen its kind picks, and what lies beyond the travel in its own.
+template <typename Indices>
+void drawSegments(QPainter &painter, const ToolpathScene &scene, const ViewCamera &camera,
+                  const Indices &ends, std::size_t from, std::size_t to, const QPen *only)
+{
+    const Toolpath &path = *scene.path;
+    const QTransform t = planTransform(camera);
+    const QPen feedPen = hairline(viewcolours::feed);
+    const QPen rapidPen = hairline(viewcolours::rapid, Qt::DashLine);
+    const QPen beyondPen = hairline(viewcolours::beyondTravel);
+    std::vector<QLineF> feeds, rapids, outside;
+    const auto flush = [&](std::vector<QLineF> &lines, const QPen &pen) {
+        if (lines.empty())
+            return;
+        painter.setPen(only ? *only : pen);
+        painter.drawLines(lines.data(), int(lines.size()));
+        lines.clear();
+    };
+    const bool travel = !only && scene.travelShown;
+    for (std::size_t k = from; k < to; ++k) {
+        const int i = ends[k];
+        const PathPoint &a = path.points[std::size_t(i - 1)];
+        const PathPoint &b = path.points[std::size_t(i)];
+        const QPointF pa = t.map(QPointF(a.x, a.y));
+        const QPointF pb = t.map(QPointF(b.x, b.y));
+        std::vector<QLineF> &into =
+            path.kinds[std::size_t(i)] == SegmentKind::Rapid ? rapids : feeds;
+        const double p[3] = {a.x, a.y, a.z};
+        const double q[3] = {b.x, b.y, b.z};
+        double t0 = 0;
+        double t1 = 1;
+        const bool inside = !travel || scene.travel.clip(p, q, t0, t1);
+        if (!inside) {
+            outside.emplace_back(pa, pb);
+        } else {
+            // The part beyond the travel at either end, and the part within it.
+            const QPointF from0 = pa + (pb - pa) * t0;
+            const QPointF to1 = pa + (pb - pa) * t1;
+            if (t0 > 0)
+                outside.emplace_back(pa, from0);
+            if (t1 < 1)
+                outside.emplace_back(to1, pb);
+            into.emplace_back(from0, to1);
+        }
+        if (feeds.size() + rapids.size() + outside.size() >= batchSize) {
+            flush(feeds, feedPen);
+            flush(rapids, rapidPen);
+            flush(outside, beyondPen);
+        }
+    }
+    flush(feeds, feedPen);
+    flush(rapids, rapidPen);
+    flush(outside, beyondPen);
+}
+
 } // namespace
 
-bool ToolpathPlot::Mapping::operator==(const Mapping &other) const
+void drawPath(QPainter &painter, const ToolpathScene &scene, const ViewCamera &camera)
 {
-    return scale == other.scale && offsetX == other.offsetX && offsetY == other.offsetY &&
-           width == other.width && height == other.height;
-}
-
-ToolpathPlot::ToolpathPlot()
-{
-    font.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
-    font.setPointSize(10);
-}
-
-void ToolpathPlot::setRecords(const QList<PosItem> &list)
-{
-    items = list;
-    linesAscending = true;
-    if (items.isEmpty())
+    const QSize size = camera.viewport();
+    painter.fillRect(QRect(QPoint(0, 0), size), viewcolours::background);
+    const QTransform t = planTransform(camera);
+    if (scene.travelShown) {
+        painter.setPen(hairline(viewcolours::travelBox));
+        painter.drawRect(QRectF(t.map(QPointF(scene.travel.min[0], scene.travel.min[1])),
+                                t.map(QPointF(scene.travel.max[0], scene.travel.max[1])))
+                             .normalized());
+    }
+    const QPointF origin = t.map(QPointF(0, 0));
+    painter.setPen(hairline(viewcolours::axisX));
+    painter.drawLine(origin, origin + QPointF(axisPixels, 0));
+    painter.setPen(hairline(viewcolours::axisY));
+    painter.drawLine(origin, origin - QPointF(0, axisPixels));
+    if (!scene.hasPath() || !scene.overview)
         return;
-
-    mm = items.constFirst().isMM;
-    syncLiveUnits();
-    // Starting from zero keeps the origin inside the box.
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    const PosItem *data = items.constData();
-    for (qsizetype k = 0; k < items.size(); ++k) {
-        const PosItem &p = data[k];
-        if (p.arc && k > 0) {
-            const PosItem &from = data[k - 1];
-            const ArcGeometry arc =
-                arcFrom(from.x, from.y, p.x, p.y, from.x + p.i, from.y + p.j, p.cw);
-            const PlaneBox b = arcBox(arc, from.x, from.y, p.x, p.y);
-            minX = std::min(minX, b.minU);
-            minY = std::min(minY, b.minV);
-            maxX = std::max(maxX, b.maxU);
-            maxY = std::max(maxY, b.maxV);
-        } else {
-            minX = std::min(minX, p.x);
-            minY = std::min(minY, p.y);
-            maxX = std::max(maxX, p.x);
-            maxY = std::max(maxY, p.y);
-        }
-        if (k > 0 && p.lineNum < data[k - 1].lineNum)
-            linesAscending = false;
-    }
-    box = PosItem();
-    box.x = minX;
-    box.y = minY;
-    box.i = maxX;
-    box.j = maxY;
+    drawSegments(painter, scene, camera, *scene.overview, 0, scene.overview->size(), nullptr);
 }
 
-int ToolpathPlot::doneCount(int n) const
+int doneInOverview(const ToolpathScene &scene)
 {
-    if (linesAscending) {
-        const auto at =
-            std::upper_bound(items.cbegin(), items.cend(), n,
-                             [](int line, const PosItem &p) { return line < p.lineNum; });
-        return int(at - items.cbegin());
-    }
-    const auto at =
-        std::find_if(items.cbegin(), items.cend(), [n](const PosItem &p) { return p.lineNum > n; });
-    return int(at - items.cbegin());
+    if (!scene.overview)
+        return 0;
+    // A segment is done when its end point is.
+    return int(std::lower_bound(scene.overview->begin(), scene.overview->end(), scene.donePoints) -
+               scene.overview->begin());
 }
 
-void ToolpathPlot::setLive(const PosItem &point)
+void drawDone(QPainter &painter, const ToolpathScene &scene, const ViewCamera &camera, int from,
+              int to)
 {
-    live = point;
-    syncLiveUnits();
-}
-
-void ToolpathPlot::syncLiveUnits()
-{
-    if (mm && !live.isMM)
-        live.toMm();
-    else if (!mm && live.isMM)
-        live.toInches();
-}
-
-void ToolpathPlot::fit(int w, int h)
-{
-    PosItem fitted = box;
-    fitted.expand(live);
-
-    // A zero extent gives an infinite candidate; the other direction decides.
-    const double sx = double(w) / std::fabs(fitted.i - fitted.x) * fillShare;
-    const double sy = double(h) / std::fabs(fitted.j - fitted.y) * fillShare;
-    map.scale = sy > sx ? sx : sy;
-    map.offsetX = (w / 2) - map.scale * (fitted.x + fitted.i) / 2;
-    map.offsetY = (h / 2) - map.scale * (fitted.y + fitted.j) / 2;
-    map.width = w;
-    map.height = h;
-}
-
-bool ToolpathPlot::canDraw() const
-{
-    return !items.isEmpty() && std::isfinite(map.scale) && std::isfinite(map.offsetX) &&
-           std::isfinite(map.offsetY);
-}
-
-QPointF ToolpathPlot::toScreen(double x, double y) const
-{
-    return QPointF(toScreenX(x), toScreenY(y));
-}
-
-void ToolpathPlot::drawMoves(QPainter &painter, int from, int to) const
-{
-    from = std::max(from, 1);
-    to = std::min(to, int(items.size()));
-    if (from >= to)
+    if (!scene.hasPath() || !scene.overview || to <= from)
         return;
+    QPen pen(viewcolours::done);
+    pen.setWidthF(2);
+    drawSegments(painter, scene, camera, *scene.overview, std::size_t(from), std::size_t(to), &pen);
+}
 
-    // Separate segments, handed over in batches: a hairline draws fast, and a
-    // wide pen never has to join one move to the next.
-    std::vector<QLineF> batch;
-    batch.reserve(segmentBatch);
-    auto add = [&](const QPointF &a, const QPointF &b) {
-        if (a == b)
-            return;
-        batch.emplace_back(a, b);
-        if (batch.size() == segmentBatch) {
-            painter.drawLines(batch.data(), int(batch.size()));
-            batch.clear();
-        }
-    };
-
-    const PosItem *data = items.constData();
-    for (int k = from; k < to; ++k) {
-        const PosItem &start = data[k - 1];
-        const PosItem &end = data[k];
-        QPointF at = toScreen(start.x, start.y);
-        if (end.arc) {
-            const ArcGeometry arc =
-                arcFrom(start.x, start.y, end.x, end.y, start.x + end.i, start.y + end.j, end.cw);
-            const int chords = chordsFor(arc.radius * map.scale, arc.sweep);
-            for (int c = 1; c < chords; ++c) {
-                const double angle = arc.startAngle + arc.sweep * c / chords;
-                const QPointF next = toScreen(arc.uAt(angle), arc.vAt(angle));
-                add(at, next);
-                at = next;
-            }
-        }
-        add(at, toScreen(end.x, end.y));
+void drawOverlay(QPainter &painter, const ToolpathScene &scene, const ViewCamera &camera)
+{
+    if (scene.hasPath() && scene.selectedPoints.second > scene.selectedPoints.first) {
+        std::vector<int> ends;
+        for (int i = std::max(1, scene.selectedPoints.first); i < scene.selectedPoints.second; ++i)
+            if (scene.path->drawn(i))
+                ends.push_back(i);
+        QPen pen(viewcolours::selected);
+        pen.setWidthF(3);
+        drawSegments(painter, scene, camera, ends, 0, ends.size(), &pen);
     }
-    if (!batch.empty())
-        painter.drawLines(batch.data(), int(batch.size()));
-}
-
-void ToolpathPlot::drawAxes(QPainter &painter) const
-{
-    if (items.isEmpty())
-        return;
-    const PosItem &origin = items.constFirst();
-    const double sx0 = toScreenX(origin.x);
-    const double sy0 = toScreenY(origin.y);
-    QPainterPath path;
-    path.moveTo(sx0, 0);
-    path.lineTo(sx0, map.height - 1);
-    path.moveTo(0, sy0);
-    path.lineTo(map.width - 1, sy0);
-    painter.drawPath(path);
-}
-
-void ToolpathPlot::drawExtents(QPainter &painter) const
-{
-    if (items.isEmpty())
-        return;
-    const PosItem &origin = items.constFirst();
-    const double sx0 = toScreenX(origin.x);
-    const double sy0 = toScreenY(origin.y);
-
-    // Marks on the X axis at the smallest and largest X, on the Y axis at the
-    // smallest and largest Y.
-    QPainterPath path;
-    for (double x : {box.x, box.i}) {
-        path.moveTo(toScreenX(x), sy0 + tickHalfLength);
-        path.lineTo(toScreenX(x), sy0 - tickHalfLength);
+    if (scene.toolShown) {
+        const QPointF at = camera.project(scene.tool);
+        QPen pen(viewcolours::tool);
+        pen.setWidthF(2);
+        painter.setPen(pen);
+        painter.drawLine(at - QPointF(toolPixels, 0), at + QPointF(toolPixels, 0));
+        painter.drawLine(at - QPointF(0, toolPixels), at + QPointF(0, toolPixels));
+        painter.drawEllipse(at, toolPixels / 2, toolPixels / 2);
     }
-    for (double y : {box.y, box.j}) {
-        path.moveTo(sx0 + tickHalfLength, toScreenY(y));
-        path.lineTo(sx0 - tickHalfLength, toScreenY(y));
-    }
-    painter.drawPath(path);
-
-    painter.setFont(font);
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int fh = metrics.height();
-    const int cw = metrics.averageCharWidth();
-    const QString unit = mm ? QObject::tr(" mm") : QObject::tr(" inches");
-    auto number = [](double v) {
-        return QString::number(v, 'g', 6);
-    };
-
-    const QString top = number(box.j) + unit + QObject::tr("  (Width-X: ") +
-                        number(std::fabs(box.i - box.x)) + QObject::tr("  Height-Y: ") +
-                        number(std::fabs(box.j - box.y)) + QStringLiteral(")");
-    double topX = int(sx0 + cw);
-    if (metrics.horizontalAdvance(top) + cw > map.width - sx0)
-        topX = cw;
-    drawLabel(painter, top, topX, fh * 3 / 4 + 1, cw);
-
-    drawLabel(painter, number(box.y), sx0 + cw, map.height - 1 - fh / 4, cw);
-    drawLabel(painter, number(box.x), cw, sy0 - fh / 4, cw);
-    const QString right = number(box.i);
-    drawLabel(painter, right, map.width - metrics.horizontalAdvance(right) - cw, sy0 - fh / 4, cw);
 }
 
-void ToolpathPlot::drawLabel(QPainter &painter, const QString &text, double x, double y,
-                             int pad) const
-{
-    const int ix = int(x);
-    const int iy = int(y);
-    QRect labelBox = painter.fontMetrics().boundingRect(text);
-    labelBox.translate(ix, iy);
-    labelBox.setRight(labelBox.right() + pad);
-    painter.fillRect(labelBox, labelBackground);
-    painter.drawText(QPoint(ix, iy), text);
-}
-
-void ToolpathPlot::drawLivePoint(QPainter &painter) const
-{
-    painter.drawPoint(QPoint(int(toScreenX(live.x)), int(toScreenY(live.y))));
-}
+} // namespace toolpathplot

@@ -10,15 +10,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 using namespace gcode;
 
 namespace {
 
-// Largest angle (radians) between the points sampled along the plan view of a
-// helix turning in the XZ or YZ plane.
-constexpr double helixStep = units::pi / 18;
+// Chords of an arc: none strays more than chordToleranceMm from it, and a whole
+// turn takes at least fewestChords and at most mostChords (a huge circle is drawn
+// a little coarser rather than with thousands of points).
+constexpr double chordToleranceMm = 0.01;
+constexpr int fewestChords = 36;
+constexpr int mostChords = 256;
 
 constexpr char context[] = "ToolpathReader";
 
@@ -61,49 +63,21 @@ const char *const moreNotes =
 
 } // namespace
 
-ToolpathBuilder::ToolpathBuilder(QList<PosItem> &records, QStringList *notesOut)
-    : items(records)
-    , notes(notesOut)
+ToolpathBuilder::ToolpathBuilder(Toolpath &path)
+    : path_(path)
 {
-    items.clear();
+    path_ = Toolpath();
 }
 
-double ToolpathBuilder::stored(double mm) const
-{
-    return storedMM ? mm : mm / units::mmPerInch;
-}
-
-void ToolpathBuilder::addRecord(PosItem record)
-{
-    if (!unitFixed) {
-        // The drawing starts at the origin, in the unit of its first move.
-        unitFixed = true;
-        PosItem origin;
-        origin.isMM = storedMM;
-        items.append(origin);
-    }
-    record.isMM = storedMM;
-    items.append(record);
-}
-
-void ToolpathBuilder::addLine(double x, double y, int lineNumber)
-{
-    PosItem record;
-    record.x = stored(x);
-    record.y = stored(y);
-    record.lineNum = lineNumber;
-    addRecord(record);
-}
-
-void ToolpathBuilder::note(const QString &text, const char *logText)
+void ToolpathBuilder::note(int lineNumber, const QString &text, const char *logText)
 {
     logWarn("%s", logText);
-    if (!notes)
-        return;
-    if (notes->size() < keptNotes)
-        *notes << text;
-    else
-        ++unkeptNotes;
+    if (path_.notes.size() < keptNotes) {
+        path_.notes << text;
+        path_.noteLines.push_back(lineNumber);
+    } else {
+        ++unkeptNotes_;
+    }
 }
 
 void ToolpathBuilder::take(int lineNumber, const LineOutcome &line, const State &after)
@@ -112,7 +86,8 @@ void ToolpathBuilder::take(int lineNumber, const LineOutcome &line, const State 
         const QString source = QString::fromLatin1(overLongNote)
                                    .arg(lineNumber)
                                    .arg(qsizetype(GCodeLines::maxLineBytes));
-        note(QCoreApplication::translate(context, overLongNote)
+        note(lineNumber,
+             QCoreApplication::translate(context, overLongNote)
                  .arg(lineNumber)
                  .arg(qsizetype(GCodeLines::maxLineBytes)),
              qPrintable(source));
@@ -121,10 +96,11 @@ void ToolpathBuilder::take(int lineNumber, const LineOutcome &line, const State 
     if (line.refused()) {
         const int code = boardErrorCode(line.refusal);
         if (const char *text = arcNote(line.refusal)) {
-            note(QCoreApplication::translate(context, text).arg(lineNumber),
+            note(lineNumber, QCoreApplication::translate(context, text).arg(lineNumber),
                  qPrintable(QString::fromLatin1(text).arg(lineNumber)));
         } else {
-            note(QCoreApplication::translate(context, refusedNote)
+            note(lineNumber,
+                 QCoreApplication::translate(context, refusedNote)
                      .arg(lineNumber)
                      .arg(boardcodes::errorExplanation(code)),
                  qPrintable(QString::fromLatin1(refusedNote)
@@ -133,97 +109,128 @@ void ToolpathBuilder::take(int lineNumber, const LineOutcome &line, const State 
         }
         return;
     }
-    if (!unitFixed)
-        storedMM = !after.modes.inches;
+    if (line.moveCount > 0 && !unitFixed_) {
+        unitFixed_ = true;
+        path_.inches = after.modes.inches;
+    }
     for (int k = 0; k < line.moveCount; ++k)
         addMove(line.moves[k], lineNumber);
 }
 
-void ToolpathBuilder::finish(int)
+void ToolpathBuilder::finish(int lines)
 {
-    if (notes && unkeptNotes > 0)
-        *notes << QCoreApplication::translate(context, moreNotes).arg(unkeptNotes);
+    path_.lineCount = lines;
+    if (low_[0] <= high_[0]) {
+        path_.extents.take(low_[0], low_[1], low_[2]);
+        path_.extents.take(high_[0], high_[1], high_[2]);
+    }
+    if (unkeptNotes_ > 0)
+        path_.notes << QCoreApplication::translate(context, moreNotes).arg(unkeptNotes_);
+}
+
+void ToolpathBuilder::addPoint(const double *p, SegmentKind kind, int lineNumber)
+{
+    path_.points.push_back(PathPoint{float(p[0]), float(p[1]), float(p[2])});
+    path_.kinds.push_back(kind);
+    path_.lines.push_back(lineNumber);
+    // Both ends of every drawn segment are in the extents.
+    const bool drawn = kind != SegmentKind::Gap;
+    if (drawn && !lastInBox_)
+        grow(last_);
+    if (drawn)
+        grow(p);
+    lastInBox_ = drawn;
+    std::copy(p, p + 3, last_);
+}
+
+void ToolpathBuilder::grow(const double *p)
+{
+    for (int a = 0; a < 3; ++a) {
+        low_[a] = std::min(low_[a], p[a]);
+        high_[a] = std::max(high_[a], p[a]);
+    }
+}
+
+void ToolpathBuilder::startAt(const double *p, int lineNumber)
+{
+    if (lastKnown_ && std::equal(p, p + 3, last_))
+        return;
+    // Where nothing is drawn between two starts, the later one stands alone.
+    if (!path_.kinds.empty() && path_.kinds.back() == SegmentKind::Gap) {
+        path_.points.back() = PathPoint{float(p[0]), float(p[1]), float(p[2])};
+        path_.lines.back() = lineNumber;
+        std::copy(p, p + 3, last_);
+        lastInBox_ = false;
+    } else {
+        addPoint(p, SegmentKind::Gap, lineNumber);
+    }
+    lastKnown_ = true;
 }
 
 void ToolpathBuilder::addMove(const Move &m, int lineNumber)
 {
-    if (m.kind == MoveKind::Arc && m.plane != Plane::XY) {
-        addPlanOfArc(m, lineNumber);
+    // An axis known at one end and not at the other moves from or to where the
+    // file does not say; one known at neither does not move, and stands in at 0.
+    const AxisMask known = m.toKnown & xyzAxes;
+    if ((m.fromKnown & xyzAxes) != known) {
+        lastKnown_ = false;
         return;
     }
+    path_.knownAxes |= known;
+    const SegmentKind kind = m.kind == MoveKind::Rapid ? SegmentKind::Rapid : SegmentKind::Feed;
+    startAt(m.from.data(), lineNumber);
     if (m.kind == MoveKind::Arc) {
-        PosItem record;
-        record.x = stored(m.to[AxisX]);
-        record.y = stored(m.to[AxisY]);
-        record.i = stored(m.arc.centreU - m.from[AxisX]);
-        record.j = stored(m.arc.centreV - m.from[AxisY]);
-        record.arc = true;
-        record.cw = m.clockwise;
-        record.lineNum = lineNumber;
-        addRecord(record);
+        addArc(m, kind, lineNumber);
         return;
     }
-    const bool named = m.named & (axisBit(AxisX) | axisBit(AxisY));
-    const bool moved = m.to[AxisX] != m.from[AxisX] || m.to[AxisY] != m.from[AxisY];
-    if (named || moved)
-        addLine(m.to[AxisX], m.to[AxisY], lineNumber);
+    if (!std::equal(m.to.begin(), m.to.begin() + 3, last_))
+        addPoint(m.to.data(), kind, lineNumber);
 }
 
-void ToolpathBuilder::addPlanOfArc(const Move &m, int lineNumber)
+void ToolpathBuilder::addArc(const Move &m, SegmentKind kind, int lineNumber)
 {
-    // Seen from above, an arc in XZ swings along X and one in YZ along Y, while
-    // the other plan axis moves evenly from start to end (not at all unless it
-    // is a helix). The plan path turns back at the arc's extremes along the
-    // swinging axis; a helix is followed through points in between as well.
-    const ArcGeometry &geometry = m.arc;
-    const bool swingsX = m.plane == Plane::ZX;
-    const int along = axesOf(m.plane).across;
-    const unsigned extremes = swingsX ? 0b1010u : 0b0101u;
-    int quadrants[4];
-    double fractions[4];
-    const int turns = quadrantPasses(geometry, extremes, quadrants, fractions);
-    const double alongStart = m.from[std::size_t(along)];
-    const double alongEnd = m.to[std::size_t(along)];
-    auto swingAt = [&](double fraction) {
-        const double angle = geometry.startAngle + fraction * geometry.sweep;
-        return swingsX ? geometry.vAt(angle) : geometry.uAt(angle);
-    };
-    auto addPlan = [&](double swing, double fraction) {
-        const double other = alongStart + fraction * (alongEnd - alongStart);
-        if (swingsX)
-            addLine(swing, other, lineNumber);
-        else
-            addLine(other, swing, lineNumber);
-    };
+    const ArcGeometry &arc = m.arc;
+    const PlaneAxes plane = axesOf(m.plane);
+    double step = chordToleranceMm < 2 * arc.radius
+                      ? 2 * std::acos(1 - chordToleranceMm / arc.radius)
+                      : units::pi;
+    step = std::clamp(step, 2 * units::pi / mostChords, 2 * units::pi / fewestChords);
+    const int chords = std::max(1, int(std::ceil(std::fabs(arc.sweep) / step)));
 
-    const int steps = alongEnd == alongStart
-                          ? 1
-                          : std::max(1, int(std::ceil(std::fabs(geometry.sweep) / helixStep)));
-    int nextTurn = 0;
-    for (int k = 1; k <= steps; ++k) {
-        const double fraction = double(k) / steps;
-        for (; nextTurn < turns && fractions[nextTurn] < fraction; ++nextTurn) {
-            const int q = quadrants[nextTurn];
-            addPlan(swingsX ? quadrantV(geometry, q) : quadrantU(geometry, q), fractions[nextTurn]);
-        }
-        // A sample that falls on a turning point would only repeat it.
-        const bool onTurn = (nextTurn > 0 && fraction - fractions[nextTurn - 1] < 1e-9) ||
-                            (nextTurn < turns && fractions[nextTurn] - fraction < 1e-9);
-        if (k < steps && !onTurn)
-            addPlan(swingAt(fraction), fraction);
+    double p[3] = {m.from[0], m.from[1], m.from[2]};
+    const std::size_t u = std::size_t(plane.u);
+    const std::size_t v = std::size_t(plane.v);
+    const std::size_t across = std::size_t(plane.across);
+    for (int k = 1; k < chords; ++k) {
+        const double fraction = double(k) / chords;
+        const double angle = arc.startAngle + fraction * arc.sweep;
+        p[u] = arc.uAt(angle);
+        p[v] = arc.vAt(angle);
+        p[across] = m.from[across] + fraction * (m.to[across] - m.from[across]);
+        addPoint(p, kind, lineNumber);
     }
-    addPlan(swingsX ? m.to[AxisX] : m.to[AxisY], 1);
+    // The board ends the move on its end point itself.
+    addPoint(m.to.data(), kind, lineNumber);
+
+    // Where the arc bulges past its chords.
+    const PlaneBox box = arcBox(arc, m.from[u], m.from[v], m.to[u], m.to[v]);
+    double corner[3];
+    corner[u] = box.minU;
+    corner[v] = box.minV;
+    corner[across] = std::min(m.from[across], m.to[across]);
+    grow(corner);
+    corner[u] = box.maxU;
+    corner[v] = box.maxV;
+    corner[across] = std::max(m.from[across], m.to[across]);
+    grow(corner);
 }
 
-bool readToolpath(const QString &fileName, QList<PosItem> &items, QStringList *notes)
+bool readToolpath(const QString &fileName, Toolpath &path)
 {
     GCodeLines lines;
-    if (!lines.open(fileName)) {
-        std::fputs("Can't open file\n", stdout);
-        std::fflush(stdout);
+    if (!lines.open(fileName))
         return false;
-    }
-    ToolpathBuilder builder(items, notes);
+    ToolpathBuilder builder(path);
     Interpreter interpreter;
     readLines(lines, interpreter, {&builder});
     return true;

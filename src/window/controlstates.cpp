@@ -122,6 +122,7 @@ void MainWindow::applyControlState()
     ui->btnHome->setVisible(boardFeatures_.homing);
     ui->btnCheckJob->setEnabled(row.check && fileChosen);
     ui->restartPanel->applyControls({row.start && fileChosen});
+    ui->tabVisualizer->setStartFromLineEnabled(row.start && fileChosen);
     ui->commandField->applyControls(row.command);
     ui->tabAxis->applyControls(row.jog);
     ui->machineControl->applyControls(row.machine, boardFeatures_);

@@ -75,9 +75,44 @@ void JobTimeDisplay::estimate(const QString &fileName)
     thread->start(QThread::LowPriority);
 }
 
+void JobTimeDisplay::expectEstimate(const QString &fileName)
+{
+    loadingFile_ = fileName;
+    loadSettingsStale_ = false;
+}
+
+void JobTimeDisplay::takeEstimate(const QString &fileName,
+                                  std::shared_ptr<const JobEstimate> estimate)
+{
+    if (fileName.isEmpty() || fileName != loadingFile_)
+        return;
+    loadingFile_.clear();
+    if (loadSettingsStale_) {
+        this->estimate(fileName);
+        return;
+    }
+    // An estimate of the file before, still being worked out, is not wanted.
+    ++estimateSerial_;
+    estimatedFile_ = fileName;
+    estimate_.reset();
+    ui->outputEstimate->clear();
+    if (!estimate || estimate->lineCount() == 0)
+        return;
+    estimate_ = std::move(estimate);
+    if (!timingJob())
+        ui->outputEstimate->setText(durationText(estimate_->totalSeconds(), false));
+}
+
+void JobTimeDisplay::dropEstimate()
+{
+    loadingFile_.clear();
+}
+
 void JobTimeDisplay::takeMotionSettings(const motion::Settings &settings)
 {
     boardMotion_ = settings;
+    if (!loadingFile_.isEmpty())
+        loadSettingsStale_ = true;
     if (!estimatedFile_.isEmpty() && !timingJob())
         estimate(estimatedFile_);
 }

@@ -47,8 +47,16 @@ public:
     // Whether the clock ticks now: the displays' tick keeps coming while it does.
     bool ticking() const { return clock_.running(); }
 
-    // A file was loaded: its estimate replaces the one shown.
+    // A file was loaded: its estimate, worked out here, replaces the one shown.
     void estimate(const QString &fileName);
+    // A file is being loaded, with its estimate worked out in the same pass with
+    // motionSettings(): takeEstimate() brings it to replace the one shown, unless
+    // dropEstimate() says the load came to nothing.
+    void expectEstimate(const QString &fileName);
+    void takeEstimate(const QString &fileName, std::shared_ptr<const JobEstimate> estimate);
+    void dropEstimate();
+    // The board's motion limits an estimate is worked out with now.
+    const motion::Settings &motionSettings() const { return boardMotion_; }
     // The job asked for next is a check in the board's check mode: it moves
     // nothing, so its time says nothing of the job's time left.
     void expectCheck(bool check);
@@ -87,4 +95,8 @@ private:
     motion::Settings boardMotion_;
     int estimateSerial_ = 0;
     QList<QThread *> estimateThreads_;
+    // The file whose load brings its estimate; the board listed other limits after
+    // the load started, so its estimate is worked out again.
+    QString loadingFile_;
+    bool loadSettingsStale_ = false;
 };

@@ -10,7 +10,7 @@
 #include "link/networkport.h"
 #include "link/seriallink.h"
 #include "link/statusdecoder.h"
-#include "view/toolpathreader.h"
+#include "view/toolpathviewer.h"
 #include "window/about.h"
 #include "window/filechooser.h"
 #include "window/grbldialog.h"
@@ -208,7 +208,21 @@ void MainWindow::makeConnections()
     });
     connect(ui->statusList, &TrafficView::refreshWanted, this, &MainWindow::scheduleRefresh);
     connect(ui->jobTime, &JobTimeDisplay::refreshWanted, this, &MainWindow::scheduleRefresh);
-    connect(this, &MainWindow::toolpathLoaded, ui->wgtVisualizer, &RenderArea::setItems);
+    ToolpathPanel *toolpath = ui->tabVisualizer;
+    connect(toolpath, &ToolpathPanel::loaded, this, &MainWindow::takeLoadedJob);
+    connect(toolpath, &ToolpathPanel::loadFailed, this,
+            [this](const QString &fileName, const QString &, bool outOfMemory) {
+                // The drawing keeps the previous file; say why nothing changed.
+                ui->statusList->addLine(
+                    outOfMemory
+                        ? tr("Not enough memory to draw %1: the drawing keeps the file before.")
+                              .arg(fileName)
+                        : tr("Can't open file %1").arg(fileName));
+                ui->jobTime->dropEstimate();
+            });
+    connect(toolpath, &ToolpathPanel::loadCancelled, ui->jobTime, &JobTimeDisplay::dropEstimate);
+    connect(toolpath, &ToolpathPanel::startFromLineRequested, this,
+            [this](int line) { startFromLine(line, false); });
     connect(requests_, &WorkerRequests::changed, this, &MainWindow::applyControlState);
 
     connectWorkerReports();
@@ -253,7 +267,6 @@ void MainWindow::connectWorkerReports()
     WorkSystemBox *systems = ui->workSystem;
     connect(g, &GCode::workSystemKnown, systems, &WorkSystemBox::showWorkSystem);
     connect(g, &GCode::workOffsetsRead, systems, &WorkSystemBox::showOffsets);
-    connect(g, &GCode::setLivePoint, this, &MainWindow::showLivePoint);
 
     // The job: its progress, its time, and the done part of the drawing, which
     // follows the lines the machine has finished as the time left does.
@@ -263,7 +276,8 @@ void MainWindow::connectWorkerReports()
     connect(g, &GCode::pauseTimer, time, &JobTimeDisplay::jobHeld);
     connect(g, &GCode::motionSettingsKnown, time, &JobTimeDisplay::takeMotionSettings);
     connect(g, &GCode::setDoneLine, time, &JobTimeDisplay::takeDoneLine);
-    connect(g, &GCode::setDoneLine, ui->wgtVisualizer, &RenderArea::setVisCurrLine);
+    connect(g, &GCode::setDoneLine, ui->tabVisualizer, &ToolpathPanel::setDoneLine);
+    connect(g, &GCode::jobFinished, ui->tabVisualizer, &ToolpathPanel::jobEnded);
 
     // A job that waits for the operator: the banner, until the job goes on or ends.
     JobPausePanel *pause = ui->jobPause;
@@ -502,6 +516,7 @@ void MainWindow::takeBoardRecognised()
 void MainWindow::takeBoardFeatures(const BoardFeatures &features)
 {
     boardFeatures_ = features;
+    ui->tabVisualizer->takeBoardFeatures(features);
     ui->tabAxis->takeJogCancel(features.jogCommand);
     applyControlState();
 }
@@ -525,6 +540,7 @@ void MainWindow::restoreBoardDisplays()
     ui->machineControl->clearBoard();
     ui->workSystem->clearBoard();
     boardFeatures_ = BoardFeatures();
+    ui->tabVisualizer->forgetMachine();
     ui->tabAxis->takeJogCancel(false);
     showBoardIdentity(QString());
 }
@@ -546,24 +562,45 @@ void MainWindow::openFile()
     ui->tabAxisVisualizer->setCurrentIndex(toolpathTab);
 }
 
+// The file is read on its own thread; the window goes on meanwhile.
 void MainWindow::loadToolpath(const QString &fileName)
 {
-    QList<PosItem> items;
-    try {
-        if (!readToolpath(fileName, items)) {
-            // The drawing keeps the previous file; say why nothing changed.
-            ui->statusList->addLine(tr("Can't open file %1").arg(fileName));
-            return;
-        }
-    } catch (const std::bad_alloc &) {
-        // A file too big for the memory left is not drawn; the window goes on.
-        items = QList<PosItem>();
-        ui->statusList->addLine(
-            tr("Not enough memory to draw %1: the drawing keeps the file before.").arg(fileName));
-        return;
+    ui->jobTime->expectEstimate(fileName);
+    ui->tabVisualizer->load(fileName, ui->jobTime->motionSettings());
+}
+
+void MainWindow::takeLoadedJob(const LoadedJob &job)
+{
+    ui->jobTime->takeEstimate(job.fileName, job.estimate);
+    emit toolpathLoaded(job);
+}
+
+bool MainWindow::travelAllowsStart(bool zeroFirst)
+{
+    // The check is of the file loaded; another typed into the field is not known.
+    const ToolpathPanel *toolpath = ui->tabVisualizer;
+    if (toolpath->job().fileName != ui->filePath->text())
+        return true;
+    const TravelCheck check = toolpath->travelCheck(zeroFirst);
+    if (check.outcome != TravelCheck::Outcome::Outside)
+        return true;
+    Question question;
+    question.icon = QMessageBox::Warning;
+    if (boardFeatures_.softLimits) {
+        question.text = tr("%1 The board's soft limits would stop it with an alarm in the "
+                           "middle of the job, so it does not start.")
+                            .arg(toolpath->travelText(check));
+        question.buttons = QMessageBox::Ok;
+        question.defaultButton = QMessageBox::Ok;
+        question.escapeButton = QMessageBox::Ok;
+        questions_->ask(this, question);
+        return false;
     }
-    emit toolpathLoaded(items);
-    ui->jobTime->estimate(fileName);
+    question.text = tr("%1 Run it all the same?").arg(toolpath->travelText(check));
+    question.buttons = QMessageBox::Yes | QMessageBox::No;
+    question.defaultButton = QMessageBox::No;
+    question.escapeButton = QMessageBox::No;
+    return questions_->ask(this, question) == QMessageBox::Yes;
 }
 
 void MainWindow::begin()
@@ -571,6 +608,10 @@ void MainWindow::begin()
     if (controlState() != ControlState::Connected || ui->filePath->text().isEmpty())
         return;
     ui->tabAxisVisualizer->setCurrentIndex(toolpathTab);
+    if (ui->tabVisualizer->loading()) {
+        statusBar()->showMessage(tr("The file is still being read: wait for it, or cancel it."));
+        return;
+    }
     resetProgress();
 
     // Off the work zero as the displays show it.
@@ -581,6 +622,7 @@ void MainWindow::begin()
     const bool displaced = shownNonZero(workCoord_.x) || shownNonZero(workCoord_.y) ||
                            shownNonZero(workCoord_.z) ||
                            (controlParams_.fourAxis && shownNonZero(workCoord_.c));
+    bool zeroFirst = false;
     if (displaced) {
         Question question;
         question.icon = QMessageBox::Question;
@@ -592,14 +634,18 @@ void MainWindow::begin()
         const QMessageBox::StandardButton answer = questions_->ask(this, question);
         if (answer != QMessageBox::Yes && answer != QMessageBox::No)
             return;
-        // The board may have gone or become busy while the question was open.
-        if (controlState() != ControlState::Connected)
-            return;
-        if (answer == QMessageBox::Yes)
-            setWorkZero();
+        zeroFirst = answer == QMessageBox::Yes;
     }
+    if (!travelAllowsStart(zeroFirst))
+        return;
+    // The board may have gone or become busy while a question was open.
+    if (controlState() != ControlState::Connected)
+        return;
+    if (zeroFirst)
+        setWorkZero();
 
     ui->jobTime->expectCheck(false);
+    ui->tabVisualizer->jobStarted(zeroFirst);
     jobPath_ = ui->filePath->text();
     requests_->sendJob(&WorkerRequests::sendFile, jobPath_);
 }
@@ -725,6 +771,7 @@ void MainWindow::updateCoordinates(const Coord3D &machine, const Coord3D &work)
         applyControlState();
     }
     ui->tabAxis->takeWorkPosition(work);
+    ui->tabVisualizer->takePosition(machine, work, reportsMm_);
     coordinatesPending_ = true;
     scheduleRefresh();
 }
@@ -732,12 +779,6 @@ void MainWindow::updateCoordinates(const Coord3D &machine, const Coord3D &work)
 void MainWindow::showProgress(int percent)
 {
     pendingProgress_ = percent;
-    scheduleRefresh();
-}
-
-void MainWindow::showLivePoint(double x, double y, bool isMM)
-{
-    livePoint_ = LivePoint{true, x, y, isMM};
     scheduleRefresh();
 }
 
@@ -756,10 +797,6 @@ void MainWindow::refreshDisplays()
         pendingProgress_ = -1;
     }
     ui->jobTime->refresh();
-    if (livePoint_.pending) {
-        ui->wgtVisualizer->setLivePoint(livePoint_.x, livePoint_.y, livePoint_.mm);
-        livePoint_.pending = false;
-    }
     if (coordinatesPending_ && !positionLive_) {
         for (QLCDNumber *lcd :
              {ui->lcdWorkNumberX, ui->lcdWorkNumberY, ui->lcdWorkNumberZ, ui->lcdWorkNumberC,
@@ -793,6 +830,7 @@ void MainWindow::takeReportUnits(bool mm)
 {
     reportsMm_ = mm;
     ui->tabAxis->takeReportUnits(mm);
+    ui->tabVisualizer->setInches(!mm);
     coordinatesPending_ = true;
     scheduleRefresh();
 }

@@ -3,7 +3,7 @@
 #include "common/boardfeatures.h"
 #include "common/controlparams.h"
 #include "common/coord3d.h"
-#include "common/positem.h"
+#include "view/toolpathloader.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -82,8 +82,8 @@ public:
     QThread *workerThread() const { return workerThread_; }
 
 signals:
-    // The toolpath of the file loaded, for the drawing.
-    void toolpathLoaded(QList<PosItem> toolpath);
+    // A file was loaded: its toolpath, estimate and listing.
+    void toolpathLoaded(LoadedJob job);
 
 protected:
     // Quitting while the machine may move closes the port first, which holds and
@@ -119,6 +119,10 @@ private:
     // File job.
     void openFile();
     void loadToolpath(const QString &fileName);
+    void takeLoadedJob(const LoadedJob &job);
+    // Start's check of the job against the machine's travel, with the work zero
+    // where it is or about to be set at the tool: false when it must not run.
+    bool travelAllowsStart(bool zeroFirst);
     void begin();
     void checkJob();
     void stop();
@@ -162,7 +166,6 @@ private:
     void showMessage(const QString &message);
     void updateCoordinates(const Coord3D &machine, const Coord3D &work);
     void showProgress(int percent);
-    void showLivePoint(double x, double y, bool isMM);
     void showPosition(QLCDNumber *lcd, double value) const;
     // A display whose position is not known (no report on this connection).
     void showNoPosition(QLCDNumber *lcd) const;
@@ -223,12 +226,4 @@ private:
     bool coordinatesPending_ = false;
     bool positionLive_ = false;
     int pendingProgress_ = -1;
-    struct LivePoint
-    {
-        bool pending = false;
-        double x = 0;
-        double y = 0;
-        bool mm = true;
-    };
-    LivePoint livePoint_;
 };

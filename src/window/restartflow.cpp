@@ -52,6 +52,7 @@ void MainWindow::startFromLine(int line, bool resume)
     resetProgress();
     ui->restartPanel->clearOffer();
     ui->jobTime->expectCheck(false);
+    ui->tabVisualizer->jobStarted(false);
     jobPath_ = path;
     requests_->sendJob(&WorkerRequests::sendFileFrom, path, dialog.request(),
                        dialog.plan()->preamble);

@@ -2,7 +2,6 @@
 #include "common/controlparams.h"
 #include "common/coord3d.h"
 #include "common/metatypes.h"
-#include "common/positem.h"
 
 #include <QTest>
 #include <QThread>
@@ -30,10 +29,6 @@ private slots:
         QCOMPARE(p.grblLineBufferLen, 50);
         QVERIFY(!p.zRateLimit && !p.aggressivePreload && !p.filterFileCommands &&
                 !p.reducePrecisionForLongLines && !p.fourAxis);
-
-        const PosItem item;
-        QVERIFY(item.isMM && !item.arc && !item.cw);
-        QCOMPARE(item.lineNum, 0);
     }
 
     void coordinateEquality()
@@ -58,29 +53,7 @@ private slots:
     {
         registerSharedMetaTypes();
         QCOMPARE(QMetaType::fromName("Coord3D"), QMetaType::fromType<Coord3D>());
-        QCOMPARE(QMetaType::fromName("PosItem"), QMetaType::fromType<PosItem>());
         QCOMPARE(QMetaType::fromName("ControlParams"), QMetaType::fromType<ControlParams>());
-    }
-
-    void posItemBoxAndUnits()
-    {
-        PosItem box;
-        PosItem p;
-        p.setPoint(-3, 4, true);
-        box.expand(p);
-        QCOMPARE(box.x, -3.0);
-        QCOMPARE(box.y, 0.0);
-        QCOMPARE(box.i, 0.0);
-        QCOMPARE(box.j, 4.0);
-
-        p.setPoint(1, 2, false);
-        p.toMm();
-        QVERIFY(p.isMM);
-        QCOMPARE(p.x, 25.4);
-        QCOMPARE(p.j, 50.8);
-        p.toInches();
-        QVERIFY(!p.isMM);
-        QCOMPARE(p.y, 2.0);
     }
 
     void flagSetReturnsPrevious()

@@ -5,7 +5,6 @@
 #include "view/toolpathreader.h"
 
 #include <QFile>
-#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -14,14 +13,9 @@
 
 namespace {
 
-bool finite(const PosItem &item)
-{
-    return std::isfinite(item.x) && std::isfinite(item.y) && std::isfinite(item.i) &&
-           std::isfinite(item.j);
-}
-
-// What the view relies on: an origin record first, then the records of the moves
-// in file order (a line may give several), with finite coordinates.
+// What the views rely on: the points of the moves in file order (a line may give
+// several), lines never falling, finite coordinates within the extents, the first
+// point where the path starts, and the queries by line agreeing with the points.
 void checkFile(const QByteArray &bytes)
 {
     static QTemporaryDir dir;
@@ -31,23 +25,34 @@ void checkFile(const QByteArray &bytes)
     FUZZ_CHECK(file.write(bytes) == bytes.size());
     file.close();
 
-    QList<PosItem> items;
-    items.append(PosItem{1, 2, 3, 4, true, true, false, 99}); // to be emptied
-    QStringList notes;
-    FUZZ_CHECK(readToolpath(path, items, &notes));
-    if (items.isEmpty())
+    Toolpath toolpath;
+    toolpath.points.resize(2); // to be emptied
+    FUZZ_CHECK(readToolpath(path, toolpath));
+    const std::size_t count = toolpath.points.size();
+    FUZZ_CHECK(toolpath.kinds.size() == count && toolpath.lines.size() == count);
+    if (count == 0)
         return;
-    FUZZ_CHECK(items.size() >= 2);
-    const PosItem &origin = items.front();
-    FUZZ_CHECK(origin.x == 0 && origin.y == 0 && origin.lineNum == 0 && !origin.arc);
+    FUZZ_CHECK(toolpath.kinds.front() == SegmentKind::Gap);
     const qsizetype lines = bytes.count('\n') + bytes.count('\r') + 1;
+    const PathBox &box = toolpath.extents;
     int previous = 0;
-    for (qsizetype k = 1; k < items.size(); ++k) {
-        FUZZ_CHECK(finite(items[k]));
-        FUZZ_CHECK(items[k].lineNum >= previous && items[k].lineNum >= 1 &&
-                   items[k].lineNum <= lines);
-        previous = items[k].lineNum;
+    for (std::size_t k = 0; k < count; ++k) {
+        const PathPoint &p = toolpath.points[k];
+        FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        const int line = toolpath.lines[k];
+        FUZZ_CHECK(line >= previous && line >= 1 && line <= lines);
+        previous = line;
+        if (toolpath.drawn(int(k))) {
+            FUZZ_CHECK(!box.empty);
+            const float slack = 1e-3f * (1 + std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));
+            FUZZ_CHECK(p.x >= box.min[0] - slack && p.x <= box.max[0] + slack);
+            FUZZ_CHECK(p.y >= box.min[1] - slack && p.y <= box.max[1] + slack);
+            FUZZ_CHECK(p.z >= box.min[2] - slack && p.z <= box.max[2] + slack);
+        }
+        const auto [first, end] = toolpath.pointsOfLine(line);
+        FUZZ_CHECK(first <= int(k) && int(k) < end);
     }
+    FUZZ_CHECK(toolpath.pointsDoneBy(previous) == int(count));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "window/mainwindow.h"
+#include "window/toolpathpanel.h"
 
 #include "common/platformtime.h"
 #include "link/gcode.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -121,11 +123,15 @@ public:
         QTest::keyClick(field, Qt::Key_Return);
     }
 
-    // A file chosen in the file chooser: the toolpath drawn, the estimate under way.
-    void chooseFile(const QString &path)
+    // A file chosen in the file chooser, and read: the toolpath drawn, the estimate
+    // known; false when the reading did not end. A file that never comes to an
+    // end (a pipe) is left being read.
+    bool chooseFile(const QString &path)
     {
         chooser.files << path;
         widget<QPushButton>("openFile")->click();
+        return !QFileInfo(path).isFile() ||
+               QTest::qWaitFor([this] { return !panel<ToolpathPanel>()->loading(); }, 10000);
     }
 
     // Calls act on the window thread with every status report the worker decodes,

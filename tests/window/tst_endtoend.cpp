@@ -95,9 +95,10 @@ private slots:
 
         QSignalSpy drawn(&w, &MainWindow::toolpathLoaded);
         w.chooseFile(job);
-        QCOMPARE(drawn.count(), 1);
-        // The origin and five XY moves.
-        QCOMPARE(qvariant_cast<QList<PosItem>>(drawn.at(0).at(0)).size(), 6);
+        QTRY_COMPARE(drawn.count(), 1);
+        // Drawn from the first point the file knows on every axis it moves: the
+        // plunge, the four sides and the lift.
+        QCOMPARE(qvariant_cast<LoadedJob>(drawn.at(0).at(0)).toolpath->pointCount(), 7);
         auto *begin = w.widget<QPushButton>("Begin");
         QVERIFY(begin->isEnabled());
 

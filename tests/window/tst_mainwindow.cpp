@@ -48,7 +48,7 @@ QList<qsizetype> toolpathSizes(const QSignalSpy &spy)
 {
     QList<qsizetype> out;
     for (const QVariantList &args : spy)
-        out << qvariant_cast<QList<PosItem>>(args.at(0)).size();
+        out << qvariant_cast<LoadedJob>(args.at(0)).toolpath->pointCount();
     return out;
 }
 
@@ -585,7 +585,8 @@ private slots:
                  QStringList(
                      {"G-code files (*.nc *.gcode *.ngc *.tap *.gc *.g *.txt)", "All files (*)"}));
         QCOMPARE(w->widget<QLineEdit>("filePath")->text(), path);
-        QCOMPARE(toolpathSizes(drawn), QList<qsizetype>{3});
+        // The feed move: the rapid before it starts where the file does not say.
+        QTRY_COMPARE(toolpathSizes(drawn), QList<qsizetype>{2});
         auto *tabs = w->widget<QTabWidget>("tabAxisVisualizer");
         QCOMPARE(tabs->currentIndex(), 1);
         QVERIFY(tabs->isEnabled() && tabs->currentWidget()->isEnabled());
@@ -607,8 +608,9 @@ private slots:
         auto w = makeWindow();
         QSignalSpy drawn(w.get(), &MainWindow::toolpathLoaded);
         w->chooseFile("/nonexistent/folder/part.nc");
+        QTRY_VERIFY(!w->listLines().isEmpty() &&
+                    w->listLines().last().contains("/nonexistent/folder/part.nc"));
         QCOMPARE(drawn.count(), 0);
-        QVERIFY(w->listLines().last().contains("/nonexistent/folder/part.nc"));
         QVERIFY(w->listLines().last().startsWith("Can't open file"));
     }
 
