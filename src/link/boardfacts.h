@@ -31,6 +31,9 @@ struct BoardFacts
     bool softLimits = false; // from the last settings listing
     // The travel of X, Y and Z (mm) from the last listing; 0 unknown.
     double maxTravel[3] = {0, 0, 0};
+    // The board restarted as its port opened (its banner came unasked), as an
+    // Arduino does: where its machine was before is gone.
+    bool restartedOnOpen = false;
     // Each axis's maximum rate (mm/min) from the last listing, X Y Z C; 0 unknown.
     double maxRates[4] = {0, 0, 0, 0};
     // The rates and accelerations of the last listing (the generation's factory

@@ -135,7 +135,9 @@ void GCode::checkPresence()
 
     QString result;
     QString report;
+    facts.restartedOnOpen = false;
     if (awaitBanner(result, 2, false, &report)) {
+        facts.restartedOnOpen = true;
         pollUntilIdle(true);
         return;
     }

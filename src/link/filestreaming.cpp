@@ -116,6 +116,7 @@ void GCode::runJob(const QString &path, bool checking, const RestartRequest *fro
         job.start(fileLines, reported.work.x, reported.work.y, reported.work.z, reportsInches);
         job.lineMemory().interpreter = gcode::Interpreter(jobStart());
     }
+    job.noteWorkOffset(reported.work, reported.machine);
     if (!checking)
         recorder.jobStarted(path, fileLines, plan ? plan->startLine : 1, start);
     emit resetTimer(true);

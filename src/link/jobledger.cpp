@@ -258,9 +258,7 @@ std::optional<int> JobLedger::toolAt(const Coord3D &work, const Coord3D &machine
     // The reset machine reports where it stopped, idle: not lines it finished.
     if (resetGone_)
         return std::nullopt;
-    workOffset_.x = machine.x - work.x;
-    workOffset_.y = machine.y - work.y;
-    workOffset_.z = machine.z - work.z;
+    noteWorkOffset(work, machine);
     const int before = tracker_.finishedLine();
     const int done = tracker_.positionReported(work.x, work.y, work.z, machineIdle);
     if (done == before)
@@ -268,12 +266,19 @@ std::optional<int> JobLedger::toolAt(const Coord3D &work, const Coord3D &machine
     return done;
 }
 
+void JobLedger::noteWorkOffset(const Coord3D &work, const Coord3D &machine)
+{
+    workOffset_.x = machine.x - work.x;
+    workOffset_.y = machine.y - work.y;
+    workOffset_.z = machine.z - work.z;
+}
+
 void JobLedger::stoppedAt(const Coord3D &machine)
 {
-    if (!resetGone_ || result_.lastInBoard == 0)
+    if (running_ || result_.lastInBoard == 0)
         return;
-    const int done = tracker_.positionReported(machine.x - workOffset_.x, machine.y - workOffset_.y,
-                                               machine.z - workOffset_.z, false);
+    const int done = tracker_.restingAt(machine.x - workOffset_.x, machine.y - workOffset_.y,
+                                        machine.z - workOffset_.z);
     if (done <= result_.lastLineFinished)
         return;
     result_.lastLineFinished = done;

@@ -125,10 +125,14 @@ public:
     // A reported position: the newly finished line, when the tool moved on to
     // one; machineIdle when nothing moves and nothing waits in the board.
     std::optional<int> toolAt(const Coord3D &work, const Coord3D &machine, bool machineIdle);
-    // Where the machine stopped, as the board reports it after the reset that
-    // ended the job (a reset while moving stops it between reports): the lines it
-    // had finished by then count as finished. The work position is taken with the
-    // offsets the job ran with, which the reset may have cleared.
+    // The offset between the reported positions (machine less work) as the job
+    // runs, from its start on.
+    void noteWorkOffset(const Coord3D &work, const Coord3D &machine);
+    // Where the machine stopped, as the board reports it once the job has ended
+    // (a reset while moving stops it between reports; a board whose link was lost
+    // runs on with the lines it holds): the lines it had finished by then count as
+    // finished. The work position is taken with the offsets the job ran with,
+    // which a reset may have cleared.
     void stoppedAt(const Coord3D &machine);
     // The machine held or running again, and the job waiting for the operator or
     // going on: the clock stands still while either holds. True when that changed it.

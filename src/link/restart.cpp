@@ -11,6 +11,10 @@
 
 namespace {
 
+// Status polls a resume waits at most for a 1.1 board's work offset (it comes
+// every 10 to 30 reports).
+constexpr int workOffsetPolls = 40;
+
 // Line numbers as the messages write them: "20,000".
 QString grouped(int n)
 {
@@ -97,6 +101,22 @@ RestartPlan GCode::planRestart(const QString &path, const RestartRequest &reques
                                gcode::Setup &used)
 {
     RestartRequest r = request;
+    // A board whose link was lost under the job ran on with the lines it held:
+    // where it has come to rest since tells how far it got, unless it restarted
+    // when its port opened again, which took its position with it.
+    if (request.resume && request.startLine == job.result().resumeLine() &&
+        job.result().outcome == JobResult::Outcome::Lost && !job.running() &&
+        link == LinkState::Recognised && !facts.restartedOnOpen) {
+        pollUntilIdle(false);
+        // A 1.1 board sends its work offset only every few reports: until one has
+        // come on this connection, the positions are those of the last one.
+        for (int n = 0; n < workOffsetPolls && facts.generation == grbl::Generation::V11 &&
+                        !reported.memory.workOffset;
+             ++n)
+            sendStatusRequest();
+        job.stoppedAt(reported.machine);
+        r.startLine = job.result().resumeLine();
+    }
     // The options' rates are in the units of manual commands.
     const double unit = controlParams.useMMForManualCommands ? 1 : units::mmPerInch;
     r.zRateMmPerMin = controlParams.zRateLimitAmount * unit;

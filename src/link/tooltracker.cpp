@@ -113,6 +113,23 @@ double ToolTracker::along(const Segment &s, const double *p, double tolerance)
     return distance(p, closest) <= tolerance + s.slack ? t : -1;
 }
 
+int ToolTracker::restingAt(double x, double y, double z)
+{
+    positionReported(x, y, z, false);
+    const double p[3] = {x * reportScale_, y * reportScale_, z * reportScale_};
+    // The segment it lies on is the front one now: at the end of a move, its line
+    // is done. A line that moves nothing (a dwell) may have been cut short where
+    // it waited: it is not taken as done.
+    if (!pending_.empty()) {
+        const Segment &s = pending_.front();
+        if (s.known && distance(s.from, s.to) > toleranceMm && distance(p, s.to) <= toleranceMm) {
+            finished_ = std::max(finished_, s.line);
+            pending_.pop_front();
+        }
+    }
+    return finished_;
+}
+
 int ToolTracker::positionReported(double x, double y, double z, bool machineIdle)
 {
     const double p[3] = {x * reportScale_, y * reportScale_, z * reportScale_};

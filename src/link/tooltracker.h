@@ -42,6 +42,11 @@ public:
     // in the board. Returns the last finished file line.
     int positionReported(double x, double y, double z, bool machineIdle);
 
+    // Where the machine came to rest once the job had ended, in the units of
+    // reports: the lines it had finished by then, the move it rests at the end of
+    // among them. Returns the last finished file line.
+    int restingAt(double x, double y, double z);
+
     int finishedLine() const { return finished_; }
 
 private:

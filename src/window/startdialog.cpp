@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -69,6 +70,12 @@ void StartDialog::takePlan(const RestartPlan &plan)
     if (outstanding_ > 0 || replan_.isActive())
         return;
     plan_ = plan;
+    // A resume after a lost board starts where the board got to, which the
+    // worker has learned since.
+    if (plan.startLine != ui->spinStartLine->value()) {
+        const QSignalBlocker quiet(ui->spinStartLine);
+        ui->spinStartLine->setValue(plan.startLine);
+    }
     showPlan();
 }
 

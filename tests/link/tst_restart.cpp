@@ -1,6 +1,9 @@
 #include "common/jobrecord.h"
 #include "common/platformtime.h"
+#include "link/seriallink.h"
 #include "sim/executedmove.h"
+#include "sim/simdevice.h"
+#include "sim/simports.h"
 #include "support/gcodeprobe.h"
 #include "support/jobfile.h"
 #include "support/simfixture.h"
@@ -35,6 +38,8 @@ struct Rig
     {
         g.options().aggressivePreload = preload;
         g.options().zRateLimitAmount = zRate;
+        if (version.isEmpty())
+            return; // connected by the test
         board = simfixture::connect(g, QStringLiteral("sim:grbl-") + version);
         if (!board)
             return;
@@ -185,27 +190,46 @@ private slots:
         QCOMPARE(r.machine(), end);
     }
 
-    // Stopped with the tool on line 8, the job offers line 8 (or the line the tool
-    // had reached); resumed from there, every line of the file has run once over
-    // the two runs, the one cut short again whole.
-    void resumeAfterStop_data() { addBoardsAndModes(); }
-    void resumeAfterStop()
+    // Interrupted with the tool past line 7 (stopped, or reset at once while it
+    // moves, which loses the position and wants an unlock), the job offers the
+    // first line the machine had not finished; resumed from there, every line of
+    // the file has run once over the two runs, the one cut short again whole.
+    void resumeAfterInterruption_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("preload");
+        QTest::addColumn<bool>("reset");
+        for (const char *version : {"0.8c", "0.9j", "1.1h"})
+            for (const bool preload : {false, true})
+                for (const bool reset : {false, true})
+                    QTest::addRow("%s, %s, %s", version, preload ? "preload" : "wait-for-ok",
+                                  reset ? "soft reset" : "stop")
+                        << QString(version) << preload << reset;
+    }
+    void resumeAfterInterruption()
     {
         QFETCH(QString, version);
         QFETCH(bool, preload);
+        QFETCH(bool, reset);
         const std::array<double, 3> end = endOfWholeRun(version);
         Rig r(version, preload,
-              dir.filePath(QStringLiteral("record-%1-%2.json").arg(version).arg(preload)));
+              dir.filePath(
+                  QStringLiteral("record-%1-%2-%3.json").arg(version).arg(preload).arg(reset)));
         QVERIFY(r.board);
         const QMetaObject::Connection stop =
             QObject::connect(&r.g, &GCode::setDoneLine, &r.g, [&](int done) {
-                if (done >= 7)
-                    r.g.raiseAbort();
+                if (done < 7 || r.g.stopPending())
+                    return;
+                r.g.raiseAbort();
+                if (reset)
+                    r.g.raiseSoftReset();
             });
         r.g.sendFile(path);
         const JobResult stopped = r.result();
         QCOMPARE(stopped.outcome, Outcome::Stopped);
-        QVERIFY(!stopped.positionLost);
+        QCOMPARE(stopped.positionLost, reset);
+        if (reset)
+            r.g.sendGrblUnlock();
         const int resume = stopped.resumeLine();
         QVERIFY2(resume >= 8 && resume < 16, qPrintable(QString::number(resume)));
         const QMap<int, QList<bool>> first = runsByLine(r.board->executedMoves(), pocket);
@@ -234,6 +258,100 @@ private slots:
         }
         checkApproach(moves, pocket);
         QCOMPARE(r.machine(), end);
+    }
+
+    // The link to the board is lost under the job (a cable pulled) while the board
+    // runs on with the lines it holds. Connected again once it has come to rest,
+    // the resume starts after the last line it ran, found from where it stopped:
+    // every line has run once over the two runs. A board that restarts as its
+    // port opens has lost where it stopped: the resume stays at the first line
+    // not known to have finished.
+    void resumeAfterALostLink_data()
+    {
+        QTest::addColumn<bool>("preload");
+        QTest::addColumn<bool>("restartsOnOpen");
+        QTest::newRow("wait-for-ok") << false << false;
+        QTest::newRow("preload") << true << false;
+        QTest::newRow("restarts on opening") << true << true;
+    }
+    void resumeAfterALostLink()
+    {
+        QFETCH(bool, preload);
+        QFETCH(bool, restartsOnOpen);
+        const std::array<double, 3> end = endOfWholeRun("1.1h");
+        // One board behind the port whenever it opens, as a board on a cable is.
+        sim::GrblBoard::Options options;
+        options.version = QStringLiteral("1.1h");
+        options.noResetOnOpen = !restartsOnOpen;
+        const std::shared_ptr<sim::GrblBoard> kept = sim::GrblBoard::create(options);
+        kept->setTap(true);
+        SerialLink::setDeviceFactory(
+            [kept](const QString &name, qint32 baud) -> std::unique_ptr<SerialDevice> {
+                if (name == QLatin1String("sim:kept")) {
+                    sim::GrblBoard::setLastOpened(kept);
+                    return std::make_unique<sim::SimDevice>(kept, baud);
+                }
+                return sim::openSimulatedDevice(name, baud);
+            });
+        Rig r(QString(), preload);
+        r.board = kept;
+        r.g.keepJobRecord(dir.filePath(QStringLiteral("record-lost-%1.json").arg(preload)));
+        QVERIFY(simfixture::connect(r.g, QStringLiteral("sim:kept")));
+        r.g.sendCommand(QStringLiteral("G10 L2 P1 X-100 Y-50 Z-20"));
+        r.g.pollUntilIdle(false);
+        kept->setMotionRecord(true);
+        kept->setDropLinkRule([](int, const QByteArray &line) { return line == "G1 Y20"; },
+                              sim::GrblBoard::LinkDrop::Close);
+
+        r.g.sendFile(path);
+        const JobResult lost = r.result();
+        QCOMPARE(lost.outcome, Outcome::Lost);
+        QVERIFY(lost.positionLost);
+        platform::sleepMs(60000); // the board runs out what it holds
+        const QMap<int, QList<bool>> first = runsByLine(kept->executedMoves(), pocket);
+        kept->setMotionRecord(false);
+        kept->setMotionRecord(true);
+        kept->setDropLinkRule(nullptr, sim::GrblBoard::LinkDrop::Close);
+        QVERIFY(simfixture::connect(r.g, QStringLiteral("sim:kept")));
+
+        QSignalSpy planned(&r.g, &GCode::startPlanned);
+        RestartRequest request;
+        request.startLine = lost.resumeLine();
+        request.resume = true;
+        r.g.planStart(path, request);
+        QCOMPARE(planned.count(), 1);
+        const RestartPlan plan = planned.at(0).at(0).value<RestartPlan>();
+        if (restartsOnOpen) {
+            QCOMPARE(plan.startLine, lost.resumeLine());
+            sim::installSimulatedPorts();
+            return;
+        }
+        QVERIFY2(plan.ok(), qPrintable(plan.refusal));
+        QVERIFY2(
+            plan.startLine > lost.resumeLine(),
+            qPrintable(QStringLiteral("%1 after %2").arg(plan.startLine).arg(lost.resumeLine())));
+        request.startLine = plan.startLine;
+        r.g.sendFileFrom(path, request, plan.preamble);
+        QCOMPARE(r.result().outcome, Outcome::Completed);
+
+        const QMap<int, QList<bool>> second = runsByLine(kept->executedMoves(), pocket);
+        for (int line = 1; line <= pocket.size(); ++line) {
+            const QList<bool> before = first.value(line), after = second.value(line);
+            const QString which = QStringLiteral("line %1: %2 then %3 (from %4)")
+                                      .arg(line)
+                                      .arg(before.size())
+                                      .arg(after.size())
+                                      .arg(plan.startLine);
+            if (!moving(line))
+                continue;
+            if (line < plan.startLine)
+                QVERIFY2(after.isEmpty() && ranWhole(before), qPrintable(which));
+            else
+                QVERIFY2(!ranWhole(before) && ranWhole(after) && after.size() == 1,
+                         qPrintable(which));
+        }
+        QCOMPARE(r.machine(), end);
+        sim::installSimulatedPorts();
     }
 
     // The record on disk follows the job as it runs (what a crash would leave),
