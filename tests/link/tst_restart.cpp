@@ -60,8 +60,8 @@ struct Rig
     }
     std::array<double, 3> machine()
     {
-        const auto m = board->status().machine;
-        return {m[0], m[1], m[2]};
+        const sim::StatusSnapshot s = board->status();
+        return {s.machine[0], s.machine[1], s.machine[2]};
     }
 
     GCodeProbe g;
