@@ -43,9 +43,13 @@ void MainWindow::startFromLine(int line, bool resume)
     const int answer = questions_->runDialog(dialog);
     disconnect(answers);
     startDialog_ = nullptr;
-    // The board may have gone or become busy while the dialog was open.
+    // The board may have gone or gone into alarm while the dialog was open. The
+    // dialog's own planning may still be finishing on the worker: the job queues
+    // behind it, and the worker plans again at its start, refusing a preamble
+    // other than the one shown.
+    const ControlState state = controlState();
     if (answer != QDialog::Accepted || !dialog.plan() || !dialog.plan()->ok() ||
-        !requests_->idle() || controlState() != ControlState::Connected)
+        (state != ControlState::Connected && state != ControlState::CommandRunning))
         return;
 
     ui->tabAxisVisualizer->setCurrentIndex(1);

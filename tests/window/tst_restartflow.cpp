@@ -50,8 +50,8 @@ QList<int> linesRun(const QList<sim::ExecutedMove> &moves, const QStringList &fi
 // Line 6 cuts from work X 10 to 20 at Z -1 (machine X -90 to -80, Z -21).
 bool onLine6(sim::GrblBoard &board)
 {
-    const auto m = board.status().machine;
-    return m[0] > -86 && m[0] < -82 && std::abs(m[2] + 21) < 1e-3;
+    const sim::StatusSnapshot s = board.status();
+    return s.machine[0] > -86 && s.machine[0] < -82 && std::abs(s.machine[2] + 21) < 1e-3;
 }
 
 QStringList items(const QListWidget *list)
@@ -148,6 +148,7 @@ private slots:
         w.widget<QPushButton>("btnStartFromLine")->click();
         QCOMPARE(a.offeredLine, 1);
         QVERIFY2(a.startOffered, qPrintable(a.words));
+        QVERIFY(w.jobActive()); // Start pressed as soon as the plan came
         // The tool starts at the top of the travel, above the safe height: it goes
         // down to it only over the start.
         QCOMPARE(a.preamble,
@@ -222,6 +223,7 @@ private slots:
         QVERIFY2(resume->text() == QStringLiteral("Resume from line %1").arg(a.offeredLine),
                  qPrintable(resume->text()));
         QVERIFY(a.startOffered);
+        QVERIFY(w.jobActive());
         QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive(), 20000);
         const QList<int> second = linesRun(board->executedMoves(), pocket);
         QList<int> both = first + second;
