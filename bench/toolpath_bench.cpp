@@ -1,7 +1,8 @@
 // Times the toolpath view on large jobs as the window shows them: loading the
 // file on its own thread (the toolpath, the estimate and the listing's index in
 // one pass) while the window's event loop keeps turning, the first frame of the
-// loaded path, and the median frame while the view is orbited. The longest stall
+// loaded path, the median frame while the view is orbited, a frame after a
+// resize and a click's pick among every segment. The longest stall
 // is the longest the event loop went without turning from the start of the load
 // until the loaded job has been handed to the view (its first frame is timed
 // apart). Runs the 3-D view where an OpenGL context can be had (under Xvfb with
@@ -12,6 +13,7 @@
 
 #include "benchjobs.h"
 #include "view/listingview.h"
+#include "view/pathpicking.h"
 #include "view/programlisting.h"
 #include "view/toolpathdisplay.h"
 #include "view/toolpathglview.h"
@@ -100,12 +102,27 @@ void run(const QString &dir, int lines)
     std::sort(frames.begin(), frames.end());
     const double frameMs = frames[frames.size() / 2];
 
+    // A resize draws from what the view holds, not from the whole path.
+    viewer.resize(900, 640);
+    timer.restart();
+    display.grabImage();
+    const double resizeMs = msSince(timer);
+
+    // A click on a point of the path picks among every segment of it.
+    const PathPoint &middle = job.toolpath->points[job.toolpath->points.size() / 2];
+    const QPointF click = display.camera().project(QVector3D(middle.x, middle.y, middle.z));
+    timer.restart();
+    const int picked = pickSegment(*job.toolpath, display.camera().toScreen(), click, 6);
+    const double pickMs = msSince(timer);
+
     std::printf("%d lines: %s, %d points, %zu segments drawn of the whole job, estimate %.0f s\n",
                 lines, viewer.usesOpenGL() ? "3-D view (OpenGL)" : "view from above (painter)",
                 job.toolpath->pointCount(), job.overview->size(), job.estimate->totalSeconds());
     std::printf("RESULT bench=view3d lines=%d load_ms=%.0f first_frame_ms=%.1f frame_ms=%.1f "
                 "peak_mb=%.0f longest_stall_ms=%.1f\n",
                 lines, loadMs, firstFrameMs, frameMs, benchjobs::peakKiB() / 1024.0, longestStall);
+    std::printf("%d lines: a frame after a resize %.1f ms, a click's pick %.1f ms (segment %d)\n",
+                lines, resizeMs, pickMs, picked);
     std::fflush(stdout);
     QFile::remove(path);
 }
