@@ -875,6 +875,10 @@
         <source>about %1</source>
         <translation>about %1</translation>
     </message>
+    <message>
+        <source>not enough memory to estimate</source>
+        <translation>not enough memory to estimate</translation>
+    </message>
 </context>
 <context>
     <name>JogPanel</name>

@@ -875,6 +875,10 @@
         <source>about %1</source>
         <translation>约 %1</translation>
     </message>
+    <message>
+        <source>not enough memory to estimate</source>
+        <translation>内存不足，无法估算</translation>
+    </message>
 </context>
 <context>
     <name>JogPanel</name>

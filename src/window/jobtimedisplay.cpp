@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <system_error>
 
 JobTimeDisplay::JobTimeDisplay(QWidget *parent)
     : QWidget(parent)
@@ -54,10 +55,13 @@ void JobTimeDisplay::estimate(const QString &fileName)
     auto job = std::make_shared<JobEstimate>();
     auto outOfMemory = std::make_shared<std::atomic<bool>>(false);
     QThread *thread = QThread::create([job, fileName, settings = boardMotion_, outOfMemory] {
-        // A file too big for the memory left has no estimate; the window goes on.
+        // A file too big for the memory left (or for a thread more) has no
+        // estimate; the window goes on and says so.
         try {
             job->estimate(fileName, settings);
         } catch (const std::bad_alloc &) {
+            outOfMemory->store(true);
+        } catch (const std::system_error &) {
             outOfMemory->store(true);
         }
     });
@@ -66,7 +70,11 @@ void JobTimeDisplay::estimate(const QString &fileName)
         estimateThreads_.removeOne(thread);
         thread->deleteLater();
         // Another file may have been chosen meanwhile.
-        if (serial != estimateSerial_ || job->lineCount() == 0 || outOfMemory->load())
+        if (serial != estimateSerial_)
+            return;
+        if (outOfMemory->load())
+            ui->outputEstimate->setText(tr("not enough memory to estimate"));
+        if (job->lineCount() == 0 || outOfMemory->load())
             return;
         estimate_ = job;
         if (!timingJob())

@@ -1,4 +1,7 @@
+#include "common/gcodelines.h"
+#include "common/gcodereading.h"
 #include "link/motionsettings.h"
+#include "support/addresslimit.h"
 #include "support/jobfile.h"
 #include "view/jobestimate.h"
 
@@ -7,6 +10,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -34,6 +38,26 @@ JobEstimate estimateOf(const QByteArray &content, const motion::Settings &settin
         qFatal("a buffer must be readable");
     return e;
 }
+
+// Hands the lines of a pass on as the lines of a far longer file, from line
+// first on: the end of a job of tens of millions of lines.
+class FarOnLines : public gcode::LineSink
+{
+public:
+    FarOnLines(gcode::LineSink &sink, int first)
+        : sink_(sink)
+        , offset_(first - 1)
+    {}
+    void take(int lineNumber, const gcode::LineOutcome &line, const gcode::State &after) override
+    {
+        sink_.take(lineNumber + offset_, line, after);
+    }
+    void finish(int lines) override { sink_.finish(lines + offset_); }
+
+private:
+    gcode::LineSink &sink_;
+    const int offset_;
+};
 
 } // namespace
 
@@ -145,6 +169,38 @@ private slots:
         for (int line : {1, 2, 9999, 20001, 39999, 40000})
             QVERIFY2(std::fabs(e.secondsThrough(line) - ((line + 1) / 2) * move) < 1e-2,
                      qPrintable(QString::number(line)));
+    }
+
+    // The times of a job too long for the memory left are taken on the timing
+    // thread, where the allocation fails: the estimate's end says so with
+    // std::bad_alloc to the pass's thread instead of ending the program.
+    void timingOutOfMemoryEndsThePass()
+    {
+        if (!AddressLimit::available())
+            QSKIP("a sanitizer's allocator ends the process instead of failing an allocation");
+        QByteArray job;
+        for (int n = 0; n < 200; ++n)
+            job += n % 2 ? "G0 X0\n" : "G0 X10\n";
+        QBuffer buffer(&job);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        GCodeLines lines(&buffer);
+        JobEstimate e;
+        bool outOfMemory = false;
+        {
+            const motion::Settings settings = settingsNamed("0.9");
+            JobEstimate::Builder builder(e, settings);
+            gcode::Interpreter interpreter(JobEstimate::setupFor(settings));
+            // A time for each of 50,000,000 lines is 200 MB; 32 MB are left.
+            FarOnLines farOn(builder, 50000000);
+            const AddressLimit limit(32 * 1024 * 1024);
+            QVERIFY(limit.isSet());
+            try {
+                gcode::readLines(lines, interpreter, {&farOn});
+            } catch (const std::bad_alloc &) {
+                outOfMemory = true;
+            }
+        }
+        QVERIFY(outOfMemory);
     }
 
     // A file that cannot be read leaves no estimate behind, not even the last one.

@@ -1,3 +1,4 @@
+#include "support/addresslimit.h"
 #include "support/jobfile.h"
 #include "support/logtail.h"
 #include "support/mainwindowprobe.h"
@@ -29,9 +30,6 @@
 #include <atomic>
 #include <memory>
 #include <thread>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -619,13 +617,8 @@ private slots:
     // goes on, instead of ending on the failed allocation.
     void toolpathBeyondTheMemoryIsReported()
     {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-        QSKIP("a sanitizer's allocator ends the process instead of failing an allocation");
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-        QSKIP("a sanitizer's allocator ends the process instead of failing an allocation");
-#endif
-#endif
+        if (!AddressLimit::available())
+            QSKIP("a sanitizer's allocator ends the process instead of failing an allocation");
         QTemporaryDir dir;
         QByteArray moves;
         for (int n = 0; n < 1000000; ++n)
@@ -638,17 +631,11 @@ private slots:
 
         // About 50 MB of toolpath records, with 2 MB of address space left beyond
         // what the process holds.
-        rlimit unlimited{};
-        QVERIFY(getrlimit(RLIMIT_AS, &unlimited) == 0);
-        QFile statm("/proc/self/statm");
-        QVERIFY(statm.open(QIODevice::ReadOnly));
-        const rlim_t inUse =
-            statm.readAll().split(' ').value(0).toULongLong() * rlim_t(sysconf(_SC_PAGESIZE));
-        rlimit limited = unlimited;
-        limited.rlim_cur = inUse + 2 * 1024 * 1024;
-        QVERIFY(setrlimit(RLIMIT_AS, &limited) == 0);
-        w->chooseFile(path);
-        QVERIFY(setrlimit(RLIMIT_AS, &unlimited) == 0);
+        {
+            const AddressLimit limit(2 * 1024 * 1024);
+            QVERIFY(limit.isSet());
+            w->chooseFile(path);
+        }
 
         QCOMPARE(drawn.count(), 0);
         QVERIFY2(w->listLines().last().startsWith("Not enough memory to draw"),
