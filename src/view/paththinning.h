@@ -20,8 +20,8 @@ namespace paththinning {
 
 // The overview of a whole job: cells along its longest side, and the size of a
 // job drawn whole.
-constexpr int overviewCells = 320;
-constexpr int keepAllPoints = 200000;
+constexpr int overviewCells = 240;
+constexpr int keepAllPoints = 50000;
 
 // Segments kept: the indices of their end points, ascending. With no more than
 // keepAllBelow points in the path every segment in the region is kept. Stops early, with

@@ -25,8 +25,9 @@ constexpr double zoomPerNotch = 1.2;
 // The view at rest this long (ms) asks for detail.
 constexpr int restMs = 150;
 // The overview's cells may be this many pixels wide before detail is asked for
-// (fitted, a big job's are about two), and detail is thinned with cells this wide.
-constexpr double coarsestCellPixels = 2.5;
+// (fitted in a view 1000 pixels wide, a big job's are under three), and detail
+// is thinned with cells this wide.
+constexpr double coarsestCellPixels = 3.0;
 constexpr double detailCellPixels = 1.2;
 constexpr int mostDetailCells = 4096;
 // Length of the axes from the work origin and half the size of the tool's
