@@ -54,6 +54,7 @@ bool TcpDevice::open(const QString &host, quint16 port)
     }
     socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     askForKeepalive();
+    connected_ = true;
     return true;
 }
 
@@ -76,18 +77,23 @@ void TcpDevice::askForKeepalive()
 
 bool TcpDevice::isOpen() const
 {
-    return socket_.state() == QAbstractSocket::ConnectedState && !ended_;
+    return connected_ && !failed();
 }
 
 void TcpDevice::close()
 {
     socket_.abort();
     received_.clear();
+    connected_ = false;
 }
 
+// Open and failed are one test, so that a connection is never neither: a socket
+// that the system or Qt has closed has ended, whichever call saw it. What it
+// received and the link has not read ends with it, since nothing more can be
+// written: no job and no stop can go on through it.
 bool TcpDevice::failed() const
 {
-    return ended_ && received_.isEmpty();
+    return connected_ && (ended_ || socket_.state() != QAbstractSocket::ConnectedState);
 }
 
 // A wait that timed out leaves the connection as it was; a read or write that
@@ -121,15 +127,17 @@ qint64 TcpDevice::bytesAvailable()
 {
     if (received_.isEmpty())
         pull();
-    return received_.isEmpty() && ended_ ? -1 : received_.size();
+    return failed() ? -1 : received_.size();
 }
 
 qint64 TcpDevice::read(char *data, qint64 maxCount)
 {
     if (received_.isEmpty())
         pull();
+    if (failed())
+        return -1;
     if (received_.isEmpty())
-        return ended_ ? -1 : 0;
+        return 0;
     const qint64 n = std::min<qint64>(maxCount, received_.size());
     std::copy(received_.constData(), received_.constData() + n, data);
     received_.remove(0, n);
@@ -138,10 +146,10 @@ qint64 TcpDevice::read(char *data, qint64 maxCount)
 
 bool TcpDevice::waitForReadyRead(int ms)
 {
+    if (failed())
+        return false;
     if (!received_.isEmpty())
         return true;
-    if (ended_)
-        return false;
     // A faster program clock (a simulated board serving at a time scale) shortens
     // the wait in real time as it shortens every pause. The wait returns at once
     // for bytes already there.
@@ -156,7 +164,7 @@ bool TcpDevice::waitForReadyRead(int ms)
 
 qint64 TcpDevice::write(const char *data, qint64 count)
 {
-    if (ended_)
+    if (failed())
         return -1;
     // A write the network stack refuses (the board has closed its end, the link
     // broke) ends the connection, whatever state the socket still shows.
@@ -173,5 +181,5 @@ qint64 TcpDevice::write(const char *data, qint64 count)
     if (socket_.bytesToWrite() > 0)
         socket_.waitForBytesWritten(writeTimeoutMs);
     noteEnd();
-    return ended_ ? -1 : written;
+    return failed() ? -1 : written;
 }

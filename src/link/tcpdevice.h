@@ -24,7 +24,7 @@ public:
 
     bool isOpen() const override;
     void close() override;
-    // The connection closed or broke, and what came before it has been read.
+    // The connection closed or broke: reads and writes fail from then on.
     bool failed() const override;
     qint64 bytesAvailable() override;
     qint64 read(char *data, qint64 maxCount) override;
@@ -39,6 +39,7 @@ private:
     void askForKeepalive();
 
     QTcpSocket socket_;
-    bool ended_ = false; // the connection closed or broke
+    bool connected_ = false; // opened, and not closed since
+    bool ended_ = false;     // the connection closed or broke
     PortOpenFailure openFailure_;
 };

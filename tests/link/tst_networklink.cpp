@@ -185,14 +185,19 @@ private slots:
         QTest::addColumn<bool>("preload");
         QTest::addColumn<LinkDrop>("how");
         QTest::addColumn<QString>("lost");
+        QTest::addColumn<int>("bytePauseMs");
         const QString closed = "Lost the network connection to %1: the board closed it, or the "
                                "network broke. The port is closed.";
         const QString silent = "The network link to %1 stopped answering: nothing came for 5 "
                                "seconds. The port is closed.";
-        QTest::newRow("closed, wait-for-ok") << false << LinkDrop::Close << closed;
-        QTest::newRow("closed, preload") << true << LinkDrop::Close << closed;
-        QTest::newRow("stalled, wait-for-ok") << false << LinkDrop::Stall << silent;
-        QTest::newRow("stalled, preload") << true << LinkDrop::Stall << silent;
+        QTest::newRow("closed, wait-for-ok") << false << LinkDrop::Close << closed << 0;
+        QTest::newRow("closed, preload") << true << LinkDrop::Close << closed << 0;
+        // Written a byte at a time, the job's first lines are still going out when
+        // the board closes the link: the system refuses a write while the answers to
+        // lines 1-4 wait unread, before any read sees the end.
+        QTest::newRow("closed during a write, preload") << true << LinkDrop::Close << closed << 1;
+        QTest::newRow("stalled, wait-for-ok") << false << LinkDrop::Stall << silent << 0;
+        QTest::newRow("stalled, preload") << true << LinkDrop::Stall << silent << 0;
     }
 
     // The link drops as the board takes line 5 of 20: the job ends as a lost port,
@@ -203,8 +208,10 @@ private slots:
         QFETCH(bool, preload);
         QFETCH(LinkDrop, how);
         QFETCH(QString, lost);
+        QFETCH(int, bytePauseMs);
         ServedBoard served("1.1h");
         GCodeProbe probe;
+        probe.options().bytePauseMs = bytePauseMs;
         QVERIFY(served.connect(probe, preload));
         const QStringList lines = jobfile::numberedMoves(20);
         served.board->setDropLinkRule(
