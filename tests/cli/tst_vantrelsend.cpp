@@ -1,4 +1,5 @@
 #include "support/jobfile.h"
+#include "support/testenv.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -459,7 +460,7 @@ private slots:
         QTest::newRow("no motion")
             << QStringList{"(nothing)", "M5"} << QStringList{} << "ESTIMATE seconds=0.0 lines=2";
         QTest::newRow("a port that does not exist")
-            << QStringList{"G0 X10"} << QStringList{"--port", "/dev/vantrel-no-such-port"}
+            << QStringList{"G0 X10"} << QStringList{"--port", testenv::missingDevice()}
             << "ESTIMATE seconds=2.0 lines=1";
     }
     void estimate()
@@ -487,7 +488,7 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::newRow("missing file") << QStringList{"--time-scale", "0", "/nonexistent/job.nc"};
         QTest::newRow("port that does not open")
-            << QStringList{"--port", "/dev/vantrel-no-such-port", "JOB"};
+            << QStringList{"--port", testenv::missingDevice(), "JOB"};
         QTest::newRow("network port nobody serves")
             << QStringList{"--port", "tcp://127.0.0.1:1", "JOB"};
         QTest::newRow("no file given") << QStringList{"--time-scale", "0"};

@@ -8,6 +8,7 @@
 #include "support/simfixture.h"
 #include "support/simrig.h"
 #include "support/spyargs.h"
+#include "support/testenv.h"
 #include "support/workerspies.h"
 
 #include <QSignalSpy>
@@ -101,7 +102,8 @@ private slots:
         probe.workZero().maxZ = 7;
         probe.workZero().sentSince = true;
         WorkerSpies t(probe);
-        probe.openPort("/dev/vantrel-no-such-port", "115200");
+        const QString missing = testenv::missingDevice();
+        probe.openPort(missing, "115200");
         QCOMPARE(probe.facts().axes, 4);
         QCOMPARE(probe.workZero().maxZ, 0.0);
         QVERIFY(!probe.workZero().sentSince);
@@ -109,7 +111,7 @@ private slots:
         QCOMPARE(t.closed.count(), 1);
         QCOMPARE(t.closed.at(0).at(0).toBool(), false);
         const QString msg =
-            "Can't open COM port /dev/vantrel-no-such-port: there is no such device.";
+            QString("Can't open COM port %1: there is no such device.").arg(missing);
         QCOMPARE(texts(t.msg), QStringList{msg});
         QCOMPARE(texts(t.list),
                  QStringList({msg, "-Is hardware connected to USB?", "-Is correct port chosen?"}));

@@ -7,6 +7,7 @@
 #include "support/countingdevice.h"
 #include "support/ptypair.h"
 #include "support/simfixture.h"
+#include "support/testenv.h"
 
 #include <QTest>
 
@@ -151,7 +152,7 @@ private slots:
     void openFailureAndClose()
     {
         SerialLink link;
-        QVERIFY(!link.open("/dev/vantrel-no-such-port", "9600"));
+        QVERIFY(!link.open(testenv::missingDevice(), "9600"));
         QVERIFY(!link.isOpen());
         QVERIFY(!link.open("sim:grbl-9.9z", "9600"));
         QVERIFY(!link.isOpen());

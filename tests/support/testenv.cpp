@@ -4,6 +4,7 @@
 #include "common/platformtime.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -35,6 +36,12 @@ void prepareWindowTests()
 void clearWindowSettings()
 {
     QSettings().clear();
+}
+
+QString missingDevice()
+{
+    static QTemporaryDir dir;
+    return dir.filePath(QStringLiteral("no-such-port-") + QFileInfo(dir.path()).fileName());
 }
 
 void storeDiagnosticsOn()

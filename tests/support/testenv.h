@@ -21,6 +21,12 @@ void prepareWindowTests();
 // Empties the window's settings store: the next window starts from the defaults.
 void clearWindowSettings();
 
+// A serial device path that names no device and that no other test process uses.
+// The serial port library locks a port by its file name while it tries to open
+// it, so two tests opening one fixed name at once would each find the other
+// holding the port. It lies in a temporary folder of this process, named after it.
+QString missingDevice();
+
 // Stores the diagnostics switch on (it is off by default), for the tests that read
 // what the window logs: the next window writes every level to the log file.
 void storeDiagnosticsOn();

@@ -134,6 +134,7 @@ private slots:
         QFETCH(QStringList, events);
         QFETCH(State, state);
         QFETCH(QString, expected);
+        QTemporaryDir dir;
         auto w = std::make_unique<MainWindowProbe>();
         w->detachWorkerRequests();
         w->show();
@@ -149,7 +150,7 @@ private slots:
             else if (e == "closed")
                 emit w->worker()->portIsClosed(false);
             else if (e == "file")
-                w->widget<QLineEdit>("filePath")->setText("/tmp/job.nc");
+                w->widget<QLineEdit>("filePath")->setText(dir.filePath("job.nc"));
             else if (e == "hold")
                 hold = w->holdWorker();
             else if (e == "release")

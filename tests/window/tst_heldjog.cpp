@@ -98,7 +98,7 @@ private slots:
         MainWindowProbe w;
         w.detachWorkerRequests();
         QVERIFY(activate(w));
-        w.widget<QLineEdit>("filePath")->setText("/tmp/job.nc");
+        w.widget<QLineEdit>("filePath")->setText(dir.filePath("job.nc"));
         QVERIFY(w.playConnection());
         QSettings().setValue("inverse.x", invertX ? "true" : "false");
         w.setSettings();

@@ -492,9 +492,10 @@ private slots:
         QFETCH(QString, running);
         QFETCH(bool, abort);
         QFETCH(bool, halt);
+        QTemporaryDir dir;
         auto w = makeWindow();
         w->show();
-        w->widget<QLineEdit>("filePath")->setText("/tmp/job.nc");
+        w->widget<QLineEdit>("filePath")->setText(dir.filePath("job.nc"));
         QVERIFY(w->playConnection());
         auto hold = w->holdWorker();
         if (running == "job")
@@ -536,9 +537,11 @@ private slots:
         QFETCH(bool, asked);
         QFETCH(int, workZeros);
         QFETCH(int, files);
+        QTemporaryDir dir;
+        const QString job = dir.filePath("job.nc");
         auto w = makeWindow();
         w->show();
-        w->widget<QLineEdit>("filePath")->setText("/tmp/job.nc");
+        w->widget<QLineEdit>("filePath")->setText(job);
         QVERIFY(w->playConnection());
         Coord3D work;
         work.x = workX;
@@ -559,7 +562,7 @@ private slots:
         QCOMPARE(zeroings.count(), workZeros);
         QCOMPARE(sent.count(), files);
         if (files)
-            QCOMPARE(sent.at(0).at(0).toString(), QString("/tmp/job.nc"));
+            QCOMPARE(sent.at(0).at(0).toString(), job);
         QCOMPARE(w->controlState(), files ? MainWindow::ControlState::JobRunning
                                           : MainWindow::ControlState::Connected);
         QCOMPARE(w->widget<QTabWidget>("tabAxisVisualizer")->currentIndex(), 1);

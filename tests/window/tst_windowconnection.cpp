@@ -223,10 +223,11 @@ private slots:
         platform::setTimeScale(0);
         MainWindowProbe w;
         w.show();
-        connectTo(w, "/dev/vantrel-no-such-port");
+        const QString missing = testenv::missingDevice();
+        connectTo(w, missing);
         QTRY_VERIFY_WITH_TIMEOUT(w.widget<QPushButton>("btnOpenPort")->isEnabled(), 10000);
         QTRY_VERIFY(w.listLines().contains(
-            "Can't open COM port /dev/vantrel-no-such-port: there is no such device."));
+            QString("Can't open COM port %1: there is no such device.").arg(missing)));
         QVERIFY(w.listLines().contains("-Is hardware connected to USB?"));
         QVERIFY(!w.portConnected());
     }
