@@ -2,6 +2,7 @@
 #include "common/metatypes.h"
 #include "common/platformtime.h"
 #include "link/grblprotocol.h"
+#include "link/tcpdevice.h"
 #include "sim/grblboard.h"
 #include "sim/networkserver.h"
 #include "support/gcodeprobe.h"
@@ -12,6 +13,8 @@
 
 #include <QHostAddress>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -198,6 +201,33 @@ private slots:
         QTest::newRow("closed during a write, preload") << true << LinkDrop::Close << closed << 1;
         QTest::newRow("stalled, wait-for-ok") << false << LinkDrop::Stall << silent << 0;
         QTest::newRow("stalled, preload") << true << LinkDrop::Stall << silent << 0;
+    }
+
+    // The board sends more than one read takes and closes the connection: whichever
+    // call meets the end, the connection is then failed and no longer open, never
+    // neither. A connection neither open nor failed refuses writes without being
+    // known as lost, and a job on it ended as a failed send instead of a lost link.
+    void endedConnectionHasFailed()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        TcpDevice device;
+        QVERIFY(device.open(QStringLiteral("127.0.0.1"), server.serverPort()));
+        QVERIFY(server.waitForNewConnection(1000));
+        std::unique_ptr<QTcpSocket> board(server.nextPendingConnection());
+        board->write(QByteArray(8192, 'o'));
+        QVERIFY(board->waitForBytesWritten(1000));
+        board->disconnectFromHost();
+        if (board->state() != QAbstractSocket::UnconnectedState)
+            QVERIFY(board->waitForDisconnected(1000));
+        QVERIFY(device.waitForReadyRead(1000));
+
+        device.bytesAvailable();
+        QVERIFY(device.failed());
+        QVERIFY(!device.isOpen());
+        char byte = 'x';
+        QCOMPARE(device.write(&byte, 1), qint64(-1));
+        QCOMPARE(device.read(&byte, 1), qint64(-1));
     }
 
     // The link drops as the board takes line 5 of 20: the job ends as a lost port,
