@@ -78,6 +78,9 @@ ToolpathPanel::ToolpathPanel(QWidget *parent)
 
 ToolpathPanel::~ToolpathPanel()
 {
+    // A file still being read is dropped without a word: the panel's controls
+    // and the window it would tell are going.
+    disconnect(&loader_, nullptr, this, nullptr);
     delete ui;
 }
 

@@ -268,6 +268,22 @@ private slots:
         QVERIFY(loaded.size() == 1);
         QCOMPARE(panel->viewer()->scene().path, before);
     }
+
+    // Closed while a file is still being read, the panel drops the reading
+    // without telling anyone: its controls and the window are already going.
+    void closedWhileReading()
+    {
+        const QString path = jobfile::write(dir.filePath("closing.nc"), {"G0 X0", "G1 X5 F100"});
+        auto *panel = new ToolpathPanel;
+        int told = 0;
+        connect(panel, &ToolpathPanel::loadCancelled, this, [&told] { ++told; });
+        connect(panel, &ToolpathPanel::loaded, this, [&told] { ++told; });
+        panel->load(path, motion::Settings());
+        QVERIFY(panel->loading());
+        delete panel;
+        QTest::qWait(20);
+        QCOMPARE(told, 0);
+    }
 };
 
 QTEST_MAIN(TestToolpathPanel)
