@@ -2,6 +2,7 @@
 #include "sim/simports.h"
 #include "window/catalogues.h"
 #include "window/mainwindow.h"
+#include "window/options.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +26,10 @@ QByteArray loadedFrom(const QTranslator &translator)
 int main(int argc, char *argv[])
 {
     configureLogging();
-    sim::installSimulatedPorts();
+    // The simulated boards take their surroundings from the options, which check
+    // the text with the simulator's own reading.
+    sim::installSimulatedPorts([] { return QSettings().value(simulatedWorkpieceKey).toString(); });
+    Options::setWorkpieceCheck(sim::probeSetupProblem);
     auto *app = new QApplication(argc, argv);
 
     // The language chosen in the options, or the system's.

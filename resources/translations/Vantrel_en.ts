@@ -758,6 +758,14 @@
         <source>The board sent %1 line(s) that were neither answers nor reports (noise on the line, or garbled lines); none was taken for an answer.</source>
         <translation>The board sent %1 line(s) that were neither answers nor reports (noise on the line, or garbled lines); none was taken for an answer.</translation>
     </message>
+    <message>
+        <source>Nothing to frame: the file &apos;%1&apos; cuts nowhere on X and Y.</source>
+        <translation>Nothing to frame: the file &apos;%1&apos; cuts nowhere on X and Y.</translation>
+    </message>
+    <message>
+        <source>Framing the job: X %1 to %2, Y %3 to %4.</source>
+        <translation>Framing the job: X %1 to %2, Y %3 to %4.</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
@@ -839,6 +847,14 @@
     <message>
         <source>Change to tool T%1 (%2), then Resume</source>
         <translation>Change to tool T%1 (%2), then Resume</translation>
+    </message>
+    <message>
+        <source>装上新刀具后：机器移到对刀仪测量它，把它与第一把刀具的长度差设为刀具长度补偿（G43.1），再回到安全高度；然后按继续</source>
+        <translation>With the new tool in: the machine goes to the tool-length sensor, measures it, makes its difference from the first tool the tool length offset (G43.1) and goes back to the safe height; then press Resume</translation>
+    </message>
+    <message>
+        <source>测量新刀具</source>
+        <translation>Measure the new tool</translation>
     </message>
 </context>
 <context>
@@ -931,18 +947,6 @@
         <translation>Continuous</translation>
     </message>
     <message>
-        <source>打开主轴</source>
-        <translation>Spindle on</translation>
-    </message>
-    <message>
-        <source>Spindle On.</source>
-        <translation>Spindle On.</translation>
-    </message>
-    <message>
-        <source>Spindle Off.</source>
-        <translation>Spindle Off.</translation>
-    </message>
-    <message>
         <source>拖动 Z</source>
         <translation>Drag Z</translation>
     </message>
@@ -957,6 +961,22 @@
     <message>
         <source>Drag up or down and let go: Z moves by the distance shown, at most one step (%1). A click, the wheel or a key moves nothing.</source>
         <translation>Drag up or down and let go: Z moves by the distance shown, at most one step (%1). A click, the wheel or a key moves nothing.</translation>
+    </message>
+    <message>
+        <source>进给 XY</source>
+        <translation>Feed XY</translation>
+    </message>
+    <message>
+        <source>X、Y、C 轴点动的进给速度（毫米或英寸/分钟，与选项中的相同）</source>
+        <translation>The feed of X, Y and C jogs (mm or inches per minute, the same as in the options)</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source>Z 轴点动和返回零点最后一段的进给速度（毫米或英寸/分钟，与选项中的相同）</source>
+        <translation>The feed of Z jogs and of the last move of going to the work zero (mm or inches per minute, the same as in the options)</translation>
     </message>
 </context>
 <context>
@@ -1174,6 +1194,64 @@
     <message>
         <source>S %1</source>
         <translation>S %1</translation>
+    </message>
+</context>
+<context>
+    <name>MacroDialog</name>
+    <message>
+        <source>宏</source>
+        <translation>Macros</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>把所选的宏向前移（按钮的顺序）</source>
+        <translation>Moves the chosen macro forward (the order of the buttons)</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>G 代码</source>
+        <translation>G-code</translation>
+    </message>
+    <message>
+        <source>每行一条命令，按顺序作为输入的命令发送；停止按钮可以中止它们</source>
+        <translation>One command a line, sent in order as typed commands; Stop ends them</translation>
+    </message>
+    <message>
+        <source>发送前确认</source>
+        <translation>Ask before sending</translation>
+    </message>
+    <message>
+        <source>Macro %1</source>
+        <translation>Macro %1</translation>
+    </message>
+</context>
+<context>
+    <name>MacroRow</name>
+    <message>
+        <source>宏</source>
+        <translation>Macros</translation>
+    </message>
+    <message>
+        <source>编辑宏按钮：名称、要发送的 G 代码行，以及发送前是否确认</source>
+        <translation>Edit the macro buttons: their names, the G-code lines they send, and whether they ask first</translation>
+    </message>
+    <message>
+        <source>编辑宏…</source>
+        <translation>Edit macros…</translation>
     </message>
 </context>
 <context>
@@ -1478,6 +1556,38 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>The file is still being read: wait for it, or cancel it.</source>
         <translation>The file is still being read: wait for it, or cancel it.</translation>
     </message>
+    <message>
+        <source>沿文件切削范围的边框走一圈：先升到文件的最高 Z（或刀具更高时保持不动），在当前工件坐标系中走过四个角</source>
+        <translation>Traces once round the box of the file&apos;s cuts: up to the file&apos;s highest Z first (or left where it is when the tool is higher), then the four corners in the active work coordinate system</translation>
+    </message>
+    <message>
+        <source>边框</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>激光模式下走边框时以文件的最低功率出光（M4），以点动速度移动；不勾选时关闭激光快速移动</source>
+        <translation>In laser mode the frame runs with the laser at the file&apos;s lowest power (M4) at the jog rate; unticked, at rapid with the laser off</translation>
+    </message>
+    <message>
+        <source>边框时以最低功率打开激光</source>
+        <translation>Frame with the laser at its lowest power</translation>
+    </message>
+    <message>
+        <source>探测</source>
+        <translation>Probing</translation>
+    </message>
+    <message>
+        <source>偏移</source>
+        <translation>Offsets</translation>
+    </message>
+    <message>
+        <source>Run the macro &apos;%1&apos;?</source>
+        <translation>Run the macro &apos;%1&apos;?</translation>
+    </message>
+    <message>
+        <source>Macro &apos;%1&apos;</source>
+        <translation>Macro &apos;%1&apos;</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
@@ -1653,6 +1763,62 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>安全高度（工件 Z，毫米）</source>
         <translation>Safe height (work Z, mm)</translation>
     </message>
+    <message>
+        <source>对刀仪与模拟工件</source>
+        <translation>Tool-length sensor and simulated workpiece</translation>
+    </message>
+    <message>
+        <source>机床上有固定的对刀仪：换刀时可以测量新刀具，并把它与第一把刀具的长度差设为刀具长度补偿（G43.1）</source>
+        <translation>The machine has a fixed tool-length sensor: at a tool change the new tool can be measured and its difference from the first tool made the tool length offset (G43.1)</translation>
+    </message>
+    <message>
+        <source>对刀仪，探测起点（机床坐标，毫米）</source>
+        <translation>Tool-length sensor, touch starts at (machine coordinates, mm)</translation>
+    </message>
+    <message>
+        <source>对刀仪上方探测起点的机床 X</source>
+        <translation>The machine X above the sensor where the touch starts</translation>
+    </message>
+    <message>
+        <source>对刀仪上方探测起点的机床 Y</source>
+        <translation>The machine Y above the sensor where the touch starts</translation>
+    </message>
+    <message>
+        <source>探测起点的机床 Z：最长的刀具在此高度也碰不到对刀仪；机床以此高度（或更高）移到对刀仪上方</source>
+        <translation>The machine Z where the touch starts: high enough that the longest tool clears the sensor there; the machine crosses to the sensor at this height or higher</translation>
+    </message>
+    <message>
+        <source>探测进给（毫米/分钟）</source>
+        <translation>Touch feed (mm/min)</translation>
+    </message>
+    <message>
+        <source>在对刀仪上向下探测的进给速度</source>
+        <translation>The feed of the touch down on the sensor</translation>
+    </message>
+    <message>
+        <source>最大行程（毫米）</source>
+        <translation>Longest move (mm)</translation>
+    </message>
+    <message>
+        <source>从探测起点向下的最大距离：在此距离内没有接触即为未触及</source>
+        <translation>The longest move down from where the touch starts: no contact within it is a miss</translation>
+    </message>
+    <message>
+        <source>每个作业开始前先在对刀仪上测量主轴中的刀具，作为以后换刀的基准；不勾选时在探测页上手动测量</source>
+        <translation>Before each job the tool in the spindle is measured on the sensor, as the one the tool changes are measured against; unticked, measure it by hand on the probing page</translation>
+    </message>
+    <message>
+        <source>作业开始时测量第一把刀具</source>
+        <translation>Measure the first tool when a job starts</translation>
+    </message>
+    <message>
+        <source>模拟工件</source>
+        <translation>Simulated workpiece</translation>
+    </message>
+    <message>
+        <source>模拟控制板（sim:）周围的东西，下次打开端口时生效，毫米、机床坐标：X,Y,宽,深,顶面 Z; hole X,Y,直径; sensor X,Y,顶面 Z; tool 直径</source>
+        <translation>What the simulated boards (sim:) can touch, from the next opening of the port, millimetres in machine coordinates: X,Y,width,depth,top Z; hole X,Y,diameter; sensor X,Y,top Z; tool diameter</translation>
+    </message>
 </context>
 <context>
     <name>PortOpenFailure</name>
@@ -1813,6 +1979,185 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     </message>
 </context>
 <context>
+    <name>ProbingPanel</name>
+    <message>
+        <source>对刀板与进给</source>
+        <translation>Plate and feeds</translation>
+    </message>
+    <message>
+        <source>对刀板厚度</source>
+        <translation>Plate thickness</translation>
+    </message>
+    <message>
+        <source>对刀板顶面高出工件表面的距离；对刀后板子顶面读作这个厚度</source>
+        <translation>How far the plate&apos;s top stands above the work&apos;s surface; after the touch-off the plate&apos;s top reads this thickness</translation>
+    </message>
+    <message>
+        <source>快速进给</source>
+        <translation>Seek feed</translation>
+    </message>
+    <message>
+        <source>第一次向下探测（以及侧面探测前的移动）的进给速度，每分钟</source>
+        <translation>The feed of the first touch (and of the moves before a side is touched), per minute</translation>
+    </message>
+    <message>
+        <source>慢速进给</source>
+        <translation>Slow feed</translation>
+    </message>
+    <message>
+        <source>回退后第二次探测的进给速度，每分钟；0 表示只探测一次</source>
+        <translation>The feed of the second touch after backing off, per minute; 0 touches once only</translation>
+    </message>
+    <message>
+        <source>最大行程</source>
+        <translation>Maximum travel</translation>
+    </message>
+    <message>
+        <source>一次探测移动的最大距离：在此距离内没有接触即为未触及，什么都不设置</source>
+        <translation>The longest probe move: no contact within it is a miss, and nothing is set</translation>
+    </message>
+    <message>
+        <source>抬刀高度</source>
+        <translation>Retract height</translation>
+    </message>
+    <message>
+        <source>探测完成后刀具抬到板子顶面之上的高度</source>
+        <translation>How far above the plate&apos;s top the tool rises once the touch is done</translation>
+    </message>
+    <message>
+        <source>在刀具当前的 X、Y 处向下探测对刀板两次，把当前工件坐标系的 Z 设为板子顶面读作其厚度（G10 L20），然后抬刀</source>
+        <translation>Touches the plate twice below the tool where it stands, makes the plate&apos;s top read its thickness in the active work coordinate system (G10 L20), then lifts the tool</translation>
+    </message>
+    <message>
+        <source>Z 对刀</source>
+        <translation>Z touch-off</translation>
+    </message>
+    <message>
+        <source>角点与孔</source>
+        <translation>Corner and hole</translation>
+    </message>
+    <message>
+        <source>角点</source>
+        <translation>Corner</translation>
+    </message>
+    <message>
+        <source>要找的工件外角：前方为 Y 较小的一侧，左侧为 X 较小的一侧</source>
+        <translation>The outside corner of the work to find: front is the low Y side, left the low X side</translation>
+    </message>
+    <message>
+        <source>左前</source>
+        <translation>Front left</translation>
+    </message>
+    <message>
+        <source>右前</source>
+        <translation>Front right</translation>
+    </message>
+    <message>
+        <source>左后</source>
+        <translation>Back left</translation>
+    </message>
+    <message>
+        <source>右后</source>
+        <translation>Back right</translation>
+    </message>
+    <message>
+        <source>刀具直径</source>
+        <translation>Tool diameter</translation>
+    </message>
+    <message>
+        <source>刀具或探针头的直径：侧面接触点减去它的半径</source>
+        <translation>The diameter of the tool or the probe&apos;s tip: its radius is taken off the side contacts</translation>
+    </message>
+    <message>
+        <source>板侧壁厚</source>
+        <translation>Plate wall</translation>
+    </message>
+    <message>
+        <source>对刀板在工件侧面外的壁厚；直接探测工件时为 0</source>
+        <translation>The thickness of the plate&apos;s wall beside the work&apos;s sides; 0 when the work itself is touched</translation>
+    </message>
+    <message>
+        <source>侧面深度</source>
+        <translation>Side depth</translation>
+    </message>
+    <message>
+        <source>侧面在顶面以下多深处探测</source>
+        <translation>How far below the top the sides are touched</translation>
+    </message>
+    <message>
+        <source>从角点上方开始（离两侧都小于最大行程减去刀具半径）：先探测顶面，再从外侧探测两个侧面，把当前工件坐标系的 X、Y、Z 设到工件角点</source>
+        <translation>Starts above the corner (nearer each side than the maximum travel less the tool&apos;s radius): touches the top, then both sides from outside, and puts X, Y and Z of the active work coordinate system at the work&apos;s corner</translation>
+    </message>
+    <message>
+        <source>探测角点</source>
+        <translation>Probe corner</translation>
+    </message>
+    <message>
+        <source>从孔内、探测深度处开始：向四个方向各探测孔壁一次，把当前工件坐标系的 X0 Y0 设到孔的中心</source>
+        <translation>Starts inside the hole at the depth to touch: touches its wall once each way, and puts X0 Y0 of the active work coordinate system at its centre</translation>
+    </message>
+    <message>
+        <source>探测孔中心</source>
+        <translation>Probe hole centre</translation>
+    </message>
+    <message>
+        <source>刀具长度</source>
+        <translation>Tool length</translation>
+    </message>
+    <message>
+        <source>在选项中设置的对刀仪上测量主轴中的刀具，作为以后各刀具的基准（设置工件零点时所用的刀具）</source>
+        <translation>Measures the tool in the spindle on the sensor set in the options, as the one the others are measured against (the tool the work zero is set with)</translation>
+    </message>
+    <message>
+        <source>测量第一把刀具</source>
+        <translation>Measure the first tool</translation>
+    </message>
+    <message>
+        <source>在对刀仪上测量主轴中的新刀具，把它与第一把刀具的长度差设为刀具长度补偿（G43.1）</source>
+        <translation>Measures the new tool in the spindle on the sensor and makes its difference from the first tool the tool length offset (G43.1)</translation>
+    </message>
+    <message>
+        <source>测量新刀具</source>
+        <translation>Measure the new tool</translation>
+    </message>
+    <message>
+        <source>控制板报告的探针输入状态（1.1 状态报告中的 Pn:P）</source>
+        <translation>The probe input as the board reports it (Pn:P in 1.1&apos;s status reports)</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> mm</translation>
+    </message>
+    <message>
+        <source> in</source>
+        <translation> in</translation>
+    </message>
+    <message>
+        <source>Probe input: closed (touching)</source>
+        <translation>Probe input: closed (touching)</translation>
+    </message>
+    <message>
+        <source>Probe input: open</source>
+        <translation>Probe input: open</translation>
+    </message>
+    <message>
+        <source>Probe input: not reported</source>
+        <translation>Probe input: not reported</translation>
+    </message>
+    <message>
+        <source>No tool-length sensor is set (Options).</source>
+        <translation>No tool-length sensor is set (Options).</translation>
+    </message>
+    <message>
+        <source>The first tool has not been measured.</source>
+        <translation>The first tool has not been measured.</translation>
+    </message>
+    <message>
+        <source>The first tool touched the sensor at machine Z %1.</source>
+        <translation>The first tool touched the sensor at machine Z %1.</translation>
+    </message>
+</context>
+<context>
     <name>ProgramListing</name>
     <message>
         <source>Program</source>
@@ -1887,6 +2232,113 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>The file&apos;s highest Z before line %1 cannot be known in the work system it runs in: give a safe height.</source>
         <translation>The file&apos;s highest Z before line %1 cannot be known in the work system it runs in: give a safe height.</translation>
+    </message>
+</context>
+<context>
+    <name>SpindlePanel</name>
+    <message>
+        <source>主轴 S</source>
+        <translation>Spindle S</translation>
+    </message>
+    <message>
+        <source>主轴转速（S，转/分钟）；激光模式下为激光功率</source>
+        <translation>The spindle speed (S, RPM); in laser mode the laser&apos;s power</translation>
+    </message>
+    <message>
+        <source>主轴以所设转速顺时针旋转（M3 S）</source>
+        <translation>The spindle clockwise at the speed set (M3 S)</translation>
+    </message>
+    <message>
+        <source>顺时针 M3</source>
+        <translation>CW M3</translation>
+    </message>
+    <message>
+        <source>主轴以所设转速逆时针旋转（M4 S）；激光模式下激光功率随进给变化</source>
+        <translation>The spindle counter-clockwise at the speed set (M4 S); in laser mode the laser&apos;s power follows the feed</translation>
+    </message>
+    <message>
+        <source>逆时针 M4</source>
+        <translation>CCW M4</translation>
+    </message>
+    <message>
+        <source>主轴停止（M5）</source>
+        <translation>The spindle stops (M5)</translation>
+    </message>
+    <message>
+        <source>停止 M5</source>
+        <translation>Stop M5</translation>
+    </message>
+    <message>
+        <source>控制板报告的主轴状态</source>
+        <translation>The spindle as the board reports it</translation>
+    </message>
+    <message>
+        <source>冷却</source>
+        <translation>Coolant</translation>
+    </message>
+    <message>
+        <source>控制板处于激光模式（$32=1）：激光只在运动时按功率出光，边框以文件的最低功率描出</source>
+        <translation>The board is in laser mode ($32=1): the laser gives its power only while the machine moves, and the frame is traced at the file&apos;s lowest power</translation>
+    </message>
+    <message>
+        <source>激光模式</source>
+        <translation>Laser mode</translation>
+    </message>
+    <message>
+        <source>喷淋冷却开/关（M8 / M9）；按钮显示控制板的状态</source>
+        <translation>Flood coolant on or off (M8 / M9); the button shows the board&apos;s state</translation>
+    </message>
+    <message>
+        <source>喷淋 M8</source>
+        <translation>Flood M8</translation>
+    </message>
+    <message>
+        <source>雾化冷却开/关（M7 / M9）；按钮显示控制板的状态</source>
+        <translation>Mist coolant on or off (M7 / M9); the button shows the board&apos;s state</translation>
+    </message>
+    <message>
+        <source>雾化 M7</source>
+        <translation>Mist M7</translation>
+    </message>
+    <message>
+        <source>冷却全部关闭（M9）</source>
+        <translation>All coolant off (M9)</translation>
+    </message>
+    <message>
+        <source>关闭 M9</source>
+        <translation>Off M9</translation>
+    </message>
+    <message>
+        <source>控制板报告的冷却状态</source>
+        <translation>The coolant as the board reports it</translation>
+    </message>
+    <message>
+        <source>Laser M4</source>
+        <translation>Laser M4</translation>
+    </message>
+    <message>
+        <source>CCW M4</source>
+        <translation>CCW M4</translation>
+    </message>
+    <message>
+        <source>Stopped (M5)</source>
+        <translation>Stopped (M5)</translation>
+    </message>
+    <message>
+        <source>Clockwise (M3) S%1</source>
+        <translation>Clockwise (M3) S%1</translation>
+    </message>
+    <message>
+        <source>Counter-clockwise (M4) S%1</source>
+        <translation>Counter-clockwise (M4) S%1</translation>
+    </message>
+    <message>
+        <source>Off (M9)</source>
+        <translation>Off (M9)</translation>
+    </message>
+    <message>
+        <source>On (%1)</source>
+        <translation>On (%1)</translation>
     </message>
 </context>
 <context>
@@ -2052,6 +2504,61 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>Notes on %1 more lines are left out.</source>
         <translation>Notes on %1 more lines are left out.</translation>
+    </message>
+</context>
+<context>
+    <name>WorkOffsetsTable</name>
+    <message>
+        <source>控制板的偏移（$#，机床坐标，板子的报告单位）；双击 G54–G59 的一格可修改该轴的偏移（G10 L2）</source>
+        <translation>The board&apos;s offsets ($#, machine coordinates, the board&apos;s report units); a double click on a cell of G54 to G59 edits that axis&apos;s offset (G10 L2)</translation>
+    </message>
+    <message>
+        <source>把所选行的坐标系设为当前工作坐标系（G54–G59）</source>
+        <translation>Makes the chosen row&apos;s system the active work coordinate system (G54 to G59)</translation>
+    </message>
+    <message>
+        <source>设为当前</source>
+        <translation>Make active</translation>
+    </message>
+    <message>
+        <source>把刀具当前位置设为所选坐标系该轴的零点（G10 L20）</source>
+        <translation>Makes the tool&apos;s position the zero of the chosen system on that axis (G10 L20)</translation>
+    </message>
+    <message>
+        <source>此处为零</source>
+        <translation>Zero here</translation>
+    </message>
+    <message>
+        <source>把所选坐标系该轴的偏移设为 0（G10 L2）</source>
+        <translation>Makes the chosen system&apos;s offset on that axis 0 (G10 L2)</translation>
+    </message>
+    <message>
+        <source>偏移清零</source>
+        <translation>Clear offset</translation>
+    </message>
+    <message>
+        <source>重新读取控制板的偏移（$#）</source>
+        <translation>Reads the board&apos;s offsets again ($#)</translation>
+    </message>
+    <message>
+        <source>重新读取</source>
+        <translation>Read again</translation>
+    </message>
+    <message>
+        <source>G%1 (active)</source>
+        <translation>G%1 (active)</translation>
+    </message>
+    <message>
+        <source>Tool length (TLO)</source>
+        <translation>Tool length (TLO)</translation>
+    </message>
+    <message>
+        <source>Last probe (no contact)</source>
+        <translation>Last probe (no contact)</translation>
+    </message>
+    <message>
+        <source>Last probe (PRB)</source>
+        <translation>Last probe (PRB)</translation>
     </message>
 </context>
 <context>

@@ -758,6 +758,14 @@
         <source>The board sent %1 line(s) that were neither answers nor reports (noise on the line, or garbled lines); none was taken for an answer.</source>
         <translation>控制板发来 %1 行既不是应答也不是状态报告的内容（线路噪声或乱码行）；它们都没有被当作应答。</translation>
     </message>
+    <message>
+        <source>Nothing to frame: the file &apos;%1&apos; cuts nowhere on X and Y.</source>
+        <translation>没有边框可走：文件“%1”在 X 和 Y 上没有任何切削。</translation>
+    </message>
+    <message>
+        <source>Framing the job: X %1 to %2, Y %3 to %4.</source>
+        <translation>正在走作业的边框：X %1 到 %2，Y %3 到 %4。</translation>
+    </message>
 </context>
 <context>
     <name>GrblDialog</name>
@@ -839,6 +847,14 @@
     <message>
         <source>Change to tool T%1 (%2), then Resume</source>
         <translation>请换上刀具 T%1（%2），然后点击继续</translation>
+    </message>
+    <message>
+        <source>装上新刀具后：机器移到对刀仪测量它，把它与第一把刀具的长度差设为刀具长度补偿（G43.1），再回到安全高度；然后按继续</source>
+        <translation>装上新刀具后：机器移到对刀仪测量它，把它与第一把刀具的长度差设为刀具长度补偿（G43.1），再回到安全高度；然后按继续</translation>
+    </message>
+    <message>
+        <source>测量新刀具</source>
+        <translation>测量新刀具</translation>
     </message>
 </context>
 <context>
@@ -931,18 +947,6 @@
         <translation>连续点动</translation>
     </message>
     <message>
-        <source>打开主轴</source>
-        <translation>打开主轴</translation>
-    </message>
-    <message>
-        <source>Spindle On.</source>
-        <translation>主轴已打开。</translation>
-    </message>
-    <message>
-        <source>Spindle Off.</source>
-        <translation>主轴已关闭。</translation>
-    </message>
-    <message>
         <source>拖动 Z</source>
         <translation>拖动 Z</translation>
     </message>
@@ -957,6 +961,22 @@
     <message>
         <source>Drag up or down and let go: Z moves by the distance shown, at most one step (%1). A click, the wheel or a key moves nothing.</source>
         <translation>上下拖动后松开：Z 轴移动所显示的距离，最多一个步长（%1）。单击、滚轮或按键都不会移动。</translation>
+    </message>
+    <message>
+        <source>进给 XY</source>
+        <translation>进给 XY</translation>
+    </message>
+    <message>
+        <source>X、Y、C 轴点动的进给速度（毫米或英寸/分钟，与选项中的相同）</source>
+        <translation>X、Y、C 轴点动的进给速度（毫米或英寸/分钟，与选项中的相同）</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source>Z 轴点动和返回零点最后一段的进给速度（毫米或英寸/分钟，与选项中的相同）</source>
+        <translation>Z 轴点动和返回零点最后一段的进给速度（毫米或英寸/分钟，与选项中的相同）</translation>
     </message>
 </context>
 <context>
@@ -1174,6 +1194,64 @@
     <message>
         <source>S %1</source>
         <translation>转速 %1</translation>
+    </message>
+</context>
+<context>
+    <name>MacroDialog</name>
+    <message>
+        <source>宏</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>把所选的宏向前移（按钮的顺序）</source>
+        <translation>把所选的宏向前移（按钮的顺序）</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>G 代码</source>
+        <translation>G 代码</translation>
+    </message>
+    <message>
+        <source>每行一条命令，按顺序作为输入的命令发送；停止按钮可以中止它们</source>
+        <translation>每行一条命令，按顺序作为输入的命令发送；停止按钮可以中止它们</translation>
+    </message>
+    <message>
+        <source>发送前确认</source>
+        <translation>发送前确认</translation>
+    </message>
+    <message>
+        <source>Macro %1</source>
+        <translation>宏 %1</translation>
+    </message>
+</context>
+<context>
+    <name>MacroRow</name>
+    <message>
+        <source>宏</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>编辑宏按钮：名称、要发送的 G 代码行，以及发送前是否确认</source>
+        <translation>编辑宏按钮：名称、要发送的 G 代码行，以及发送前是否确认</translation>
+    </message>
+    <message>
+        <source>编辑宏…</source>
+        <translation>编辑宏…</translation>
     </message>
 </context>
 <context>
@@ -1478,6 +1556,38 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>The file is still being read: wait for it, or cancel it.</source>
         <translation>文件仍在读取中：请等待，或取消读取。</translation>
     </message>
+    <message>
+        <source>沿文件切削范围的边框走一圈：先升到文件的最高 Z（或刀具更高时保持不动），在当前工件坐标系中走过四个角</source>
+        <translation>沿文件切削范围的边框走一圈：先升到文件的最高 Z（或刀具更高时保持不动），在当前工件坐标系中走过四个角</translation>
+    </message>
+    <message>
+        <source>边框</source>
+        <translation>边框</translation>
+    </message>
+    <message>
+        <source>激光模式下走边框时以文件的最低功率出光（M4），以点动速度移动；不勾选时关闭激光快速移动</source>
+        <translation>激光模式下走边框时以文件的最低功率出光（M4），以点动速度移动；不勾选时关闭激光快速移动</translation>
+    </message>
+    <message>
+        <source>边框时以最低功率打开激光</source>
+        <translation>边框时以最低功率打开激光</translation>
+    </message>
+    <message>
+        <source>探测</source>
+        <translation>探测</translation>
+    </message>
+    <message>
+        <source>偏移</source>
+        <translation>偏移</translation>
+    </message>
+    <message>
+        <source>Run the macro &apos;%1&apos;?</source>
+        <translation>运行宏“%1”？</translation>
+    </message>
+    <message>
+        <source>Macro &apos;%1&apos;</source>
+        <translation>宏“%1”</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
@@ -1653,6 +1763,62 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <source>安全高度（工件 Z，毫米）</source>
         <translation>安全高度（工件 Z，毫米）</translation>
     </message>
+    <message>
+        <source>对刀仪与模拟工件</source>
+        <translation>对刀仪与模拟工件</translation>
+    </message>
+    <message>
+        <source>机床上有固定的对刀仪：换刀时可以测量新刀具，并把它与第一把刀具的长度差设为刀具长度补偿（G43.1）</source>
+        <translation>机床上有固定的对刀仪：换刀时可以测量新刀具，并把它与第一把刀具的长度差设为刀具长度补偿（G43.1）</translation>
+    </message>
+    <message>
+        <source>对刀仪，探测起点（机床坐标，毫米）</source>
+        <translation>对刀仪，探测起点（机床坐标，毫米）</translation>
+    </message>
+    <message>
+        <source>对刀仪上方探测起点的机床 X</source>
+        <translation>对刀仪上方探测起点的机床 X</translation>
+    </message>
+    <message>
+        <source>对刀仪上方探测起点的机床 Y</source>
+        <translation>对刀仪上方探测起点的机床 Y</translation>
+    </message>
+    <message>
+        <source>探测起点的机床 Z：最长的刀具在此高度也碰不到对刀仪；机床以此高度（或更高）移到对刀仪上方</source>
+        <translation>探测起点的机床 Z：最长的刀具在此高度也碰不到对刀仪；机床以此高度（或更高）移到对刀仪上方</translation>
+    </message>
+    <message>
+        <source>探测进给（毫米/分钟）</source>
+        <translation>探测进给（毫米/分钟）</translation>
+    </message>
+    <message>
+        <source>在对刀仪上向下探测的进给速度</source>
+        <translation>在对刀仪上向下探测的进给速度</translation>
+    </message>
+    <message>
+        <source>最大行程（毫米）</source>
+        <translation>最大行程（毫米）</translation>
+    </message>
+    <message>
+        <source>从探测起点向下的最大距离：在此距离内没有接触即为未触及</source>
+        <translation>从探测起点向下的最大距离：在此距离内没有接触即为未触及</translation>
+    </message>
+    <message>
+        <source>每个作业开始前先在对刀仪上测量主轴中的刀具，作为以后换刀的基准；不勾选时在探测页上手动测量</source>
+        <translation>每个作业开始前先在对刀仪上测量主轴中的刀具，作为以后换刀的基准；不勾选时在探测页上手动测量</translation>
+    </message>
+    <message>
+        <source>作业开始时测量第一把刀具</source>
+        <translation>作业开始时测量第一把刀具</translation>
+    </message>
+    <message>
+        <source>模拟工件</source>
+        <translation>模拟工件</translation>
+    </message>
+    <message>
+        <source>模拟控制板（sim:）周围的东西，下次打开端口时生效，毫米、机床坐标：X,Y,宽,深,顶面 Z; hole X,Y,直径; sensor X,Y,顶面 Z; tool 直径</source>
+        <translation>模拟控制板（sim:）周围的东西，下次打开端口时生效，毫米、机床坐标：X,Y,宽,深,顶面 Z; hole X,Y,直径; sensor X,Y,顶面 Z; tool 直径</translation>
+    </message>
 </context>
 <context>
     <name>PortOpenFailure</name>
@@ -1813,6 +1979,185 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     </message>
 </context>
 <context>
+    <name>ProbingPanel</name>
+    <message>
+        <source>对刀板与进给</source>
+        <translation>对刀板与进给</translation>
+    </message>
+    <message>
+        <source>对刀板厚度</source>
+        <translation>对刀板厚度</translation>
+    </message>
+    <message>
+        <source>对刀板顶面高出工件表面的距离；对刀后板子顶面读作这个厚度</source>
+        <translation>对刀板顶面高出工件表面的距离；对刀后板子顶面读作这个厚度</translation>
+    </message>
+    <message>
+        <source>快速进给</source>
+        <translation>快速进给</translation>
+    </message>
+    <message>
+        <source>第一次向下探测（以及侧面探测前的移动）的进给速度，每分钟</source>
+        <translation>第一次向下探测（以及侧面探测前的移动）的进给速度，每分钟</translation>
+    </message>
+    <message>
+        <source>慢速进给</source>
+        <translation>慢速进给</translation>
+    </message>
+    <message>
+        <source>回退后第二次探测的进给速度，每分钟；0 表示只探测一次</source>
+        <translation>回退后第二次探测的进给速度，每分钟；0 表示只探测一次</translation>
+    </message>
+    <message>
+        <source>最大行程</source>
+        <translation>最大行程</translation>
+    </message>
+    <message>
+        <source>一次探测移动的最大距离：在此距离内没有接触即为未触及，什么都不设置</source>
+        <translation>一次探测移动的最大距离：在此距离内没有接触即为未触及，什么都不设置</translation>
+    </message>
+    <message>
+        <source>抬刀高度</source>
+        <translation>抬刀高度</translation>
+    </message>
+    <message>
+        <source>探测完成后刀具抬到板子顶面之上的高度</source>
+        <translation>探测完成后刀具抬到板子顶面之上的高度</translation>
+    </message>
+    <message>
+        <source>在刀具当前的 X、Y 处向下探测对刀板两次，把当前工件坐标系的 Z 设为板子顶面读作其厚度（G10 L20），然后抬刀</source>
+        <translation>在刀具当前的 X、Y 处向下探测对刀板两次，把当前工件坐标系的 Z 设为板子顶面读作其厚度（G10 L20），然后抬刀</translation>
+    </message>
+    <message>
+        <source>Z 对刀</source>
+        <translation>Z 对刀</translation>
+    </message>
+    <message>
+        <source>角点与孔</source>
+        <translation>角点与孔</translation>
+    </message>
+    <message>
+        <source>角点</source>
+        <translation>角点</translation>
+    </message>
+    <message>
+        <source>要找的工件外角：前方为 Y 较小的一侧，左侧为 X 较小的一侧</source>
+        <translation>要找的工件外角：前方为 Y 较小的一侧，左侧为 X 较小的一侧</translation>
+    </message>
+    <message>
+        <source>左前</source>
+        <translation>左前</translation>
+    </message>
+    <message>
+        <source>右前</source>
+        <translation>右前</translation>
+    </message>
+    <message>
+        <source>左后</source>
+        <translation>左后</translation>
+    </message>
+    <message>
+        <source>右后</source>
+        <translation>右后</translation>
+    </message>
+    <message>
+        <source>刀具直径</source>
+        <translation>刀具直径</translation>
+    </message>
+    <message>
+        <source>刀具或探针头的直径：侧面接触点减去它的半径</source>
+        <translation>刀具或探针头的直径：侧面接触点减去它的半径</translation>
+    </message>
+    <message>
+        <source>板侧壁厚</source>
+        <translation>板侧壁厚</translation>
+    </message>
+    <message>
+        <source>对刀板在工件侧面外的壁厚；直接探测工件时为 0</source>
+        <translation>对刀板在工件侧面外的壁厚；直接探测工件时为 0</translation>
+    </message>
+    <message>
+        <source>侧面深度</source>
+        <translation>侧面深度</translation>
+    </message>
+    <message>
+        <source>侧面在顶面以下多深处探测</source>
+        <translation>侧面在顶面以下多深处探测</translation>
+    </message>
+    <message>
+        <source>从角点上方开始（离两侧都小于最大行程减去刀具半径）：先探测顶面，再从外侧探测两个侧面，把当前工件坐标系的 X、Y、Z 设到工件角点</source>
+        <translation>从角点上方开始（离两侧都小于最大行程减去刀具半径）：先探测顶面，再从外侧探测两个侧面，把当前工件坐标系的 X、Y、Z 设到工件角点</translation>
+    </message>
+    <message>
+        <source>探测角点</source>
+        <translation>探测角点</translation>
+    </message>
+    <message>
+        <source>从孔内、探测深度处开始：向四个方向各探测孔壁一次，把当前工件坐标系的 X0 Y0 设到孔的中心</source>
+        <translation>从孔内、探测深度处开始：向四个方向各探测孔壁一次，把当前工件坐标系的 X0 Y0 设到孔的中心</translation>
+    </message>
+    <message>
+        <source>探测孔中心</source>
+        <translation>探测孔中心</translation>
+    </message>
+    <message>
+        <source>刀具长度</source>
+        <translation>刀具长度</translation>
+    </message>
+    <message>
+        <source>在选项中设置的对刀仪上测量主轴中的刀具，作为以后各刀具的基准（设置工件零点时所用的刀具）</source>
+        <translation>在选项中设置的对刀仪上测量主轴中的刀具，作为以后各刀具的基准（设置工件零点时所用的刀具）</translation>
+    </message>
+    <message>
+        <source>测量第一把刀具</source>
+        <translation>测量第一把刀具</translation>
+    </message>
+    <message>
+        <source>在对刀仪上测量主轴中的新刀具，把它与第一把刀具的长度差设为刀具长度补偿（G43.1）</source>
+        <translation>在对刀仪上测量主轴中的新刀具，把它与第一把刀具的长度差设为刀具长度补偿（G43.1）</translation>
+    </message>
+    <message>
+        <source>测量新刀具</source>
+        <translation>测量新刀具</translation>
+    </message>
+    <message>
+        <source>控制板报告的探针输入状态（1.1 状态报告中的 Pn:P）</source>
+        <translation>控制板报告的探针输入状态（1.1 状态报告中的 Pn:P）</translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation> 毫米</translation>
+    </message>
+    <message>
+        <source> in</source>
+        <translation> 英寸</translation>
+    </message>
+    <message>
+        <source>Probe input: closed (touching)</source>
+        <translation>探针输入：闭合（接触中）</translation>
+    </message>
+    <message>
+        <source>Probe input: open</source>
+        <translation>探针输入：断开</translation>
+    </message>
+    <message>
+        <source>Probe input: not reported</source>
+        <translation>探针输入：未报告</translation>
+    </message>
+    <message>
+        <source>No tool-length sensor is set (Options).</source>
+        <translation>没有设置对刀仪（选项）。</translation>
+    </message>
+    <message>
+        <source>The first tool has not been measured.</source>
+        <translation>第一把刀具尚未测量。</translation>
+    </message>
+    <message>
+        <source>The first tool touched the sensor at machine Z %1.</source>
+        <translation>第一把刀具在机床 Z %1 处碰到对刀仪。</translation>
+    </message>
+</context>
+<context>
     <name>ProgramListing</name>
     <message>
         <source>Program</source>
@@ -1887,6 +2232,113 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>The file&apos;s highest Z before line %1 cannot be known in the work system it runs in: give a safe height.</source>
         <translation>无法在第 %1 行所用的工件坐标系中得知文件在该行之前的最高 Z：请给出安全高度。</translation>
+    </message>
+</context>
+<context>
+    <name>SpindlePanel</name>
+    <message>
+        <source>主轴 S</source>
+        <translation>主轴 S</translation>
+    </message>
+    <message>
+        <source>主轴转速（S，转/分钟）；激光模式下为激光功率</source>
+        <translation>主轴转速（S，转/分钟）；激光模式下为激光功率</translation>
+    </message>
+    <message>
+        <source>主轴以所设转速顺时针旋转（M3 S）</source>
+        <translation>主轴以所设转速顺时针旋转（M3 S）</translation>
+    </message>
+    <message>
+        <source>顺时针 M3</source>
+        <translation>顺时针 M3</translation>
+    </message>
+    <message>
+        <source>主轴以所设转速逆时针旋转（M4 S）；激光模式下激光功率随进给变化</source>
+        <translation>主轴以所设转速逆时针旋转（M4 S）；激光模式下激光功率随进给变化</translation>
+    </message>
+    <message>
+        <source>逆时针 M4</source>
+        <translation>逆时针 M4</translation>
+    </message>
+    <message>
+        <source>主轴停止（M5）</source>
+        <translation>主轴停止（M5）</translation>
+    </message>
+    <message>
+        <source>停止 M5</source>
+        <translation>停止 M5</translation>
+    </message>
+    <message>
+        <source>控制板报告的主轴状态</source>
+        <translation>控制板报告的主轴状态</translation>
+    </message>
+    <message>
+        <source>冷却</source>
+        <translation>冷却</translation>
+    </message>
+    <message>
+        <source>控制板处于激光模式（$32=1）：激光只在运动时按功率出光，边框以文件的最低功率描出</source>
+        <translation>控制板处于激光模式（$32=1）：激光只在运动时按功率出光，边框以文件的最低功率描出</translation>
+    </message>
+    <message>
+        <source>激光模式</source>
+        <translation>激光模式</translation>
+    </message>
+    <message>
+        <source>喷淋冷却开/关（M8 / M9）；按钮显示控制板的状态</source>
+        <translation>喷淋冷却开/关（M8 / M9）；按钮显示控制板的状态</translation>
+    </message>
+    <message>
+        <source>喷淋 M8</source>
+        <translation>喷淋 M8</translation>
+    </message>
+    <message>
+        <source>雾化冷却开/关（M7 / M9）；按钮显示控制板的状态</source>
+        <translation>雾化冷却开/关（M7 / M9）；按钮显示控制板的状态</translation>
+    </message>
+    <message>
+        <source>雾化 M7</source>
+        <translation>雾化 M7</translation>
+    </message>
+    <message>
+        <source>冷却全部关闭（M9）</source>
+        <translation>冷却全部关闭（M9）</translation>
+    </message>
+    <message>
+        <source>关闭 M9</source>
+        <translation>关闭 M9</translation>
+    </message>
+    <message>
+        <source>控制板报告的冷却状态</source>
+        <translation>控制板报告的冷却状态</translation>
+    </message>
+    <message>
+        <source>Laser M4</source>
+        <translation>激光 M4</translation>
+    </message>
+    <message>
+        <source>CCW M4</source>
+        <translation>逆时针 M4</translation>
+    </message>
+    <message>
+        <source>Stopped (M5)</source>
+        <translation>已停止（M5）</translation>
+    </message>
+    <message>
+        <source>Clockwise (M3) S%1</source>
+        <translation>顺时针（M3）S%1</translation>
+    </message>
+    <message>
+        <source>Counter-clockwise (M4) S%1</source>
+        <translation>逆时针（M4）S%1</translation>
+    </message>
+    <message>
+        <source>Off (M9)</source>
+        <translation>关闭（M9）</translation>
+    </message>
+    <message>
+        <source>On (%1)</source>
+        <translation>开启（%1）</translation>
     </message>
 </context>
 <context>
@@ -2052,6 +2504,61 @@ What does this mean to you? Arc commands will now run smoother and faster than b
     <message>
         <source>Notes on %1 more lines are left out.</source>
         <translation>另有 %1 行的提示未列出。</translation>
+    </message>
+</context>
+<context>
+    <name>WorkOffsetsTable</name>
+    <message>
+        <source>控制板的偏移（$#，机床坐标，板子的报告单位）；双击 G54–G59 的一格可修改该轴的偏移（G10 L2）</source>
+        <translation>控制板的偏移（$#，机床坐标，板子的报告单位）；双击 G54–G59 的一格可修改该轴的偏移（G10 L2）</translation>
+    </message>
+    <message>
+        <source>把所选行的坐标系设为当前工作坐标系（G54–G59）</source>
+        <translation>把所选行的坐标系设为当前工作坐标系（G54–G59）</translation>
+    </message>
+    <message>
+        <source>设为当前</source>
+        <translation>设为当前</translation>
+    </message>
+    <message>
+        <source>把刀具当前位置设为所选坐标系该轴的零点（G10 L20）</source>
+        <translation>把刀具当前位置设为所选坐标系该轴的零点（G10 L20）</translation>
+    </message>
+    <message>
+        <source>此处为零</source>
+        <translation>此处为零</translation>
+    </message>
+    <message>
+        <source>把所选坐标系该轴的偏移设为 0（G10 L2）</source>
+        <translation>把所选坐标系该轴的偏移设为 0（G10 L2）</translation>
+    </message>
+    <message>
+        <source>偏移清零</source>
+        <translation>偏移清零</translation>
+    </message>
+    <message>
+        <source>重新读取控制板的偏移（$#）</source>
+        <translation>重新读取控制板的偏移（$#）</translation>
+    </message>
+    <message>
+        <source>重新读取</source>
+        <translation>重新读取</translation>
+    </message>
+    <message>
+        <source>G%1 (active)</source>
+        <translation>G%1（当前）</translation>
+    </message>
+    <message>
+        <source>Tool length (TLO)</source>
+        <translation>刀具长度（TLO）</translation>
+    </message>
+    <message>
+        <source>Last probe (no contact)</source>
+        <translation>上次探测（未接触）</translation>
+    </message>
+    <message>
+        <source>Last probe (PRB)</source>
+        <translation>上次探测（PRB）</translation>
     </message>
 </context>
 <context>

@@ -40,4 +40,21 @@ struct MachineStatus
     std::optional<QString> accessories;
 };
 
+// The spindle and coolant as the board's parser state names them ("$G"): the
+// spindle's direction (M3, M4; M5 stopped) and speed (S), flood (M8) and mist
+// (M7) coolant. What the machine runs at the moment is MachineStatus's accessories.
+struct SpindleState
+{
+    int direction = 0; // 1 clockwise (M3), -1 counter-clockwise (M4), 0 stopped (M5)
+    double speed = 0;  // S, RPM (a laser's power in laser mode)
+    bool flood = false;
+    bool mist = false;
+
+    bool operator==(const SpindleState &o) const
+    {
+        return direction == o.direction && speed == o.speed && flood == o.flood && mist == o.mist;
+    }
+};
+
 Q_DECLARE_METATYPE(MachineStatus)
+Q_DECLARE_METATYPE(SpindleState)

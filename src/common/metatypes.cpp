@@ -7,6 +7,7 @@
 #include "common/jobpause.h"
 #include "common/jobresult.h"
 #include "common/machinestatus.h"
+#include "common/probing.h"
 #include "common/workoffsets.h"
 
 void registerSharedMetaTypes()
@@ -20,4 +21,7 @@ void registerSharedMetaTypes()
     qRegisterMetaType<JobPause>("JobPause");
     qRegisterMetaType<BoardFeatures>("BoardFeatures");
     qRegisterMetaType<WorkOffsets>("WorkOffsets");
+    qRegisterMetaType<SpindleState>("SpindleState");
+    qRegisterMetaType<ProbeRequest>("ProbeRequest");
+    qRegisterMetaType<ProbeOutcome>("ProbeOutcome");
 }

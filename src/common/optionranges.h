@@ -36,6 +36,9 @@ inline constexpr OptionRange bytePauseMs{0, 20};
 inline constexpr OptionRange lineBuffer{10, 255};
 // A tool-change point in machine coordinates, millimetres.
 inline constexpr OptionRange toolChangeCoordinate{-10000, 10000};
+// The tool-length sensor's touch: its feed (mm/min) and its longest move (mm).
+inline constexpr OptionRange toolSensorFeed{1, 5000};
+inline constexpr OptionRange toolSensorTravel{0.1, 500};
 
 // A job started from a line: the spindle's time to spin up, in seconds, and the
 // height to cross to the start at, a work Z in millimetres.

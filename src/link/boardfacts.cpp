@@ -31,6 +31,9 @@ BoardFeatures BoardFacts::featuresNow(bool known) const
     now.homing = homingEnabled;
     now.softLimits = softLimits;
     std::copy(std::begin(maxTravel), std::end(maxTravel), now.travelMm);
+    now.probing = grbl::hasProbing(generation);
+    now.mist = grbl::hasMistCoolant(generation);
+    now.laserMode = laserMode && generation == grbl::Generation::V11;
     return now;
 }
 

@@ -154,6 +154,8 @@ signals:
     // The active work coordinate system, 0 (G54) to 5 (G59), from the parser state
     // (and G54 after a reset).
     void workSystemKnown(int system);
+    // The spindle and coolant as the parser state named them, each time it is read.
+    void spindleStateRead(SpindleState state);
     // The units the board reports positions in (setting 13 on 0.8c and later), for
     // the displays and their labels.
     void reportUnitsKnown(bool mm);
@@ -196,7 +198,18 @@ public slots:
     // Back to the work zero at a safe height, when anything moved since it was set.
     void goToWorkZero();
     void zeroAxis(char axis);
-    void setSpindle(bool on);
+    // The spindle clockwise (direction 1, M3), counter-clockwise (-1, M4; a laser's
+    // power that follows the feed in laser mode) at the speed given, or stopped (0,
+    // M5); then the parser state read, which spindleStateRead tells.
+    void setSpindle(int direction, double speed);
+    // Flood (M8) and mist (M7) coolant as given, M9 where one goes off; then the
+    // parser state read.
+    void setCoolant(bool flood, bool mist);
+    // Traces the box the job file's cuts cover, in the active work coordinate
+    // system at the file's highest Z (or where the tool is, if higher): with
+    // laserOn and laser mode, at the file's lowest power (M4) and the jog rate,
+    // otherwise at rapid with the spindle as it is.
+    void traceFrame(QString path, bool laserOn);
     // Work coordinate systems (workoffsets.cpp).
     // Reads the parser state and "$#", answered by workSystemKnown and workOffsetsRead.
     void readWorkOffsets();
@@ -421,6 +434,7 @@ private:
     void takeReportUnits();
     void scanSettingsReply(const QString &result);
     void scanParserState(const QString &line);
+    void noteSpindleState(const QStringList &parserState);
 
     // Manual motion (manualmotion.cpp).
     // The lines of one jog: the move, then the line that puts the parser back as a
@@ -439,6 +453,10 @@ private:
     Manual runManual(const QString &command);
     // The same, a refusal shown as a bad command.
     Manual manualCommand(const QString &command);
+    // Reads the parser state quietly, for spindleStateRead.
+    void readSpindleState();
+    // A typed command that starts, stops or changes the spindle or the coolant.
+    static bool changesSpindle(const QString &command);
     // The current position made 0 on the axes given ("XYZ") in the active system.
     void zeroInActiveSystem(const QString &axes);
 
@@ -617,6 +635,7 @@ private:
     UnitsMismatch unitsMismatch;
     WorkSystems workSystems;
     ToolLengths toolLengths;
+    SpindleState spindleState; // as the parser state named it last
     // The books of the job being streamed (and the preload queue); its counts grow
     // as answers come.
     JobLedger job;

@@ -138,8 +138,20 @@ inline constexpr char modalRelative[] = "G91";
 inline constexpr char spindleOn[] = "M03";
 inline constexpr char spindleSpeedWord[] = " S";
 inline constexpr char spindleOff[] = "M05";
-// Flood and mist coolant off.
+// Spindle on counter-clockwise; in 1.1's laser mode the laser at a power that
+// follows the feed, so that it does not burn where the motion slows.
+inline constexpr char spindleCounterClockwise[] = "M04";
+// Flood and mist coolant off, flood on, mist on (1.1, where compiled in).
 inline constexpr char coolantOff[] = "M9";
+inline constexpr char floodOn[] = "M8";
+inline constexpr char mistOn[] = "M7";
+// The M codes of the spindle and the coolant: after a typed command with one of
+// them (or an S word) the program reads the parser state again.
+inline constexpr int spindleCoolantCodes[] = {3, 4, 5, 7, 8, 9};
+constexpr bool hasMistCoolant(Generation g)
+{
+    return g == Generation::V11;
+}
 
 // --- Replies ---
 
@@ -470,6 +482,10 @@ inline constexpr int offsetCommandTenths[] = {100, 431, 490, 540, 550, 560,
 // X offset -20 (machine coordinates, the parser's units); 1.1 takes P0 for the
 // active system, as for zeroInSystemPrefix.
 inline constexpr char setOffsetPrefix[] = "G10 L2 P";
+
+// The frame of a job: rapid moves, or feed moves with the laser on.
+inline constexpr char rapidPrefix[] = "G0 ";
+inline constexpr char feedPrefix[] = "G1 ";
 
 // Going to the work origin: a rapid lift to the safe height, a rapid move across to
 // X0 Y0 (C0) at that height, then a feed move down to Z0 at the Z jog rate.

@@ -1,9 +1,15 @@
 #include "link/gcode.h"
 
+#include "common/gcodelexer.h"
 #include "common/log.h"
 #include "common/units.h"
 #include "link/gcodenumber.h"
 #include "link/grblprotocol.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
 
 GCode::JogLines GCode::jogLines(char axis, double distance, double rate) const
 {
@@ -81,6 +87,8 @@ GCode::Manual GCode::runManual(const QString &command)
     noteSettingWritten(command);
     if (changesOffsets(command))
         refreshWorkOffsets();
+    if (changesSpindle(command))
+        readSpindleState();
     return Manual::Done;
 }
 
@@ -173,11 +181,56 @@ void GCode::goToWorkZero()
     workZero.sentSince = false;
 }
 
-void GCode::setSpindle(bool on)
+void GCode::setSpindle(int direction, double speed)
 {
-    if (on)
-        sendManualCommand(QLatin1String(grbl::spindleOn) + QLatin1String(grbl::spindleSpeedWord) +
-                          gcodeNumber(controlParams.spindleSpeed));
+    // A board with a variable spindle keeps S0 from its start: every start names its speed.
+    if (direction == 0)
+        manualCommand(QLatin1String(grbl::spindleOff));
     else
-        sendManualCommand(QLatin1String(grbl::spindleOff));
+        manualCommand(
+            QLatin1String(direction > 0 ? grbl::spindleOn : grbl::spindleCounterClockwise) +
+            QLatin1String(grbl::spindleSpeedWord) + gcodeNumber(std::max(0.0, speed)));
+    readSpindleState();
+}
+
+// M9 stops both; whichever is to stay on is started again after it.
+void GCode::setCoolant(bool flood, bool mist)
+{
+    readSpindleState();
+    const SpindleState was = spindleState;
+    const bool off = (was.flood && !flood) || (was.mist && !mist);
+    if (off && manualCommand(QLatin1String(grbl::coolantOff)) == Manual::Halted)
+        return;
+    if (flood && (off || !was.flood) &&
+        manualCommand(QLatin1String(grbl::floodOn)) == Manual::Halted)
+        return;
+    if (mist && (off || !was.mist) && manualCommand(QLatin1String(grbl::mistOn)) == Manual::Halted)
+        return;
+    readSpindleState();
+}
+
+bool GCode::changesSpindle(const QString &command)
+{
+    const std::string text = command.toStdString();
+    gcode::LexedLine line;
+    gcode::lex(text, line);
+    if (line.kind != gcode::LineKind::Block)
+        return false;
+    for (int n = 0; n < line.wordCount; ++n) {
+        const gcode::Word &word = line.words[n];
+        const int code = int(std::lround(word.value));
+        if (word.letter == 'S' ||
+            (word.letter == 'M' &&
+             std::find(std::begin(grbl::spindleCoolantCodes), std::end(grbl::spindleCoolantCodes),
+                       code) != std::end(grbl::spindleCoolantCodes)))
+            return true;
+    }
+    return false;
+}
+
+void GCode::readSpindleState()
+{
+    // The parser-state scan tells the window (spindleStateRead).
+    if (facts.newerProtocol() && !haltIfAsked())
+        sendQuietly(QLatin1String(grbl::parserStateQuery));
 }

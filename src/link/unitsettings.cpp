@@ -71,7 +71,15 @@ void GCode::takeReportUnits()
 void GCode::noteSettingWritten(const QString &command)
 {
     const std::optional<BoardSetting> setting = readSettingLine(command);
-    if (!setting || setting->number != grbl::reportUnitsSetting || !facts.newerProtocol())
+    if (!setting || !facts.newerProtocol())
+        return;
+    // Laser mode switched: the window's laser controls follow.
+    if (setting->number == grbl::laserModeSetting && facts.generation == grbl::Generation::V11) {
+        facts.laserMode = settingIsOn(setting->value);
+        announceFeatures();
+        return;
+    }
+    if (setting->number != grbl::reportUnitsSetting)
         return;
     // The kept work offset is in the old units; the board sends it again.
     reported.memory.workOffset.reset();
@@ -93,6 +101,30 @@ void GCode::scanParserState(const QString &line)
     else
         unitsMismatch.parser = true;
     noteWorkSystem(*words);
+    noteSpindleState(*words);
+}
+
+void GCode::noteSpindleState(const QStringList &parserState)
+{
+    SpindleState state;
+    for (const QString &word : parserState) {
+        bool number = false;
+        const double value = word.mid(1).toDouble(&number);
+        if (!number)
+            continue;
+        if (word.startsWith(QLatin1Char('S')))
+            state.speed = value;
+        else if (word.startsWith(QLatin1Char('M')) && value == 3)
+            state.direction = 1;
+        else if (word.startsWith(QLatin1Char('M')) && value == 4)
+            state.direction = -1;
+        else if (word.startsWith(QLatin1Char('M')) && value == 7)
+            state.mist = true;
+        else if (word.startsWith(QLatin1Char('M')) && value == 8)
+            state.flood = true;
+    }
+    spindleState = state;
+    emit spindleStateRead(state);
 }
 
 void GCode::scanSettingsReply(const QString &result)

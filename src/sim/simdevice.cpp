@@ -77,9 +77,11 @@ qint64 SimDevice::write(const char *data, qint64 count)
     return count;
 }
 
-std::unique_ptr<SerialDevice> openSimulatedDevice(const QString &portName, qint32 baudRate)
+std::unique_ptr<SerialDevice> openSimulatedDevice(const QString &portName, qint32 baudRate,
+                                                  const ProbeSetup &probeSetup)
 {
     GrblBoard::Options options;
+    options.probeSetup = probeSetup;
     std::shared_ptr<GrblBoard> board;
     if (lineSpeedModelled.load())
         options.baud = baudRate;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/serialdevice.h"
+#include "sim/probesetup.h"
 
 #include <QString>
 
@@ -35,9 +36,11 @@ private:
     bool failed_ = false;
 };
 
-// Opens the board a "sim:" port name describes, at the baud rate, and makes it
-// the last opened board. The device is not open when the name describes no board.
-std::unique_ptr<SerialDevice> openSimulatedDevice(const QString &portName, qint32 baudRate);
+// Opens the board a "sim:" port name describes, at the baud rate, with what it
+// can touch, and makes it the last opened board. The device is not open when the
+// name describes no board.
+std::unique_ptr<SerialDevice> openSimulatedDevice(const QString &portName, qint32 baudRate,
+                                                  const ProbeSetup &probeSetup = ProbeSetup());
 
 // Whether boards opened through "sim:" names from now on carry their bytes at the
 // baud rate the port opens at (see GrblBoard::Options::baud) rather than at once,

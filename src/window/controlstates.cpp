@@ -34,6 +34,11 @@ struct ControlRow
     JogPanel::Controls jog;
     MachineControlBar::Controls machine;
     JobTimeDisplay::Controls time;
+    bool frame; // the frame of the chosen file
+    SpindlePanel::Controls spindle;
+    ProbingPanel::Controls probing;
+    WorkOffsetsTable::Controls offsets;
+    MacroRow::Controls macros;
 };
 
 // Indexed by MainWindow::ControlState. Jogs queue behind a running command, in
@@ -42,28 +47,38 @@ struct ControlRow
 // on whatever runs. Hold, resume and the overrides
 // reach the board at once, so they work while anything runs; resume is not offered
 // while the worker holds and resets a stopping job. The alarm banner shows while
-// the board is connected and in alarm.
+// the board is connected and in alarm. The spindle, the coolant, probing, the
+// offsets' edits, the macros and the frame go out with the worker idle only.
 // clang-format off
 constexpr ControlRow controlTable[] = {
     // portChoice, portButton, fileChoice, start, stop, boardSetup, reset, zero, home, check,
     // command {field, send}, jog {page}, machine {hold, overrides, home, unlock, banner},
-    // time {runTime}
+    // time {runTime}, frame, spindle {spindle}, probing {probe}, offsets {edit},
+    // macros {run}
     {true,  true,  true,  false, false, false, false, false, false, false,
-     {false, false}, {false}, {false, false, false, false, false}, {false}}, // Disconnected
+     {false, false}, {false}, {false, false, false, false, false}, {false},
+     false, {false}, {false}, {false}, {false}}, // Disconnected
     {false, false, true,  false, false, false, false, false, false, false,
-     {false, false}, {false}, {false, false, false, false, false}, {false}}, // Connecting
+     {false, false}, {false}, {false, false, false, false, false}, {false},
+     false, {false}, {false}, {false}, {false}}, // Connecting
     {false, true,  true,  true,  false, true,  true,  true,  true,  true,
-     {true,  true},  {true},  {true,  true,  true,  true,  true},  {false}}, // Connected
+     {true,  true},  {true},  {true,  true,  true,  true,  true},  {false},
+     true,  {true},  {true},  {true},  {true}},  // Connected
     {false, true,  true,  false, true,  false, true,  false, false, false,
-     {true,  false}, {true},  {true,  true,  false, false, true},  {false}}, // CommandRunning
+     {true,  false}, {true},  {true,  true,  false, false, true},  {false},
+     false, {false}, {false}, {false}, {false}}, // CommandRunning
     {false, true,  false, false, true,  false, true,  false, false, false,
-     {false, false}, {false}, {true,  true,  false, false, true},  {true}},  // JobRunning
+     {false, false}, {false}, {true,  true,  false, false, true},  {true},
+     false, {false}, {false}, {false}, {false}}, // JobRunning
     {false, true,  false, false, true,  false, true,  false, false, false,
-     {false, false}, {false}, {false, true,  false, false, true},  {true}},  // JobStopping
+     {false, false}, {false}, {false, true,  false, false, true},  {true},
+     false, {false}, {false}, {false}, {false}}, // JobStopping
     {false, true,  true,  false, false, true,  true,  false, true,  false,
-     {true,  true},  {false}, {true,  true,  true,  true,  true},  {false}}, // Alarm
+     {true,  true},  {false}, {true,  true,  true,  true,  true},  {false},
+     false, {false}, {false}, {false}, {false}}, // Alarm
     {false, false, true,  false, false, false, false, false, false, false,
-     {false, false}, {false}, {false, false, false, false, true},  {false}}, // Closing
+     {false, false}, {false}, {false, false, false, false, true},  {false},
+     false, {false}, {false}, {false}, {false}}, // Closing
 };
 // clang-format on
 static_assert(std::size(controlTable) == std::size_t(MainWindow::ControlState::Closing) + 1,
@@ -128,6 +143,11 @@ void MainWindow::applyControlState()
     ui->machineControl->applyControls(row.machine, boardFeatures_);
     ui->workSystem->applyControls({row.zero});
     ui->jobTime->applyControls(row.time);
+    ui->btnFrame->setEnabled(row.frame && fileChosen);
+    ui->spindlePanel->applyControls(row.spindle);
+    ui->tabProbing->applyControls(row.probing);
+    ui->tabOffsets->applyControls(row.offsets);
+    ui->macroRow->applyControls(row.macros);
 
     // The port list looks for boards only while it can be used.
     if (row.portChoice && !portRefreshTimer_->isActive())

@@ -17,6 +17,13 @@ JobPausePanel::JobPausePanel(QWidget *parent)
         clear();
         emit stopAsked();
     });
+    connect(ui->btnMeasureTool, &QPushButton::clicked, this, &JobPausePanel::measureAsked);
+    ui->btnMeasureTool->hide();
+}
+
+void JobPausePanel::offerToolMeasurement(bool offer)
+{
+    measuring_ = offer;
 }
 
 JobPausePanel::~JobPausePanel()
@@ -41,6 +48,7 @@ QString JobPausePanel::describe(const JobPause &pause)
 void JobPausePanel::showPause(const JobPause &pause)
 {
     ui->labelPause->setText(describe(pause));
+    ui->btnMeasureTool->setVisible(measuring_ && pause.reason == JobPause::Reason::ToolChange);
     show();
 }
 

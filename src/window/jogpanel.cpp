@@ -3,8 +3,11 @@
 #include "ui_jogpanel.h"
 
 #include "common/log.h"
+#include "common/optionranges.h"
 #include "common/units.h"
 #include "window/workerrequests.h"
+
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +80,13 @@ JogPanel::JogPanel(QWidget *parent)
     connect(ui->verticalSliderZJog, &QSlider::valueChanged, this, &JogPanel::zSliderMoved);
     connect(ui->verticalSliderZJog, &QSlider::sliderPressed, this, &JogPanel::zSliderPressed);
     connect(ui->verticalSliderZJog, &QSlider::sliderReleased, this, &JogPanel::zSliderReleased);
-    connect(ui->SpindleOn, &QCheckBox::toggled, this, &JogPanel::switchSpindle);
+    ui->spinJogRate->setRange(optionranges::jogRate.minimum, optionranges::jogRate.maximum);
+    ui->spinZJogRate->setRange(optionranges::zJogRate.minimum, optionranges::zJogRate.maximum);
+    // A rate chosen here is the options' rate: the window keeps it and hands it on.
+    for (QDoubleSpinBox *box : {ui->spinJogRate, ui->spinZJogRate})
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+            emit jogRatesChosen(ui->spinJogRate->value(), ui->spinZJogRate->value());
+        });
     connect(ui->comboStep, &QComboBox::currentTextChanged, this, &JogPanel::describeZSlider);
     describeZSlider();
     ui->currentZJogSliderDelta->setText(distanceText(0, false));
@@ -107,6 +116,10 @@ void JogPanel::takeOptions(const ControlParams &options, const std::array<bool, 
     options_ = options;
     inverted_ = inverted;
     describeZSlider();
+    const QSignalBlocker quietXY(ui->spinJogRate);
+    const QSignalBlocker quietZ(ui->spinZJogRate);
+    ui->spinJogRate->setValue(options.jogRate);
+    ui->spinZJogRate->setValue(options.zJogRate);
     // An explicit hide also keeps them hidden when the window is shown later.
     for (QWidget *w : {static_cast<QWidget *>(ui->IncCBtn), static_cast<QWidget *>(ui->DecCBtn),
                        static_cast<QWidget *>(ui->lblCJog)})
@@ -132,12 +145,6 @@ void JogPanel::stepAxis(char axis, int direction)
     const int number = axis == 'Z' ? ++sliderZCount_ : 0;
     requests_->send(&WorkerRequests::jogStep, axis, float(direction) * step, axisInverted(axis),
                     number);
-}
-
-void JogPanel::switchSpindle(bool on)
-{
-    requests_->send(&WorkerRequests::setSpindle, on);
-    emit notice(on ? tr("Spindle On.") : tr("Spindle Off."));
 }
 
 // ---- The Z slider ----

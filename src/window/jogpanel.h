@@ -15,16 +15,14 @@ class JogPanel;
 }
 
 // The jog page of the window: step moves of one axis by the chosen step, the Z
-// slider, the jog that runs while a key or a jog button is held, and the spindle
-// switch. The slider is dragged and let go: it shows the distance while dragged,
-// sends it at the release only, and reaches one chosen step at its ends. It
-// predicts the Z it will reach and keeps that prediction in step with the machine
-// by numbering each Z move it sends. Jogs queue behind a
-// running command on the worker, in order.
-// With "continuous" chosen a press starts a jog and its release stops it: a 1.1
-// board takes one long "$J=" jog that the release cancels; older boards take short
-// steps, each once the worker is idle again, until the release. One jog is held at
-// a time; its source is the key or the button that holds it.
+// slider, the jog that runs while a key or a jog button is held, and the jog
+// rates, which are the options' own. The slider is dragged and let go: it shows the distance while
+// dragged, sends it at the release only, and reaches one chosen step at its ends. It predicts the Z
+// it will reach and keeps that prediction in step with the machine by numbering each Z move it
+// sends. Jogs queue behind a running command on the worker, in order. With "continuous" chosen a
+// press starts a jog and its release stops it: a 1.1 board takes one long "$J=" jog that the
+// release cancels; older boards take short steps, each once the worker is idle again, until the
+// release. One jog is held at a time; its source is the key or the button that holds it.
 class JogPanel : public QWidget
 {
     Q_OBJECT
@@ -36,11 +34,11 @@ public:
     // This panel's part of a row of the window's control-state table.
     struct Controls
     {
-        bool jog; // the whole page: step buttons, Z slider, step size, spindle
+        bool jog; // the whole page: step buttons, Z slider, step size, rates
     };
     void applyControls(const Controls &controls);
 
-    // The jogs and the spindle go to the worker through these requests.
+    // The jogs go to the worker through these requests.
     void connectTo(WorkerRequests &requests);
     // The options that steer the jogs: the units and rates of manual commands,
     // whether there is a C axis, and which axes jog inverted (X, Y, Z, C).
@@ -65,6 +63,8 @@ public:
 signals:
     // For the traffic list: what the operator asked for.
     void notice(QString text);
+    // The operator chose the jog rates here (the units of manual commands).
+    void jogRatesChosen(double xy, double z);
 
 private:
     bool continuousJogChosen() const;
@@ -84,7 +84,6 @@ private:
     void zSliderPressed();
     void zSliderMoved(int pos);
     void zSliderReleased();
-    void switchSpindle(bool on);
 
     Ui::JogPanel *ui;
     WorkerRequests *requests_ = nullptr;

@@ -15,6 +15,7 @@
 #include "window/filechooser.h"
 #include "window/grbldialog.h"
 #include "window/machinekeys.h"
+#include "window/macrodialog.h"
 #include "window/options.h"
 #include "window/positionreadout.h"
 #include "window/questionasker.h"
@@ -90,6 +91,9 @@ MainWindow::MainWindow(std::unique_ptr<FileChooser> files, std::unique_ptr<Quest
     ui->machineControl->connectTo(*requests_);
     ui->commandField->connectTo(*requests_, *statusBar());
     ui->workSystem->connectTo(*requests_);
+    ui->spindlePanel->connectTo(*requests_);
+    ui->tabProbing->connectTo(*requests_);
+    ui->tabOffsets->connectTo(*requests_);
     readSettings();
 
     logInfo("%s has started", productName);
@@ -197,6 +201,12 @@ void MainWindow::makeConnections()
     connect(ui->tabAxis, &JogPanel::notice, ui->statusList, &TrafficView::addLine);
     connect(ui->jobPause, &JobPausePanel::resumeAsked, requests_, &WorkerRequests::resumeJob);
     connect(ui->jobPause, &JobPausePanel::stopAsked, this, &MainWindow::stop);
+    connect(ui->jobPause, &JobPausePanel::measureAsked, requests_,
+            &WorkerRequests::measureToolInPause);
+    connect(ui->tabAxis, &JogPanel::jogRatesChosen, this, &MainWindow::takeJogRates);
+    connect(ui->btnFrame, &QPushButton::clicked, this, &MainWindow::frameJob);
+    connect(ui->macroRow, &MacroRow::runAsked, this, &MainWindow::runMacro);
+    connect(ui->macroRow, &MacroRow::editAsked, this, &MainWindow::editMacros);
     connect(ui->restartPanel, &RestartPanel::startFromLineAsked, this,
             [this] { startFromLine(1, false); });
     connect(ui->restartPanel, &RestartPanel::resumeAsked, this, [this](const ResumeOffer &offer) {
@@ -267,6 +277,16 @@ void MainWindow::connectWorkerReports()
     WorkSystemBox *systems = ui->workSystem;
     connect(g, &GCode::workSystemKnown, systems, &WorkSystemBox::showWorkSystem);
     connect(g, &GCode::workOffsetsRead, systems, &WorkSystemBox::showOffsets);
+    WorkOffsetsTable *offsets = ui->tabOffsets;
+    connect(g, &GCode::workSystemKnown, offsets, &WorkOffsetsTable::showActiveSystem);
+    connect(g, &GCode::workOffsetsRead, offsets, &WorkOffsetsTable::showOffsets);
+    connect(g, &GCode::reportUnitsKnown, offsets, &WorkOffsetsTable::takeReportUnits);
+
+    // Setting up a job: the spindle and coolant as the board has them, probing.
+    connect(g, &GCode::statusDetails, ui->spindlePanel, &SpindlePanel::showStatus);
+    connect(g, &GCode::spindleStateRead, ui->spindlePanel, &SpindlePanel::showParserState);
+    connect(g, &GCode::statusDetails, ui->tabProbing, &ProbingPanel::showStatus);
+    connect(g, &GCode::probeFinished, ui->tabProbing, &ProbingPanel::showOutcome);
 
     // The job: its progress, its time, and the done part of the drawing, which
     // follows the lines the machine has finished as the time left does.
@@ -518,6 +538,9 @@ void MainWindow::takeBoardFeatures(const BoardFeatures &features)
     boardFeatures_ = features;
     ui->tabVisualizer->takeBoardFeatures(features);
     ui->tabAxis->takeJogCancel(features.jogCommand);
+    ui->spindlePanel->takeFeatures(features);
+    ui->tabProbing->takeFeatures(features);
+    showSetupControls();
     applyControlState();
 }
 
@@ -539,10 +562,79 @@ void MainWindow::restoreBoardDisplays()
     scheduleRefresh();
     ui->machineControl->clearBoard();
     ui->workSystem->clearBoard();
+    ui->tabOffsets->clearBoard();
+    ui->spindlePanel->clearBoard();
+    ui->tabProbing->clearBoard();
     boardFeatures_ = BoardFeatures();
     ui->tabVisualizer->forgetMachine();
+    showSetupControls();
     ui->tabAxis->takeJogCancel(false);
     showBoardIdentity(QString());
+}
+
+// Probing is offered where the board probes (or before a board says), the tool
+// measurement at a tool change where a sensor is set too, the laser frame in
+// laser mode.
+void MainWindow::showSetupControls()
+{
+    const int probing = ui->tabAxisVisualizer->indexOf(ui->tabProbing);
+    ui->tabAxisVisualizer->setTabVisible(probing, !boardFeatures_.known || boardFeatures_.probing);
+    ui->jobPause->offerToolMeasurement(boardFeatures_.probing && controlParams_.toolSensor);
+    ui->chkFrameLaser->setVisible(boardFeatures_.laserMode);
+}
+
+// ---- Setting up a job ----
+
+void MainWindow::frameJob()
+{
+    if (!ui->btnFrame->isEnabled())
+        return;
+    requests_->send(&WorkerRequests::traceFrame, ui->filePath->text(),
+                    boardFeatures_.laserMode && ui->chkFrameLaser->isChecked());
+}
+
+// A macro's lines go as typed commands, one after the other; Stop ends them as it
+// ends any command, and drops those not sent yet.
+void MainWindow::runMacro(const Macro &macro)
+{
+    if (controlState() != ControlState::Connected)
+        return;
+    if (macro.confirm) {
+        Question question;
+        question.icon = QMessageBox::Question;
+        question.text = tr("Run the macro '%1'?").arg(macro.name);
+        question.detail = macro.lines.join(QLatin1Char('\n'));
+        question.buttons = QMessageBox::Yes | QMessageBox::No;
+        question.defaultButton = QMessageBox::No;
+        question.escapeButton = QMessageBox::No;
+        if (questions_->ask(this, question) != QMessageBox::Yes ||
+            controlState() != ControlState::Connected)
+            return;
+    }
+    ui->statusList->addLine(tr("Macro '%1'").arg(macro.name));
+    for (const QString &line : macro.lines)
+        requests_->send(&WorkerRequests::sendManualCommand, line);
+}
+
+void MainWindow::editMacros()
+{
+    MacroDialog dialog(this, ui->macroRow->macros());
+    if (questions_->runDialog(dialog) != QDialog::Accepted)
+        return;
+    QSettings settings;
+    writeMacros(settings, dialog.macros());
+    ui->macroRow->showMacros(readMacros(settings));
+}
+
+// The rates chosen on the jog page are the options' rates: kept, and handed on.
+void MainWindow::takeJogRates(double xy, double z)
+{
+    controlParams_.jogRate = xy;
+    controlParams_.zJogRate = z;
+    QSettings settings;
+    settings.setValue(storednumbers::jogRate.key, xy);
+    settings.setValue(storednumbers::zJogRate.key, z);
+    requests_->send(&WorkerRequests::setOptions, controlParams_);
 }
 
 // ---- File job ----

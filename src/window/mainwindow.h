@@ -4,6 +4,7 @@
 #include "common/controlparams.h"
 #include "common/coord3d.h"
 #include "view/toolpathloader.h"
+#include "window/macros.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -115,6 +116,13 @@ private:
     void showBoardIdentity(const QString &description);
     // What belonged to the board that has gone.
     void restoreBoardDisplays();
+
+    // Setting up a job: the frame, the macros, the jog rates chosen on the jog page.
+    void showSetupControls();
+    void frameJob();
+    void runMacro(const Macro &macro);
+    void editMacros();
+    void takeJogRates(double xy, double z);
 
     // File job.
     void openFile();

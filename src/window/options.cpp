@@ -74,6 +74,8 @@ const FlagOption flagOptions[] = {
     {storedflags::filterFileCommands, &Ui_Options::chkFilterFileCommands},
     {storedflags::reducePrecision, &Ui_Options::checkBoxReducePrecForLongLines},
     {storedflags::allowSettingsLines, &Ui_Options::chkAllowSettingsLines},
+    {storedflags::toolSensor, &Ui_Options::chkToolSensor},
+    {storedflags::measureToolAtStart, &Ui_Options::chkMeasureToolAtStart},
     {storedflags::ownSafeHeight, &Ui_Options::chkOwnSafeHeight},
 };
 
@@ -116,7 +118,15 @@ const PointOption pointOptions[] = {
     {storednumbers::toolChangeZ, &Ui_Options::doubleSpinToolChangeZ},
     {storednumbers::spinUpSeconds, &Ui_Options::doubleSpinSpinUp, defaults.spinUpSeconds},
     {storednumbers::safeHeight, &Ui_Options::doubleSpinSafeHeight, defaults.safeHeight},
+    {storednumbers::toolSensorX, &Ui_Options::doubleSpinSensorX},
+    {storednumbers::toolSensorY, &Ui_Options::doubleSpinSensorY},
+    {storednumbers::toolSensorZ, &Ui_Options::doubleSpinSensorZ},
+    {storednumbers::toolSensorFeed, &Ui_Options::doubleSpinSensorFeed, defaults.toolSensorFeed},
+    {storednumbers::toolSensorTravel, &Ui_Options::doubleSpinSensorTravel,
+     defaults.toolSensorTravel},
 };
+
+Options::WorkpieceCheck workpieceCheck;
 
 const char *const responseWaitKey = storednumbers::responseWait.key;
 const char *const useMmKey = storedflags::useMm.key;
@@ -182,6 +192,12 @@ Options::Options(QWidget *parent)
         box->setRange(o.option.range.minimum, o.option.range.maximum);
         box->setValue(storedNumber(settings, o.option, o.fallback));
     }
+    connect(ui->chkToolSensor, &QCheckBox::toggled, this, &Options::toolSensorChosen);
+    toolSensorChosen(ui->chkToolSensor->isChecked());
+    ui->editSimWorkpiece->setText(settings.value(simulatedWorkpieceKey).toString());
+    connect(ui->editSimWorkpiece, &QLineEdit::textChanged, this, &Options::checkWorkpiece);
+    checkWorkpiece(ui->editSimWorkpiece->text());
+    loaded.insert(simulatedWorkpieceKey, ui->editSimWorkpiece->text());
     connect(ui->comboToolChangeAt, &QComboBox::currentIndexChanged, this,
             &Options::toolChangeAtChosen);
     toolChangeAtChosen(ui->comboToolChangeAt->currentIndex());
@@ -270,6 +286,10 @@ void Options::accept()
                                                           secondsPerWaitCount))));
         if (changed(languageChoiceKey))
             settings.setValue(languageChoiceKey, shownValue(languageChoiceKey));
+        // A workpiece the simulator cannot read is not kept.
+        if (ui->editSimWorkpiece->text() != loaded.value(simulatedWorkpieceKey).toString() &&
+            ui->labelSimWorkpieceError->text().isEmpty())
+            settings.setValue(simulatedWorkpieceKey, ui->editSimWorkpiece->text().trimmed());
         // New units make every rate new, converted from the unrounded value.
         const bool unitsChanged = changed(useMmKey);
         for (const Rate &r : rates)
@@ -309,6 +329,26 @@ void Options::toolChangeAtChosen(int index)
     const bool point = index == int(ControlParams::ToolChangeAt::Point);
     for (const PointOption &o : pointOptions)
         (ui->*o.box)->setEnabled(point);
+}
+
+void Options::setWorkpieceCheck(WorkpieceCheck check)
+{
+    workpieceCheck = std::move(check);
+}
+
+void Options::toolSensorChosen(bool on)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ui->doubleSpinSensorX, ui->doubleSpinSensorY, ui->doubleSpinSensorZ,
+             ui->doubleSpinSensorFeed, ui->doubleSpinSensorTravel, ui->chkMeasureToolAtStart})
+        w->setEnabled(on);
+}
+
+void Options::checkWorkpiece(const QString &text)
+{
+    const QString problem = workpieceCheck ? workpieceCheck(text.trimmed()) : QString();
+    ui->labelSimWorkpieceError->setText(problem);
+    ui->labelSimWorkpieceError->setVisible(!problem.isEmpty());
 }
 
 void Options::toggleFourAxis(bool four)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QDoubleSpinBox;
 class QSettings;
 
@@ -38,6 +40,8 @@ inline constexpr StoredFlag zRateLimit{"zRateLimit", false};
 inline constexpr StoredFlag filterFileCommands{"filterFileCommands", false};
 inline constexpr StoredFlag reducePrecision{"reducePrecisionForLongLines", false};
 inline constexpr StoredFlag allowSettingsLines{"allowSettingsLines", false};
+inline constexpr StoredFlag toolSensor{"toolSensor", false};
+inline constexpr StoredFlag measureToolAtStart{"measureToolAtStart", false};
 // A start from a line crosses at the height set, not at the file's highest Z.
 inline constexpr StoredFlag ownSafeHeight{"restartOwnSafeHeight", false};
 } // namespace storedflags
@@ -96,7 +100,19 @@ inline constexpr StoredNumber toolChangeZ{"toolChangeZ", optionranges::toolChang
 inline constexpr StoredNumber spinUpSeconds{"restartSpinUpSeconds", optionranges::spinUpSeconds,
                                             false};
 inline constexpr StoredNumber safeHeight{"restartSafeHeight", optionranges::safeHeight, false};
+// The tool-length sensor: where its touch starts (machine coordinates), its feed
+// and its longest move, in millimetres.
+inline constexpr StoredNumber toolSensorX{"toolSensorX", optionranges::toolChangeCoordinate, false};
+inline constexpr StoredNumber toolSensorY{"toolSensorY", optionranges::toolChangeCoordinate, false};
+inline constexpr StoredNumber toolSensorZ{"toolSensorZ", optionranges::toolChangeCoordinate, false};
+inline constexpr StoredNumber toolSensorFeed{"toolSensorFeed", optionranges::toolSensorFeed, false};
+inline constexpr StoredNumber toolSensorTravel{"toolSensorTravel", optionranges::toolSensorTravel,
+                                               false};
 } // namespace storednumbers
+
+// The simulated boards' surroundings (sim: ports): a workpiece, its hole, a
+// tool-length sensor and the tool, as one line of text.
+inline constexpr char simulatedWorkpieceKey[] = "simulatedWorkpiece";
 
 // A numeric option as the store keeps it: the fallback when the key is missing,
 // and also when what is stored is no number in the option's range (then refused,
@@ -115,6 +131,12 @@ public:
     explicit Options(QWidget *parent);
     ~Options() override;
 
+    // What is wrong with a simulated workpiece's text (empty when nothing is). The
+    // program installs the simulator's reading of it at its start; without one
+    // every text is taken.
+    using WorkpieceCheck = std::function<QString(const QString &)>;
+    static void setWorkpieceCheck(WorkpieceCheck check);
+
 signals:
     // Emitted by accept() once the store holds the new values.
     void setSettings();
@@ -125,6 +147,9 @@ public slots:
     void toggleFourAxis(bool four);
     // The point's boxes are for the tool-change position "point" only.
     void toolChangeAtChosen(int index);
+    // The sensor's fields are for a sensor that is there only.
+    void toolSensorChosen(bool on);
+    void checkWorkpiece(const QString &text);
     void accept() override;
 
 private:

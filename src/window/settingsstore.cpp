@@ -47,6 +47,8 @@ void MainWindow::readSettings()
     }
     promptedAggrPreload_ = settings.value("promptedAggrPreload", false).toBool();
     ui->commandField->readHistory(settings);
+    ui->tabProbing->readSettings(settings);
+    ui->macroRow->showMacros(readMacros(settings));
 
     settings.beginGroup("mainwindow");
     restoreGeometry(settings.value("geometry", saveGeometry()).toByteArray());
@@ -122,6 +124,14 @@ void MainWindow::applyOptionSettings(QSettings &settings)
     controlParams_.spinUpSeconds = number(storednumbers::spinUpSeconds, defaults.spinUpSeconds);
     controlParams_.ownSafeHeight = storedFlag(settings, storedflags::ownSafeHeight);
     controlParams_.safeHeight = number(storednumbers::safeHeight, defaults.safeHeight);
+    controlParams_.toolSensor = storedFlag(settings, storedflags::toolSensor);
+    controlParams_.measureToolAtStart = storedFlag(settings, storedflags::measureToolAtStart);
+    controlParams_.toolSensorPoint[0] = number(storednumbers::toolSensorX, 0);
+    controlParams_.toolSensorPoint[1] = number(storednumbers::toolSensorY, 0);
+    controlParams_.toolSensorPoint[2] = number(storednumbers::toolSensorZ, 0);
+    controlParams_.toolSensorFeed = number(storednumbers::toolSensorFeed, defaults.toolSensorFeed);
+    controlParams_.toolSensorTravel =
+        number(storednumbers::toolSensorTravel, defaults.toolSensorTravel);
     controlParams_.reducePrecisionForLongLines = storedFlag(settings, storedflags::reducePrecision);
     controlParams_.grblLineBufferLen =
         int(number(storednumbers::lineBuffer, defaults.grblLineBufferLen));
@@ -132,6 +142,10 @@ void MainWindow::applyOptionSettings(QSettings &settings)
                                               storedFlag(settings, storedflags::inverseY),
                                               storedFlag(settings, storedflags::inverseZ),
                                               storedFlag(settings, storedflags::inverseC)});
+    ui->spindlePanel->readSpeed(settings);
+    ui->tabProbing->takeOptions(controlParams_);
+    ui->tabOffsets->showFourthAxis(controlParams_.fourAxis);
+    showSetupControls();
     for (const QString &note : std::as_const(notes))
         ui->statusList->addLine(note);
 }
@@ -144,6 +158,7 @@ void MainWindow::writeSettings()
     settings.setValue("networkPorts", networkPorts_);
     settings.setValue("promptedAggrPreload", promptedAggrPreload_);
     ui->commandField->writeHistory(settings);
+    ui->tabProbing->writeSettings(settings);
 
     settings.beginGroup("mainwindow");
     settings.setValue("geometry", saveGeometry());

@@ -20,6 +20,11 @@ WorkerRequests::WorkerRequests(GCode *worker, QObject *parent)
     connect(this, &WorkerRequests::zeroAxis, worker, &GCode::zeroAxis);
     connect(this, &WorkerRequests::goToWorkZero, worker, &GCode::goToWorkZero);
     connect(this, &WorkerRequests::setSpindle, worker, &GCode::setSpindle);
+    connect(this, &WorkerRequests::setCoolant, worker, &GCode::setCoolant);
+    connect(this, &WorkerRequests::traceFrame, worker, &GCode::traceFrame);
+    connect(this, &WorkerRequests::runProbe, worker, &GCode::runProbe);
+    connect(this, &WorkerRequests::measureTool, worker, &GCode::measureTool);
+    connect(this, &WorkerRequests::writeWorkOffset, worker, &GCode::writeWorkOffset);
     connect(this, &WorkerRequests::endHalt, worker, &GCode::endHalt);
     connect(this, &WorkerRequests::sendGrblUnlock, worker, &GCode::sendGrblUnlock);
     connect(this, &WorkerRequests::runHoming, worker, &GCode::runHoming);
@@ -77,6 +82,12 @@ void WorkerRequests::resumeJob()
 {
     if (jobActive_)
         worker_->resumeJob();
+}
+
+void WorkerRequests::measureToolInPause()
+{
+    if (jobActive_)
+        worker_->measureToolInPause();
 }
 
 void WorkerRequests::raiseReset()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/controlparams.h"
+#include "common/probing.h"
 #include "link/restartplan.h"
 
 #include <QObject>
@@ -59,6 +60,8 @@ public:
     void stopJob();
     // The job paused for the operator goes on (GCode::jobPaused).
     void resumeJob();
+    // The job paused at a tool change has the new tool measured on the sensor.
+    void measureToolInPause();
     // Ends whatever wait the worker is in with a reset of the board.
     void raiseReset();
     // Stops the machine outside a job: whatever the worker runs ends, the machine
@@ -89,7 +92,12 @@ signals:
     void setWorkZero();
     void zeroAxis(char axis);
     void goToWorkZero();
-    void setSpindle(bool on);
+    void setSpindle(int direction, double speed);
+    void setCoolant(bool flood, bool mist);
+    void traceFrame(QString path, bool laserOn);
+    void runProbe(ProbeRequest request);
+    void measureTool(bool firstTool);
+    void writeWorkOffset(int system, char axis, double value, bool here);
     void sendGrblUnlock();
     void endHalt(int raised);
     void runHoming();

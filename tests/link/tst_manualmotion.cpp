@@ -358,34 +358,64 @@ private slots:
         QCOMPARE(g.workZero().maxZ, maxZ);
     }
 
-    // The switch turns the spindle at the option's speed: a board with a variable
-    // spindle starts at S0 and would not turn for a bare M3.
-    void spindle_data()
+    // The spindle at the speed given, each way, or stopped: a board with a variable
+    // spindle starts at S0 and would not turn for a bare M3. The coolant as asked,
+    // M9 only where one goes off. After each the parser state is read and told.
+    void spindleAndCoolant_data()
     {
-        QTest::addColumn<bool>("on");
-        QTest::addColumn<double>("speed");
-        QTest::addColumn<QString>("sent");
-        QTest::addColumn<double>("turning");
-        QTest::newRow("on at the default speed") << true << 1000.0 << "M03 S1000" << 1000.0;
-        QTest::newRow("on at another speed") << true << 12000.0 << "M03 S12000" << 12000.0;
-        QTest::newRow("off") << false << 1000.0 << "M05" << 0.0;
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QStringList>("asked"); // "S<direction>,<speed>" or "C<flood><mist>"
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<int>("direction");  // as the parser state says last
+        QTest::addColumn<double>("speed");   // S as the parser keeps it
+        QTest::addColumn<double>("turning"); // as the board turns it
+        QTest::addColumn<bool>("flood");
+        QTest::addColumn<bool>("mist");
+        QTest::newRow("clockwise") << "0.9j" << QStringList{"S1,1000"} << QStringList{"M03 S1000"}
+                                   << 1 << 1000.0 << 1000.0 << false << false;
+        QTest::newRow("counter-clockwise, then off")
+            << "1.1h" << QStringList{"S-1,12000", "S0,0"} << QStringList{"M04 S12000", "M05"} << 0
+            << 12000.0 << 0.0 << false << false;
+        QTest::newRow("flood, then mist too, then flood off")
+            << "1.1h" << QStringList{"C10", "C11", "C01"} << QStringList{"M8", "M7", "M9", "M7"}
+            << 0 << 0.0 << 0.0 << false << true;
+        QTest::newRow("flood on 0.9j") << "0.9j" << QStringList{"C10"} << QStringList{"M8"} << 0
+                                       << 0.0 << 0.0 << true << false;
     }
 
-    void spindle()
+    void spindleAndCoolant()
     {
-        QFETCH(bool, on);
+        QFETCH(QString, version);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, sent);
+        QFETCH(int, direction);
         QFETCH(double, speed);
-        QFETCH(QString, sent);
         QFETCH(double, turning);
+        QFETCH(bool, flood);
+        QFETCH(bool, mist);
 
         GCodeProbe g;
-        g.options().spindleSpeed = speed;
-        auto board = simfixture::connect(g);
+        auto board = simfixture::connect(g, "sim:grbl-" + version);
         QVERIFY(board);
         const int from = int(board->linesRun().size());
-        g.setSpindle(on);
-        QCOMPARE(simfixture::linesRunSince(*board, from), QStringList{sent});
+        QSignalSpy read(&g, &GCode::spindleStateRead);
+        for (const QString &a : asked) {
+            if (a.startsWith('S'))
+                g.setSpindle(a.mid(1).section(',', 0, 0).toInt(),
+                             a.mid(1).section(',', 1).toDouble());
+            else
+                g.setCoolant(a.at(1) == '1', a.at(2) == '1');
+        }
+        QCOMPARE(simfixture::linesRunSince(*board, from), sent);
+        QVERIFY(!read.isEmpty());
+        const SpindleState state = read.last().at(0).value<SpindleState>();
+        QCOMPARE(state.direction, direction);
+        QCOMPARE(state.speed, speed);
+        QCOMPARE(state.flood, flood);
+        QCOMPARE(state.mist, mist);
+        // The board turns as it was told.
         QCOMPARE(board->status().spindleSpeed, turning);
+        QCOMPARE(board->status().accessories.contains('F'), flood);
     }
 
     void typedCommand_data()

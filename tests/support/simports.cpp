@@ -1,8 +1,13 @@
 // Compiled into every test program: the "sim:" port names open simulated boards,
-// as they do in the program itself.
+// with the surroundings the settings store names, as they do in the program itself.
 
 #include "sim/simports.h"
 
+#include <QSettings>
+
 namespace {
-const bool simulatedPortsInstalled = (sim::installSimulatedPorts(), true);
+const bool simulatedPortsInstalled =
+    (sim::installSimulatedPorts(
+         [] { return QSettings().value(QStringLiteral("simulatedWorkpiece")).toString(); }),
+     true);
 } // namespace

@@ -80,7 +80,7 @@ private slots:
         QSignalSpy finished(field(*w), &QLineEdit::editingFinished);
         field(*w)->setFocus();
         QTest::keyClicks(field(*w), "G0 Y2");
-        w->widget<QCheckBox>("SpindleOn")->setFocus();
+        w->widget<QCheckBox>("chkContinuousJog")->setFocus();
         QVERIFY(finished.count() > 0); // the field did lose the focus
         QVERIFY(sent.isEmpty());
         QCOMPARE(field(*w)->text(), QString("G0 Y2"));

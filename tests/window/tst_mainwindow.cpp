@@ -398,21 +398,6 @@ private slots:
         QVERIFY(itemTexts(ports).startsWith("ttyUSB9"));
     }
 
-    // The switch asks the worker, which adds the speed; the list says what was asked.
-    void spindleSwitch()
-    {
-        auto w = makeWindow();
-        w->widget<QListWidget>("statusList")->clear();
-        QSignalSpy sent(&w->requests(), &WorkerRequests::setSpindle);
-        auto *box = w->widget<QCheckBox>("SpindleOn");
-        box->setChecked(true);
-        box->setChecked(false);
-        QCOMPARE(sent.count(), 2);
-        QCOMPARE(sent.at(0).at(0).toBool(), true);
-        QCOMPARE(sent.at(1).at(0).toBool(), false);
-        QCOMPARE(w->listLines(), QStringList({"Spindle On.", "Spindle Off."}));
-    }
-
     // The board's buttons while connected and idle, each asking the worker once;
     // setting the work zero clears the last job's progress and run time. C is there
     // only on four axes.
