@@ -198,7 +198,8 @@ bool takePictures(MainWindow &window, PictureAsker &asker, const QString &outDir
         return ok;
 
     // Homing on: the machine's travel runs from -200 to 0 on every axis from
-    // where the machine stands, and the job, at the work zero there, leaves it.
+    // where the machine stands, and the job, with its work zero 30 mm short of
+    // the end of X (and well inside on Y and Z), leaves it by 30 mm on X.
     auto *stop = child<QPushButton>(&window, "Stop");
     auto *command = child<QComboBox>(&window, "comboCommand");
     if (!stop || !command)
@@ -206,7 +207,7 @@ bool takePictures(MainWindow &window, PictureAsker &asker, const QString &outDir
     stop->click();
     if (!waitFor([begin] { return begin->isEnabled(); }, 20000))
         return fail("the job did not stop");
-    for (const char *line : {"$22=1", "$"}) {
+    for (const char *line : {"$22=1", "G10 L2 P1 X-30 Y-60 Z-10", "$"}) {
         command->lineEdit()->setText(QString::fromLatin1(line));
         emit command->lineEdit()->returnPressed();
         pause(1500);
