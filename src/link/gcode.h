@@ -573,7 +573,8 @@ private:
         QString state; // as the board wrote it, sub-state included: "Idle", "Hold:0"
         Coord3D machine;
         Coord3D work;
-        bool moved = false; // the last report's position differed from the one before
+        bool moved = false;        // the last report's position differed from the one before
+        bool blocksQueued = false; // the last report counted planner blocks in use (0.9's "Buf:")
         // The tool's speed at the last report, mm/min: the reported feed, or the
         // position's change since the position it was measured from (a poll's time
         // or more before) where that is more.

@@ -95,6 +95,7 @@ void GCode::decodeStatusReport(const QString &line)
         }
     }
 
+    reported.blocksQueued = report.details.usedBlocks.value_or(0) > 0;
     reported.work.stopped = state != QLatin1String(grbl::stateRun);
     reported.work.sliderZCount = reported.sliderZCount;
 
@@ -160,8 +161,13 @@ bool GCode::machineAtWork() const
 
 GCode::Rest GCode::waitForRest(bool stoppable)
 {
-    // Older boards: the first report is compared with nothing, so a move that has
-    // only just begun is not taken for a machine at rest.
+    // Older boards report no state: the machine is at rest once two reports in a
+    // row, a recheck apart, find it in the same place, the first compared with
+    // nothing. A job's waits (stoppable) take the same proof on every board, with
+    // nothing in its planner as far as the report tells: a board may report Idle
+    // for a block it has planned but not yet started (0.9 starts its cycle once the
+    // bytes arriving are taken in), and a job that ended then would leave its last
+    // moves to a board about to be reset.
     Coord3D prevMachine;
     Coord3D prevWork;
     prevMachine.x = std::numeric_limits<float>::quiet_NaN();
@@ -171,16 +177,12 @@ GCode::Rest GCode::waitForRest(bool stoppable)
     for (int pass = 0; pass < maxIdlePolls; ++pass) {
         if (!sendStatusRequest())
             return stopAsked() ? Rest::Stopped : Rest::Failed;
-        if (facts.newerProtocol()) {
-            if (!machineAtWork())
-                break;
-        } else {
-            // Older boards report no state: the machine is idle once it stops moving.
-            if (prevMachine == reported.machine && prevWork == reported.work)
-                break;
-            prevMachine = reported.machine;
-            prevWork = reported.work;
-        }
+        const bool confirmed =
+            prevMachine == reported.machine && prevWork == reported.work && !reported.blocksQueued;
+        if (!machineAtWork() && (confirmed || (facts.newerProtocol() && !stoppable)))
+            break;
+        prevMachine = reported.machine;
+        prevWork = reported.work;
         if (shutdownFlag.isSet() || resetFlag.isSet())
             return Rest::Failed;
         if (stopAsked())

@@ -30,7 +30,8 @@ bool isLineEnd(char c)
 std::shared_ptr<GrblBoard> GrblBoard::create(const Options &options)
 {
     std::unique_ptr<GrblGeneration> generation = makeGeneration(options.version);
-    if (!generation || options.axes < 3 || options.axes > 4 || options.baud < 0)
+    if (!generation || options.axes < 3 || options.axes > 4 || options.baud < 0 ||
+        options.blockStartDelayMs < 0)
         return nullptr;
     return std::shared_ptr<GrblBoard>(new GrblBoard(options, std::move(generation)));
 }
@@ -45,6 +46,7 @@ GrblBoard::GrblBoard(const Options &options, std::unique_ptr<GrblGeneration> gen
     , ring_(static_cast<size_t>(std::max(2, machine_.generation().receiveBufferBytes()) - 1))
 {
     machine_.setProbeSetup(options.probeSetup);
+    machine_.setBlockStartDelayMs(options.blockStartDelayMs);
 }
 
 std::shared_ptr<GrblBoard> GrblBoard::lastOpened()

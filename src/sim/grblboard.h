@@ -51,6 +51,10 @@ public:
         // or a board whose reset line is cut. Such a board prints no banner on
         // opening and answers whatever it is asked.
         bool noResetOnOpen = false;
+        // A block planned while the machine stands starts this much later, the
+        // board reporting Idle meanwhile with the block in its planner, as a board
+        // does that starts its cycle once the bytes still arriving are taken in.
+        int blockStartDelayMs = 0;
     };
 
     // How a status report comes garbled by noise on the line.

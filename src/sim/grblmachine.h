@@ -97,6 +97,8 @@ public:
 
     // What the probe input can touch, and the tool in the spindle.
     void setProbeSetup(const ProbeSetup &setup) { probeSetup_ = setup; }
+    // See GrblBoard::Options::blockStartDelayMs.
+    void setBlockStartDelayMs(int ms) { planner_.setStartDelayMs(ms); }
     const ProbeSetup &probeSetup() const { return probeSetup_; }
     void setTool(const Tool &tool) { probeSetup_.tool = tool; }
 

@@ -40,7 +40,7 @@ void MotionPlanner::addMove(const double *target, double rateMmPerMin, Rate rate
 
     blocks_.push_back(block);
     if (blocks_.size() == 1)
-        startFront(nowMs, 0);
+        startQueued(nowMs);
     else
         replan(nowMs);
 }
@@ -56,9 +56,15 @@ void MotionPlanner::addDwell(double durationMs, TimeMs nowMs, const MoveSource &
     block.dwellMs = std::max(durationMs, 0.0);
     blocks_.push_back(block);
     if (blocks_.size() == 1)
-        startFront(nowMs, 0);
+        startQueued(nowMs);
     else
         replan(nowMs); // the motion before must now come to rest
+}
+
+void MotionPlanner::startQueued(TimeMs nowMs)
+{
+    awaitingStart_ = startDelayMs_ > 0 && !holding_;
+    startFront(awaitingStart_ ? nowMs + startDelayMs_ : nowMs, 0);
 }
 
 void MotionPlanner::setOverrides(int feedPercent, int rapidPercent, TimeMs nowMs)
@@ -216,6 +222,8 @@ void MotionPlanner::startFront(double atMs, double entry)
 
 TimeMs MotionPlanner::nextEvent() const
 {
+    if (awaitingStart_)
+        return planStartMs_;
     // Further off than the clock will ever get (a dwell of years) counts as never.
     if (blocks_.empty() || stopped_ || !(endMs_ < 1e18))
         return neverMs;
@@ -224,6 +232,10 @@ TimeMs MotionPlanner::nextEvent() const
 
 void MotionPlanner::processEvent()
 {
+    if (awaitingStart_) {
+        awaitingStart_ = false;
+        return;
+    }
     if (blocks_.empty() || stopped_ || endMs_ == neverMs)
         return;
     if (endsAtRest_) {
@@ -251,6 +263,8 @@ void MotionPlanner::hold(TimeMs nowMs)
     if (holding_)
         return;
     holding_ = true;
+    // A block waiting for its start stays where it is; a resume starts it.
+    awaitingStart_ = false;
     if (blocks_.empty()) {
         stopped_ = true;
         return;
@@ -370,6 +384,7 @@ void MotionPlanner::setPosition(const double *position)
     planStartMmPerMs_ = 0;
     holding_ = false;
     stopped_ = false;
+    awaitingStart_ = false;
 }
 
 } // namespace sim

@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include <deque>
 
 namespace sim {
@@ -43,7 +45,14 @@ public:
     int blockCount() const { return static_cast<int>(blocks_.size()); }
     bool busy() const { return !blocks_.empty(); }
     // The tool is in motion, or would be but for a hold that has not yet stopped it.
-    bool moving() const { return !blocks_.empty() && !blocks_.front().dwell && !stopped_; }
+    bool moving() const
+    {
+        return !blocks_.empty() && !blocks_.front().dwell && !stopped_ && !awaitingStart_;
+    }
+    // A block queued while nothing is queued starts this much later: until then the
+    // machine stands and counts as idle with the block planned, as a board that
+    // starts its cycle only once the bytes arriving have been taken in. 0 by default.
+    void setStartDelayMs(double ms) { startDelayMs_ = std::max(0.0, ms); }
 
     // Queues a straight move to target at rateMmPerMin (a rapid takes the fastest
     // rate the axes allow whatever is given). A move shorter than a micrometre is
@@ -125,6 +134,8 @@ private:
     void stateAt(double atMs, double &mm, double &v) const;
     void replan(TimeMs nowMs);
     void startFront(double atMs, double entry);
+    // The first block queued: now, or after the start delay.
+    void startQueued(TimeMs nowMs);
     // The executing block into the record, ending at `at`.
     void recordFront(const double *at, bool finished, double dwellMs);
 
@@ -147,6 +158,8 @@ private:
 
     bool holding_ = false;
     bool stopped_ = false; // held at rest (or, holding, nothing to move)
+    double startDelayMs_ = 0;
+    bool awaitingStart_ = false; // the front block is planned from planStartMs_ on
     QList<ExecutedMove> *record_ = nullptr;
 };
 

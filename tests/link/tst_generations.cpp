@@ -1,6 +1,9 @@
 #include "common/metatypes.h"
 #include "common/platformtime.h"
 #include "link/grblprotocol.h"
+#include "link/seriallink.h"
+#include "sim/simdevice.h"
+#include "sim/simports.h"
 #include "support/jobfile.h"
 #include "support/simfixture.h"
 #include "support/spyargs.h"
@@ -345,6 +348,50 @@ private slots:
         g.sendManualCommand(QStringLiteral("$G"));
         const QString parserState = texts(shown).join('\n');
         QVERIFY2(parserState.contains(" M9"), qPrintable(parserState)); // the coolant stayed off
+    }
+
+    // A board that starts a block a little after planning it reports Idle with the
+    // block waiting, as 0.9 does while bytes still arrive: the job's end waits for
+    // the machine to run its last move rather than taking the first Idle for rest
+    // (the program would then end and the board be reset with the move not run).
+    void jobEndWaitsForALateStart_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("preload");
+        for (const char *version : {"0.8c", "0.9j", "1.1h"}) {
+            QTest::addRow("%s, wait-for-ok", version) << version << false;
+            QTest::addRow("%s, preload", version) << version << true;
+        }
+    }
+
+    void jobEndWaitsForALateStart()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, preload);
+        sim::GrblBoard::Options options;
+        options.version = version;
+        options.blockStartDelayMs = 10;
+        std::shared_ptr<sim::GrblBoard> board = sim::GrblBoard::create(options);
+        QVERIFY(board);
+        SerialLink::setDeviceFactory([board](const QString &, qint32 rate) {
+            return std::unique_ptr<SerialDevice>(new sim::SimDevice(board, rate));
+        });
+        GCodeProbe g;
+        g.options().aggressivePreload = preload;
+        QSignalSpy recognised(&g, &GCode::boardRecognised);
+        g.openPort(QStringLiteral("sim:late-start"), QStringLiteral("115200"));
+        sim::installSimulatedPorts();
+        g.sendGcode(QString());
+        QCOMPARE(recognised.count(), 1);
+        QSignalSpy finished(&g, &GCode::jobFinished);
+
+        g.sendFile(writeJob({"G21 G90", "G1 X5 F600"}));
+
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(finished.at(0).at(0).value<JobResult>().succeeded());
+        QVERIFY(!board->moving());
+        QCOMPARE(board->status().machine[0], 5.0);
+        QCOMPARE(g.reported().machine.x, 5.0f);
     }
 };
 

@@ -108,6 +108,39 @@ private slots:
                  QByteArray("<Idle,MPos:10.000,0.000,0.000,WPos:10.000,0.000,0.000>\r\nok\r\n"));
     }
 
+    // A block planned while the machine stands may start late: the board reports
+    // Idle where it is, with the block in its planner, until the start, then runs
+    // it; a block queued behind a running one starts without a pause.
+    void lateBlockStart()
+    {
+        GrblBoard::Options options;
+        options.bootDelayMs = 0;
+        options.blockStartDelayMs = 10;
+        auto board = GrblBoard::create(options);
+        board->portOpened(115200);
+        drain(*board);
+        QCOMPARE(ask(*board, "$10=7"), QByteArray("ok\r\n"));
+        QCOMPARE(ask(*board, "G1 X1 F600"), QByteArray("ok\r\n"));
+        QCOMPARE(ask(*board, "G1 X2"), QByteArray("ok\r\n"));
+        platform::sleepMs(9);
+        QCOMPARE(boardwire::report(*board),
+                 QByteArray("<Idle,MPos:0.000,0.000,0.000,WPos:0.000,0.000,0.000,Buf:2>"));
+        QVERIFY(board->moving());
+        platform::sleepMs(2);
+        QVERIFY(boardwire::report(*board).startsWith("<Run,"));
+        while (board->status().machine[0] < 1.5)
+            platform::sleepMs(10);
+        QVERIFY(boardwire::report(*board).startsWith("<Run,"));
+        while (board->moving())
+            platform::sleepMs(10);
+        QCOMPARE(board->status().machine[0], 2.0);
+        QVERIFY(!GrblBoard::create([] {
+            GrblBoard::Options bad;
+            bad.blockStartDelayMs = -1;
+            return bad;
+        }()));
+    }
+
     // A sender that does not count characters: the planner fills, the board stops
     // reading, and what arrives after 127 bytes is lost.
     void fullPlannerAndBufferOverflow()
