@@ -26,6 +26,8 @@ void RenderArea::sceneChanged(int changes)
 {
     if (changes & (PathChanged | TravelChanged))
         fitView();
+    if (changes & StartChanged)
+        layersStale_ = true;
     update();
 }
 

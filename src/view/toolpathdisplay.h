@@ -20,6 +20,7 @@ public:
         ToolChanged = 8,
         TravelChanged = 16,
         UnitsChanged = 32,
+        StartChanged = 64,
     };
 
     virtual ~ToolpathDisplay() = default;

@@ -404,15 +404,24 @@ void ToolpathGLView::drawSegments(SegmentBuffer &segments, const QMatrix4x4 &cli
     pathProgram_.setAttributeBuffer(0, GL_FLOAT, 0, 3, stride);
     pathProgram_.setAttributeBuffer(1, GL_FLOAT, 3 * sizeof(float), 1, stride);
     pathProgram_.setAttributeBuffer(2, GL_FLOAT, 4 * sizeof(float), 1, stride);
-    // The done part first, in its colour: the segments before the first whose end
-    // point is not done.
+    // The part before a job's start greyed, then the done part in its colour: the
+    // segments before the first whose end point is not done.
     const auto &ends = *segments.ends;
-    const int done =
-        int(std::lower_bound(ends.begin(), ends.end(), scene_.donePoints) - ends.begin());
+    const auto before = [&ends](int point) {
+        return int(std::lower_bound(ends.begin(), ends.end(), point) - ends.begin());
+    };
+    const int skipped = before(scene_.skippedPoints);
+    const int done = std::max(skipped, before(scene_.donePoints));
     glLineWidth(1);
-    if (done > 0) {
+    if (skipped > 0) {
+        pathProgram_.setUniformValue("doneColour", viewcolours::skipped);
         pathProgram_.setUniformValue("done", 1.f);
-        glDrawArrays(GL_LINES, 0, GLsizei(done * 2));
+        glDrawArrays(GL_LINES, 0, GLsizei(skipped * 2));
+        pathProgram_.setUniformValue("doneColour", viewcolours::done);
+    }
+    if (done > skipped) {
+        pathProgram_.setUniformValue("done", 1.f);
+        glDrawArrays(GL_LINES, GLint(skipped * 2), GLsizei((done - skipped) * 2));
     }
     if (done < segments.count) {
         pathProgram_.setUniformValue("done", 0.f);
@@ -481,6 +490,12 @@ void ToolpathGLView::paintGL()
 
     // On top of everything.
     glDisable(GL_DEPTH_TEST);
+    if (scene_.approach.size() > 1) {
+        xyz.clear();
+        for (std::size_t i = 1; i < scene_.approach.size(); ++i)
+            addLine(xyz, scene_.approach[i - 1], scene_.approach[i]);
+        drawLines(xyz, viewcolours::approach, 2, clip);
+    }
     if (scene_.hasPath() && scene_.selectedPoints.second > scene_.selectedPoints.first) {
         xyz.clear();
         const Toolpath &path = *scene_.path;

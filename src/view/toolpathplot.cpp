@@ -106,21 +106,40 @@ void drawPath(QPainter &painter, const ToolpathScene &scene, const ViewCamera &c
     painter.drawLine(origin, origin - QPointF(0, axisPixels));
     if (!scene.hasPath() || !scene.overview)
         return;
-    drawSegments(painter, scene, camera, *scene.overview, 0, scene.overview->size(), nullptr);
+    const std::size_t skipped = std::size_t(skippedInOverview(scene));
+    drawSegments(painter, scene, camera, *scene.overview, skipped, scene.overview->size(), nullptr);
+    const QPen greyed = hairline(viewcolours::skipped);
+    drawSegments(painter, scene, camera, *scene.overview, 0, skipped, &greyed);
 }
 
-int doneInOverview(const ToolpathScene &scene)
+namespace {
+
+// Of the overview's segments, those whose end point comes before point.
+int segmentsBefore(const ToolpathScene &scene, int point)
 {
     if (!scene.overview)
         return 0;
-    // A segment is done when its end point is.
-    return int(std::lower_bound(scene.overview->begin(), scene.overview->end(), scene.donePoints) -
+    return int(std::lower_bound(scene.overview->begin(), scene.overview->end(), point) -
                scene.overview->begin());
+}
+
+} // namespace
+
+int doneInOverview(const ToolpathScene &scene)
+{
+    // A segment is done when its end point is.
+    return segmentsBefore(scene, scene.donePoints);
+}
+
+int skippedInOverview(const ToolpathScene &scene)
+{
+    return segmentsBefore(scene, scene.skippedPoints);
 }
 
 void drawDone(QPainter &painter, const ToolpathScene &scene, const ViewCamera &camera, int from,
               int to)
 {
+    from = std::max(from, skippedInOverview(scene));
     if (!scene.hasPath() || !scene.overview || to <= from)
         return;
     QPen pen(viewcolours::done);
@@ -130,6 +149,15 @@ void drawDone(QPainter &painter, const ToolpathScene &scene, const ViewCamera &c
 
 void drawOverlay(QPainter &painter, const ToolpathScene &scene, const ViewCamera &camera)
 {
+    if (scene.approach.size() > 1) {
+        QPen pen(viewcolours::approach);
+        pen.setWidthF(2);
+        painter.setPen(pen);
+        QPolygonF line;
+        for (const QVector3D &p : scene.approach)
+            line << camera.project(p);
+        painter.drawPolyline(line);
+    }
     if (scene.hasPath() && scene.selectedPoints.second > scene.selectedPoints.first) {
         std::vector<int> ends;
         for (int i = std::max(1, scene.selectedPoints.first); i < scene.selectedPoints.second; ++i)

@@ -12,14 +12,19 @@ class QPainter;
 // Y=0 stays in sight.
 namespace toolpathplot {
 
-// The background, the travel box, the axes and the scene's drawn segments.
+// The background, the travel box, the axes and the scene's drawn segments, those
+// before a job's start greyed.
 void drawPath(QPainter &painter, const ToolpathScene &scene, const ViewCamera &camera);
-// The drawn segments from overview position from to to, in the done colour.
+// The drawn segments from overview position from to to, in the done colour (those
+// before a job's start left greyed).
 void drawDone(QPainter &painter, const ToolpathScene &scene, const ViewCamera &camera, int from,
               int to);
-// The picked line's segments, every one of them, and the tool.
+// The approach to a job's start, the picked line's segments, every one of them,
+// and the tool.
 void drawOverlay(QPainter &painter, const ToolpathScene &scene, const ViewCamera &camera);
 // Of the scene's drawn segments, how many (from the first) are done.
 int doneInOverview(const ToolpathScene &scene);
+// Of the scene's drawn segments, how many (from the first) come before a job's start.
+int skippedInOverview(const ToolpathScene &scene);
 
 } // namespace toolpathplot

@@ -15,6 +15,8 @@ inline const QColor background(250, 250, 246);
 inline const QColor feed(20, 80, 210);
 inline const QColor rapid(235, 130, 0);
 inline const QColor done(30, 170, 60);
+inline const QColor skipped(190, 190, 190);
+inline const QColor approach(0, 160, 175);
 inline const QColor selected(215, 0, 215);
 inline const QColor beyondTravel(230, 0, 0);
 inline const QColor travelBox(160, 40, 40);
@@ -26,8 +28,9 @@ inline const QColor axisZ(120, 140, 225);
 } // namespace viewcolours
 
 // What a toolpath view shows: the path with the segments it draws of it, the part
-// a job has done, the line picked in the listing, the tool, and the machine's
-// travel when a job leaves it. Everything in the job's frame, millimetres.
+// a job has done (and the part a job started from a later line leaves out, with
+// the approach to its start), the line picked in the listing, the tool, and the
+// machine's travel when a job leaves it. Everything in the job's frame, millimetres.
 struct ToolpathScene
 {
     std::shared_ptr<const Toolpath> path;
@@ -36,6 +39,10 @@ struct ToolpathScene
     std::shared_ptr<const std::vector<int>> overview;
     // Points whose segments are done.
     int donePoints = 0;
+    // Points whose segments come before the line a job starts from: greyed, never
+    // drawn as done. The approach of that start goes over the path.
+    int skippedPoints = 0;
+    std::vector<QVector3D> approach;
     // The line picked and its points, [first, end).
     int selectedLine = 0;
     std::pair<int, int> selectedPoints{0, 0};
@@ -48,6 +55,7 @@ struct ToolpathScene
     bool inches = false;
 
     bool hasPath() const { return path && path->pointCount() > 0 && !path->extents.empty; }
-    // The box a fitted view shows: the path, the work origin, and the travel when shown.
+    // The box a fitted view shows (and the 3-D view's depth holds): the path, the
+    // work origin, the approach, and the travel when shown.
     PathBox fitBox() const;
 };

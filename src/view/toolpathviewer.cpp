@@ -69,6 +69,8 @@ void ToolpathViewer::setPath(std::shared_ptr<const Toolpath> path,
     scene_.overview = std::move(overview);
     doneLine_ = 0;
     scene_.donePoints = 0;
+    scene_.skippedPoints = 0;
+    scene_.approach.clear();
     scene_.selectedLine = 0;
     scene_.selectedPoints = {0, 0};
     display_->sceneChanged(ToolpathDisplay::PathChanged | ToolpathDisplay::SelectionChanged);
@@ -99,6 +101,17 @@ void ToolpathViewer::setDoneLine(int line)
         return;
     scene_.donePoints = done;
     changed(ToolpathDisplay::DoneChanged);
+}
+
+void ToolpathViewer::setStart(int line, const std::vector<QVector3D> &approach)
+{
+    const int skipped = scene_.path && line > 1 ? scene_.path->pointsDoneBy(line - 1) : 0;
+    const std::vector<QVector3D> drawn = line > 1 ? approach : std::vector<QVector3D>();
+    if (skipped == scene_.skippedPoints && drawn == scene_.approach)
+        return;
+    scene_.skippedPoints = skipped;
+    scene_.approach = drawn;
+    changed(ToolpathDisplay::StartChanged);
 }
 
 void ToolpathViewer::setToolPosition(const QVector3D &position)

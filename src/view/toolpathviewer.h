@@ -43,6 +43,9 @@ public:
 public slots:
     // The last file line the machine has finished.
     void setDoneLine(int line);
+    // A job starts from this line after an approach (in the job's frame, mm): the
+    // lines before it are greyed and the approach drawn. Line 1: the whole job.
+    void setStart(int line, const std::vector<QVector3D> &approach);
     // The tool, in the job's frame (mm), or nowhere known.
     void setToolPosition(const QVector3D &position);
     void hideTool();

@@ -56,7 +56,7 @@ void MainWindow::startFromLine(int line, bool resume)
     resetProgress();
     ui->restartPanel->clearOffer();
     ui->jobTime->expectCheck(false);
-    ui->tabVisualizer->jobStarted(false);
+    ui->tabVisualizer->jobStarted(false, dialog.plan()->startLine, dialog.plan()->approach);
     jobPath_ = path;
     requests_->sendJob(&WorkerRequests::sendFileFrom, path, dialog.request(),
                        dialog.plan()->preamble);

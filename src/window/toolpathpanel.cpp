@@ -190,10 +190,14 @@ void ToolpathPanel::setInches(bool inches)
     showExtents();
 }
 
-void ToolpathPanel::jobStarted(bool zeroHere)
+void ToolpathPanel::jobStarted(bool zeroHere, int startLine, const QList<gcode::Point> &approach)
 {
     // Nothing of the new job is done yet, whatever the last one did.
     setDoneLine(0);
+    std::vector<QVector3D> drawn;
+    for (const gcode::Point &p : approach)
+        drawn.emplace_back(float(p[gcode::AxisX]), float(p[gcode::AxisY]), float(p[gcode::AxisZ]));
+    viewer()->setStart(startLine, drawn);
     jobRunning_ = true;
     const double *from = zeroHere ? machine_ : offset_;
     std::copy(from, from + 3, jobOffset_);

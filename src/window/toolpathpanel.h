@@ -2,6 +2,7 @@
 
 #include "common/boardfeatures.h"
 #include "common/coord3d.h"
+#include "common/gcodestate.h"
 #include "motion/motiontime.h"
 #include "view/toolpathloader.h"
 #include "view/travelcheck.h"
@@ -54,9 +55,12 @@ public:
     void forgetMachine();
     // The unit the extents and the grid are shown in.
     void setInches(bool inches);
-    // A job starts (with the work zero set at the tool first) or has ended: the
-    // job's frame lies where the work offset was at its start while it runs.
-    void jobStarted(bool zeroHere);
+    // A job starts (with the work zero set at the tool first, or from a later line
+    // after an approach in the job's frame, mm) or has ended: the job's frame lies
+    // where the work offset was at its start while it runs. The lines before a
+    // start line stay greyed, with the approach drawn, until the next job.
+    void jobStarted(bool zeroHere, int startLine = 1,
+                    const QList<gcode::Point> &approach = QList<gcode::Point>());
     void jobEnded();
     // The last file line the machine has finished.
     void setDoneLine(int line);

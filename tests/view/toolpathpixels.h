@@ -159,6 +159,33 @@ inline void donePartColoured(ToolpathViewer::Renderer renderer)
     QCOMPARE(count(image, first, viewcolours::done), 0);
 }
 
+// A job started from line 3: the line before it greyed and never drawn as done,
+// the lines from it done as they finish, the approach over the path; a job from
+// its first line again shows the whole path as it is.
+inline void startFromALineShown(ToolpathViewer::Renderer renderer)
+{
+    auto v = show("G0 X0 Y0 Z0\nG1 X40 F100\nG1 Y30\nG1 X0\n", renderer);
+    const QPoint skipped = (at(*v, 0, 0, 0) + at(*v, 40, 0, 0)) / 2;
+    const QPoint started = (at(*v, 40, 0, 0) + at(*v, 40, 30, 0)) / 2;
+    // Up from over the work, across high, down to where line 3 begins.
+    const std::vector<QVector3D> approach{{10, 20, 0}, {10, 20, 20}, {40, 0, 20}, {40, 0, 0}};
+    const QPoint across = (at(*v, 10, 20, 20) + at(*v, 40, 0, 20)) / 2;
+    v->setStart(3, approach);
+    v->setDoneLine(3);
+    QImage image = frame(*v);
+    QVERIFY2(count(image, skipped, viewcolours::skipped) > 0, qPrintable(describe(image, skipped)));
+    QCOMPARE(count(image, skipped, viewcolours::done), 0);
+    QVERIFY2(count(image, started, viewcolours::done) > 0, qPrintable(describe(image, started)));
+    QVERIFY2(count(image, across, viewcolours::approach) > 0, qPrintable(describe(image, across)));
+
+    v->setStart(1, approach);
+    v->setDoneLine(0);
+    image = frame(*v);
+    QVERIFY2(count(image, skipped, viewcolours::feed) > 0, qPrintable(describe(image, skipped)));
+    QCOMPARE(count(image, skipped, viewcolours::skipped), 0);
+    QCOMPARE(count(image, across, viewcolours::approach), 0);
+}
+
 // Fitted, the whole job is in sight, and drawn out to its extremes.
 inline void fitHoldsTheExtents(ToolpathViewer::Renderer renderer,
                                ViewCamera::Preset preset = ViewCamera::Preset::Top)

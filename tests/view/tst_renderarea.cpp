@@ -26,6 +26,7 @@ private slots:
     void rapidApartFromCut() { toolpathpixels::rapidApartFromCut(painter); }
     void pathOnTheAxesVisible() { toolpathpixels::pathOnTheAxesVisible(painter); }
     void donePartColoured() { toolpathpixels::donePartColoured(painter); }
+    void startFromALineShown() { toolpathpixels::startFromALineShown(painter); }
     void fitHoldsTheExtents() { toolpathpixels::fitHoldsTheExtents(painter); }
     void clickPicksTheLine() { toolpathpixels::clickPicksTheLine(painter); }
     void beyondTheTravelMarked() { toolpathpixels::beyondTheTravelMarked(painter); }

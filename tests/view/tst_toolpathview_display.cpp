@@ -28,6 +28,7 @@ private slots:
     void rapidApartFromCut() { toolpathpixels::rapidApartFromCut(gl); }
     void pathOnTheAxesVisible() { toolpathpixels::pathOnTheAxesVisible(gl); }
     void donePartColoured() { toolpathpixels::donePartColoured(gl); }
+    void startFromALineShown() { toolpathpixels::startFromALineShown(gl); }
     void fitHoldsTheExtents_data()
     {
         QTest::addColumn<ViewCamera::Preset>("preset");

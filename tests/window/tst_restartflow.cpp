@@ -4,7 +4,9 @@
 #include "support/mainwindowprobe.h"
 #include "support/testenv.h"
 
+#include "view/toolpathviewer.h"
 #include "window/startdialog.h"
+#include "window/toolpathpanel.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -149,6 +151,11 @@ private slots:
         QCOMPARE(a.offeredLine, 1);
         QVERIFY2(a.startOffered, qPrintable(a.words));
         QVERIFY(w.jobActive()); // Start pressed as soon as the plan came
+        // The toolpath greys the lines before 7 and draws the approach.
+        const ToolpathScene &scene = w.panel<ToolpathPanel>()->viewer()->scene();
+        QCOMPARE(scene.skippedPoints, scene.path->pointsDoneBy(6));
+        QVERIFY(scene.skippedPoints > 0);
+        QVERIFY(scene.approach.size() > 1);
         // The tool starts at the top of the travel, above the safe height: it goes
         // down to it only over the start.
         QCOMPARE(a.preamble,
