@@ -482,13 +482,14 @@ void GCode::endJob(bool preload, bool failed)
     }
     // Where the machine is cannot be trusted after a lost link, a reset while it
     // moved, or an alarm that says so; a board left locked after the halt's reset
-    // was reset while moving.
+    // was reset while moving. A board stays locked through the reset after an
+    // alarm of its own, whose code alone tells whether the position was kept.
     const JobResult::Halt halt = job.result().halt;
+    const bool lockedByTheHalt = job.result().alarm.isEmpty() && halt != JobResult::Halt::None &&
+                                 reported.state.startsWith(QLatin1String(grbl::stateAlarm));
     job.setPositionLost(portLost() || halt == JobResult::Halt::WhileMoving ||
                         halt == JobResult::Halt::WhileHoming ||
-                        alarmLosesPosition(classifyReply(job.result().alarm)) ||
-                        (halt != JobResult::Halt::None &&
-                         reported.state.startsWith(QLatin1String(grbl::stateAlarm))));
+                        alarmLosesPosition(classifyReply(job.result().alarm)) || lockedByTheHalt);
     announceJobResult(job.result());
     finishJob();
 }

@@ -232,8 +232,12 @@ void JobLedger::errorAnswered(const QString &entry, bool alarmLock)
 
 void JobLedger::alarmRaised(const QString &shown)
 {
-    if (running_ && !resetGone_ && !alarmed())
-        result_.alarm = shown;
+    if (!running_ || resetGone_ || alarmed())
+        return;
+    result_.alarm = shown;
+    // The board resets itself with its alarm: the lines it held are gone, and the
+    // machine at rest in alarm has not finished them.
+    boardResetting();
 }
 
 void JobLedger::boardResetting()

@@ -140,7 +140,7 @@ public:
     bool pauseChanged(bool paused);
 
     // The board raised an alarm while the job's lines went out (the first one, as
-    // shown, is the job's); it ends the job.
+    // shown, is the job's); it ends the job. The board resets itself with it.
     void alarmRaised(const QString &shown);
     bool alarmed() const { return !result_.alarm.isEmpty(); }
     // A command of a job line has gone out to the board.

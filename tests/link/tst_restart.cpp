@@ -191,34 +191,48 @@ private slots:
     }
 
     // Interrupted with the tool past line 7 (stopped, or reset at once while it
-    // moves, which loses the position and wants an unlock), the job offers the
-    // first line the machine had not finished; resumed from there, every line of
-    // the file has run once over the two runs, the one cut short again whole.
+    // moves, which loses the position and wants an unlock) or at line 10 (whose
+    // plunge lies beyond a Z travel set short: the board's soft-limit alarm, which
+    // keeps the position), the job offers the first line the machine had not
+    // finished; resumed from there (the travel mended), every line of the file has
+    // run once over the two runs, the one cut short again whole.
     void resumeAfterInterruption_data()
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<bool>("preload");
-        QTest::addColumn<bool>("reset");
+        QTest::addColumn<QString>("cause");
         for (const char *version : {"0.8c", "0.9j", "1.1h"})
             for (const bool preload : {false, true})
-                for (const bool reset : {false, true})
-                    QTest::addRow("%s, %s, %s", version, preload ? "preload" : "wait-for-ok",
-                                  reset ? "soft reset" : "stop")
-                        << QString(version) << preload << reset;
+                for (const char *cause : {"stop", "soft reset", "soft limit"})
+                    if (qstrcmp(cause, "soft limit") || qstrcmp(version, "0.8c"))
+                        QTest::addRow("%s, %s, %s", version, preload ? "preload" : "wait-for-ok",
+                                      cause)
+                            << QString(version) << preload << QString(cause);
     }
     void resumeAfterInterruption()
     {
         QFETCH(QString, version);
         QFETCH(bool, preload);
-        QFETCH(bool, reset);
+        QFETCH(QString, cause);
+        const bool reset = cause == "soft reset", alarm = cause == "soft limit";
         const std::array<double, 3> end = endOfWholeRun(version);
         Rig r(version, preload,
-              dir.filePath(
-                  QStringLiteral("record-%1-%2-%3.json").arg(version).arg(preload).arg(reset)));
+              dir.filePath(QStringLiteral("record-%1-%2-%3.json")
+                               .arg(version)
+                               .arg(preload)
+                               .arg(QString(cause).replace(' ', '-'))));
         QVERIFY(r.board);
+        if (alarm) {
+            // Homed, with the Z travel ending between line 5's depth (machine Z -21)
+            // and line 10's (-22). The alarm's reset drops the lines the board
+            // held: a machine at rest in alarm has not finished them.
+            for (const char *s : {"$22=1", "$20=1", "$X", "$H", "$132=21.5"})
+                QVERIFY(r.g.sendCommand(s));
+            r.g.pollUntilIdle(false);
+        }
         const QMetaObject::Connection stop =
             QObject::connect(&r.g, &GCode::setDoneLine, &r.g, [&](int done) {
-                if (done < 7 || r.g.stopPending())
+                if (alarm || done < 7 || r.g.stopPending())
                     return;
                 r.g.raiseAbort();
                 if (reset)
@@ -226,12 +240,17 @@ private slots:
             });
         r.g.sendFile(path);
         const JobResult stopped = r.result();
-        QCOMPARE(stopped.outcome, Outcome::Stopped);
+        QCOMPARE(stopped.outcome, alarm ? Outcome::Alarm : Outcome::Stopped);
         QCOMPARE(stopped.positionLost, reset);
-        if (reset)
+        if (reset || alarm)
             r.g.sendGrblUnlock();
+        if (alarm) {
+            QVERIFY(r.g.sendCommand("$132=50"));
+            r.g.pollUntilIdle(false);
+        }
         const int resume = stopped.resumeLine();
-        QVERIFY2(resume >= 8 && resume < 16, qPrintable(QString::number(resume)));
+        QVERIFY2(resume >= (alarm ? 4 : 8) && resume <= (alarm ? 10 : 15),
+                 qPrintable(QString::number(resume)));
         const QMap<int, QList<bool>> first = runsByLine(r.board->executedMoves(), pocket);
         r.board->setMotionRecord(false);
         r.board->setMotionRecord(true);
