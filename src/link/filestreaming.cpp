@@ -71,8 +71,8 @@ void GCode::runJob(const QString &path, bool checking, const RestartRequest *fro
     // The tool the others are measured against, before anything of the job runs
     // (a job started from one of its lines has some other tool in the spindle).
     if (!checking && !from && !measureFirstToolForJob()) {
-        job.setOutcome(abortFlag.isSet() ? JobResult::Outcome::Stopped
-                                         : JobResult::Outcome::Incomplete);
+        job.setOutcome(abortFlag.isSet() || haltPending() ? JobResult::Outcome::Stopped
+                                                          : JobResult::Outcome::Incomplete);
         job.takeStops(abortFlag.get());
         finishJob();
         return;
@@ -393,9 +393,13 @@ void GCode::endJob(bool preload, bool failed)
         return link == LinkState::Lost;
     };
     bool resetAsked = resetRequested || resetFlag.isSet();
+    // The operator's Stop or a halt asked for.
+    const auto stopAsked = [this] {
+        return abortFlag.isSet() || haltPending();
+    };
     // A line the job would not send, or an error answer with the options' stop, ends
     // it as the operator's Stop does.
-    bool stopped = (abortFlag.isSet() || job.endsEarly()) && !portLost();
+    bool stopped = (stopAsked() || job.endsEarly()) && !portLost();
     // A reset or close asked for while the queue drains or the machine runs out its
     // lines ends those waits: the job ends there, stopped, like one asked for while
     // lines were still going out.
@@ -403,7 +407,7 @@ void GCode::endJob(bool preload, bool failed)
         if (resetAsked || !(resetRequested || resetFlag.isSet()))
             return;
         resetAsked = true;
-        stopped = (abortFlag.isSet() || job.endsEarly()) && !portLost();
+        stopped = (stopAsked() || job.endsEarly()) && !portLost();
     };
     if (preload && !failed && !stopped && !resetAsked && !portLost() && !job.alarmed()) {
         switch (drainUnlessStopped()) {
@@ -414,10 +418,10 @@ void GCode::endJob(bool preload, bool failed)
             failed = true;
             break;
         case Drain::Stopped:
-            stopped = abortFlag.isSet();
+            stopped = stopAsked();
             break;
         case Drain::Held:
-            stopped = abortFlag.isSet() || job.endsEarly();
+            stopped = stopAsked() || job.endsEarly();
             break;
         }
     }
@@ -430,7 +434,7 @@ void GCode::endJob(bool preload, bool failed)
     // lines. A board that fell silent is not waited for either.
     bool boardAnswers = !resetAsked && !portLost() && !failed;
     if (boardAnswers && !stopped && !job.alarmed() && waitForRest(true) == Rest::Stopped)
-        stopped = abortFlag.isSet();
+        stopped = stopAsked();
     takeLateReset();
     boardAnswers = boardAnswers && !resetAsked;
     if (stopped)

@@ -413,8 +413,9 @@ private:
     // nothing); homing, which a hold does not stop.
     enum class HoldEnd { AtRest, Moving, Homing };
     HoldEnd awaitHoldRest(std::int64_t heldAtMs);
-    // The running job is to end: the operator stopped it, or the board raised an alarm.
-    bool jobEnding() const { return abortFlag.isSet() || job.alarmed(); }
+    // The running job is to end: the operator stopped it or asked for a halt, or the
+    // board raised an alarm.
+    bool jobEnding() const { return abortFlag.isSet() || haltPending() || job.alarmed(); }
     // True while a halt asked for (raiseHalt) has not been carried out.
     bool haltPending() const { return haltFlag.isSet() && !halted; }
     // The halt asked for carried out once and told in the traffic list; true from

@@ -1,3 +1,4 @@
+#include "common/platformtime.h"
 #include "support/gcodeprobe.h"
 #include "support/jobfile.h"
 #include "support/simfixture.h"
@@ -127,21 +128,63 @@ private slots:
         }
     }
 
-    // Stop while the job waits: nothing after the tool change goes out.
+    // A job's Stop or a halt asked for while the job waits for the operator, at a
+    // tool change or held at an error answer: the wait ends at once, nothing after
+    // the pause goes out, and the board is halted. A wait deaf to the request is let
+    // go after 10 s, to fail rather than hang.
+    void stopDuringThePause_data()
+    {
+        QTest::addColumn<bool>("halt");
+        QTest::addColumn<bool>("errorHold");
+        QTest::newRow("stop, tool change") << false << false;
+        QTest::newRow("halt, tool change") << true << false;
+        QTest::newRow("stop, error hold") << false << true;
+        QTest::newRow("halt, error hold") << true << true;
+    }
+
     void stopDuringThePause()
     {
+        QFETCH(bool, halt);
+        QFETCH(bool, errorHold);
         GCodeProbe g;
         auto board = simfixture::connect(g, QStringLiteral("sim:grbl-1.1h"));
         QVERIFY(board);
+        g.options().onError = ControlParams::OnError::Hold;
+        if (errorHold)
+            board->setErrorRule([](int, const QByteArray &line) { return line == "G1 X10 F500"; });
         const int linesBefore = int(board->linesRun().size());
-        QObject::connect(&g, &GCode::jobPaused, &g, [&] { g.raiseAbort(); });
+        const int resetsBefore = board->resetCount();
+        std::int64_t askedAtMs = -1;
+        int raised = 0;
+        JobPause::Reason pausedFor = JobPause::Reason::ToolChange;
+        QObject::connect(&g, &GCode::jobPaused, &g, [&](const JobPause &pause) {
+            pausedFor = pause.reason;
+            askedAtMs = platform::nowMs();
+            if (halt)
+                raised = g.raiseHalt();
+            else
+                g.raiseAbort();
+        });
+        QObject::connect(&g, &GCode::setLastState, &g, [&] {
+            if (askedAtMs >= 0 && platform::nowMs() - askedAtMs > 10000)
+                g.resumeJob();
+        });
         QSignalSpy finished(&g, &GCode::jobFinished);
 
         g.sendFile(jobfile::writeNew(dir.path(), job()));
+        const std::int64_t tookMs = platform::nowMs() - askedAtMs;
+        if (raised)
+            g.endHalt(raised);
 
+        QVERIFY(askedAtMs >= 0);
+        QCOMPARE(pausedFor == JobPause::Reason::ErrorReply, errorHold);
+        QVERIFY2(tookMs < 5000, qPrintable(QString::number(tookMs)));
         const QStringList run = simfixture::linesRunSince(*board, linesBefore);
         QVERIFY2(!run.contains("X20 Y5") && !run.contains("T2"), qPrintable(run.join('|')));
-        QCOMPARE(finished.at(0).at(0).value<JobResult>().outcome, JobResult::Outcome::Stopped);
+        const JobResult r = finished.at(0).at(0).value<JobResult>();
+        QCOMPARE(r.outcome, JobResult::Outcome::Stopped);
+        QVERIFY(r.halt != JobResult::Halt::None && r.halt != JobResult::Halt::NothingSent);
+        QCOMPARE(board->resetCount(), resetsBefore + 1);
     }
 };
 
