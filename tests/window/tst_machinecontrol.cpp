@@ -453,7 +453,10 @@ private slots:
             const bool closed = QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, 10000);
             return closed ? dialog.result() : int(QDialog::Rejected);
         };
-        w.widget<QPushButton>("btnGRBL")->click();
+        // The settings button is usable once the unlock's own exchange is over.
+        auto *settings = w.widget<QPushButton>("btnGRBL");
+        QTRY_VERIFY(w.workerIdle() && settings->isEnabled());
+        settings->click();
         QCOMPARE(w.asker.dialogsRun, QStringList{"GrblDialog"});
         QTRY_VERIFY(home->isVisibleTo(&w));
         // Usable once the worker is done with the dialog's requests.
