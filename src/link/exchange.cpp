@@ -41,6 +41,9 @@ bool isM9Command(const QByteArray &bytes)
 // How long the board dwells on a command, idle and silent: a G4's P in seconds.
 qint64 dwellMsOf(const QByteArray &bytes)
 {
+    // Without a P word a line dwells for no time: most lines are not read further.
+    if (!bytes.contains('P') && !bytes.contains('p'))
+        return 0;
     gcode::LexedLine lexed;
     gcode::lex(std::string_view(bytes.constData(), size_t(bytes.size())), lexed);
     if (lexed.kind != gcode::LineKind::Block || !lexed.readable())
@@ -222,7 +225,7 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
         return false;
     // Whatever came before this command is written cannot be its answer.
     if (!how.preload)
-        takeWaitingLines();
+        takeWaitingLines(job.running() && how.lineNumber > 0);
 
     if (statusRequest)
         pollClock.restart(); // the poll that was due is this request
@@ -261,6 +264,7 @@ bool GCode::queueForRoom(const QByteArray &bytes, bool isReset, const Exchange &
     queued.length = int(bytes.size());
     queued.lineNumber = how.lineNumber;
     queued.dwellMs = how.dwellMs;
+    queued.pairingCheck = how.pairingCheck;
     job.enqueue(queued);
 
     // Hold the command back until the board has room for it. If room never came
@@ -344,7 +348,8 @@ bool GCode::failedWait(const Exchange &how)
 {
     logDiag("WAITFOROK FAILED\n");
     if (shutdownFlag.isSet() || how.expectBanner || resetFlag.isSet() || link == LinkState::Lost ||
-        jobEnding() || haltPending() || (how.stoppable && job.errorHoldPending()))
+        jobEnding() || haltPending() || (how.stoppable && job.errorHoldPending()) ||
+        (how.stoppable && job.answersMissing()))
         return false;
     reportFailure(tr("Wait for ok failed"));
     return false;
@@ -573,7 +578,7 @@ bool GCode::awaitRoom(const Exchange &how, bool written)
         if (!written && !answered && job.queue().size() <= 1)
             while (got != PortRead::Lost && (got = nextLine(line, 0)) == PortRead::Received)
                 takeQueuedReply(line);
-        if (got == PortRead::Lost)
+        if (got == PortRead::Lost || job.answersMissing())
             return false;
         // With nothing before it outstanding the board is taking bytes as it reads
         // them, so a command longer than the room goes as in wait-for-ok mode.
@@ -628,7 +633,7 @@ void GCode::takeQueuedReply(const QString &received)
     if (ok || error) {
         // The oldest command written is the one answered; with none outstanding the
         // answer belongs to no line, and is not taken for the next one's.
-        const std::optional<QueuedCommand> done = job.takeAnswered();
+        const std::optional<QueuedCommand> done = job.takeAnswered(error);
         if (!done) {
             noteStrayAnswer(text);
             return;
@@ -637,6 +642,13 @@ void GCode::takeQueuedReply(const QString &received)
         if (diagnosticsOn())
             logDiag("GOT[%d]:%s for %s\n", done->lineNumber, qPrintable(text),
                     qPrintable(done->text));
+        // A board that will not tell its parser state now refuses the check:
+        // nothing is learnt from it, and no line of the job was refused.
+        if (done->pairingCheck) {
+            if (error)
+                logDiag("The parser-state query was refused: %s\n", qPrintable(text));
+            return;
+        }
         if (error) {
             const QString command = done->text.trimmed();
             const QString shownError = shownReply(text);
@@ -652,6 +664,10 @@ void GCode::takeQueuedReply(const QString &received)
         return;
     }
     logReceived("GOT", text);
+    // The reply of a pairing check among the queued lines tells whether the
+    // answers so far were as many as the lines.
+    if (kind == ReplyKind::Feedback && readParserState(text) && job.parserStateCame())
+        return;
     if (kind == ReplyKind::Alarm)
         noteAlarm(text);
     if (kind == ReplyKind::Banner) {
@@ -699,10 +715,10 @@ void GCode::takeStrayLine(const QString &received)
     emit trafficLine(shownReply(text));
 }
 
-void GCode::takeWaitingLines()
+void GCode::takeWaitingLines(bool heldOnly)
 {
     QString line;
-    while (readFromPort(line) == PortRead::Received) {
+    while (readFromPort(line, heldOnly) == PortRead::Received) {
         if (job.queue().isEmpty())
             takeStrayLine(line);
         else
@@ -719,6 +735,13 @@ bool GCode::checkAnswerPairing()
     how.quiet = true;
     how.stoppable = true;
     how.pairingCheck = true;
+    // In preload mode the check goes out among the job's lines and its reply is
+    // taken in its turn, with the answers: the board's buffer stays full.
+    if (controlParams.aggressivePreload) {
+        how.preload = true;
+        QString none;
+        return exchange(QLatin1String(grbl::parserStateQuery), none, how);
+    }
     QString reply;
     const int strays = job.result().strayAnswers;
     const bool answered = exchange(QLatin1String(grbl::parserStateQuery), reply, how);

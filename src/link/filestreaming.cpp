@@ -15,14 +15,17 @@
 namespace {
 
 // In preload mode the answers carry no line number, so a lost answer (or a line
-// the board lost) shows only as one entry too many. Every so many lines the job
-// lets the board answer everything written before it writes on: a loss is then
-// found there, and pinned to the lines since the last such point. The line waits
-// one round trip there while the board's buffer is refilled; on a bigger buffer
-// the points are as many times further apart, so that a fast board (1024 bytes at
-// 2,000,000 baud take 5 ms) does not pay that wait every few buffers. There, in
-// both modes, the board is also asked a question whose reply is told apart from
-// an "ok": an answer before that reply is one too many.
+// the board lost) shows only as one entry too many, and a doubled one as one too
+// few. Every so many lines the board is asked a question whose reply is told
+// apart from an "ok" ("$G"), queued among the lines: when its reply comes, every
+// line written before it must have had its answer, and an "ok" before it while
+// nothing else is outstanding is one too many. A loss is found there and pinned
+// to the lines since the check before. The board's buffer stays full meanwhile.
+// In wait-for-ok mode the question is asked between two lines. The earliest boards
+// know no such question: there, in preload, the job lets the board answer
+// everything written before it writes on, which finds a lost answer (one round
+// trip with the buffer empty). On a bigger buffer the points are as many times
+// further apart.
 constexpr int checkpointLines = 200;
 
 // How long a pause for the operator waits on the board between looks at the
@@ -221,23 +224,28 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
         // A line written whose answer never came was sent all the same.
         if (!prepared.lines.isEmpty())
             job.lineSent(lineNumber, sent);
+        // Answers found lost end the job without failing it: the board still
+        // answers, and the lines it holds are answered in their turn.
         if (!sent || job.boardResetSeen()) {
-            failed = !jobEnding() && !resetFlag.isSet() && !resetRequested && !job.endsEarly();
+            failed = !jobEnding() && !resetFlag.isSet() && !resetRequested && !job.endsEarly() &&
+                     !job.answersMissing();
             break;
         }
         if (!settleErrorHold())
             break;
         if (lineNumber % checkpointInterval() == 0) {
-            if (preload) {
+            if (preload && facts.generation == grbl::Generation::Early) {
                 const Drain drained = drainUnlessStopped();
                 if (drained == Drain::Silent)
                     failed = true;
                 if (drained != Drain::Done)
                     break;
             }
-            // An answer too many (doubled on its way) is found here, in both modes.
+            // An answer too many (doubled on its way) is found here, in both modes;
+            // in preload an answer too few, too.
             if (!checkAnswerPairing()) {
-                failed = !jobEnding() && !resetFlag.isSet() && !resetRequested && !job.endsEarly();
+                failed = !jobEnding() && !resetFlag.isSet() && !resetRequested &&
+                         !job.endsEarly() && !job.answersMissing();
                 break;
             }
         }

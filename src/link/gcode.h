@@ -337,12 +337,17 @@ private:
     // A line read while no answer is awaited (idle timer, pauses between polls).
     void takeStrayLine(const QString &received);
     // Before a command goes out to wait for its answer, what the board has sent
-    // already is taken: an answer there belongs to no line now outstanding.
-    void takeWaitingLines();
+    // already is taken: an answer there belongs to no line now outstanding. With
+    // heldOnly, only what the link has read already (no call to the system): for a
+    // job's lines, where a look at the device before every line would cost more
+    // than the line, and an answer too many that arrives later is found by the
+    // job's pairing check.
+    void takeWaitingLines(bool heldOnly = false);
     // Every so many lines of a job: the board is asked its parser state, and an
     // answer that comes before that reply's is one no line was waiting for (so
     // some line since the last check may have had another's answer). False when
-    // the board did not answer.
+    // the board did not answer. In preload mode the query is queued like a line
+    // and its reply taken with the answers; false when it could not go out.
     bool checkAnswerPairing();
     // An "ok" or error with no line waiting for it: reported and counted, never
     // taken for the next line's answer.

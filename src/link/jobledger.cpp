@@ -29,6 +29,7 @@ void JobLedger::startFrom(int fileLines, int firstLine, const gcode::Setup &trac
     result_.lastLineFinished = firstLine - 1;
     result_.lastLineSent = firstLine - 1;
     lastAllAnswered_ = firstLine - 1;
+    lastRetiredLine_ = firstLine - 1;
 }
 
 void JobLedger::stop()
@@ -68,18 +69,65 @@ void JobLedger::markWritten()
         waiting->written = true;
 }
 
-std::optional<QueuedCommand> JobLedger::takeAnswered()
+std::optional<QueuedCommand> JobLedger::takeAnswered(bool error)
 {
     if (queue_.isEmpty() || !queue_.first().written)
+        return std::nullopt;
+    const QueuedCommand &first = queue_.first();
+    if (first.pairingCheck && !first.checkReplied && !error)
         return std::nullopt;
     const QueuedCommand done = queue_.takeFirst();
     lastRetiredLength_ = done.length;
     if (running_ && done.lineNumber > 0) {
         tracker_.lineAnswered(done.lineNumber);
+        lastRetiredLine_ = done.lineNumber;
         if (queue_.isEmpty())
             lastAllAnswered_ = done.lineNumber;
     }
     return done;
+}
+
+bool JobLedger::parserStateCame()
+{
+    const auto check = std::find_if(queue_.begin(), queue_.end(), [](const QueuedCommand &c) {
+        return c.pairingCheck && !c.checkReplied;
+    });
+    if (check == queue_.end() || !check->written)
+        return false;
+    check->checkReplied = true;
+    if (check != queue_.begin()) {
+        // The entries still before it will get no answer: they are taken out, so
+        // that the answers to come stay with the entries written after the check.
+        // Which of the lines since the last check lost theirs, the answers do not
+        // say.
+        int lostLines = 0;
+        int lastBefore = lastRetiredLine_;
+        for (auto c = queue_.cbegin(); c != check; ++c) {
+            if (c->lineNumber > 0) {
+                ++lostLines;
+                lastBefore = std::max(lastBefore, c->lineNumber);
+            } else {
+                ++result_.unansweredQueries;
+            }
+        }
+        if (lostLines > 0) {
+            if (result_.unanswered == 0)
+                result_.firstUnanswered = lastAllAnswered_ + 1;
+            result_.firstUnanswered = std::min(result_.firstUnanswered, lastAllAnswered_ + 1);
+            result_.lastUnanswered = std::max(result_.lastUnanswered, lastBefore);
+            result_.unanswered += lostLines;
+            result_.unansweredExact = false;
+        }
+        queue_.erase(queue_.begin(), check);
+        lastRetiredLine_ = lastBefore;
+        answersMissing_ = true;
+    }
+    // Every line before the check has had its answer (or is counted without one),
+    // and no more answers than lines came before its reply unless they were
+    // counted as strays.
+    lastAllAnswered_ = lastRetiredLine_;
+    lastPaired_ = lastRetiredLine_;
+    return true;
 }
 
 qint64 JobLedger::outstandingDwellMs() const
@@ -215,6 +263,9 @@ void JobLedger::giveUpQueue()
 
 void JobLedger::answersLostSinceCheckpoint()
 {
+    // A pairing check found the loss and pinned it already.
+    if (answersMissing_)
+        return;
     result_.unansweredExact = false;
     result_.firstUnanswered = lastAllAnswered_ + 1;
     result_.lastUnanswered = result_.lastLineSent;

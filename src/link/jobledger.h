@@ -51,9 +51,22 @@ public:
     bool mayWrite(int room, bool written) const;
     // The oldest entry not yet on its way has gone out to the board.
     void markWritten();
-    // An answer came: it retires the oldest entry written; none when nothing
-    // written is outstanding (the answer belongs to no line).
-    std::optional<QueuedCommand> takeAnswered();
+    // An answer came (an error when error): it retires the oldest entry written;
+    // none when nothing written is outstanding, or for an "ok" while the oldest is
+    // a pairing check still waiting for its reply (the answer belongs to no line).
+    // An error there is the board refusing the query: it retires the check.
+    std::optional<QueuedCommand> takeAnswered(bool error);
+    // The board's parser state came while lines go out. True when it is the reply
+    // of a pairing check written in the queue: every entry written before the check
+    // should have been answered by now. Those that were answered leave the pairing
+    // checked; any still waiting have lost their answers: they are counted
+    // unanswered among the lines since the check before, and taken out of the
+    // queue (answersMissing).
+    bool parserStateCame();
+    // A pairing check's reply came before answers to lines written ahead of it:
+    // a line may not have run, so the job writes no more; what it wrote after the
+    // check is answered in its turn.
+    bool answersMissing() const { return answersMissing_; }
     // Silence the board is allowed beyond the wait while it dwells on lines written
     // and not answered (G4 P...).
     qint64 outstandingDwellMs() const;
@@ -188,5 +201,7 @@ private:
     int lastAllAnswered_ = 0;   // the last job line after whose answer nothing was left
     int lastPaired_ = 0;        // the last job line up to which the answers were checked
     int lastRetiredLength_ = 0; // the length of the command answered last
-    int firstUnwritten_ = 0;    // the first line of a batch whose write failed (0: none)
+    int lastRetiredLine_ = 0;   // the job line answered last
+    bool answersMissing_ = false;
+    int firstUnwritten_ = 0; // the first line of a batch whose write failed (0: none)
 };
