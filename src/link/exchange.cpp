@@ -607,7 +607,7 @@ GCode::Drain GCode::drainQueue(int waitCount)
             return Drain::Stopped;
         if (job.errorHoldPending())
             return Drain::Held;
-        if (job.boardResetSeen() || silentFor(waitCount))
+        if (job.boardResetSeen() || job.answersMissing() || silentFor(waitCount))
             return Drain::Silent;
         QString line;
         const PortRead got = nextLine(line, waitSlice(waitCount));

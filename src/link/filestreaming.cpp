@@ -120,6 +120,7 @@ void GCode::runJob(const QString &path, bool checking, const RestartRequest *fro
         job.lineMemory().interpreter = gcode::Interpreter(jobStart());
     }
     job.noteWorkOffset(reported.work, reported.machine);
+    job.boardSeenIdle(!machineAtWork());
     if (!checking)
         recorder.jobStarted(path, fileLines, plan ? plan->startLine : 1, start);
     emit resetTimer(true);
@@ -172,6 +173,10 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
 {
     bool failed = false;
     QString fileLine;
+    // In preload mode the answers of the lines since the last check are checked
+    // once more after the last line: a loss among them is found when the check's
+    // reply comes, not after a silence.
+    bool checked = true;
     for (int lineNumber = in.lineNumber() + 1; !in.atEnd(); ++lineNumber) {
         if (jobEnding() || resetFlag.isSet() || shutdownFlag.isSet())
             break;
@@ -224,16 +229,14 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
         // A line written whose answer never came was sent all the same.
         if (!prepared.lines.isEmpty())
             job.lineSent(lineNumber, sent);
-        // Answers found lost end the job without failing it: the board still
-        // answers, and the lines it holds are answered in their turn.
         if (!sent || job.boardResetSeen()) {
-            failed = !jobEnding() && !resetFlag.isSet() && !resetRequested && !job.endsEarly() &&
-                     !job.answersMissing();
+            failed = !jobEnding() && !resetFlag.isSet() && !resetRequested && !job.endsEarly();
             break;
         }
         if (!settleErrorHold())
             break;
-        if (lineNumber % checkpointInterval() == 0) {
+        checked = lineNumber % checkpointInterval() == 0;
+        if (checked) {
             if (preload && facts.generation == grbl::Generation::Early) {
                 const Drain drained = drainUnlessStopped();
                 if (drained == Drain::Silent)
@@ -244,12 +247,15 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
             // An answer too many (doubled on its way) is found here, in both modes;
             // in preload an answer too few, too.
             if (!checkAnswerPairing()) {
-                failed = !jobEnding() && !resetFlag.isSet() && !resetRequested &&
-                         !job.endsEarly() && !job.answersMissing();
+                failed = !jobEnding() && !resetFlag.isSet() && !resetRequested && !job.endsEarly();
                 break;
             }
         }
     }
+    if (preload && !checked && in.atEnd() && !failed && !jobEnding() && !resetFlag.isSet() &&
+        !job.endsEarly() && facts.generation != grbl::Generation::Early)
+        failed = !checkAnswerPairing() && !jobEnding() && !resetFlag.isSet() && !resetRequested &&
+                 !job.endsEarly();
     return failed;
 }
 
@@ -465,8 +471,10 @@ void GCode::endJob(bool preload, bool failed)
 
     job.forgetUnwrittenLines();
     // A stopped job's lines still queued went with the reset (the summary names
-    // them as lines that were in the board); a job that failed has them unanswered.
-    if (!failed && job.result().halt != JobResult::Halt::None &&
+    // them as lines that were in the board), as did those of a job whose answers
+    // were found lost while the board went on answering; a job that failed
+    // otherwise has them unanswered.
+    if ((!failed || job.answersMissing()) && job.result().halt != JobResult::Halt::None &&
         job.result().halt != JobResult::Halt::NothingSent)
         job.dropQueue();
     job.giveUpQueue();

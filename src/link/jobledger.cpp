@@ -58,7 +58,12 @@ bool JobLedger::mayWrite(int room, bool written) const
     // ones before it have been written; after it, every entry has.
     const bool m9Outstanding = std::any_of(queue_.cbegin(), queue_.cend() - (written ? 0 : 1),
                                            [](const QueuedCommand &c) { return c.isM9; });
-    return outstanding + lastRetiredLength_ <= room && !m9Outstanding;
+    // A board that last reported itself idle reads its receive buffer as fast as
+    // the bytes come (nothing holds its parser back), so an answer too many cannot
+    // make the buffer overrun there: the length is kept in hand only while it may
+    // be at work, a full planner holding its parser.
+    const int reserve = boardIdle_ ? 0 : lastRetiredLength_;
+    return outstanding + reserve <= room && !m9Outstanding;
 }
 
 void JobLedger::markWritten()
@@ -313,6 +318,7 @@ std::optional<int> JobLedger::toolAt(const Coord3D &work, const Coord3D &machine
     // The reset machine reports where it stopped, idle: not lines it finished.
     if (resetGone_)
         return std::nullopt;
+    boardIdle_ = machineIdle;
     noteWorkOffset(work, machine);
     const int before = tracker_.finishedLine();
     const int done = tracker_.positionReported(work.x, work.y, work.z, machineIdle);

@@ -29,6 +29,8 @@ public:
     // The same for a job started from a line after the first: the lines before it
     // count as finished, the tool at the start as tracker says (ToolTracker::startAt).
     void startFrom(int fileLines, int firstLine, const gcode::Setup &tracker, bool reportsInches);
+    // What the board's last report said as the job begins: at rest or at work.
+    void boardSeenIdle(bool idle) { boardIdle_ = idle; }
     // No more lines go out: the clock stops, the run time is the job's.
     void stop();
     // Lines go out and answers are counted for them (from start to stop).
@@ -45,9 +47,10 @@ public:
     bool lastIsM9() const { return !queue_.isEmpty() && queue_.last().isM9; }
     // The command queued last may go out: nothing before it is outstanding (the
     // board takes bytes as it reads them), or there is room for it and no M9 before
-    // it waits for its answer. With written, every entry has gone out already. The
-    // room keeps the length of the line answered last in hand: were that answer
-    // one too many (doubled on its way), that line would still be in the board.
+    // it waits for its answer. With written, every entry has gone out already.
+    // Unless the board last reported itself idle, the room keeps the length of the
+    // line answered last in hand: were that answer one too many (doubled on its
+    // way), that line would still be in the board.
     bool mayWrite(int room, bool written) const;
     // The oldest entry not yet on its way has gone out to the board.
     void markWritten();
@@ -64,8 +67,7 @@ public:
     // queue (answersMissing).
     bool parserStateCame();
     // A pairing check's reply came before answers to lines written ahead of it:
-    // a line may not have run, so the job writes no more; what it wrote after the
-    // check is answered in its turn.
+    // a line may not have run, so the job writes no more and ends early.
     bool answersMissing() const { return answersMissing_; }
     // Silence the board is allowed beyond the wait while it dwells on lines written
     // and not answered (G4 P...).
@@ -193,6 +195,7 @@ private:
     bool resetGone_ = false; // a reset went out: the tracker and alarms are no longer followed
     Coord3D workOffset_;     // machine less work position in the job's last report
     bool held_ = false;      // the board reports a hold
+    bool boardIdle_ = false; // the board's last report during the job said it was idle
     bool paused_ = false;    // the job waits for the operator
     std::optional<JobPause> errorHold_;
     int errorCount_ = 0; // error answers and refused lines

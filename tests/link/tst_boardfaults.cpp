@@ -149,18 +149,31 @@ private slots:
         QVERIFY(!rig.board->overflowed());
     }
 
-    // Long lines behind a full planner, and two of their answers doubled: the bytes
-    // in the board never pass its receive buffer, so no line is corrupted.
+    // Long lines behind a full planner, or a board whose moves take no time, and two
+    // of their answers doubled: the bytes in the board never pass its receive
+    // buffer, so no line is corrupted.
+    void doubledAnswersNeverOverrunTheBoard_data()
+    {
+        QTest::addColumn<bool>("instant");
+        QTest::newRow("full planner") << false;
+        QTest::newRow("moves without time") << true;
+    }
+
     void doubledAnswersNeverOverrunTheBoard()
     {
+        QFETCH(bool, instant);
         GCodeProbe g;
         SimRig rig(g, "0.9j");
         QVERIFY(rig.board);
         g.options().aggressivePreload = true;
         g.options().onError = ControlParams::OnError::Continue;
+        if (instant)
+            for (const char *setting : {"$110=1000000000", "$120=1000000000"})
+                QVERIFY(g.sendCommand(QString::fromLatin1(setting)));
+        const int feed = instant ? 100000000 : 600;
         QStringList lines;
         for (int n = 1; n <= 60; ++n)
-            lines << QString("G1 X%1 F600 (%2)").arg(n).arg(QString(24, QLatin1Char('p')));
+            lines << QString("G1 X%1 F%2 (%3)").arg(n).arg(feed).arg(QString(24, QLatin1Char('p')));
         rig.board->setDuplicateOkRule([](int, const QByteArray &line) {
             return line.startsWith("G1 X30 ") || line.startsWith("G1 X33 ");
         });

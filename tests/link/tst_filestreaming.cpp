@@ -489,8 +489,19 @@ private slots:
 
         QVERIFY(texts(list).contains(QStringLiteral("Process interrupted.")));
         QVERIFY(s.board->moving());
-        // No idle wait and units check after the job.
-        QVERIFY(!s.board->receivedBytes().mid(before).contains("$G"));
+        // No idle wait and units check after the job. The only "$G" is the job's
+        // own check of its answers, right behind its last line (status polls aside).
+        const QByteArray received = s.board->receivedBytes().mid(before);
+        const qsizetype check = received.indexOf("$G");
+        if (check >= 0) {
+            QCOMPARE(received.lastIndexOf("$G"), check);
+            const QByteArray lastLine = QByteArray("G1 X60 Y0 F3000") + grbl::lineTerminator;
+            const qsizetype last = received.lastIndexOf(lastLine);
+            QVERIFY(last >= 0);
+            QVERIFY(received.mid(last + lastLine.size(), check - last - lastLine.size())
+                        .replace('?', "")
+                        .isEmpty());
+        }
         QCOMPARE(finished.count(), 1);
     }
 
@@ -842,7 +853,9 @@ private slots:
         QFETCH(bool, swallow);
         QFETCH(int, line);
         Session s;
-        s.g.options().responseWaitTime = 1;
+        // A long silence allowed (20 s), so that a loss found only after it shows.
+        const int responseWait = 10;
+        s.g.options().responseWaitTime = responseWait;
         QVERIFY(connect(s, preload));
         const QStringList lines = jobfile::numberedMoves(300);
         const QByteArray target = lines.at(line - 1).toLatin1();
@@ -859,6 +872,12 @@ private slots:
             s.board->setDropAnswerRule(once);
         QSignalSpy finished(&s.g, &GCode::jobFinished);
         QSignalSpy list(&s.g, &GCode::trafficLine);
+        std::int64_t lastTakenAt = 0;
+        std::int64_t endedAt = 0;
+        QObject::connect(&s.g, &GCode::setVisCurrLine, &s.g,
+                         [&lastTakenAt] { lastTakenAt = platform::nowMs(); });
+        QObject::connect(&s.g, &GCode::jobFinished, &s.g,
+                         [&endedAt] { endedAt = platform::nowMs(); });
 
         s.g.sendFile(writeJob(lines));
 
@@ -870,6 +889,11 @@ private slots:
                  qPrintable(QStringLiteral("%1-%2").arg(r.firstUnanswered).arg(r.lastUnanswered)));
         QCOMPARE(r.unansweredExact, !preload);
         QVERIFY(r.lastUnanswered - r.firstUnanswered < 200);
+        // In preload the loss shows when the reply of the check queued after the
+        // lines comes, not after the silence the options allow.
+        if (preload)
+            QVERIFY2(endedAt - lastTakenAt < responseWait * grbl::silencePerWaitCountMs,
+                     qPrintable(QString::number(endedAt - lastTakenAt)));
         const QStringList shown = texts(list);
         QVERIFY(shown.contains(
             QStringLiteral("Job incomplete: 1 line(s) were never acknowledged by the board.")));

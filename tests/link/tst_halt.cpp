@@ -376,7 +376,7 @@ private slots:
         QStringList lines; // 10 mm at 5 mm/s: 2 s each
         for (int n = 1; n <= 12; ++n)
             lines << QStringLiteral("G1 X%1 F300").arg(10 * n);
-        if (fault == "lost answer") // the last line's answer: found once the machine is idle
+        if (fault == "lost answer") // the last line's answer
             r.board->setDropAnswerRule(
                 [](int, const QByteArray &l) { return l == "G1 X120 F300"; });
         QObject::connect(&r.g, &GCode::setVisCurrLine, &r.g, [&](int line) {
@@ -399,7 +399,10 @@ private slots:
         platform::sleepMs(30000);
         QCOMPARE(r.board->status().machine[0], endedAt);
         const QList<sim::ExecutedMove> moves = r.board->executedMoves();
-        QVERIFY(!moves.isEmpty());
+        // In preload the last line's lost answer shows at once, from the reply of
+        // the check queued behind it: the machine may be halted on its first move.
+        if (!preload || fault != "lost answer")
+            QVERIFY(!moves.isEmpty());
         if (fault != "lost answer")
             QVERIFY2(moves.last().to[0] < 120, qPrintable(QString::number(moves.last().to[0])));
     }
