@@ -788,7 +788,7 @@ void MainWindow::goToWorkZeroSafely()
 void MainWindow::zeroAxis(char axis)
 {
     requests_->send(&WorkerRequests::zeroAxis, axis);
-    ui->restartPanel->referenceTaken();
+    ui->restartPanel->referenceTaken(axis == 'X' ? 1 : axis == 'Y' ? 2 : axis == 'Z' ? 4 : 0);
 }
 
 // The worker waits for the cycle to end: the machine reports "Home" meanwhile,

@@ -48,9 +48,13 @@ void RestartPanel::offer(const ResumeOffer &offer)
     showOffer();
 }
 
-void RestartPanel::referenceTaken()
+void RestartPanel::referenceTaken(int axes)
 {
     if (!offer_ || !offer_->needsReference)
+        return;
+    // A lost position is not found again by one axis alone.
+    offer_->axesZeroed |= axes;
+    if ((offer_->axesZeroed & allAxes) != allAxes)
         return;
     offer_->needsReference = false;
     showOffer();

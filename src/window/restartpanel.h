@@ -19,6 +19,8 @@ struct ResumeOffer
     QString path;
     int line = 0;
     bool needsReference = false;
+    // Of a reference: the axes whose work zero has been set again since.
+    int axesZeroed = 0;
 };
 
 // Beside Start: "Start from line…", which starts the job from a line the operator
@@ -46,8 +48,10 @@ public:
     void takeJobResult(const QString &path, const JobResult &result);
     // An offer made otherwise: a job the program did not see end (a crash).
     void offer(const ResumeOffer &offer);
-    // The machine was homed or its work zero set: a resume that waited may go.
-    void referenceTaken();
+    // The machine was homed or its work zero set (on the axes given, X 1, Y 2,
+    // Z 4): a resume that waited may go once X, Y and Z all have theirs again.
+    static constexpr int allAxes = 7;
+    void referenceTaken(int axes = allAxes);
     void clearOffer();
     const std::optional<ResumeOffer> &currentOffer() const { return offer_; }
 

@@ -264,11 +264,20 @@ private slots:
         QVERIFY(!resume->isEnabled());
         QVERIFY(note->isVisible());
         w.widget<QPushButton>("btnUnlockGrbl")->click();
-        auto *zero = w.widget<QPushButton>("btnZeroZ");
-        QTRY_VERIFY(MainWindowProbe::afterAPoll(zero->isEnabled()));
+        auto *zeroZ = w.widget<QPushButton>("btnZeroZ");
+        QTRY_VERIFY(MainWindowProbe::afterAPoll(zeroZ->isEnabled()));
         QVERIFY(!resume->isEnabled());
-        zero->click();
+        // Z alone does not find X and Y again.
+        zeroZ->click();
         QVERIFY(w.settle());
+        QVERIFY(!resume->isEnabled());
+        QVERIFY(note->isVisible());
+        for (const char *axis : {"btnZeroX", "btnZeroY"}) {
+            auto *zero = w.widget<QPushButton>(axis);
+            QTRY_VERIFY(MainWindowProbe::afterAPoll(zero->isEnabled()));
+            zero->click();
+            QVERIFY(w.settle());
+        }
         QTRY_VERIFY(resume->isEnabled());
         QVERIFY(!note->isVisible());
         QVERIFY(w.close());
