@@ -141,10 +141,11 @@ void ProbingPanel::takeFeatures(const BoardFeatures &features)
 
 void ProbingPanel::showStatus(const MachineStatus &status)
 {
-    // 1.1 names the triggered inputs in every report, and none when none is.
-    if (!status.pins)
+    // 1.1 names the triggered inputs in every report and leaves the field out when
+    // none is; the earlier boards do not report the probe input.
+    if (!status.pins && !features_.overrides)
         return;
-    ui->labelProbeInput->setText(status.pins->contains(QLatin1Char('P'))
+    ui->labelProbeInput->setText(status.pins && status.pins->contains(QLatin1Char('P'))
                                      ? tr("Probe input: closed (touching)")
                                      : tr("Probe input: open"));
 }

@@ -212,6 +212,59 @@ private slots:
         // The top at machine Z -20 reads 10: the offset is -30, to the board's step.
         QTRY_VERIFY(std::abs(cell(w, g54, 2).toDouble() + 30) < 0.005);
         QVERIFY(std::abs(board->status().work[2] - 15) < 0.005); // retracted 5 above the top
+        // Off the plate, the input reads open: 1.1 names no pin then.
+        QTRY_COMPARE(w.afterAPoll(true) ? w.widget<QLabel>("labelProbeInput")->text() : QString(),
+                     QString("Probe input: open"));
+    }
+
+    // With the sensor in the options, the first tool measured on the page and a job
+    // paused at a tool change, the banner's measurement of the new tool (5 mm
+    // longer) gives the job's second cut the depth of its first.
+    void newToolMeasuredInThePause()
+    {
+        {
+            QSettings settings;
+            settings.setValue(simulatedWorkpieceKey, "sensor 150,10,-30");
+            settings.setValue(storedflags::toolSensor.key, true);
+            settings.setValue(storednumbers::toolSensorX.key, 150);
+            settings.setValue(storednumbers::toolSensorY.key, 10);
+            settings.setValue(storednumbers::toolSensorZ.key, -15);
+            settings.setValue(storednumbers::toolSensorTravel.key, 20);
+        }
+        MainWindowProbe w;
+        auto board = w.connectSimulated("1.1h");
+        QVERIFY(board);
+        auto *result = w.widget<QLabel>("labelProbeResult");
+        w.widget<QPushButton>("btnMeasureFirstTool")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(result->text().startsWith("Tool length: the first"), 10000);
+        QVERIFY(w.settle());
+
+        auto *measure = w.widget<QPushButton>("btnMeasureTool");
+        QVERIFY(w.chooseFile(
+            jobfile::write(dir.filePath("tools.nc"), {"G21 G90", "G0 X10 Y10", "G1 Z-21 F300",
+                                                      "G1 Z-5", "T2 M6", "G1 Z-21", "G0 Z-5"})));
+        board->setMotionRecord(true);
+        w.asker.answers << QMessageBox::No; // the zero stays where it is
+        w.widget<QPushButton>("Begin")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(measure->isVisible(), 10000);
+        board->setTool({0, 5});
+        // Resumed as soon as the measurement is told, as the operator would: the
+        // paused job's worker runs free on the virtual clock meanwhile.
+        QObject::connect(w.worker(), &GCode::probeFinished, &w, [&w](const ProbeOutcome &o) {
+            if (o.kind == ProbeOutcome::Kind::ToolMeasure)
+                w.widget<QPushButton>("btnPauseResume")->click();
+        });
+        measure->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive() && w.workerIdle(), 10000);
+        QVERIFY2(result->text().startsWith("Tool length: the new"), qPrintable(result->text()));
+        QTRY_COMPARE(cell(w, toolLengthRow, 2), QString("5.000"));
+
+        QList<double> cuts;
+        for (const sim::ExecutedMove &m : board->executedMoves())
+            if (m.source.line.startsWith("G1 Z-21"))
+                cuts << m.tipZTo();
+        QCOMPARE(cuts.size(), 2);
+        QVERIFY(std::abs(cuts[0] + 21) < 0.005 && std::abs(cuts[1] + 21) < 0.005);
     }
 
     // A macro's lines go to the board as typed commands; one that asks first
