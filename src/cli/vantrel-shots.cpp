@@ -1,7 +1,8 @@
 // Takes the pictures of the README: the main window connected to a simulated
 // board (1.1h unless named, so that its feed, speed and overrides show) while a
 // job runs on the toolpath tab, the options dialog, the board settings dialog,
-// the start of the job from a line, and the toolpath page once homing is on and
+// the probing page after a Z touch-off and the offsets table, the start of the
+// job from a line, and the toolpath page once homing is on and
 // the job leaves the travel. It drives the window the way an operator does (port
 // list, buttons, menus) and answers the window's modal dialogs through its
 // seams: the file chooser gives the job, the zeroing question keeps the work
@@ -19,6 +20,7 @@
 #include "window/catalogues.h"
 #include "window/filechooser.h"
 #include "window/mainwindow.h"
+#include "window/options.h"
 #include "window/questionasker.h"
 #include "window/toolpathpanel.h"
 
@@ -30,11 +32,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -124,6 +128,52 @@ T *child(QWidget *window, const char *name)
     return w;
 }
 
+// Types a command and waits until the board has done it (the board's settings
+// button is there again only then).
+bool typeAndWait(QComboBox *command, QPushButton *idleSign, const QString &line)
+{
+    command->lineEdit()->setText(line);
+    emit command->lineEdit()->returnPressed();
+    pause(200);
+    return waitFor([idleSign] { return idleSign->isEnabled(); }, 30000);
+}
+
+// The probing page after a Z touch-off on the simulated block, and the offsets
+// table with what it set; then the work origin and the tool back where they were,
+// for the pictures that follow.
+bool pictureJobSetUp(MainWindow &window, QTabWidget *tabs, QPushButton *idleSign,
+                     const QString &outDir)
+{
+    auto *command = child<QComboBox>(&window, "comboCommand");
+    auto *probeZ = child<QPushButton>(&window, "btnProbeZ");
+    auto *result = child<QLabel>(&window, "labelProbeResult");
+    auto *probing = child<QWidget>(&window, "tabProbing");
+    auto *offsets = child<QWidget>(&window, "tabOffsets");
+    if (!command || !probeZ || !result || !probing || !offsets)
+        return false;
+    if (!typeAndWait(command, idleSign, QStringLiteral("G0 X50 Y20 Z-12")))
+        return fail("the move over the block did not end");
+    // Wide enough for the page's groups side by side.
+    const QSize size = window.size();
+    window.resize(1270, 790);
+    tabs->setCurrentWidget(probing);
+    probeZ->click();
+    if (!waitFor([result] { return !result->text().isEmpty(); }, 60000) ||
+        !waitFor([idleSign] { return idleSign->isEnabled(); }, 30000))
+        return fail("the touch-off did not end");
+    pause(300);
+    bool ok = save(tabs, outDir + "/probing.png");
+    tabs->setCurrentWidget(offsets);
+    pause(500);
+    ok = save(tabs, outDir + "/offsets.png") && ok;
+    tabs->setCurrentIndex(0);
+    window.resize(size);
+    for (const char *line : {"G10 L2 P1 Z0", "G0 Z0", "G0 X0 Y0"})
+        if (!typeAndWait(command, idleSign, QString::fromLatin1(line)))
+            return fail("the tool did not come back");
+    return ok;
+}
+
 bool takePictures(MainWindow &window, PictureAsker &asker, const QString &outDir,
                   const QString &prefix, const QString &port)
 {
@@ -161,6 +211,9 @@ bool takePictures(MainWindow &window, PictureAsker &asker, const QString &outDir
     };
     btnGRBL->click();
     asker.onDialog = nullptr;
+
+    if (prefix.isEmpty())
+        ok = pictureJobSetUp(window, tabs, btnGRBL, outDir) && ok;
 
     auto *toolpath = window.findChild<ToolpathPanel *>();
     if (!toolpath)
@@ -237,7 +290,10 @@ int main(int argc, char *argv[])
 
     configureLogging();
     QApplication app(argc, argv);
-    sim::installSimulatedPorts();
+    // The simulated board has a block to probe, as the option places it.
+    MainWindow::nameSettingsStore();
+    QSettings().setValue(simulatedWorkpieceKey, QStringLiteral("0,0,100,80,-20; hole 50,40,20"));
+    sim::installSimulatedPorts([] { return QSettings().value(simulatedWorkpieceKey).toString(); });
     const QString outDir = QString::fromLocal8Bit(argv[1]);
     // A copy in the temporary home, so no folder of this machine shows in the picture.
     const QString job =
