@@ -9,10 +9,14 @@
 #include "window/macros.h"
 #include "window/options.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -22,6 +26,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -312,6 +317,41 @@ private slots:
         QVERIFY(board->status().machine[0] < 12);
         QCOMPARE(board->status().work[1], 3.0);
         QCOMPARE(simfixture::linesRunSince(*board, from).mid(2), QStringList{"G1 X30 F300"});
+    }
+
+    // The dialog edits the row: macros added, one moved up, one left without lines
+    // (not kept); the row and the store follow once it is accepted, and a window
+    // started later shows the same buttons.
+    void macrosEdited()
+    {
+        auto w = std::make_unique<MainWindowProbe>();
+        w->asker.onDialog = [](QDialog &dialog) {
+            auto *add = dialog.findChild<QPushButton *>("btnAddMacro");
+            auto *name = dialog.findChild<QLineEdit *>("editMacroName");
+            auto *lines = dialog.findChild<QPlainTextEdit *>("editMacroLines");
+            const auto fill = [&](const QString &text, const QString &code) {
+                add->click();
+                name->setText(text);
+                lines->setPlainText(code);
+            };
+            fill("Probe", "G0 Z5\n\n  G0 X0 Y0  ");
+            fill("Park", "G53 G0 Z0");
+            dialog.findChild<QCheckBox *>("chkMacroConfirm")->setChecked(true);
+            dialog.findChild<QPushButton *>("btnMacroUp")->click();
+            fill("Empty", "");
+            dialog.accept();
+            return int(QDialog::Accepted);
+        };
+        w->widget<QPushButton>("btnEditMacros")->click();
+        const QList<Macro> want = {{"Park", {"G53 G0 Z0"}, true},
+                                   {"Probe", {"G0 Z5", "G0 X0 Y0"}, false}};
+        QSettings settings;
+        QCOMPARE(readMacros(settings), want);
+        QCOMPARE(w->widget<QPushButton>("btnMacro1")->text(), QString("Park"));
+        QVERIFY(!w->widget<QPushButton>("btnMacro3"));
+        w.reset();
+        MainWindowProbe again;
+        QCOMPARE(again.widget<QPushButton>("btnMacro2")->text(), QString("Probe"));
     }
 
     // The frame traces the chosen file's cuts at its highest Z.

@@ -1,13 +1,19 @@
 #include "support/testenv.h"
 #include "window/options.h"
 
+#include "sim/simports.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+
+#include <utility>
 
 // The options dialog against a temporary settings store.
 class TestOptions : public QObject
@@ -410,6 +416,25 @@ private slots:
         for (auto it = stored.cbegin(); it != stored.cend(); ++it)
             QVERIFY2(settings.value(it.key()).toString() == it.value().toString(),
                      qPrintable(it.key()));
+    }
+
+    // The simulated workpiece is checked as the simulator reads it: what is wrong
+    // shows under the field, and a text it cannot read is not kept.
+    void simulatedWorkpiece()
+    {
+        Options::setWorkpieceCheck(sim::probeSetupProblem);
+        QSettings().setValue(simulatedWorkpieceKey, "0,0,50,50,-10");
+        for (const auto &[text, kept] : {std::pair{"0,0,100,80; tool 6", false},
+                                         std::pair{"0,0,100,80,-20; hole 50,40,20", true}}) {
+            Options dialog(nullptr);
+            auto *error = widget<QLabel>(dialog, "labelSimWorkpieceError");
+            QVERIFY(error->text().isEmpty());
+            widget<QLineEdit>(dialog, "editSimWorkpiece")->setText(text);
+            QCOMPARE(error->text().isEmpty(), kept);
+            dialog.accept();
+            QCOMPARE(QSettings().value(simulatedWorkpieceKey).toString() == text, kept);
+        }
+        Options::setWorkpieceCheck({});
     }
 
     void cancelWritesNothing()
