@@ -563,8 +563,12 @@ private slots:
             << QStringList{"--grbl", "0.9j"} << "Grbl 0.9j ['$' for help]" << QString();
         QTest::newRow("network") << QStringList{"--grbl", "1.1h", "--listen", "0"}
                                  << "Grbl 1.1h ['$' for help]" << QString();
+        // Over the network the board boots when the client connects, as a real one
+        // resets when its port opens; on the terminal it boots when served, and a
+        // client that opens late meets the middle of its first words.
         QTest::newRow("first boot")
-            << QStringList{"--grbl", "1.1h", "--first-boot"} << "Grbl 1.1h ['$' for help]"
+            << QStringList{"--grbl", "1.1h", "--first-boot", "--listen", "0"}
+            << "Grbl 1.1h ['$' for help]"
             << "The board could not read its settings memory (its first start, or a firmware "
                "update) and has just restored its default settings: check them (steps per "
                "millimetre, rates, homing, soft limits) before any motion.";
