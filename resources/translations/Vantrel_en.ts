@@ -627,6 +627,26 @@
         <translation>The tool was on line %1; lines %1-%2 were in the board and did not run to their end.</translation>
     </message>
     <message>
+        <source>The board refused line %1 with an error: it never ran.</source>
+        <translation>The board refused line %1 with an error: it never ran.</translation>
+    </message>
+    <message>
+        <source>The board refused lines %1 with an error: they never ran.</source>
+        <translation>The board refused lines %1 with an error: they never ran.</translation>
+    </message>
+    <message>
+        <source>The tool was on line %1. %2</source>
+        <translation>The tool was on line %1. %2</translation>
+    </message>
+    <message>
+        <source>The tool was on line %1 when the board was last heard; of lines %1-%2, those the board took may still run. %3</source>
+        <translation>The tool was on line %1 when the board was last heard; of lines %1-%2, those the board took may still run. %3</translation>
+    </message>
+    <message>
+        <source>The tool was on line %1; of lines %1-%2, those the board took did not run to their end. %3</source>
+        <translation>The tool was on line %1; of lines %1-%2, those the board took did not run to their end. %3</translation>
+    </message>
+    <message>
         <source>Job failed: the board raised an alarm: %1</source>
         <translation>Job failed: the board raised an alarm: %1</translation>
     </message>

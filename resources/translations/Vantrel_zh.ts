@@ -627,6 +627,26 @@
         <translation>刀具在第 %1 行；第 %1-%2 行当时在控制板中，未运行完。</translation>
     </message>
     <message>
+        <source>The board refused line %1 with an error: it never ran.</source>
+        <translation>控制板以错误拒绝了第 %1 行：该行从未运行。</translation>
+    </message>
+    <message>
+        <source>The board refused lines %1 with an error: they never ran.</source>
+        <translation>控制板以错误拒绝了第 %1 行：这些行从未运行。</translation>
+    </message>
+    <message>
+        <source>The tool was on line %1. %2</source>
+        <translation>刀具在第 %1 行。%2</translation>
+    </message>
+    <message>
+        <source>The tool was on line %1 when the board was last heard; of lines %1-%2, those the board took may still run. %3</source>
+        <translation>最后一次收到控制板消息时刀具在第 %1 行；第 %1-%2 行中控制板已接受的行可能仍会运行。%3</translation>
+    </message>
+    <message>
+        <source>The tool was on line %1; of lines %1-%2, those the board took did not run to their end. %3</source>
+        <translation>刀具在第 %1 行；第 %1-%2 行中控制板已接受的行未运行完。%3</translation>
+    </message>
+    <message>
         <source>Job failed: the board raised an alarm: %1</source>
         <translation>作业失败：控制板发出报警：%1</translation>
     </message>

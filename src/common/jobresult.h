@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,8 @@ struct JobResult
     int lastLineFinished = 0;
     int firstInBoard = 0;
     int lastInBoard = 0;
+    // The job's lines the board answered with an error, in order: none of them ran.
+    QList<int> refusedByBoard;
     // The alarm that ended the job, as shown with its explanation, and the lines
     // the board refused because of it (its lock), which are not the job's errors.
     QString alarm;

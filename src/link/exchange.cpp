@@ -513,7 +513,7 @@ bool GCode::awaitAnswer(QString &result, const QString &command, const Exchange 
             if (job.running() && how.lineNumber > 0 && !how.pairingCheck) {
                 job.errorAnswered(
                     tr("Line %1: %2 [for %3]").arg(how.lineNumber).arg(shownError, command),
-                    isAlarmLock(classifyReply(text)));
+                    isAlarmLock(classifyReply(text)), how.lineNumber);
                 holdOnError(how.lineNumber, command, shownError);
             }
             keep(line, shownError);
@@ -656,7 +656,7 @@ void GCode::takeQueuedReply(const QString &received)
                 done->lineNumber > 0
                     ? tr("Line %1: %2 [for %3]").arg(done->lineNumber).arg(shownError, command)
                     : tr("%1 [for %2]").arg(shownError, command);
-            job.errorAnswered(entry, isAlarmLock(classifyReply(text)));
+            job.errorAnswered(entry, isAlarmLock(classifyReply(text)), done->lineNumber);
             emit trafficLine(entry);
             if (done->lineNumber > 0)
                 holdOnError(done->lineNumber, command, shownError);

@@ -579,7 +579,28 @@ QString GCode::stopPointText(const JobResult &r)
         return QString();
     const QString first = grouped(r.firstInBoard);
     const QString last = grouped(r.lastInBoard);
-    if (r.halt == JobResult::Halt::NothingSent || r.halt == JobResult::Halt::None)
+    const bool mayRun = r.halt == JobResult::Halt::NothingSent || r.halt == JobResult::Halt::None;
+    // A line the board refused with an error never ran at all: it is named apart
+    // from the lines it took.
+    QStringList refused;
+    for (const int line : r.refusedByBoard)
+        if (line >= r.firstInBoard && line <= r.lastInBoard)
+            refused << grouped(line);
+    if (!refused.isEmpty()) {
+        const QString never =
+            refused.size() == 1
+                ? tr("The board refused line %1 with an error: it never ran.").arg(refused.first())
+                : tr("The board refused lines %1 with an error: they never ran.")
+                      .arg(refused.join(QStringLiteral(", ")));
+        if (refused.size() == r.lastInBoard - r.firstInBoard + 1)
+            return tr("The tool was on line %1. %2").arg(first, never);
+        return (mayRun ? tr("The tool was on line %1 when the board was last heard; of lines "
+                            "%1-%2, those the board took may still run. %3")
+                       : tr("The tool was on line %1; of lines %1-%2, those the board took did "
+                            "not run to their end. %3"))
+            .arg(first, last, never);
+    }
+    if (mayRun)
         return r.firstInBoard == r.lastInBoard
                    ? tr("The tool was on line %1 when the board was last heard; that line was "
                         "in the board and may still run.")

@@ -276,7 +276,7 @@ void JobLedger::answersLostSinceCheckpoint()
     result_.lastUnanswered = result_.lastLineSent;
 }
 
-void JobLedger::errorAnswered(const QString &entry, bool alarmLock)
+void JobLedger::errorAnswered(const QString &entry, bool alarmLock, int lineNumber)
 {
     if (alarmLock && alarmed()) {
         ++result_.refusedInAlarm;
@@ -284,6 +284,8 @@ void JobLedger::errorAnswered(const QString &entry, bool alarmLock)
     }
     ++errorCount_;
     errors_.append(entry);
+    if (lineNumber > 0 && !result_.refusedByBoard.contains(lineNumber))
+        result_.refusedByBoard.append(lineNumber);
 }
 
 void JobLedger::alarmRaised(const QString &shown)

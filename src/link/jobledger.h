@@ -132,7 +132,7 @@ public:
     // listed. Both go into the result when the books close. A line the board
     // refused for its alarm lock, once the job's alarm came, is counted apart: the
     // alarm is the job's fault, not the line's.
-    void errorAnswered(const QString &entry, bool alarmLock = false);
+    void errorAnswered(const QString &entry, bool alarmLock = false, int lineNumber = 0);
     // Error answers and refused lines so far, and the entries listed for them.
     int errorCount() const { return errorCount_; }
     const QStringList &errors() const { return errors_; }

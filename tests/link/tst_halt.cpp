@@ -533,6 +533,38 @@ private slots:
         QCOMPARE(moves.last().source.line, lines.at(finished).toLatin1());
     }
 
+    // Preload: a line the board refused with an error while later lines were in it
+    // never ran at all; the summary names it apart from the lines the reset dropped.
+    void refusedLineNamedApartAtAStop()
+    {
+        Rig r("1.1h", true);
+        QVERIFY(r.board);
+        r.g.options().onError = ControlParams::OnError::Continue;
+        QStringList lines;
+        for (int n = 1; n <= 100; ++n)
+            lines << QStringLiteral("G1 X%1 F600").arg(2 * n);
+        r.board->setErrorRule(
+            [&](int, const QByteArray &l) { return l == lines.at(44).toLatin1(); });
+        QObject::connect(&r.g, &GCode::trafficLine, &r.g, [&](const QString &l) {
+            if (l.startsWith("Line 45:"))
+                r.g.raiseAbort();
+        });
+
+        r.g.sendFile(writeJob(lines));
+
+        const JobResult res = r.result();
+        QVERIFY2(res.firstInBoard < 45 && res.lastInBoard > 45,
+                 qPrintable(QString("%1-%2").arg(res.firstInBoard).arg(res.lastInBoard)));
+        QCOMPARE(res.refusedByBoard, QList<int>{45});
+        const QString summary =
+            QStringLiteral("The tool was on line %1; of lines %1-%2, those the board took did not "
+                           "run to their end. The board refused line 45 with an error: it never "
+                           "ran.")
+                .arg(res.firstInBoard)
+                .arg(res.lastInBoard);
+        QVERIFY2(r.shown().contains(summary), qPrintable(r.shown().join('\n')));
+    }
+
     // Closing the port during a job, as the window asks for it (the job's stop and
     // a halt at once, then the close): the job ends stopped with the board halted
     // once, at rest, whichever wait the request found.
