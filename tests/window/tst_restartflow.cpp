@@ -113,6 +113,15 @@ class TestRestartFlow : public QObject
         };
     }
 
+    // Start from line… pressed once it may be: a click on it while the worker
+    // still answers the last dialog's plans does nothing.
+    static void startFromLine(MainWindowProbe &w)
+    {
+        auto *button = w.widget<QPushButton>("btnStartFromLine");
+        QTRY_VERIFY(button->isEnabled());
+        button->click();
+    }
+
     static std::shared_ptr<sim::GrblBoard> connected(MainWindowProbe &w)
     {
         auto board = w.connectSimulated("1.1h");
@@ -147,7 +156,7 @@ private slots:
         a.line = 7;
         answerStartDialog(w, a);
 
-        w.widget<QPushButton>("btnStartFromLine")->click();
+        startFromLine(w);
         QCOMPARE(a.offeredLine, 1);
         QVERIFY2(a.startOffered, qPrintable(a.words));
         QVERIFY(w.jobActive()); // Start pressed as soon as the plan came
@@ -167,6 +176,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive(), 20000);
         QCOMPARE(linesRun(board->executedMoves(), pocket), QList<int>({7, 8, 9, 10, 11, 12, 13}));
         QVERIFY(w.listLines().contains("Code sent successfully with no errors."));
+        // The job's end reported, the worker may still be finishing it: the window
+        // closes at once only after.
+        QVERIFY(w.settle());
         QVERIFY(w.close());
     }
 
@@ -183,7 +195,7 @@ private slots:
         a.line = 4;
         a.start = false;
         answerStartDialog(w, a);
-        w.widget<QPushButton>("btnStartFromLine")->click();
+        startFromLine(w);
         QVERIFY(!a.startOffered);
         QCOMPARE(a.words, QStringLiteral("No safe start can be made here: Line 4 comes after the "
                                          "tool change to T2 on line 1: load tool T2, then say "
@@ -191,7 +203,7 @@ private slots:
         QVERIFY(a.preamble.isEmpty());
 
         a.tool = 2;
-        w.widget<QPushButton>("btnStartFromLine")->click();
+        startFromLine(w);
         QVERIFY2(a.startOffered, qPrintable(a.words));
         QVERIFY(a.preamble.contains("T2"));
         QVERIFY(!w.jobActive());
@@ -237,6 +249,7 @@ private slots:
         std::sort(both.begin(), both.end());
         QCOMPARE(both, QList<int>({2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
         QVERIFY(!resume->isVisible());
+        QVERIFY(w.settle());
         QVERIFY(w.close());
     }
 
@@ -280,6 +293,63 @@ private slots:
         }
         QTRY_VERIFY(resume->isEnabled());
         QVERIFY(!note->isVisible());
+        QVERIFY(w.close());
+    }
+
+    // The board lost under the job (a cable pulled while line 6 cuts): the offer
+    // stays through the new connection and waits for a new work zero; resumed, the
+    // new board runs the lines from the first one not known to have finished.
+    void resumeAfterALostBoard()
+    {
+        MainWindowProbe w;
+        auto lost = connected(w);
+        QVERIFY(lost);
+        w.chooseFile(path);
+        w.actAtReports([lost] {
+            if (!onLine6(*lost))
+                return false;
+            lost->vanish();
+            return true;
+        });
+        w.asker.answers << QMessageBox::No; // the work zero stays where it is
+        w.widget<QPushButton>("Begin")->click();
+        QVERIFY(w.jobActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive() && !w.portConnected(), 20000);
+        auto *resume = w.widget<QPushButton>("btnResumeJob");
+        QTRY_VERIFY(resume->isVisible());
+        QVERIFY(!resume->isEnabled());
+        const QList<int> first = linesRun(lost->executedMoves(), pocket);
+        QVERIFY(!first.isEmpty());
+
+        auto board = connected(w);
+        QVERIFY(board);
+        QVERIFY(resume->isVisible());
+        QVERIFY(!resume->isEnabled());
+        QVERIFY(w.widget<QLabel>("labelResumeNote")->isVisible());
+        for (const char *axis : {"btnZeroX", "btnZeroY", "btnZeroZ"}) {
+            auto *zero = w.widget<QPushButton>(axis);
+            QTRY_VERIFY(MainWindowProbe::afterAPoll(zero->isEnabled()));
+            zero->click();
+            QVERIFY(w.settle());
+        }
+        QTRY_VERIFY(resume->isEnabled());
+
+        Answer a;
+        answerStartDialog(w, a);
+        resume->click();
+        QVERIFY2(a.startOffered, qPrintable(a.words));
+        QVERIFY(a.offeredLine >= 5 && a.offeredLine <= 6);
+        QVERIFY(w.jobActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive(), 20000);
+        QList<int> expected;
+        for (int line = a.offeredLine; line <= 13; ++line)
+            expected << line;
+        QCOMPARE(linesRun(board->executedMoves(), pocket), expected);
+        // No line skipped: those before the resume ran on the board lost (which
+        // may have run on with line 6, its end not seen: that one runs again).
+        for (int line = 2; line < a.offeredLine; ++line)
+            QVERIFY2(line == 4 || first.contains(line), qPrintable(QString::number(line)));
+        QVERIFY(w.settle());
         QVERIFY(w.close());
     }
 
