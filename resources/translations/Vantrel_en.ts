@@ -1879,6 +1879,10 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <translation>Can&apos;t connect to %1: no host named %2 was found. Check the name, or use the board&apos;s IP address.</translation>
     </message>
     <message>
+        <source>Can&apos;t connect to %1: looking up the host name %2 took longer than %3 seconds. Check the name and the network, or use the board&apos;s IP address.</source>
+        <translation>Can&apos;t connect to %1: looking up the host name %2 took longer than %3 seconds. Check the name and the network, or use the board&apos;s IP address.</translation>
+    </message>
+    <message>
         <source>Can&apos;t connect to %1: %2 refused the connection. The host is there, but nothing takes connections on port %3: is the board&apos;s network service on, and is the port right?</source>
         <translation>Can&apos;t connect to %1: %2 refused the connection. The host is there, but nothing takes connections on port %3: is the board&apos;s network service on, and is the port right?</translation>
     </message>

@@ -1879,6 +1879,10 @@ What does this mean to you? Arc commands will now run smoother and faster than b
         <translation>无法连接到 %1：找不到名为 %2 的主机。请检查名称，或使用控制板的 IP 地址。</translation>
     </message>
     <message>
+        <source>Can&apos;t connect to %1: looking up the host name %2 took longer than %3 seconds. Check the name and the network, or use the board&apos;s IP address.</source>
+        <translation>无法连接到 %1：查找主机名 %2 超过了 %3 秒。请检查名称和网络，或使用控制板的 IP 地址。</translation>
+    </message>
+    <message>
         <source>Can&apos;t connect to %1: %2 refused the connection. The host is there, but nothing takes connections on port %3: is the board&apos;s network service on, and is the port right?</source>
         <translation>无法连接到 %1：%2 拒绝了连接。主机存在，但端口 %3 上没有服务接受连接：控制板的网络服务是否已开启，端口是否正确？</translation>
     </message>

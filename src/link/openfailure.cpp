@@ -36,6 +36,11 @@ QStringList PortOpenFailure::describe(const QString &portName) const
         return {tr("Can't connect to %1: no host named %2 was found. Check the name, or use the "
                    "board's IP address.")
                     .arg(portName, host)};
+    case Kind::LookupTooSlow:
+        return {tr("Can't connect to %1: looking up the host name %2 took longer than %3 seconds. "
+                   "Check the name and the network, or use the board's IP address.")
+                    .arg(portName, host)
+                    .arg(waitSeconds)};
     case Kind::Refused:
         return {tr("Can't connect to %1: %2 refused the connection. The host is there, but nothing "
                    "takes connections on port %3: is the board's network service on, and is the "

@@ -18,6 +18,7 @@ public:
         PermissionDenied, // the device's owner, group and mode refuse this user
         BadAddress,       // "tcp://" without a usable host and port
         HostNotFound,     // the host name does not resolve
+        LookupTooSlow,    // the host name's lookup took longer than the connection wait
         Refused,          // the host answers, but nothing takes connections on the port
         NoAnswer,         // nothing answered within the connection wait
         Other,            // the system's own words, in detail
@@ -26,6 +27,7 @@ public:
     QString holder; // Busy: the program holding the port, "minicom (pid 812)", where known
     QString group;  // PermissionDenied: the group that may use the device, "dialout"; empty: none
     QString detail; // Other: what the system said
+    int waitSeconds = 0; // LookupTooSlow: how long the lookup was given
 
     // The lines about the port named portName: the reason first, then what to check.
     QStringList describe(const QString &portName) const;

@@ -3,7 +3,14 @@
 #include "common/log.h"
 #include "common/platformtime.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -35,21 +42,87 @@ PortOpenFailure::Kind failureKind(QAbstractSocket::SocketError error)
     }
 }
 
+TcpDevice::HostLookup &hostLookup()
+{
+    static TcpDevice::HostLookup lookup;
+    return lookup;
+}
+
 } // namespace
 
 TcpDevice::TcpDevice() = default;
+
+void TcpDevice::setHostLookup(HostLookup lookup)
+{
+    hostLookup() = std::move(lookup);
+}
+
+// The system's lookup blocks for as long as the name service takes, beyond any
+// wait the socket is given: it runs on a thread of its own, and the connection
+// gives up on it at the end of the wait. A lookup given up on finishes alone.
+QList<QHostAddress> TcpDevice::lookUp(const QString &host, int waitMs)
+{
+    QHostAddress literal;
+    if (literal.setAddress(host))
+        return {literal};
+    struct Lookup
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::optional<QHostInfo> info;
+    };
+    auto shared = std::make_shared<Lookup>();
+    const HostLookup lookup = hostLookup() ? hostLookup() : HostLookup(&QHostInfo::fromName);
+    std::thread([shared, lookup, host] {
+        QHostInfo info = lookup(host);
+        const std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->info = std::move(info);
+        shared->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    if (!shared->done.wait_for(lock, std::chrono::milliseconds(waitMs),
+                               [&] { return shared->info.has_value(); })) {
+        openFailure_.kind = PortOpenFailure::Kind::LookupTooSlow;
+        openFailure_.waitSeconds = connectWaitMs / 1000;
+        return {};
+    }
+    if (shared->info->error() != QHostInfo::NoError || shared->info->addresses().isEmpty()) {
+        openFailure_.kind = PortOpenFailure::Kind::HostNotFound;
+        openFailure_.detail = shared->info->errorString();
+        return {};
+    }
+    return shared->info->addresses();
+}
 
 bool TcpDevice::open(const QString &host, quint16 port)
 {
     ended_ = false;
     openFailure_ = PortOpenFailure();
-    // Unbuffered: writes go straight to the network stack and reads come straight
-    // from it, without the socket's own buffers and the event notices they raise.
-    socket_.connectToHost(host, port, QIODevice::ReadWrite | QIODevice::Unbuffered);
-    if (!socket_.waitForConnected(connectWaitMs)) {
+    QElapsedTimer clock;
+    clock.start();
+    const QList<QHostAddress> addresses = lookUp(host, connectWaitMs);
+    if (addresses.isEmpty())
+        return false;
+    // Each address the name has, in the resolver's order, within what is left of
+    // the wait. Unbuffered: writes go straight to the network stack and reads come
+    // straight from it, without the socket's own buffers and the event notices they
+    // raise.
+    bool connected = false;
+    for (const QHostAddress &address : addresses) {
+        const qint64 leftMs = connectWaitMs - clock.elapsed();
+        if (leftMs <= 0)
+            break;
+        socket_.connectToHost(address, port, QIODevice::ReadWrite | QIODevice::Unbuffered);
+        connected = socket_.waitForConnected(int(leftMs));
+        if (connected)
+            break;
         openFailure_.kind = failureKind(socket_.error());
         openFailure_.detail = socket_.errorString();
         socket_.abort();
+    }
+    if (!connected) {
+        if (openFailure_.kind == PortOpenFailure::Kind::None)
+            openFailure_.kind = PortOpenFailure::Kind::NoAnswer;
         return false;
     }
     socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);

@@ -3,7 +3,10 @@
 #include "link/openfailure.h"
 #include "link/serialdevice.h"
 
+#include <QHostInfo>
 #include <QTcpSocket>
+
+#include <functional>
 
 // A board on the network: a TCP connection that carries the serial protocol byte
 // for byte, driven without an event loop as the serial port is. Nagle's delay is
@@ -19,8 +22,12 @@ public:
     bool open(const QString &host, quint16 port);
     // Why the last open failed.
     const PortOpenFailure &openFailure() const { return openFailure_; }
-    // How long a host may take to take the connection.
+    // How long a host may take to take the connection, its name's lookup included.
     static constexpr int connectWaitMs = 3000;
+    // How host names are looked up (the system's resolver by default); a lookup
+    // may block, and runs on a thread of its own. For tests of a slow name service.
+    using HostLookup = std::function<QHostInfo(const QString &name)>;
+    static void setHostLookup(HostLookup lookup);
 
     bool isOpen() const override;
     void close() override;
@@ -37,6 +44,9 @@ private:
     QByteArray received_; // taken in from the system, not read yet
     void noteEnd();
     void askForKeepalive();
+    // The host's addresses, found within waitMs of real time; empty (and the
+    // failure noted) when the name does not resolve in time.
+    QList<QHostAddress> lookUp(const QString &host, int waitMs);
 
     QTcpSocket socket_;
     bool connected_ = false; // opened, and not closed since

@@ -2,9 +2,11 @@
 #include "link/networkport.h"
 #include "link/openfailure.h"
 #include "link/seriallink.h"
+#include "link/tcpdevice.h"
 #include "support/ptypair.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,7 +14,10 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -284,6 +289,53 @@ private slots:
         QCOMPARE(int(link.openFailure().kind), int(Kind::Refused));
         QVERIFY(!link.open("tcp://127.0.0.1:99999", "115200"));
         QCOMPARE(int(link.openFailure().kind), int(Kind::BadAddress));
+    }
+
+    // A name that resolves nowhere (the .invalid domain never does) is told as such.
+    // A name service that does not answer is given up on at the end of the
+    // connection wait, its lookup included, with its own words, rather than
+    // leaving the open waiting for as long as the lookup blocks.
+    void hostLookups()
+    {
+        SerialLink link;
+        QVERIFY(!link.open("tcp://no-such-board.invalid", "115200"));
+        QCOMPARE(int(link.openFailure().kind), int(Kind::HostNotFound));
+        QCOMPARE(link.openFailure().describe("tcp://no-such-board.invalid"),
+                 QStringList{"Can't connect to tcp://no-such-board.invalid: no host named "
+                             "no-such-board.invalid was found. Check the name, or use the "
+                             "board's IP address."});
+
+        struct Gate
+        {
+            std::mutex mutex;
+            std::condition_variable opened;
+            bool open = false;
+        };
+        auto gate = std::make_shared<Gate>();
+        TcpDevice::setHostLookup([gate](const QString &) {
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            gate->opened.wait_for(lock, std::chrono::seconds(30), [&] { return gate->open; });
+            QHostInfo info;
+            info.setError(QHostInfo::HostNotFound);
+            return info;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const bool opened = link.open("tcp://slow-dns.invalid:8080", "115200");
+        const qint64 tookMs = clock.elapsed();
+        {
+            const std::lock_guard<std::mutex> lock(gate->mutex);
+            gate->open = true;
+            gate->opened.notify_all();
+        }
+        TcpDevice::setHostLookup({});
+        QVERIFY(!opened);
+        QCOMPARE(int(link.openFailure().kind), int(Kind::LookupTooSlow));
+        QVERIFY2(tookMs < 10000, qPrintable(QString::number(tookMs)));
+        QCOMPARE(link.openFailure().describe("tcp://slow-dns.invalid:8080"),
+                 QStringList{"Can't connect to tcp://slow-dns.invalid:8080: looking up the host "
+                             "name slow-dns.invalid took longer than 3 seconds. Check the name and "
+                             "the network, or use the board's IP address."});
     }
 };
 
