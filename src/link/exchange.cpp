@@ -82,12 +82,14 @@ bool GCode::sendQuietly(const QString &command)
     return transmit(command, how);
 }
 
-bool GCode::sendJobLine(const QString &line, int lineNumber)
+bool GCode::sendJobLine(const QString &line, int lineNumber,
+                        const std::function<void()> *whileAnswered)
 {
     Exchange how;
     how.preload = controlParams.aggressivePreload;
     how.stoppable = true;
     how.lineNumber = lineNumber;
+    how.whileAnswered = whileAnswered;
     return transmit(line, how);
 }
 
@@ -240,6 +242,8 @@ bool GCode::exchange(const QString &command, QString &result, const Exchange &gi
     if (how.preload)
         return !job.lastIsM9() || awaitRoom(how, true);
 
+    if (how.whileAnswered)
+        (*how.whileAnswered)();
     awaitedDwellMs = how.dwellMs;
     const bool answered = awaitAnswer(result, QString::fromLatin1(bytes).trimmed(), how,
                                       unitsQuery && !how.pairingCheck);

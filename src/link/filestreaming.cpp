@@ -177,20 +177,40 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
     // once more after the last line: a loss among them is found when the check's
     // reply comes, not after a silence.
     bool checked = true;
-    for (int lineNumber = in.lineNumber() + 1; !in.atEnd(); ++lineNumber) {
-        if (jobEnding() || resetFlag.isSet() || shutdownFlag.isSet())
-            break;
-        in.next(fileLine);
-        emit setVisCurrLine(lineNumber);
-        job.lineTaken(lineNumber);
-
-        // A line longer than any board takes came without its bytes: refused.
-        PreparedLine prepared;
+    // A line longer than any board takes came without its bytes: refused.
+    const auto readLine = [&](QString &line, PreparedLine &prepared) {
+        in.next(line);
         if (in.overLong())
             prepared.rejection = tr("longer than %1 bytes, which no board takes")
                                      .arg(qsizetype(GCodeLines::maxLineBytes));
         else
-            prepared = prepareJobLine(fileLine);
+            prepared = prepareJobLine(line);
+    };
+    // In wait-for-ok mode the next line is read and prepared while the board answers
+    // the one before it, so that its preparation is not on the line's round trip.
+    std::optional<PreparedLine> ahead;
+    QString aheadLine;
+    const std::function<void()> prepareAhead = [&] {
+        if (!ahead && !in.atEnd()) {
+            ahead.emplace();
+            readLine(aheadLine, *ahead);
+        }
+    };
+    const std::function<void()> *whileAnswered = preload ? nullptr : &prepareAhead;
+    for (int lineNumber = in.lineNumber() + 1; ahead || !in.atEnd(); ++lineNumber) {
+        if (jobEnding() || resetFlag.isSet() || shutdownFlag.isSet())
+            break;
+        PreparedLine prepared;
+        if (ahead) {
+            fileLine = aheadLine;
+            prepared = std::move(*ahead);
+            ahead.reset();
+        } else {
+            readLine(fileLine, prepared);
+        }
+        emit setVisCurrLine(lineNumber);
+        job.lineTaken(lineNumber);
+        showPreparation(prepared);
         // A line that preparation refuses is not sent: it is an error of the job,
         // reported with its number. Nothing after it may go out either, since the
         // lines after it count on what it would have done: the job stops before it.
@@ -214,11 +234,11 @@ bool GCode::streamLines(GCodeLines &in, bool preload)
             break;
         bool sent = true;
         for (const QString &l : prepared.lines) {
-            bool written = sendJobLine(l, lineNumber);
+            bool written = sendJobLine(l, lineNumber, whileAnswered);
             // Held by an error answer while it waited for room, the command went
             // nowhere: it goes once the operator resumes.
             while (!written && job.errorHoldPending() && settleErrorHold())
-                written = sendJobLine(l, lineNumber);
+                written = sendJobLine(l, lineNumber, whileAnswered);
             if (!written) {
                 sent = false;
                 break;
@@ -519,15 +539,17 @@ PreparedLine GCode::prepareJobLine(const QString &fileLine)
     LineBoard board;
     board.generation = facts.generation;
     board.lineChars = grbl::lineBufferChars(facts.firmware);
-    const PreparedLine prepared =
-        lineprep::prepareFileLine(fileLine, controlParams, board, job.lineMemory());
+    return lineprep::prepareFileLine(fileLine, controlParams, board, job.lineMemory());
+}
+
+void GCode::showPreparation(const PreparedLine &prepared)
+{
     for (const QString &note : prepared.shownNotes)
         emit trafficLine(note);
     for (const QString &report : prepared.precisionReports) {
         emit trafficLine(report);
         emit sendMsg(report);
     }
-    return prepared;
 }
 
 void GCode::finishJob()

@@ -28,6 +28,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -294,6 +295,9 @@ private:
         // the "ok" after its bracketed line; an answer before that belongs to no line.
         bool pairingCheck = false;
         qint64 dwellMs = 0; // the board dwells this long on the command (G4), idle and silent
+        // Work done while the board answers, once the command is out and before its
+        // answer is waited for (wait-for-ok only): the job's next line prepared.
+        const std::function<void()> *whileAnswered = nullptr;
     };
     // The whole exchange of one command with what surrounds it: the status text
     // cleared, the operator's reset request taken, a banner in the reply recognised.
@@ -308,8 +312,9 @@ private:
     bool sendQuietly(const QString &command);
     // "?" with a line end: answered by a report, then "ok" for the empty line.
     bool sendStatusRequest() { return transmit(QLatin1String(grbl::statusRequest), Exchange()); }
-    // One line of a job, in the job's streaming mode.
-    bool sendJobLine(const QString &line, int lineNumber);
+    // One line of a job, in the job's streaming mode; whileAnswered as in Exchange.
+    bool sendJobLine(const QString &line, int lineNumber,
+                     const std::function<void()> *whileAnswered = nullptr);
     // A command whose reply lines are wanted, in result; with quiet nothing of it
     // is shown.
     bool query(const QString &command, QString &result, int waitCount, bool quiet);
@@ -536,9 +541,10 @@ private:
     // empty when every line sent had run.
     static QString stopPointText(const JobResult &r);
 
-    // One job-file line prepared with the job's memory, what preparation shows as it
-    // happens shown.
+    // One job-file line prepared with the job's memory; showPreparation shows what
+    // its preparation has to say, once the line's turn has come.
     PreparedLine prepareJobLine(const QString &fileLine);
+    void showPreparation(const PreparedLine &prepared);
 
     // The mid-job pause (filestreaming.cpp).
     // An error answer to a job line: unless the options say to go on, the machine
