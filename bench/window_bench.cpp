@@ -14,9 +14,9 @@
 #include "common/jobresult.h"
 #include "common/platformtime.h"
 #include "link/gcode.h"
+#include "link/workerrequests.h"
 #include "sim/simports.h"
 #include "window/mainwindow.h"
-#include "window/workerrequests.h"
 
 #include <QApplication>
 #include <QComboBox>

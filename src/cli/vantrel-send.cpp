@@ -17,6 +17,7 @@
 #include "link/networkport.h"
 #include "link/restartplan.h"
 #include "link/seriallink.h"
+#include "link/workerrequests.h"
 #include "sim/simcatalog.h"
 #include "sim/simports.h"
 #include "view/jobestimate.h"
@@ -212,17 +213,7 @@ public:
         });
         connect(gcode, &GCode::statusDetails, this,
                 [this](const MachineStatus &status) { details_ = status; });
-        // Session -> worker (queued).
-        connect(this, &SendSession::setOptions, gcode, &GCode::setOptions);
-        connect(this, &SendSession::openPort, gcode, &GCode::openPort);
-        connect(this, &SendSession::sendGcode, gcode, &GCode::sendGcode);
-        connect(this, &SendSession::sendFile, gcode, &GCode::sendFile);
-        connect(this, &SendSession::planStart, gcode, &GCode::planStart);
-        connect(this, &SendSession::sendFileFrom, gcode, &GCode::sendFileFrom);
-        connect(this, &SendSession::listSettings, gcode, &GCode::listSettings);
-        connect(this, &SendSession::runProbe, gcode, &GCode::runProbe);
         connect(gcode, &GCode::settingsListed, this, &SendSession::settingsListed);
-        connect(this, &SendSession::closePort, gcode, &GCode::closePort);
     }
 
     // Instead of a job: the Z touch-off, its result printed.
@@ -230,33 +221,16 @@ public:
 
     void start()
     {
-        emit setOptions(params_);
-        emit openPort(port_, baud_);
+        requests_.send(&WorkerRequests::setOptions, params_);
+        requests_.send(&WorkerRequests::openPort, port_, baud_);
     }
-
-signals:
-    void setOptions(ControlParams controlParams);
-    void openPort(QString commPortStr, QString baudRate);
-    void sendGcode(QString line);
-    void sendFile(QString path);
-    void planStart(QString path, RestartRequest request);
-    void sendFileFrom(QString path, RestartRequest request, QStringList shownPreamble);
-    void listSettings();
-    void runProbe(ProbeRequest request);
-    void closePort(bool reopen);
 
 private:
     // Runs step on this thread once the worker has finished every call queued so
     // far, and with it every signal those calls emitted.
     void afterWorker(void (SendSession::*step)())
     {
-        QMetaObject::invokeMethod(
-            gcode_,
-            [this, step] {
-                QMetaObject::invokeMethod(
-                    this, [this, step] { (this->*step)(); }, Qt::QueuedConnection);
-            },
-            Qt::QueuedConnection);
+        requests_.afterWorker([this, step] { (this->*step)(); });
     }
 
     void portIsOpen(bool sendCode)
@@ -265,7 +239,7 @@ private:
         if (!sendCode || presenceAsked_)
             return;
         presenceAsked_ = true;
-        emit sendGcode(QString()); // the presence check
+        requests_.send(&WorkerRequests::sendGcode, QString()); // the presence check
         afterWorker(&SendSession::presenceChecked);
     }
 
@@ -288,18 +262,18 @@ private:
             return;
         }
         if (probe_) {
-            emit runProbe(*probe_);
+            requests_.send(&WorkerRequests::runProbe, *probe_);
             return;
         }
         if (path_.isEmpty()) {
-            emit listSettings();
+            requests_.send(&WorkerRequests::listSettings);
             return;
         }
         if (start_.line > 1 || start_.dryRun) {
-            emit planStart(path_, request());
+            requests_.send(&WorkerRequests::planStart, path_, request());
             return;
         }
-        emit sendFile(path_);
+        requests_.sendJob(&WorkerRequests::sendFile, path_);
         afterWorker(&SendSession::jobEnded);
     }
 
@@ -335,7 +309,7 @@ private:
             finish(exitSent, QString());
             return;
         }
-        emit sendFileFrom(path_, request(), plan.preamble);
+        requests_.sendJob(&WorkerRequests::sendFileFrom, path_, request(), plan.preamble);
         afterWorker(&SendSession::jobEnded);
     }
 
@@ -390,7 +364,7 @@ private:
         if (!problem.isEmpty())
             std::fprintf(stderr, "vantrel-send: %s\n", qPrintable(problem));
         std::fflush(stdout);
-        emit closePort(false);
+        requests_.send(&WorkerRequests::closePort, false);
         afterWorker(&SendSession::quit);
     }
 
@@ -489,6 +463,7 @@ private:
     }
 
     GCode *gcode_;
+    WorkerRequests requests_{gcode_};
     ControlParams params_;
     QString port_;
     QString baud_;

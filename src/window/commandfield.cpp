@@ -3,7 +3,7 @@
 #include "ui_commandfield.h"
 
 #include "link/linetext.h"
-#include "window/workerrequests.h"
+#include "link/workerrequests.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 
 #include "ui_mainwindow.h"
 
-#include "window/workerrequests.h"
+#include "link/workerrequests.h"
 
 #include <QStatusBar>
 #include <QTimer>

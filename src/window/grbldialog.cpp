@@ -2,8 +2,8 @@
 
 #include "link/gcode.h"
 #include "link/settingslisting.h"
+#include "link/workerrequests.h"
 #include "ui_grbldialog.h"
-#include "window/workerrequests.h"
 
 #include <QFont>
 #include <QHeaderView>

@@ -5,7 +5,7 @@
 #include "common/log.h"
 #include "common/optionranges.h"
 #include "common/units.h"
-#include "window/workerrequests.h"
+#include "link/workerrequests.h"
 
 #include <QSignalBlocker>
 

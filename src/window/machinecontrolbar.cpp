@@ -4,7 +4,7 @@
 
 #include "link/grblprotocol.h"
 #include "link/statusdecoder.h"
-#include "window/workerrequests.h"
+#include "link/workerrequests.h"
 
 #include <cmath>
 #include <utility>

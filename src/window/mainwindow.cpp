@@ -10,6 +10,7 @@
 #include "link/networkport.h"
 #include "link/seriallink.h"
 #include "link/statusdecoder.h"
+#include "link/workerrequests.h"
 #include "view/toolpathviewer.h"
 #include "window/about.h"
 #include "window/filechooser.h"
@@ -19,7 +20,6 @@
 #include "window/options.h"
 #include "window/positionreadout.h"
 #include "window/questionasker.h"
-#include "window/workerrequests.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "ui_probingpanel.h"
 
 #include "common/units.h"
-#include "window/workerrequests.h"
+#include "link/workerrequests.h"
 
 #include <QSettings>
 #include <QSignalBlocker>

@@ -9,9 +9,9 @@
 #include "common/jobrecord.h"
 #include "common/jobresult.h"
 #include "link/gcode.h"
+#include "link/workerrequests.h"
 #include "window/questionasker.h"
 #include "window/startdialog.h"
-#include "window/workerrequests.h"
 
 #include <QFileInfo>
 #include <QLocale>

@@ -10,8 +10,8 @@
 
 #include "common/log.h"
 #include "link/seriallink.h"
+#include "link/workerrequests.h"
 #include "window/options.h"
-#include "window/workerrequests.h"
 
 #include <QCoreApplication>
 #include <QSettings>

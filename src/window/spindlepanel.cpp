@@ -3,8 +3,8 @@
 #include "ui_spindlepanel.h"
 
 #include "common/controlparams.h"
+#include "link/workerrequests.h"
 #include "window/options.h"
-#include "window/workerrequests.h"
 
 #include <QSettings>
 #include <QSignalBlocker>

@@ -2,7 +2,7 @@
 
 #include "ui_workoffsetstable.h"
 
-#include "window/workerrequests.h"
+#include "link/workerrequests.h"
 
 #include <QHeaderView>
 #include <QTableWidgetItem>

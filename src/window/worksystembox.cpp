@@ -2,7 +2,7 @@
 
 #include "ui_worksystembox.h"
 
-#include "window/workerrequests.h"
+#include "link/workerrequests.h"
 
 #include <QSignalBlocker>
 

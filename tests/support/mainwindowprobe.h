@@ -6,10 +6,10 @@
 #include "common/platformtime.h"
 #include "link/gcode.h"
 #include "link/grblprotocol.h"
+#include "link/workerrequests.h"
 #include "sim/grblboard.h"
 #include "support/gcodeprobe.h"
 #include "support/modalanswer.h"
-#include "window/workerrequests.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

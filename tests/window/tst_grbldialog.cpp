@@ -1,9 +1,9 @@
 #include "common/metatypes.h"
 #include "link/settingslisting.h"
+#include "link/workerrequests.h"
 #include "support/gcodeprobe.h"
 #include "support/simrig.h"
 #include "window/grbldialog.h"
-#include "window/workerrequests.h"
 
 #include <QHeaderView>
 #include <QLabel>

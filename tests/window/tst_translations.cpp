@@ -1,10 +1,10 @@
+#include "link/workerrequests.h"
 #include "support/gcodeprobe.h"
 #include "support/mainwindowprobe.h"
 #include "support/testenv.h"
 #include "window/about.h"
 #include "window/grbldialog.h"
 #include "window/options.h"
-#include "window/workerrequests.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "window/workerrequests.h"
+#include "link/workerrequests.h"
 
 #include "link/gcode.h"
 
@@ -6,7 +6,7 @@ WorkerRequests::WorkerRequests(GCode *worker, QObject *parent)
     : QObject(parent)
     , worker_(worker)
 {
-    // Window to the worker's thread, queued.
+    // To the worker's thread, queued.
     connect(this, &WorkerRequests::openPort, worker, &GCode::openPort);
     connect(this, &WorkerRequests::closePort, worker, &GCode::closePort);
     connect(this, &WorkerRequests::sendGcode, worker, &GCode::sendGcode);

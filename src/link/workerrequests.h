@@ -12,13 +12,14 @@
 
 class GCode;
 
-// The window's one path to the worker. A request is a queued signal to the
-// worker's slot of the same name, followed by a completion marker queued behind
-// it on the worker's thread (queued calls run there in order): the worker has
-// finished everything asked of it once every marker is back. A job runs from its
-// request until the worker reports its end or its marker comes back. What must
-// reach a busy worker does not queue: the stop and reset flags, real-time bytes and
-// the held jog's release go to it at once.
+// The one path to the worker from the thread that drives it (the window, or the
+// command line's session). A request is a queued signal to the worker's slot of
+// the same name, followed by a completion marker queued behind it on the worker's
+// thread (queued calls run there in order): the worker has finished everything
+// asked of it once every marker is back. A job runs from its request until the
+// worker reports its end or its marker comes back. What must reach a busy worker
+// does not queue: the stop and reset flags, real-time bytes and the held jog's
+// release go to it at once.
 class WorkerRequests : public QObject
 {
     Q_OBJECT
@@ -43,8 +44,8 @@ public:
         (this->*request)(std::forward<Args>(args)...);
         track(true);
     }
-    // Runs then on the window thread once the worker has handled everything queued
-    // to it so far.
+    // Runs then on this object's thread once the worker has handled everything
+    // queued to it so far, and with it every signal those calls emitted.
     void afterWorker(std::function<void()> then);
 
     GCode *worker() const { return worker_; }
