@@ -481,6 +481,9 @@ private:
     void noteOffsetsReset();
     // A typed command that changes which offsets are in force or what they hold.
     static bool changesOffsets(const QString &command);
+    // Whether a typed block has a word the test wants (the letter upper case);
+    // false for a line that is no block.
+    static bool blockHasWord(const QString &command, bool (*wanted)(char letter, double value));
 
     // Probing (proberoutines.cpp).
     // The board's side of a routine: lines run from rest to rest, stopped as the

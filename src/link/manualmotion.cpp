@@ -1,6 +1,5 @@
 #include "link/gcode.h"
 
-#include "common/gcodelexer.h"
 #include "common/log.h"
 #include "common/units.h"
 #include "link/gcodenumber.h"
@@ -9,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <string>
 
 GCode::JogLines GCode::jogLines(char axis, double distance, double rate) const
 {
@@ -211,21 +209,13 @@ void GCode::setCoolant(bool flood, bool mist)
 
 bool GCode::changesSpindle(const QString &command)
 {
-    const std::string text = command.toStdString();
-    gcode::LexedLine line;
-    gcode::lex(text, line);
-    if (line.kind != gcode::LineKind::Block)
-        return false;
-    for (int n = 0; n < line.wordCount; ++n) {
-        const gcode::Word &word = line.words[n];
-        const int code = int(std::lround(word.value));
-        if (word.letter == 'S' ||
-            (word.letter == 'M' &&
-             std::find(std::begin(grbl::spindleCoolantCodes), std::end(grbl::spindleCoolantCodes),
-                       code) != std::end(grbl::spindleCoolantCodes)))
-            return true;
-    }
-    return false;
+    return blockHasWord(command, [](char letter, double value) {
+        const int code = int(std::lround(value));
+        return letter == 'S' ||
+               (letter == 'M' && std::find(std::begin(grbl::spindleCoolantCodes),
+                                           std::end(grbl::spindleCoolantCodes),
+                                           code) != std::end(grbl::spindleCoolantCodes));
+    });
 }
 
 void GCode::readSpindleState()

@@ -124,21 +124,25 @@ void GCode::noteOffsetsReset()
     }
 }
 
-bool GCode::changesOffsets(const QString &command)
+bool GCode::blockHasWord(const QString &command, bool (*wanted)(char letter, double value))
 {
     const std::string text = command.toStdString();
     gcode::LexedLine line;
     gcode::lex(text, line);
     if (line.kind != gcode::LineKind::Block)
         return false;
-    for (int n = 0; n < line.wordCount; ++n) {
-        const gcode::Word &word = line.words[n];
-        if (word.letter != 'G')
-            continue;
-        const int tenths = int(std::lround(word.value * 10));
-        if (std::find(std::begin(grbl::offsetCommandTenths), std::end(grbl::offsetCommandTenths),
-                      tenths) != std::end(grbl::offsetCommandTenths))
+    for (int n = 0; n < line.wordCount; ++n)
+        if (wanted(line.words[n].letter, line.words[n].value))
             return true;
-    }
     return false;
+}
+
+bool GCode::changesOffsets(const QString &command)
+{
+    return blockHasWord(command, [](char letter, double value) {
+        const int tenths = int(std::lround(value * 10));
+        return letter == 'G' &&
+               std::find(std::begin(grbl::offsetCommandTenths), std::end(grbl::offsetCommandTenths),
+                         tenths) != std::end(grbl::offsetCommandTenths);
+    });
 }
