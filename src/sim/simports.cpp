@@ -6,12 +6,15 @@
 #include "sim/simcatalog.h"
 #include "sim/simdevice.h"
 
+#include <utility>
+
 namespace sim {
 
 void installSimulatedPorts(ProbeSetupSource probeSetup)
 {
     SerialLink::setDeviceFactory(
-        [probeSetup](const QString &portName, qint32 baudRate) -> std::unique_ptr<SerialDevice> {
+        [probeSetup = std::move(probeSetup)](const QString &portName,
+                                             qint32 baudRate) -> std::unique_ptr<SerialDevice> {
             if (!isSimulatedPortName(portName))
                 return nullptr;
             QString error;
