@@ -222,6 +222,40 @@ private slots:
                      QString("Probe input: open"));
     }
 
+    // Stop during a probe's move halts it as any motion: the machine rests where it
+    // was stopped, the page says the probing was stopped, and nothing is set.
+    void stopDuringATouch()
+    {
+        QSettings().setValue(simulatedWorkpieceKey, workpiece);
+        MainWindowProbe w;
+        auto board = w.connectSimulated("1.1h");
+        QVERIFY(board);
+        w.widget<QDoubleSpinBox>("spinMaxTravel")->setValue(15);
+        QVERIFY(type(w, "G0 X50 Y20 Z-10"));
+        QTRY_COMPARE(cell(w, g54, 2), QString("0.000"));
+        double stoppedAt = 0;
+        w.actAtReports([&] {
+            const sim::StatusSnapshot now = board->status();
+            if (!now.state.startsWith("Run") || now.machine[2] > -12)
+                return false;
+            stoppedAt = now.machine[2];
+            w.widget<QPushButton>("Stop")->click();
+            return true;
+        });
+        w.widget<QPushButton>("btnProbeZ")->click();
+        auto *result = w.widget<QLabel>("labelProbeResult");
+        QTRY_VERIFY_WITH_TIMEOUT(result->text().contains("Nothing was set"), 10000);
+        QVERIFY2(result->text().contains("stopped"), qPrintable(result->text()));
+        QTRY_VERIFY_WITH_TIMEOUT(w.workerIdle() && !w.widget<QPushButton>("Stop")->isEnabled(),
+                                 10000);
+        platform::sleepMs(1000);
+        QVERIFY(board->status().state == "Idle");
+        QVERIFY2(std::abs(board->status().machine[2] - stoppedAt) < 0.5,
+                 qPrintable(QString::number(board->status().machine[2])));
+        QVERIFY(board->status().machine[2] > -20); // it never reached the block
+        QCOMPARE(cell(w, g54, 2), QString("0.000"));
+    }
+
     // With the sensor in the options, the first tool measured on the page and a job
     // paused at a tool change, the banner's measurement of the new tool (5 mm
     // longer) gives the job's second cut the depth of its first.
