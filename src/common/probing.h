@@ -66,6 +66,25 @@ struct ProbeOutcome
     double toolOffset = 0; // the new tool's length less the first's (G43.1)
 
     bool succeeded() const { return end == End::Done; }
+    // The axes whose work zero the routine set (X 1, Y 2, Z 4): a reference found
+    // again for a job that lost its position. Tool lengths set none.
+    int axesZeroed() const
+    {
+        if (!succeeded())
+            return 0;
+        switch (kind) {
+        case Kind::ZTouchOff:
+            return 4;
+        case Kind::Corner:
+            return 1 | 2 | 4;
+        case Kind::HoleCentre:
+            return 1 | 2;
+        case Kind::ToolReference:
+        case Kind::ToolMeasure:
+            break;
+        }
+        return 0;
+    }
 };
 
 Q_DECLARE_METATYPE(ProbeRequest)

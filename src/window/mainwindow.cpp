@@ -287,6 +287,13 @@ void MainWindow::connectWorkerReports()
     connect(g, &GCode::spindleStateRead, ui->spindlePanel, &SpindlePanel::showParserState);
     connect(g, &GCode::statusDetails, ui->tabProbing, &ProbingPanel::showStatus);
     connect(g, &GCode::probeFinished, ui->tabProbing, &ProbingPanel::showOutcome);
+    // A work zero found by probing, or set at the tool from the offsets table, is a
+    // reference again for a resume that waits for one.
+    connect(g, &GCode::probeFinished, this, [this](const ProbeOutcome &outcome) {
+        ui->restartPanel->referenceTaken(outcome.axesZeroed());
+    });
+    connect(offsets, &WorkOffsetsTable::zeroedAtTheTool, ui->restartPanel,
+            [this](char axis) { ui->restartPanel->referenceTaken(RestartPanel::axisBit(axis)); });
 
     // The job: its progress, its time, and the done part of the drawing, which
     // follows the lines the machine has finished as the time left does.
@@ -788,7 +795,7 @@ void MainWindow::goToWorkZeroSafely()
 void MainWindow::zeroAxis(char axis)
 {
     requests_->send(&WorkerRequests::zeroAxis, axis);
-    ui->restartPanel->referenceTaken(axis == 'X' ? 1 : axis == 'Y' ? 2 : axis == 'Z' ? 4 : 0);
+    ui->restartPanel->referenceTaken(RestartPanel::axisBit(axis));
 }
 
 // The worker waits for the cycle to end: the machine reports "Home" meanwhile,

@@ -52,6 +52,11 @@ public:
     // Z 4): a resume that waited may go once X, Y and Z all have theirs again.
     static constexpr int allAxes = 7;
     void referenceTaken(int axes = allAxes);
+    // The bit of an axis letter in referenceTaken's axes (0 for another).
+    static int axisBit(char axis)
+    {
+        return axis == 'X' ? 1 : axis == 'Y' ? 2 : axis == 'Z' ? 4 : 0;
+    }
     void clearOffer();
     const std::optional<ResumeOffer> &currentOffer() const { return offer_; }
 

@@ -39,8 +39,10 @@ WorkOffsetsTable::WorkOffsetsTable(QWidget *parent)
     connect(ui->btnZeroHere, &QPushButton::clicked, this, [this] {
         int system = 0;
         char axis = 0;
-        if (selectedSystemAxis(system, axis))
-            requests_->send(&WorkerRequests::writeWorkOffset, system, axis, 0.0, true);
+        if (!selectedSystemAxis(system, axis))
+            return;
+        requests_->send(&WorkerRequests::writeWorkOffset, system, axis, 0.0, true);
+        emit zeroedAtTheTool(axis);
     });
     connect(ui->btnClearOffset, &QPushButton::clicked, this, [this] {
         int system = 0;

@@ -48,6 +48,10 @@ public:
     // The rows, top to bottom.
     enum Row { G54, G55, G56, G57, G58, G59, G28, G30, G92, ToolLength, Probe, RowCount };
 
+signals:
+    // An axis of a work system was asked to be zero where the tool is.
+    void zeroedAtTheTool(char axis);
+
 private:
     void fill();
     void cellEdited(int row, int column);

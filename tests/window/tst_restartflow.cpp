@@ -5,14 +5,18 @@
 #include "support/testenv.h"
 
 #include "view/toolpathviewer.h"
+#include "window/options.h"
 #include "window/startdialog.h"
 #include "window/toolpathpanel.h"
 
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -254,11 +258,25 @@ private slots:
     }
 
     // A soft reset while the machine moves loses the position: the offer waits
-    // until the work zero is set again (or the machine homed), and says so.
+    // until the work zero is set again on X, Y and Z (or the machine homed), and
+    // says so, whichever way the zero is set: the zero buttons, "zero here" in the
+    // offsets table, or a probe's touch-off.
+    void resumeWaitsForAReference_data()
+    {
+        QTest::addColumn<QString>("zZero");
+        QTest::newRow("zero buttons") << "button";
+        QTest::newRow("offsets table") << "table";
+        QTest::newRow("Z touch-off") << "probe";
+    }
+
     void resumeWaitsForAReference()
     {
+        QFETCH(QString, zZero);
+        // A block far below the tool and wider than the job, for the touch-off.
+        QSettings().setValue(simulatedWorkpieceKey, "-400,-400,800,800,-60");
         MainWindowProbe w;
         auto board = connected(w);
+        QSettings().remove(simulatedWorkpieceKey);
         QVERIFY(board);
         w.chooseFile(path);
         w.actAtReports([&w, board] {
@@ -281,7 +299,18 @@ private slots:
         QTRY_VERIFY(MainWindowProbe::afterAPoll(zeroZ->isEnabled()));
         QVERIFY(!resume->isEnabled());
         // Z alone does not find X and Y again.
-        zeroZ->click();
+        if (zZero == "button") {
+            zeroZ->click();
+        } else if (zZero == "table") {
+            auto *table = w.widget<QTableWidget>("tableOffsets");
+            table->setCurrentCell(0, 2); // G54, Z
+            w.widget<QPushButton>("btnZeroHere")->click();
+        } else {
+            w.widget<QDoubleSpinBox>("spinMaxTravel")->setValue(50);
+            w.widget<QPushButton>("btnProbeZ")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(
+                w.widget<QLabel>("labelProbeResult")->text().startsWith("Z touch-off"), 10000);
+        }
         QVERIFY(w.settle());
         QVERIFY(!resume->isEnabled());
         QVERIFY(note->isVisible());
