@@ -137,6 +137,24 @@ class TestRestartFlow : public QObject
         return board;
     }
 
+    // The pocket started with the work zero kept, and button pressed while the
+    // machine cuts line 6; true once the job has ended.
+    bool interruptedOnLine6(MainWindowProbe &w, const std::shared_ptr<sim::GrblBoard> &board,
+                            const char *button)
+    {
+        if (!w.chooseFile(path))
+            return false;
+        w.actAtReports([&w, board, button] {
+            if (!onLine6(*board))
+                return false;
+            w.widget<QPushButton>(button)->click();
+            return true;
+        });
+        w.asker.answers << QMessageBox::No; // the work zero stays where it is
+        w.widget<QPushButton>("Begin")->click();
+        return w.jobActive() && QTest::qWaitFor([&w] { return !w.jobActive(); }, 20000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -222,17 +240,7 @@ private slots:
         MainWindowProbe w;
         auto board = connected(w);
         QVERIFY(board);
-        w.chooseFile(path);
-        w.actAtReports([&w, board] {
-            if (!onLine6(*board))
-                return false;
-            w.widget<QPushButton>("Stop")->click();
-            return true;
-        });
-        w.asker.answers << QMessageBox::No; // the work zero stays where it is
-        w.widget<QPushButton>("Begin")->click();
-        QVERIFY(w.jobActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive(), 20000);
+        QVERIFY(interruptedOnLine6(w, board, "Stop"));
         auto *resume = w.widget<QPushButton>("btnResumeJob");
         QTRY_VERIFY(resume->isVisible() && resume->isEnabled());
         const QList<int> first = linesRun(board->executedMoves(), pocket);
@@ -278,17 +286,7 @@ private slots:
         auto board = connected(w);
         QSettings().remove(simulatedWorkpieceKey);
         QVERIFY(board);
-        w.chooseFile(path);
-        w.actAtReports([&w, board] {
-            if (!onLine6(*board))
-                return false;
-            w.widget<QPushButton>("btnResetGrbl")->click();
-            return true;
-        });
-        w.asker.answers << QMessageBox::No; // the work zero stays where it is
-        w.widget<QPushButton>("Begin")->click();
-        QVERIFY(w.jobActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!w.jobActive(), 20000);
+        QVERIFY(interruptedOnLine6(w, board, "btnResetGrbl"));
         auto *resume = w.widget<QPushButton>("btnResumeJob");
         auto *note = w.widget<QLabel>("labelResumeNote");
         QTRY_VERIFY(resume->isVisible());
