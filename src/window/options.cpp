@@ -7,7 +7,9 @@
 #include "link/grblprotocol.h"
 #include "window/catalogues.h"
 
+#include <QScreen>
 #include <QSettings>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -227,6 +229,26 @@ Options::Options(QWidget *parent)
     loaded.insert(languageChoiceKey, shownValue(languageChoiceKey));
     for (const Rate &r : rates)
         loaded.insert(r.key, shownValue(r.key));
+    fitScreen();
+}
+
+void Options::fitScreen()
+{
+    // The options open whole where the screen has room for them; on a small
+    // screen (a 1024x600 panel beside the machine) they scroll, and Ok and Cancel
+    // stay in sight.
+    QSize whole = ui->optionsContents->sizeHint();
+    whole.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (const QScreen *shown = screen()) {
+        const QMargins margins = layout()->contentsMargins();
+        const int around = margins.top() + margins.bottom() + layout()->spacing() +
+                           ui->buttonBox->sizeHint().height() + windowFrameAllowance;
+        const QSize room = shown->availableGeometry().size() -
+                           QSize(margins.left() + margins.right() + windowFrameAllowance, around);
+        whole = whole.boundedTo(room);
+    }
+    ui->scrollOptions->setMinimumSize(whole);
+    adjustSize();
 }
 
 Options::~Options()

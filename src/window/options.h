@@ -153,6 +153,11 @@ public slots:
     void accept() override;
 
 private:
+    // The title bar and borders the window manager adds, at most.
+    static constexpr int windowFrameAllowance = 40;
+    // Opens as large as the contents, within the screen's room.
+    void fitScreen();
+
     // A rate box, with its value unrounded in the units shown, so that switching
     // the units back and forth gives back what was there.
     struct Rate

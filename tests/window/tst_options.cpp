@@ -5,9 +5,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -44,11 +49,37 @@ private slots:
 
     void init() { testenv::clearWindowSettings(); }
 
+    // On a screen too small for every option (the test platform's is 800x600)
+    // the dialog stays within it, Ok and Cancel in sight and the options
+    // scrolled.
+    void fitsTheScreen()
+    {
+        Options dialog(nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QSize room = dialog.screen()->availableGeometry().size();
+        QVERIFY2(dialog.height() <= room.height() && dialog.width() <= room.width(),
+                 qPrintable(QString("%1x%2 on %3x%4")
+                                .arg(dialog.width())
+                                .arg(dialog.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+        auto *buttons = widget<QDialogButtonBox>(dialog, "buttonBox");
+        const QRect okAt(buttons->button(QDialogButtonBox::Ok)->mapTo(&dialog, QPoint(0, 0)),
+                         buttons->button(QDialogButtonBox::Ok)->size());
+        QVERIFY(dialog.rect().contains(okAt));
+        auto *scroll = widget<QScrollArea>(dialog, "scrollOptions");
+        const int whole = scroll->widget()->sizeHint().height();
+        QVERIFY(whole > scroll->viewport()->height()); // this screen is too small for all
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->ensureWidgetVisible(widget<QComboBox>(dialog, "comboLanguage"));
+        QVERIFY(widget<QComboBox>(dialog, "comboLanguage")->visibleRegion().isEmpty() == false);
+    }
+
     void formOnEmptyStore()
     {
         Options dialog(nullptr);
         QCOMPARE(dialog.windowTitle(), QString("Options"));
-        QCOMPARE(dialog.size(), QSize(499, 529));
         QVERIFY(!ticked(dialog, "checkBoxEnableDebugLog"));
         QVERIFY(ticked(dialog, "chkAggressivePreload"));
         QVERIFY(ticked(dialog, "checkBoxUseMmManualCmds"));
