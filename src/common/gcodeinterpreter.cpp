@@ -10,8 +10,6 @@ namespace {
 
 // The largest line number the board takes.
 constexpr double mostLineNumber = 9999999;
-// The largest tool number Grbl takes.
-constexpr double mostToolNumber = 255;
 
 constexpr std::uint32_t letterBit(char letter)
 {

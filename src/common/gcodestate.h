@@ -18,6 +18,9 @@
 // offset (or the last known position) so that every figure stays finite.
 namespace gcode {
 
+// The largest tool number Grbl takes in a T word.
+inline constexpr double mostToolNumber = 255;
+
 // X, Y, Z and a fourth axis, whichever of A, B or C names it.
 inline constexpr int axisCount = 4;
 enum Axis : int { AxisX = 0, AxisY = 1, AxisZ = 2, AxisFourth = 3 };

@@ -1,5 +1,6 @@
 #include "link/linepreparation.h"
 
+#include "common/gcodestate.h"
 #include "common/log.h"
 #include "common/units.h"
 #include "link/gcodenumber.h"
@@ -825,8 +826,9 @@ PreparedLine prepareFileLine(const QString &fileLine, const ControlParams &optio
         std::optional<int> tool;
         QStringList rest;
         for (const Word &w : std::as_const(words)) {
+            // A T word no board takes names no tool to ask the operator for.
             if (w.letter == QLatin1Char('T'))
-                tool = int(w.value);
+                tool = w.value >= 0 && w.value <= gcode::mostToolNumber ? int(w.value) : -1;
             if (!isToolChange(w))
                 rest << w.text;
         }

@@ -210,11 +210,10 @@ void GCode::setCoolant(bool flood, bool mist)
 bool GCode::changesSpindle(const QString &command)
 {
     return blockHasWord(command, [](char letter, double value) {
-        const int code = int(std::lround(value));
         return letter == 'S' ||
-               (letter == 'M' && std::find(std::begin(grbl::spindleCoolantCodes),
-                                           std::end(grbl::spindleCoolantCodes),
-                                           code) != std::end(grbl::spindleCoolantCodes));
+               (letter == 'M' && std::any_of(std::begin(grbl::spindleCoolantCodes),
+                                             std::end(grbl::spindleCoolantCodes),
+                                             [value](int code) { return value == code; }));
     });
 }
 

@@ -712,6 +712,11 @@ private slots:
         QTest::newRow("with the filter, no note of a removed M6")
             << QStringList{} << "N40 T2 M6 (end mill)" << true << QStringList{"T2"} << 2
             << "end mill" << QStringList{};
+        // Grbl takes tools 0 to 255: a number beyond names no tool (and was an
+        // undefined conversion to int).
+        QTest::newRow("a tool number no board takes")
+            << QStringList{"T3"} << "T9000000000 M6" << false << QStringList{"T9000000000"} << -1
+            << "" << QStringList{};
         QTest::newRow("the rest of the line kept")
             << QStringList{} << "G0 Z20 T5 M6" << false << QStringList{"G0 Z20 T5"} << 5 << ""
             << QStringList{};
