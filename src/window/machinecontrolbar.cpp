@@ -112,7 +112,6 @@ void MachineControlBar::resume()
 
 void MachineControlBar::showMachineState(const QString &state)
 {
-    machineState_ = state;
     ui->outputLastState->setText(state);
     // 1.1 adds a sub-state ("Hold:0", "Door:1"); the word before it picks the colour.
     const QString word = state.section(QLatin1Char(grbl::subStateSeparator), 0, 0);
@@ -171,7 +170,6 @@ void MachineControlBar::showStatusDetails(const MachineStatus &status)
 
 void MachineControlBar::clearBoard()
 {
-    machineState_.clear();
     ui->outputLastState->clear();
     ui->outputLastState->setStyleSheet(stateLabelStyle_);
     ui->outputLastState->setToolTip(QString());

@@ -40,8 +40,7 @@ public:
     // The real-time bytes go to the worker through these requests.
     void connectTo(WorkerRequests &requests);
 
-    // The last state the board reported ("Run", "Hold:0"); empty while none.
-    QString machineState() const { return machineState_; }
+    // The board's last report was of an alarm.
     bool inAlarm() const { return alarm_; }
     // The last report showed the machine at work: moving, homing or held.
     bool atWork() const { return atWork_; }
@@ -71,7 +70,6 @@ private:
     Ui::MachineControlBar *ui;
     WorkerRequests *requests_ = nullptr;
     QString stateLabelStyle_;
-    QString machineState_;
     bool alarm_ = false;
     bool atWork_ = false;
     QString alarmReason_; // the board's alarm line explained, while in alarm

@@ -58,7 +58,6 @@ public:
         return axis == 'X' ? 1 : axis == 'Y' ? 2 : axis == 'Z' ? 4 : 0;
     }
     void clearOffer();
-    const std::optional<ResumeOffer> &currentOffer() const { return offer_; }
 
 signals:
     void startFromLineAsked();

@@ -73,7 +73,7 @@ private slots:
         QVERIFY(whole > scroll->viewport()->height()); // this screen is too small for all
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
         scroll->ensureWidgetVisible(widget<QComboBox>(dialog, "comboLanguage"));
-        QVERIFY(widget<QComboBox>(dialog, "comboLanguage")->visibleRegion().isEmpty() == false);
+        QVERIFY(!widget<QComboBox>(dialog, "comboLanguage")->visibleRegion().isEmpty());
     }
 
     void formOnEmptyStore()
